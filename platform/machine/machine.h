@@ -1,0 +1,90 @@
+// The simulated machine: its root folder and the one SQLite database that holds its state.
+//
+// Every process that runs on the machine (the utility, the services, simhost, tests)
+// opens the same database, so they really share one registry, one service table and one
+// adapter. The root is $SIMHOST_ROOT, else ~/.local/state/simhost; it is created 0700 and
+// the database file 0600, because it holds every profile's secrets.
+//
+// Each facility declares its tables with MachineRegisterSchema() from a static
+// initialiser; the schema runs once when the database is first opened in a process.
+// Writes go through CMachineTxn: one IMMEDIATE transaction, so a process killed mid-write
+// loses only the write in flight (WAL mode, synchronous=NORMAL).
+#pragma once
+#include <sqlite3.h>
+
+#include <mutex>
+#include <string>
+
+namespace sim {
+
+// The machine root: --root / SetMachineRoot, else $SIMHOST_ROOT, else the default.
+std::string MachineRoot();
+// Points this process at another machine (tests, simhost --root). Closes an open database.
+void SetMachineRoot(const std::string& root);
+// The database file under the root.
+std::string MachineDbPath();
+// A folder under the root (created 0700 on demand), e.g. "run".
+std::string MachineSubdir(const char* name);
+
+// The process's connection, opened on first use; nullptr when the database cannot be opened.
+// Access is serialised by MachineLock(): hold it (CMachineTxn does) around any statement.
+sqlite3* MachineDb();
+std::recursive_mutex& MachineLock();
+// Closes the process's connection (tests switching machines; before exit in children).
+void MachineClose();
+
+// Adds DDL to run once per process on open ("CREATE TABLE IF NOT EXISTS ...").
+// Returns true so it can initialise a static.
+bool MachineRegisterSchema(const char* ddl);
+
+// Runs SQL without results; false (and a message on stderr in debug) on failure.
+bool MachineExec(const char* sql);
+
+// One write transaction (BEGIN IMMEDIATE). Rolls back unless Commit() succeeded.
+class CMachineTxn {
+ public:
+  CMachineTxn();
+  ~CMachineTxn();
+  bool Ok() const { return m_ok; }
+  sqlite3* Db() const { return m_db; }
+  bool Commit();
+
+  CMachineTxn(const CMachineTxn&) = delete;
+  CMachineTxn& operator=(const CMachineTxn&) = delete;
+
+ private:
+  std::unique_lock<std::recursive_mutex> m_lock;
+  sqlite3* m_db;
+  bool m_ok;
+  bool m_done = false;
+};
+
+// A prepared statement cached per SQL text on the process connection; reset on scope exit.
+class CMachineStmt {
+ public:
+  explicit CMachineStmt(const char* sql);
+  ~CMachineStmt();
+  sqlite3_stmt* operator*() const { return m_stmt; }
+  sqlite3_stmt* Get() const { return m_stmt; }
+  bool Ok() const { return m_stmt != nullptr; }
+
+  CMachineStmt(const CMachineStmt&) = delete;
+  CMachineStmt& operator=(const CMachineStmt&) = delete;
+
+ private:
+  sqlite3_stmt* m_stmt;
+};
+
+// A private machine for the scope of a test: a fresh temporary root, removed afterwards.
+class CScopedTestMachine {
+ public:
+  CScopedTestMachine();
+  ~CScopedTestMachine();
+  const std::string& Root() const { return m_root; }
+
+ private:
+  std::string m_root;
+  std::string m_previous;
+};
+
+}  // namespace sim
