@@ -1,0 +1,145 @@
+// The devices table: lookup by every kind of name, and the events a plug, unplug or restart
+// announces.
+#include "platform/devices/device_table.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/base/clock.h"
+#include "platform/bus/bus.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+sim::SimDevice Kr740d() {
+  sim::SimDevice d;
+  d.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&2B8A1C3D&0&00E1";
+  d.classGuid = sim::kNetClassGuid;
+  d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  d.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
+  d.connectionId = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
+  d.chip = "broadcom";
+  return d;
+}
+
+struct Events {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<sim::DeviceEvent> seen;
+  int sub = 0;
+  Events() {
+    sub = sim::DeviceSubscribe([this](const sim::DeviceEvent& e) {
+      std::lock_guard<std::mutex> lock(mutex);
+      seen.push_back(e);
+      cv.notify_all();
+    });
+  }
+  ~Events() { sim::DeviceUnsubscribe(sub); }
+  bool WaitFor(size_t n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(20), [&] { return seen.size() >= n; });
+  }
+};
+
+class DeviceTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sim::DeviceAdd(Kr740d()));
+    sim::SimDevice other = Kr740d();
+    other.instanceId = "PCI\\VEN_168C&DEV_001C\\1";
+    other.description = "Atheros AR5007 Wireless Network Adapter";
+    other.driverKey = std::string(sim::kNetClassGuid) + "\\0011";
+    other.connectionId = "{11111111-2222-3333-4444-555555555555}";
+    other.chip = "atheros";
+    ASSERT_TRUE(sim::DeviceAdd(other));
+  }
+  ~DeviceTableTest() override { sim::BusClose(); }
+  sim::CScopedTestMachine machine;
+};
+
+TEST_F(DeviceTableTest, FindsByEveryKindOfName) {
+  struct Case {
+    const char* name;
+    const char* expectIndex;  // nullptr: not found
+  } cases[] = {
+      {"0007", "0007"},
+      {"0011", "0011"},
+      {"{6f1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9}", "0007"},
+      {"pci\\ven_14e4&dev_4329&subsys_f03014e4&rev_01\\4&2b8a1c3d&0&00e1", "0007"},
+      {"Atheros AR5007 Wireless Network Adapter", "0011"},
+      {"7", nullptr},
+      {"0008", nullptr},
+      {"", nullptr},
+      {"{00000000-0000-0000-0000-000000000000}", nullptr},
+  };
+  for (const Case& c : cases) {
+    sim::SimDevice d;
+    bool found = sim::DeviceFind(c.name, &d);
+    EXPECT_EQ(found, c.expectIndex != nullptr) << c.name;
+    if (found && c.expectIndex) {
+      EXPECT_EQ(sim::DeviceClassIndex(d), c.expectIndex) << c.name;
+    }
+  }
+  auto list = sim::DeviceList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].chip, "broadcom");  // insertion order
+  EXPECT_EQ(list[1].chip, "atheros");
+}
+
+TEST_F(DeviceTableTest, ReplacingKeepsThePlaceInTheList) {
+  sim::SimDevice d = Kr740d();
+  d.friendlyName = "Renamed";
+  ASSERT_TRUE(sim::DeviceAdd(d));
+  auto list = sim::DeviceList();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].friendlyName, "Renamed");
+  EXPECT_TRUE(sim::DeviceDelete("0011"));
+  EXPECT_EQ(sim::DeviceList().size(), 1u);
+  EXPECT_FALSE(sim::DeviceDelete("0011"));
+}
+
+TEST_F(DeviceTableTest, UnplugAndPlugAnnounceOnceEach) {
+  Events events;
+  EXPECT_TRUE(sim::DeviceSetPresent("0007", false));
+  EXPECT_TRUE(sim::DeviceSetPresent("0007", false));  // already out: nothing to say
+  EXPECT_TRUE(sim::DeviceSetPresent("0007", true));
+  EXPECT_FALSE(sim::DeviceSetPresent("0099", true));
+  EXPECT_TRUE(sim::DeviceSetPresent("0011", false));  // a marker: nothing came in between
+  ASSERT_TRUE(events.WaitFor(3));
+  EXPECT_EQ(events.seen[2].device.chip, "atheros");
+  EXPECT_EQ(events.seen[0].type, sim::kDeviceRemoveComplete);
+  EXPECT_FALSE(events.seen[0].device.present);
+  EXPECT_EQ(events.seen[1].type, sim::kDeviceArrival);
+  EXPECT_EQ(events.seen[1].device.generation, 2u);
+  EXPECT_EQ(events.seen[1].device.connectionId, Kr740d().connectionId);
+  sim::SimDevice d;
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  EXPECT_TRUE(d.present);
+  EXPECT_EQ(d.generation, 2u);
+}
+
+TEST_F(DeviceTableTest, RestartIsRemovalThenArrivalAfterTheDelay) {
+  CScopedVirtualClock clock;
+  Events events;
+  uint64_t before = GetTickCount64();
+  ASSERT_TRUE(sim::DeviceRestart("0007"));
+  EXPECT_GE(GetTickCount64() - before, sim::kDeviceRestartDelayMs);
+  ASSERT_TRUE(events.WaitFor(2));
+  EXPECT_EQ(events.seen[0].type, sim::kDeviceRemoveComplete);
+  EXPECT_EQ(events.seen[1].type, sim::kDeviceArrival);
+  EXPECT_EQ(events.seen[1].device.generation, 2u);
+
+  ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
+  EXPECT_FALSE(sim::DeviceRestart("0007"));  // nothing to restart
+  EXPECT_FALSE(sim::DeviceRestart("nonesuch"));
+}
+
+TEST(DeviceNames, InterfaceNameCarriesTheConnectionId) {
+  EXPECT_EQ(sim::DeviceInterfaceName(Kr740d()),
+            "\\\\?\\PCI#VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01#4&2B8A1C3D&0&00E1"
+            "#{ad498944-762f-11d0-8dcb-00c04fc3358c}\\{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}");
+}
+
+}  // namespace
