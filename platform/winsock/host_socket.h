@@ -1,0 +1,68 @@
+// The host side of the Winsock layer: BSD socket calls, the event-selection monitor and the
+// kernel socket-table lookup, in plain types only.
+//
+// winsock.cpp sees the Windows-named calls and may not see the host's socket headers (the
+// names clash); this interface is the seam between the two. Errors come back as WSAE* codes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/wintypes.h"
+
+namespace sim {
+namespace hostsock {
+
+// Socket options both sides agree on, translated from Windows' level/name pairs.
+enum class Opt { RcvBuf, SndBuf, ReuseAddr, KeepAlive, Linger, Broadcast, NoDelay, RcvTimeo, SndTimeo, Error,
+                 Type, AcceptConn, IpTtl, IpTos, IpMulticastIf, Unknown };
+
+// What the monitor knows of a socket. Guarded by m.
+enum class State { Idle, Connecting, Connected, Listening };
+struct Entry {
+  std::mutex m;
+  int fd = -1;
+  int type = 0;
+  bool closed = false;
+  State state = State::Idle;
+  // Event selection (Winsock event semantics): an event is recorded once, then re-armed by
+  // the call that consumes it (recv for FD_READ, accept for FD_ACCEPT, a blocked send for
+  // FD_WRITE).
+  HANDLE event = nullptr;
+  long selected = 0;
+  long armed = 0;
+  long recorded = 0;
+  int errors[10] = {};
+  bool closeReported = false;
+  bool closeDeferred = false;  // peer closed but unread data remains: report after the reads
+};
+
+int Open(int af, int type, int protocol, int* err);
+void Close(int fd);
+int Bind(int fd, uint32_t addr, uint16_t port, int* err);  // both in network order
+int Listen(int fd, int backlog, int* err);
+int Accept(int fd, uint32_t* addr, uint16_t* port, int* err);
+int Connect(int fd, uint32_t addr, uint16_t port, bool* inProgress, int* err);
+long Send(int fd, const void* buf, size_t len, int flags, int* err);  // flags: Windows MSG_*
+long Recv(int fd, void* buf, size_t len, int flags, int* err);
+int Shutdown(int fd, int how, int* err);  // how: SD_*
+int PeerName(int fd, uint32_t* addr, uint16_t* port, int* err);
+int SockName(int fd, uint32_t* addr, uint16_t* port, int* err);
+int SetOpt(int fd, Opt opt, const void* val, int len, int* err);
+int GetOpt(int fd, Opt opt, void* val, int* len, int* err);
+int SetNonBlocking(int fd, bool on, int* err);
+int BytesReadable(int fd, unsigned long* count, int* err);
+
+// Starts watching (or stops, when nothing is selected) the entry's socket.
+void MonitorUpdate(const std::shared_ptr<Entry>& entry);
+// Forgets the entry; when it returns the monitor no longer polls its descriptor, so the
+// caller may close it.
+void MonitorForget(const std::shared_ptr<Entry>& entry);
+
+bool PeerOwnerUid(int fd, uint32_t* uid);
+uint32_t ProcessUid();
+bool LookupUser(const char* nameOrId, uint32_t* uid);
+
+}  // namespace hostsock
+}  // namespace sim

@@ -1,0 +1,456 @@
+// The Windows-named Winsock calls: a SOCKET table over host descriptors, Winsock's error
+// reporting, and event selection through the monitor of host_socket.cpp.
+//
+// Every call that can fail asks FaultCheck first, with the call's name and, where there is
+// one, the address ("127.0.0.1:26100"), so a test can say "bind on 26100 fails with
+// WSAEADDRINUSE" or "the 2nd send fails".
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/base/faults.h"
+#include "platform/base/handle_table.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/text.h"
+#include "platform/winsock/host_socket.h"
+#include "platform/winsock/winsock2.h"
+
+using sim::hostsock::Entry;
+using sim::hostsock::Opt;
+using sim::hostsock::State;
+typedef std::shared_ptr<Entry> EntryPtr;
+
+namespace {
+
+std::atomic<int> g_startups{0};
+
+CHandleTable<EntryPtr>& Sockets() {
+  static auto* t = new CHandleTable<EntryPtr>;  // never destroyed: sockets may close at exit
+  return *t;
+}
+
+int Fail(int error) {
+  SetLastError((DWORD)error);
+  return SOCKET_ERROR;
+}
+
+EntryPtr Find(SOCKET s) {
+  EntryPtr e;
+  if (s == INVALID_SOCKET || s > 0xFFFFFFFFu || !Sockets().Lookup((uint32_t)s, &e) || !e) return nullptr;
+  return e;
+}
+
+std::string AddressText(uint32_t addrNet, uint16_t portNet) {
+  const BYTE* b = reinterpret_cast<const BYTE*>(&addrNet);
+  char buf[32];
+  snprintf(buf, sizeof(buf), "%u.%u.%u.%u:%u", b[0], b[1], b[2], b[3], ntohs(portNet));
+  return buf;
+}
+
+bool Faulted(const char* call, const std::string& subject) {
+  DWORD err = 0;
+  if (!FaultCheck(call, subject, &err)) return false;
+  SetLastError(err);
+  return true;
+}
+
+// Reads an IPv4 address from a caller's sockaddr of nameLen bytes.
+bool ReadAddress(const sockaddr* name, int nameLen, uint32_t* addr, uint16_t* port) {
+  if (!name || nameLen < (int)sizeof(sockaddr_in)) return false;
+  const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(name);
+  if (in->sin_family != AF_INET) return false;
+  *addr = in->sin_addr.s_addr;
+  *port = in->sin_port;
+  return true;
+}
+
+int WriteAddress(uint32_t addr, uint16_t port, sockaddr* name, int* nameLen) {
+  if (!name || !nameLen || *nameLen < (int)sizeof(sockaddr_in)) return Fail(WSAEFAULT);
+  sockaddr_in out{};
+  out.sin_family = AF_INET;
+  out.sin_port = port;
+  out.sin_addr.s_addr = addr;
+  memcpy(name, &out, sizeof(out));
+  *nameLen = sizeof(out);
+  return 0;
+}
+
+struct OptName {
+  int level;
+  int name;
+  Opt opt;
+};
+const OptName kOpts[] = {
+    {SOL_SOCKET, SO_RCVBUF, Opt::RcvBuf},       {SOL_SOCKET, SO_SNDBUF, Opt::SndBuf},
+    {SOL_SOCKET, SO_REUSEADDR, Opt::ReuseAddr}, {SOL_SOCKET, SO_KEEPALIVE, Opt::KeepAlive},
+    {SOL_SOCKET, SO_LINGER, Opt::Linger},       {SOL_SOCKET, SO_BROADCAST, Opt::Broadcast},
+    {SOL_SOCKET, SO_RCVTIMEO, Opt::RcvTimeo},   {SOL_SOCKET, SO_SNDTIMEO, Opt::SndTimeo},
+    {SOL_SOCKET, SO_ERROR, Opt::Error},         {SOL_SOCKET, SO_TYPE, Opt::Type},
+    {SOL_SOCKET, SO_ACCEPTCONN, Opt::AcceptConn}, {IPPROTO_TCP, TCP_NODELAY, Opt::NoDelay},
+    {IPPROTO_IP, IP_TTL, Opt::IpTtl},           {IPPROTO_IP, IP_TOS, Opt::IpTos},
+    {IPPROTO_IP, IP_MULTICAST_IF, Opt::IpMulticastIf},
+};
+Opt FindOpt(int level, int name) {
+  for (const OptName& o : kOpts)
+    if (o.level == level && o.name == name) return o.opt;
+  return Opt::Unknown;
+}
+
+// Re-arms an event that a call consumed and lets the monitor look again.
+void Rearm(const EntryPtr& e, long bits) {
+  bool watched;
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    e->armed |= bits & e->selected;
+    if (bits & FD_READ) e->closeDeferred = false;
+    watched = e->selected != 0;
+  }
+  if (watched) sim::hostsock::MonitorUpdate(e);
+}
+
+SOCKET Insert(EntryPtr e) { return (SOCKET)Sockets().Add(std::move(e)); }
+
+}  // namespace
+
+// ---- start-up -----------------------------------------------------------------------------
+int WSAStartup(WORD versionRequested, LPWSADATA data) {
+  DWORD err = 0;
+  if (FaultCheck("WSAStartup", "", &err)) return (int)err;
+  if (LOBYTE(versionRequested) < 1) return WSAVERNOTSUPPORTED;
+  if (!data) return WSAEFAULT;
+  memset(data, 0, sizeof(*data));
+  // Winsock answers the lower of the version asked for and its own 2.2.
+  WORD mine = MAKEWORD(2, 2);
+  bool above = LOBYTE(versionRequested) > 2 || (LOBYTE(versionRequested) == 2 && HIBYTE(versionRequested) >= 2);
+  data->wVersion = above ? mine : versionRequested;
+  data->wHighVersion = mine;
+  SafeCopy(data->szDescription, sizeof(data->szDescription), "WinSock 2.0");
+  SafeCopy(data->szSystemStatus, sizeof(data->szSystemStatus), "Running");
+  ++g_startups;
+  return 0;
+}
+
+int WSACleanup() {
+  int n = g_startups.load();
+  while (n > 0 && !g_startups.compare_exchange_weak(n, n - 1)) {
+  }
+  if (n <= 0) return Fail(WSANOTINITIALISED);
+  return 0;
+}
+
+int WSAGetLastError() { return (int)GetLastError(); }
+void WSASetLastError(int error) { SetLastError((DWORD)error); }
+
+// ---- addresses ----------------------------------------------------------------------------
+USHORT htons(USHORT v) { return (USHORT)((v >> 8) | (v << 8)); }
+USHORT ntohs(USHORT v) { return htons(v); }
+ULONG htonl(ULONG v) {
+  return ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
+}
+ULONG ntohl(ULONG v) { return htonl(v); }
+
+ULONG inet_addr(const char* text) {
+  if (!text) return INADDR_NONE;
+  unsigned parts[4];
+  char tail;
+  if (sscanf(text, "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4) return INADDR_NONE;
+  ULONG hostOrder = 0;
+  for (unsigned p : parts) {
+    if (p > 255) return INADDR_NONE;
+    hostOrder = (hostOrder << 8) | p;
+  }
+  return htonl(hostOrder);
+}
+
+char* inet_ntoa(in_addr address) {
+  static thread_local char buf[16];
+  snprintf(buf, sizeof(buf), "%u.%u.%u.%u", address.S_un.S_un_b.s_b1, address.S_un.S_un_b.s_b2,
+           address.S_un.S_un_b.s_b3, address.S_un.S_un_b.s_b4);
+  return buf;
+}
+
+// ---- sockets ------------------------------------------------------------------------------
+SOCKET socket(int af, int type, int protocol) {
+  if (g_startups.load() <= 0) {
+    Fail(WSANOTINITIALISED);
+    return INVALID_SOCKET;
+  }
+  if (Faulted("socket", "")) return INVALID_SOCKET;
+  int err = 0;
+  int fd = sim::hostsock::Open(af, type, protocol, &err);
+  if (fd < 0) {
+    Fail(err);
+    return INVALID_SOCKET;
+  }
+  auto e = std::make_shared<Entry>();
+  e->fd = fd;
+  e->type = type;
+  return Insert(std::move(e));
+}
+
+int closesocket(SOCKET s) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  Sockets().Remove((uint32_t)s);
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    e->closed = true;
+  }
+  sim::hostsock::MonitorForget(e);
+  sim::hostsock::Close(e->fd);
+  return 0;
+}
+
+int bind(SOCKET s, const sockaddr* name, int nameLen) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  uint32_t addr;
+  uint16_t port;
+  if (!ReadAddress(name, nameLen, &addr, &port)) return Fail(WSAEFAULT);
+  if (Faulted("bind", AddressText(addr, port))) return SOCKET_ERROR;
+  int err = 0;
+  if (sim::hostsock::Bind(e->fd, addr, port, &err) != 0) return Fail(err);
+  return 0;
+}
+
+int listen(SOCKET s, int backlog) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (Faulted("listen", "")) return SOCKET_ERROR;
+  int err = 0;
+  if (sim::hostsock::Listen(e->fd, backlog, &err) != 0) return Fail(err);
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    e->state = State::Listening;
+  }
+  Rearm(e, FD_ACCEPT);
+  return 0;
+}
+
+SOCKET accept(SOCKET s, sockaddr* addr, int* addrLen) {
+  EntryPtr e = Find(s);
+  if (!e) {
+    Fail(WSAENOTSOCK);
+    return INVALID_SOCKET;
+  }
+  if (Faulted("accept", "")) return INVALID_SOCKET;
+  int err = 0;
+  uint32_t peer = 0;
+  uint16_t port = 0;
+  int fd = sim::hostsock::Accept(e->fd, &peer, &port, &err);
+  Rearm(e, FD_ACCEPT);
+  if (fd < 0) {
+    Fail(err);
+    return INVALID_SOCKET;
+  }
+  auto c = std::make_shared<Entry>();
+  c->fd = fd;
+  c->type = e->type;
+  c->state = State::Connected;
+  {
+    // The accepted socket takes over the listener's event selection, as in Winsock.
+    std::lock_guard<std::mutex> lock(e->m);
+    c->event = e->event;
+    c->selected = e->selected;
+    c->armed = e->selected;
+  }
+  if (c->selected) sim::hostsock::SetNonBlocking(fd, true, &err);
+  if (addr && addrLen) WriteAddress(peer, port, addr, addrLen);
+  SOCKET id = Insert(c);
+  if (c->selected) sim::hostsock::MonitorUpdate(c);
+  return id;
+}
+
+int connect(SOCKET s, const sockaddr* name, int nameLen) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  uint32_t addr;
+  uint16_t port;
+  if (!ReadAddress(name, nameLen, &addr, &port)) return Fail(WSAEFAULT);
+  if (Faulted("connect", AddressText(addr, port))) return SOCKET_ERROR;
+  int err = 0;
+  bool inProgress = false;
+  int r = sim::hostsock::Connect(e->fd, addr, port, &inProgress, &err);
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    if (r == 0) {
+      e->state = State::Connected;
+      e->armed |= e->selected & FD_WRITE;
+    } else if (inProgress) {
+      e->state = State::Connecting;
+      e->armed |= e->selected & FD_CONNECT;
+    }
+  }
+  if (r == 0 || inProgress) Rearm(e, 0);
+  if (r != 0) return Fail(err);
+  return 0;
+}
+
+int send(SOCKET s, const char* buf, int len, int flags) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (len < 0 || (!buf && len > 0)) return Fail(WSAEFAULT);
+  if (Faulted("send", "")) return SOCKET_ERROR;
+  int err = 0;
+  long n = sim::hostsock::Send(e->fd, buf, (size_t)len, flags, &err);
+  if (n < 0) {
+    if (err == WSAEWOULDBLOCK) Rearm(e, FD_WRITE);
+    return Fail(err);
+  }
+  return (int)n;
+}
+
+int recv(SOCKET s, char* buf, int len, int flags) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (len < 0 || (!buf && len > 0)) return Fail(WSAEFAULT);
+  if (Faulted("recv", "")) return SOCKET_ERROR;
+  int err = 0;
+  long n = sim::hostsock::Recv(e->fd, buf, (size_t)len, flags, &err);
+  if (!(flags & MSG_PEEK)) Rearm(e, FD_READ);
+  if (n < 0) return Fail(err);
+  return (int)n;
+}
+
+int shutdown(SOCKET s, int how) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  int err = 0;
+  if (sim::hostsock::Shutdown(e->fd, how, &err) != 0) return Fail(err);
+  return 0;
+}
+
+int getpeername(SOCKET s, sockaddr* name, int* nameLen) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  uint32_t addr;
+  uint16_t port;
+  int err = 0;
+  if (sim::hostsock::PeerName(e->fd, &addr, &port, &err) != 0) return Fail(err);
+  return WriteAddress(addr, port, name, nameLen);
+}
+
+int getsockname(SOCKET s, sockaddr* name, int* nameLen) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  uint32_t addr;
+  uint16_t port;
+  int err = 0;
+  if (sim::hostsock::SockName(e->fd, &addr, &port, &err) != 0) return Fail(err);
+  return WriteAddress(addr, port, name, nameLen);
+}
+
+int setsockopt(SOCKET s, int level, int optName, const char* optVal, int optLen) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (!optVal || optLen <= 0) return Fail(WSAEFAULT);
+  if (Faulted("setsockopt", "")) return SOCKET_ERROR;
+  Opt opt = FindOpt(level, optName);
+  if (opt == Opt::Unknown) return Fail(WSAENOPROTOOPT);
+  int err = 0;
+  if (sim::hostsock::SetOpt(e->fd, opt, optVal, optLen, &err) != 0) return Fail(err);
+  return 0;
+}
+
+int getsockopt(SOCKET s, int level, int optName, char* optVal, int* optLen) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (!optVal || !optLen) return Fail(WSAEFAULT);
+  Opt opt = FindOpt(level, optName);
+  if (opt == Opt::Unknown) return Fail(WSAENOPROTOOPT);
+  int err = 0;
+  if (sim::hostsock::GetOpt(e->fd, opt, optVal, optLen, &err) != 0) return Fail(err);
+  return 0;
+}
+
+int ioctlsocket(SOCKET s, long cmd, ULONG* argp) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (!argp) return Fail(WSAEFAULT);
+  int err = 0;
+  if (cmd == (long)FIONBIO) {
+    bool selected;
+    {
+      std::lock_guard<std::mutex> lock(e->m);
+      selected = e->selected != 0;
+    }
+    // An event-selected socket stays non-blocking until the selection is cancelled.
+    if (!*argp && selected) return Fail(WSAEINVAL);
+    if (sim::hostsock::SetNonBlocking(e->fd, *argp != 0, &err) != 0) return Fail(err);
+    return 0;
+  }
+  if (cmd == (long)FIONREAD) {
+    unsigned long n = 0;
+    if (sim::hostsock::BytesReadable(e->fd, &n, &err) != 0) return Fail(err);
+    *argp = (ULONG)n;
+    return 0;
+  }
+  return Fail(WSAEINVAL);
+}
+
+// ---- event selection ----------------------------------------------------------------------
+WSAEVENT WSACreateEvent() {
+  HANDLE h = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!h) SetLastError(WSAENOBUFS);
+  return h ? h : WSA_INVALID_EVENT;
+}
+BOOL WSACloseEvent(WSAEVENT event) { return CloseHandle(event); }
+BOOL WSASetEvent(WSAEVENT event) { return SetEvent(event); }
+BOOL WSAResetEvent(WSAEVENT event) { return ResetEvent(event); }
+
+int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (networkEvents && !KoLookup(event)) return Fail(WSAEINVAL);
+  if (Faulted("WSAEventSelect", "")) return SOCKET_ERROR;
+  int err = 0;
+  if (networkEvents && sim::hostsock::SetNonBlocking(e->fd, true, &err) != 0) return Fail(err);
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    e->event = networkEvents ? event : nullptr;
+    e->selected = networkEvents & FD_ALL_EVENTS;
+    e->armed = e->selected;
+    e->recorded = 0;
+    memset(e->errors, 0, sizeof(e->errors));
+  }
+  sim::hostsock::MonitorUpdate(e);
+  return 0;
+}
+
+int WSAEnumNetworkEvents(SOCKET s, WSAEVENT event, LPWSANETWORKEVENTS networkEvents) {
+  EntryPtr e = Find(s);
+  if (!e) return Fail(WSAENOTSOCK);
+  if (!networkEvents) return Fail(WSAEFAULT);
+  if (Faulted("WSAEnumNetworkEvents", "")) return SOCKET_ERROR;
+  std::lock_guard<std::mutex> lock(e->m);
+  networkEvents->lNetworkEvents = e->recorded;
+  memcpy(networkEvents->iErrorCode, e->errors, sizeof(networkEvents->iErrorCode));
+  e->recorded = 0;
+  memset(e->errors, 0, sizeof(e->errors));
+  // Reset under the entry lock: a bit the monitor records afterwards sets the event again.
+  if (event) ResetEvent(event);
+  return 0;
+}
+
+DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll, DWORD timeoutMs, BOOL) {
+  if (count == 0 || count > WSA_MAXIMUM_WAIT_EVENTS || !events) {
+    SetLastError(WSAEINVAL);
+    return WSA_WAIT_FAILED;
+  }
+  DWORD r = WaitForMultipleObjects(count, events, waitAll, timeoutMs);
+  if (r == WAIT_FAILED) SetLastError(WSA_INVALID_HANDLE);
+  return r;
+}
+
+namespace sim {
+
+bool WinsockPeerOwnerUid(SOCKET s, uint32_t* uid) {
+  EntryPtr e = Find(s);
+  return e && uid && hostsock::PeerOwnerUid(e->fd, uid);
+}
+uint32_t WinsockProcessUid() { return hostsock::ProcessUid(); }
+bool WinsockLookupUser(const char* nameOrId, uint32_t* uid) { return uid && hostsock::LookupUser(nameOrId, uid); }
+size_t WinsockOpenSocketCount() { return Sockets().Count(); }
+
+}  // namespace sim
