@@ -1,0 +1,99 @@
+// The machine's OS facts, one row per fact in the os_facts table (see os_facts.h).
+#include "platform/os/os_facts.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/machine/machine.h"
+
+namespace sim {
+namespace {
+
+const bool kSchema = MachineRegisterSchema(
+    "CREATE TABLE IF NOT EXISTS os_facts(name TEXT PRIMARY KEY, value TEXT NOT NULL);");
+
+struct KnownVersion {
+  DWORD major, minor;
+  bool win9x;
+  DWORD build;
+  const char* servicePack;
+};
+const KnownVersion kKnown[] = {
+    {4, 0, true, 950, ""},     {4, 10, true, 2222, " A "}, {4, 90, true, 3000, " "},
+    {4, 0, false, 1381, "Service Pack 6"},                 {5, 0, false, 2195, "Service Pack 4"},
+    {5, 1, false, 2600, "Service Pack 3"},                 {5, 2, false, 3790, "Service Pack 2"},
+    {6, 0, false, 6002, "Service Pack 2"},                 {6, 1, false, 7601, "Service Pack 1"},
+    {6, 2, false, 9200, ""},
+};
+
+std::string Get(const char* name, const std::string& fallback) {
+  CMachineStmt st("SELECT value FROM os_facts WHERE name = ?1");
+  if (!st.Ok()) return fallback;
+  sqlite3_bind_text(*st, 1, name, -1, SQLITE_STATIC);
+  if (sqlite3_step(*st) != SQLITE_ROW) return fallback;
+  const unsigned char* t = sqlite3_column_text(*st, 0);
+  return t ? reinterpret_cast<const char*>(t) : fallback;
+}
+
+DWORD GetNumber(const char* name, DWORD fallback) {
+  std::string v = Get(name, "");
+  return v.empty() ? fallback : static_cast<DWORD>(strtoul(v.c_str(), nullptr, 10));
+}
+
+bool Put(const char* name, const std::string& value) {
+  CMachineStmt st("INSERT OR REPLACE INTO os_facts(name, value) VALUES(?1, ?2)");
+  if (!st.Ok()) return false;
+  sqlite3_bind_text(*st, 1, name, -1, SQLITE_STATIC);
+  sqlite3_bind_text(*st, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+  return sqlite3_step(*st) == SQLITE_DONE;
+}
+
+}  // namespace
+
+OsFacts OsGetFacts() {
+  OsFacts f;
+  f.major = GetNumber("major", f.major);
+  f.minor = GetNumber("minor", f.minor);
+  f.build = GetNumber("build", f.build);
+  f.platformId = GetNumber("platform", f.platformId);
+  f.servicePack = Get("servicepack", f.servicePack);
+  f.wow64 = GetNumber("wow64", f.wow64) != 0;
+  f.admin = GetNumber("admin", f.admin) != 0;
+  return f;
+}
+
+bool OsSetFacts(const OsFacts& f) {
+  CMachineTxn txn;
+  if (!txn.Ok()) return false;
+  bool ok = Put("major", std::to_string(f.major)) && Put("minor", std::to_string(f.minor)) &&
+            Put("build", std::to_string(f.build)) && Put("platform", std::to_string(f.platformId)) &&
+            Put("servicepack", f.servicePack) && Put("wow64", f.wow64 ? "1" : "0") &&
+            Put("admin", f.admin ? "1" : "0");
+  return ok && txn.Commit();
+}
+
+void OsDefaultBuild(DWORD major, DWORD minor, bool win9x, DWORD* build, std::string* servicePack) {
+  for (const KnownVersion& k : kKnown)
+    if (k.major == major && k.minor == minor && k.win9x == win9x) {
+      *build = k.build;
+      *servicePack = k.servicePack;
+      return;
+    }
+  *build = 0;
+  servicePack->clear();
+}
+
+DWORD OsKind(const OsFacts& f) {
+  if (f.platformId == 1) return 1;
+  if (f.platformId != 2) return 0;
+  if (f.minor == 1 || f.minor == 2) return 4;
+  if (f.minor != 0) return 0;
+  switch (f.major) {
+    case 4: return 3;
+    case 5: return 2;
+    case 6: return 5;
+    default: return 0;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,71 @@
+// GetVersionExA and the WOW64 calls, answered from the machine's OS facts.
+//
+// IsWow64Process is reached the way 32-bit programs reach it, through GetModuleHandleA
+// ("kernel32") and GetProcAddress, and exists only where Windows has it (NT 5.1 and later).
+// File-system redirection is per thread, as on Windows; the path mapping reads it.
+#pragma once
+#include "platform/base/record.h"
+#include "platform/base/wintypes.h"
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+
+#pragma pack(push, 1)
+struct OSVERSIONINFOA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+};
+struct OSVERSIONINFOEXA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  CHAR szCSDVersion[128];
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+#pragma pack(pop)
+typedef OSVERSIONINFOA* LPOSVERSIONINFOA;
+typedef OSVERSIONINFOEXA* LPOSVERSIONINFOEXA;
+WD_RECORD_SIZE(OSVERSIONINFOA, 148);
+WD_RECORD_SIZE(OSVERSIONINFOEXA, 156);
+WD_RECORD_OFFSET(OSVERSIONINFOA, dwPlatformId, 16);
+WD_RECORD_OFFSET(OSVERSIONINFOA, szCSDVersion, 20);
+
+// Fails with ERROR_INSUFFICIENT_BUFFER unless the size field is 148 or 156.
+BOOL GetVersionExA(LPOSVERSIONINFOA info);
+DWORD GetVersion();
+
+// Modules: "kernel32" (any case, with or without ".dll") and whatever other facilities
+// register. LoadLibraryA of an unknown name fails with ERROR_MOD_NOT_FOUND.
+// void(*)() so callers can cast it to the real signature without a cast-function-type warning.
+typedef void(WINAPI* FARPROC)();
+HMODULE GetModuleHandleA(LPCSTR name);
+HMODULE LoadLibraryA(LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
+typedef BOOL(WINAPI* LPFN_ISWOW64PROCESS)(HANDLE process, PBOOL wow64);
+BOOL IsWow64Process(HANDLE process, PBOOL wow64);
+// Fail with ERROR_INVALID_FUNCTION on a machine without WOW64.
+BOOL Wow64DisableWow64FsRedirection(PVOID* oldValue);
+BOOL Wow64RevertWow64FsRedirection(PVOID oldValue);
+
+namespace sim {
+// A module and its exports, for facilities that stand in for a Windows DLL. An export
+// that is null makes GetProcAddress fail as for a missing name.
+using ModuleExportFn = FARPROC (*)(const char* exportName);
+void OsRegisterModule(const char* name, ModuleExportFn lookup);
+// Whether this thread's file-system access is redirected to SysWOW64 (WOW64 machine,
+// redirection not switched off).
+bool OsFsRedirected();
+}  // namespace sim
