@@ -1,0 +1,336 @@
+// The registry's tables in the machine database and the statements over them.
+//
+// Names and data are BLOBs: ANSI names are Windows-1252 bytes, not UTF-8, and data is
+// whatever the caller stored. A zero-length name (the default value) must stay a zero-length
+// BLOB, never NULL, or uniqueness on (key, fold) would not hold for it.
+#include "platform/registry/reg_store.h"
+
+#include <cstring>
+
+#include "platform/base/text.h"
+#include "platform/machine/machine.h"
+
+namespace sim {
+namespace regdb {
+namespace {
+
+// Root rows carry fixed ids: the predefined handle's low bits + 1.
+const bool g_schema = MachineRegisterSchema(
+    "CREATE TABLE IF NOT EXISTS reg_key("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  parent INTEGER REFERENCES reg_key(id) ON DELETE CASCADE,"
+    "  name BLOB NOT NULL, fold BLOB NOT NULL,"
+    "  class BLOB NOT NULL DEFAULT x'', options INTEGER NOT NULL DEFAULT 0,"
+    "  sd BLOB,"
+    "  UNIQUE(parent, fold));"
+    "CREATE TABLE IF NOT EXISTS reg_value("
+    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    "  key INTEGER NOT NULL REFERENCES reg_key(id) ON DELETE CASCADE,"
+    "  name BLOB NOT NULL, fold BLOB NOT NULL,"
+    "  type INTEGER NOT NULL, data BLOB NOT NULL,"
+    "  UNIQUE(key, fold));"
+    "INSERT OR IGNORE INTO reg_key(id, parent, name, fold) VALUES"
+    "  (1, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
+    "  (2, NULL, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
+    "  (3, NULL, 'HKEY_LOCAL_MACHINE', 'HKEY_LOCAL_MACHINE'),"
+    "  (4, NULL, 'HKEY_USERS', 'HKEY_USERS'),"
+    "  (6, NULL, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG'),"
+    "  (7, NULL, 'HKEY_DYN_DATA', 'HKEY_DYN_DATA');");
+
+void BindBytes(sqlite3_stmt* stmt, int index, const void* data, size_t size) {
+  static const char empty = 0;
+  sqlite3_bind_blob(stmt, index, size ? data : &empty, (int)size, SQLITE_TRANSIENT);
+}
+void BindBytes(sqlite3_stmt* stmt, int index, const std::string& s) { BindBytes(stmt, index, s.data(), s.size()); }
+
+std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
+  const void* p = sqlite3_column_blob(stmt, column);
+  int n = sqlite3_column_bytes(stmt, column);
+  return p && n > 0 ? std::string(static_cast<const char*>(p), (size_t)n) : std::string();
+}
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+KeyId RootId(HKEY root) {
+  ULONG_PTR v = (ULONG_PTR)root;
+  // The predefined values are sign-extended 0x8000000N.
+  if ((v & ~(ULONG_PTR)0xF) != ((ULONG_PTR)(LONG)0x80000000 & ~(ULONG_PTR)0xF)) return 0;
+  unsigned n = (unsigned)(v & 0xF);
+  if (n == 4 || n > 6) return 0;  // performance data is not kept
+  return (KeyId)n + 1;
+}
+
+std::string Fold(const std::string& name) {
+  std::string out(name);
+  for (char& c : out) c = (char)AnsiUpper((unsigned char)c);
+  return out;
+}
+
+bool SplitPath(const char* path, std::vector<std::string>* parts) {
+  parts->clear();
+  if (!path || !*path) return true;
+  const char* p = path;
+  for (;;) {
+    const char* end = strchr(p, '\\');
+    size_t n = end ? (size_t)(end - p) : strlen(p);
+    if (n == 0 || n > 255) return false;
+    if ((n == 1 && p[0] == '.') || (n == 2 && p[0] == '.' && p[1] == '.')) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (IsControl((unsigned char)p[i])) return false;
+    parts->emplace_back(p, n);
+    if (!end) return true;
+    p = end + 1;
+  }
+}
+
+bool ValidValueName(const std::string& name) {
+  if (name.size() > 16383) return false;
+  for (unsigned char c : name)
+    if (IsControl(c)) return false;
+  return true;
+}
+
+LONG KeyExists(KeyId key) {
+  CMachineStmt s("SELECT 1 FROM reg_key WHERE id=?1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_ROW) return ERROR_SUCCESS;
+  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG FindChild(KeyId parent, const std::string& name, KeyId* child) {
+  CMachineStmt s("SELECT id FROM reg_key WHERE parent=?1 AND fold=?2");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, parent);
+  BindBytes(*s, 2, Fold(name));
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_ROW) {
+    *child = sqlite3_column_int64(*s, 0);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG Name(KeyId key, std::string* name) {
+  CMachineStmt s("SELECT name FROM reg_key WHERE id=?1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_ROW) {
+    *name = ColumnBytes(*s, 0);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_KEY_DELETED : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found) {
+  if (parts.empty()) {
+    // The key itself: it may have been deleted under an open handle.
+    LONG rc = KeyExists(key);
+    if (rc == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+    if (rc == ERROR_SUCCESS) *found = key;
+    return rc;
+  }
+  KeyId at = key;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    LONG rc = FindChild(at, parts[i], &at);
+    if (rc == ERROR_FILE_NOT_FOUND && i == 0 && KeyExists(key) == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  *found = at;
+  return ERROR_SUCCESS;
+}
+
+LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
+                 const std::string* security, KeyId* child) {
+  CMachineStmt s("INSERT INTO reg_key(parent, name, fold, class, options, sd) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, parent);
+  BindBytes(*s, 2, name);
+  BindBytes(*s, 3, Fold(name));
+  BindBytes(*s, 4, keyClass);
+  sqlite3_bind_int64(*s, 5, options);
+  if (security) BindBytes(*s, 6, *security);
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_DONE) {
+    *child = sqlite3_last_insert_rowid(sqlite3_db_handle(*s));
+    return ERROR_SUCCESS;
+  }
+  return (rc & 0xFF) == SQLITE_CONSTRAINT ? ERROR_KEY_DELETED : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data) {
+  {
+    CMachineStmt s("SELECT type, data FROM reg_value WHERE key=?1 AND fold=?2");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    BindBytes(*s, 2, Fold(name));
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_ROW) {
+      if (type) *type = (DWORD)sqlite3_column_int64(*s, 0);
+      if (data) *data = ColumnBytes(*s, 1);
+      return ERROR_SUCCESS;
+    }
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  LONG rc = KeyExists(key);
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : rc;
+}
+
+LONG SetValue(KeyId key, const std::string& name, DWORD type, const void* data, size_t size) {
+  // An overwrite keeps the value's place in the enumeration, as on Windows.
+  CMachineStmt s(
+      "INSERT INTO reg_value(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  BindBytes(*s, 2, name);
+  BindBytes(*s, 3, Fold(name));
+  sqlite3_bind_int64(*s, 4, type);
+  BindBytes(*s, 5, data, size);
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_DONE) return ERROR_SUCCESS;
+  return (rc & 0xFF) == SQLITE_CONSTRAINT ? ERROR_KEY_DELETED : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG DeleteValue(KeyId key, const std::string& name) {
+  {
+    CMachineStmt s("DELETE FROM reg_value WHERE key=?1 AND fold=?2");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    BindBytes(*s, 2, Fold(name));
+    if (sqlite3_step(*s) != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+    if (sqlite3_changes(sqlite3_db_handle(*s)) > 0) return ERROR_SUCCESS;
+  }
+  LONG rc = KeyExists(key);
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : rc;
+}
+
+LONG ChildAt(KeyId key, DWORD index, std::string* name, std::string* keyClass) {
+  {
+    CMachineStmt s("SELECT name, class FROM reg_key WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    sqlite3_bind_int64(*s, 2, index);
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_ROW) {
+      if (name) *name = ColumnBytes(*s, 0);
+      if (keyClass) *keyClass = ColumnBytes(*s, 1);
+      return ERROR_SUCCESS;
+    }
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  LONG rc = KeyExists(key);
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : rc;
+}
+
+LONG ValueAt(KeyId key, DWORD index, std::string* name, DWORD* type, std::string* data) {
+  {
+    CMachineStmt s("SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id LIMIT 1 OFFSET ?2");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    sqlite3_bind_int64(*s, 2, index);
+    int rc = sqlite3_step(*s);
+    if (rc == SQLITE_ROW) {
+      if (name) *name = ColumnBytes(*s, 0);
+      if (type) *type = (DWORD)sqlite3_column_int64(*s, 1);
+      if (data) *data = ColumnBytes(*s, 2);
+      return ERROR_SUCCESS;
+    }
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  LONG rc = KeyExists(key);
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : rc;
+}
+
+LONG HasChildren(KeyId key, bool* any) {
+  CMachineStmt s("SELECT 1 FROM reg_key WHERE parent=?1 LIMIT 1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  int rc = sqlite3_step(*s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  *any = rc == SQLITE_ROW;
+  return ERROR_SUCCESS;
+}
+
+LONG DeleteTree(KeyId key) {
+  CMachineStmt s("DELETE FROM reg_key WHERE id=?1 AND parent IS NOT NULL");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  if (sqlite3_step(*s) != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  return sqlite3_changes(sqlite3_db_handle(*s)) > 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+LONG Info(KeyId key, KeyInfo* info) {
+  CMachineStmt s(
+      "SELECT class, coalesce(length(sd), 0),"
+      " (SELECT count(*) FROM reg_key WHERE parent=?1),"
+      " (SELECT coalesce(max(length(name)), 0) FROM reg_key WHERE parent=?1),"
+      " (SELECT coalesce(max(length(class)), 0) FROM reg_key WHERE parent=?1),"
+      " (SELECT count(*) FROM reg_value WHERE key=?1),"
+      " (SELECT coalesce(max(length(name)), 0) FROM reg_value WHERE key=?1),"
+      " (SELECT coalesce(max(length(data)), 0) FROM reg_value WHERE key=?1)"
+      " FROM reg_key WHERE id=?1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
+  if (rc != SQLITE_ROW) return ERROR_REGISTRY_IO_FAILED;
+  info->keyClass = ColumnBytes(*s, 0);
+  info->securityLen = (DWORD)sqlite3_column_int64(*s, 1);
+  info->subKeys = (DWORD)sqlite3_column_int64(*s, 2);
+  info->maxSubKeyLen = (DWORD)sqlite3_column_int64(*s, 3);
+  info->maxClassLen = (DWORD)sqlite3_column_int64(*s, 4);
+  info->values = (DWORD)sqlite3_column_int64(*s, 5);
+  info->maxValueNameLen = (DWORD)sqlite3_column_int64(*s, 6);
+  info->maxValueLen = (DWORD)sqlite3_column_int64(*s, 7);
+  return ERROR_SUCCESS;
+}
+
+LONG Security(KeyId key, bool* recorded, std::string* bytes) {
+  CMachineStmt s("SELECT sd IS NOT NULL, sd FROM reg_key WHERE id=?1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  int rc = sqlite3_step(*s);
+  if (rc == SQLITE_DONE) return ERROR_KEY_DELETED;
+  if (rc != SQLITE_ROW) return ERROR_REGISTRY_IO_FAILED;
+  if (recorded) *recorded = sqlite3_column_int(*s, 0) != 0;
+  if (bytes) *bytes = ColumnBytes(*s, 1);
+  return ERROR_SUCCESS;
+}
+
+bool BeginWrite() {
+  MachineLock().lock();  // released by CommitWrite / RollbackWrite
+  CMachineStmt s("BEGIN IMMEDIATE");
+  if (s.Ok() && sqlite3_step(*s) == SQLITE_DONE) return true;
+  MachineLock().unlock();
+  return false;
+}
+
+bool CommitWrite() {
+  bool ok;
+  {
+    CMachineStmt s("COMMIT");
+    ok = s.Ok() && sqlite3_step(*s) == SQLITE_DONE;
+  }
+  if (!ok) {
+    CMachineStmt r("ROLLBACK");
+    if (r.Ok()) sqlite3_step(*r);
+  }
+  MachineLock().unlock();
+  return ok;
+}
+
+void RollbackWrite() {
+  {
+    CMachineStmt r("ROLLBACK");
+    if (r.Ok()) sqlite3_step(*r);
+  }
+  MachineLock().unlock();
+}
+
+}  // namespace regdb
+}  // namespace sim

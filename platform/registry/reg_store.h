@@ -1,0 +1,86 @@
+// The registry's tables and the statements over them, below the Windows-named calls.
+//
+// Keys are rows with their parent's id (roots have none), their name as created and its
+// case-folded form, which carries the uniqueness and the enumeration order. Deleting a key
+// row deletes its subtree and values by cascade. Every function here runs inside the
+// caller's transaction (or as one statement): registry.cpp and reg_text.cpp open it, so an
+// import of a whole file is one transaction too.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/wintypes.h"
+
+namespace sim {
+namespace regdb {
+
+typedef int64_t KeyId;
+
+// The row of a predefined root (HKEY_LOCAL_MACHINE ...); 0 for any other handle value.
+KeyId RootId(HKEY root);
+
+// Case folding of a name with the pinned collation.
+std::string Fold(const std::string& name);
+
+// Splits a subkey path on "\"; false when a component is empty, "." or "..", holds a
+// control character or is longer than 255 characters. "" and nullptr give no components.
+bool SplitPath(const char* path, std::vector<std::string>* parts);
+// Value names: no control characters, at most 16383 characters.
+bool ValidValueName(const std::string& name);
+
+// ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, or ERROR_REGISTRY_IO_FAILED on a database fault.
+LONG KeyExists(KeyId key);
+LONG FindChild(KeyId parent, const std::string& name, KeyId* child);
+// The key's name as created.
+LONG Name(KeyId key, std::string* name);
+// Walks parts from key; ERROR_FILE_NOT_FOUND when one is missing.
+LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found);
+// Creates a child (the caller knows it is missing). security: nullptr = none given.
+LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
+                 const std::string* security, KeyId* child);
+
+LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data);
+// ERROR_KEY_DELETED when the key is gone.
+LONG SetValue(KeyId key, const std::string& name, DWORD type, const void* data, size_t size);
+LONG DeleteValue(KeyId key, const std::string& name);
+
+// The index-th subkey in enumeration order: ERROR_NO_MORE_ITEMS past the end.
+LONG ChildAt(KeyId key, DWORD index, std::string* name, std::string* keyClass);
+LONG ValueAt(KeyId key, DWORD index, std::string* name, DWORD* type, std::string* data);
+LONG HasChildren(KeyId key, bool* any);
+// Deletes the key with its whole subtree.
+LONG DeleteTree(KeyId key);
+
+struct KeyInfo {
+  std::string keyClass;
+  DWORD subKeys = 0, maxSubKeyLen = 0, maxClassLen = 0;
+  DWORD values = 0, maxValueNameLen = 0, maxValueLen = 0;
+  DWORD securityLen = 0;
+};
+LONG Info(KeyId key, KeyInfo* info);
+// The recorded descriptor: *recorded false when none was given on creation.
+LONG Security(KeyId key, bool* recorded, std::string* bytes);
+
+// Runs fn inside one write transaction; its result, or the transaction's failure.
+template <class Fn>
+LONG InTransaction(Fn fn);
+
+// Transaction plumbing for InTransaction (the machine lock is held between them).
+bool BeginWrite();
+bool CommitWrite();
+void RollbackWrite();
+
+template <class Fn>
+LONG InTransaction(Fn fn) {
+  if (!BeginWrite()) return ERROR_REGISTRY_IO_FAILED;
+  LONG rc = fn();
+  if (rc != 0) {
+    RollbackWrite();
+    return rc;
+  }
+  return CommitWrite() ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+}
+
+}  // namespace regdb
+}  // namespace sim

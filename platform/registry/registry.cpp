@@ -1,0 +1,480 @@
+// The Windows-named registry calls: handles, access rights, name checks and fault points
+// over the tables of reg_store.
+//
+// An HKEY is an id from a process-local table (from 1, never reused), or one of the
+// predefined roots 0x8000000N, which have every right and are never closed. A handle keeps
+// the key's row id, so a key renamed by case elsewhere still resolves, and a key deleted by
+// another process answers ERROR_KEY_DELETED instead of reaching a stranger's row.
+#include "platform/registry/registry.h"
+
+#include <cstring>
+#include <memory>
+
+#include "platform/base/faults.h"
+#include "platform/base/handle_table.h"
+#include "platform/base/text.h"
+#include "platform/registry/reg_store.h"
+
+using sim::regdb::KeyId;
+
+namespace {
+
+struct KeyHandle {
+  KeyId id;
+  REGSAM access;
+  std::string path;  // full path as the caller spelt it, for faults and diagnostics
+};
+typedef std::shared_ptr<const KeyHandle> KeyRef;
+
+CHandleTable<KeyRef>& Handles() {
+  static auto* table = new CHandleTable<KeyRef>;  // handles may be closed during exit
+  return *table;
+}
+
+const REGSAM kAllRights = KEY_ALL_ACCESS | DELETE | WRITE_DAC | WRITE_OWNER;
+
+struct RootRow {
+  HKEY key;
+  const char* name;
+  const char* shortName;
+};
+const RootRow kRoots[] = {
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT", "HKCR"},   {HKEY_CURRENT_USER, "HKEY_CURRENT_USER", "HKCU"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE", "HKLM"}, {HKEY_USERS, "HKEY_USERS", "HKU"},
+    {HKEY_CURRENT_CONFIG, "HKEY_CURRENT_CONFIG", "HKCC"}, {HKEY_DYN_DATA, "HKEY_DYN_DATA", "HKDD"},
+};
+
+// Generic rights as the registry maps them.
+REGSAM MapAccess(REGSAM sam) {
+  REGSAM out = sam & ~(REGSAM)(KEY_WOW64_RES | GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL |
+                               MAXIMUM_ALLOWED);
+  if (sam & GENERIC_READ) out |= KEY_READ;
+  if (sam & GENERIC_WRITE) out |= KEY_WRITE;
+  if (sam & GENERIC_EXECUTE) out |= KEY_EXECUTE;
+  if (sam & (GENERIC_ALL | MAXIMUM_ALLOWED)) out |= kAllRights;
+  return out;
+}
+
+KeyRef Resolve(HKEY key) {
+  KeyId root = sim::regdb::RootId(key);
+  if (root) return std::make_shared<KeyHandle>(KeyHandle{root, kAllRights, sim::RegRootName(key)});
+  KeyRef ref;
+  ULONG_PTR v = (ULONG_PTR)key;
+  if (v == 0 || v > 0xFFFFFFFFu || !Handles().Lookup((uint32_t)v, &ref)) return nullptr;
+  return ref;
+}
+
+HKEY AddHandle(KeyId id, REGSAM access, std::string path) {
+  uint32_t h = Handles().Add(std::make_shared<KeyHandle>(KeyHandle{id, access, std::move(path)}));
+  return (HKEY)(ULONG_PTR)h;
+}
+
+std::string Join(const std::string& base, const char* sub) {
+  if (!sub || !*sub) return base;
+  return base + "\\" + sub;
+}
+
+std::string ValueSubject(const KeyHandle& k, const std::string& value) { return k.path + "\\" + value; }
+
+bool Faulted(const char* call, const std::string& subject, LONG* rc) {
+  DWORD err = 0;
+  if (!FaultCheck(call, subject, &err)) return false;
+  *rc = (LONG)err;
+  return true;
+}
+
+// Copies a name with its terminator into a buffer of *cch characters; *cch becomes the
+// length without terminator. ERROR_MORE_DATA (buffer untouched) when it does not fit.
+LONG CopyName(const std::string& name, LPSTR out, LPDWORD cch) {
+  if (name.size() + 1 > *cch) return ERROR_MORE_DATA;
+  memcpy(out, name.data(), name.size());
+  out[name.size()] = 0;
+  *cch = (DWORD)name.size();
+  return ERROR_SUCCESS;
+}
+
+// The data half of RegQueryValueExA and RegEnumValueA.
+LONG CopyData(const std::string& data, LPBYTE out, LPDWORD cb) {
+  if (!cb) return ERROR_SUCCESS;
+  if (!out) {
+    *cb = (DWORD)data.size();
+    return ERROR_SUCCESS;
+  }
+  if (data.size() > *cb) {
+    *cb = (DWORD)data.size();
+    return ERROR_MORE_DATA;
+  }
+  if (!data.empty()) memcpy(out, data.data(), data.size());
+  *cb = (DWORD)data.size();
+  return ERROR_SUCCESS;
+}
+
+sim::RegSecuritySerializer g_serializer = nullptr;
+
+// Opens or creates a path below a handle, inside the caller's transaction when creating.
+LONG CreatePath(const KeyHandle& base, const std::vector<std::string>& parts, const std::string& keyClass,
+                DWORD options, const std::string* security, KeyId* out, DWORD* disposition) {
+  KeyId at = base.id;
+  LONG rc = sim::regdb::Walk(at, {}, &at);
+  if (rc != ERROR_SUCCESS) return rc;
+  size_t i = 0;
+  for (; i < parts.size(); ++i) {
+    KeyId next = 0;
+    rc = sim::regdb::FindChild(at, parts[i], &next);
+    if (rc == ERROR_FILE_NOT_FOUND) break;
+    if (rc != ERROR_SUCCESS) return rc;
+    at = next;
+  }
+  *disposition = i == parts.size() ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+  if (i < parts.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+  for (; i < parts.size(); ++i) {
+    // Intermediate keys get the same class and options; only the named key records the descriptor.
+    const std::string* sd = i + 1 == parts.size() ? security : nullptr;
+    rc = sim::regdb::CreateChild(at, parts[i], keyClass, options, sd, &at);
+    if (rc != ERROR_SUCCESS) return rc;
+  }
+  *out = at;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  KeyRef base = Resolve(hKey);
+  if (!base) return ERROR_INVALID_HANDLE;
+  std::string path = Join(base->path, lpSubKey);
+  LONG rc;
+  if (Faulted("RegOpenKeyExA", path, &rc)) return rc;
+  std::vector<std::string> parts;
+  if (!sim::regdb::SplitPath(lpSubKey, &parts)) return ERROR_INVALID_NAME;
+  KeyId id = 0;
+  rc = sim::regdb::Walk(base->id, parts, &id);
+  if (rc != ERROR_SUCCESS) return rc;
+  *phkResult = AddHandle(id, MapAccess(samDesired), path);
+  return ERROR_SUCCESS;
+}
+
+LSTATUS RegOpenKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  return RegOpenKeyExA(hKey, lpSubKey, 0, MAXIMUM_ALLOWED, phkResult);
+}
+
+LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                        REGSAM samDesired, const SECURITY_ATTRIBUTES* lpSecurityAttributes, PHKEY phkResult,
+                        LPDWORD lpdwDisposition) {
+  if (!phkResult) return ERROR_INVALID_PARAMETER;
+  *phkResult = nullptr;
+  KeyRef base = Resolve(hKey);
+  if (!base) return ERROR_INVALID_HANDLE;
+  std::string path = Join(base->path, lpSubKey);
+  LONG rc;
+  if (Faulted("RegCreateKeyExA", path, &rc)) return rc;
+  std::vector<std::string> parts;
+  if (!lpSubKey || !sim::regdb::SplitPath(lpSubKey, &parts)) return lpSubKey ? ERROR_INVALID_NAME : ERROR_BADKEY;
+  std::string security;
+  const std::string* sd = nullptr;
+  if (lpSecurityAttributes && lpSecurityAttributes->lpSecurityDescriptor) {
+    if (g_serializer) security = g_serializer(lpSecurityAttributes->lpSecurityDescriptor);
+    sd = &security;
+  }
+  std::string keyClass = lpClass ? lpClass : "";
+  KeyId id = 0;
+  DWORD disposition = 0;
+  rc = sim::regdb::InTransaction(
+      [&] { return CreatePath(*base, parts, keyClass, dwOptions & REG_OPTION_VOLATILE, sd, &id, &disposition); });
+  if (rc != ERROR_SUCCESS) return rc;
+  *phkResult = AddHandle(id, MapAccess(samDesired), path);
+  if (lpdwDisposition) *lpdwDisposition = disposition;
+  return ERROR_SUCCESS;
+}
+
+LSTATUS RegCreateKeyA(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
+  return RegCreateKeyExA(hKey, lpSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, phkResult,
+                         nullptr);
+}
+
+LSTATUS RegCloseKey(HKEY hKey) {
+  if (sim::regdb::RootId(hKey)) return ERROR_SUCCESS;
+  ULONG_PTR v = (ULONG_PTR)hKey;
+  if (v == 0 || v > 0xFFFFFFFFu || !Handles().Remove((uint32_t)v)) return ERROR_INVALID_HANDLE;
+  return ERROR_SUCCESS;
+}
+
+LSTATUS RegFlushKey(HKEY hKey) { return Resolve(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
+
+LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
+                         LPDWORD lpcbData) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
+  std::string name = lpValueName ? lpValueName : "";
+  LONG rc;
+  if (Faulted("RegQueryValueExA", ValueSubject(*k, name), &rc)) return rc;
+  if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  DWORD type = REG_NONE;
+  std::string data;
+  rc = sim::regdb::GetValue(k->id, name, &type, &data);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (lpType) *lpType = type;
+  return CopyData(data, lpData, lpcbData);
+}
+
+LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData,
+                       DWORD cbData) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  std::string name = lpValueName ? lpValueName : "";
+  LONG rc;
+  if (Faulted("RegSetValueExA", ValueSubject(*k, name), &rc)) return rc;
+  if (!(k->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (!sim::regdb::ValidValueName(name)) return ERROR_INVALID_NAME;
+  if (!lpData && cbData) return ERROR_NOACCESS;
+  return sim::regdb::InTransaction([&] { return sim::regdb::SetValue(k->id, name, dwType, lpData, cbData); });
+}
+
+LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  std::string name = lpValueName ? lpValueName : "";
+  LONG rc;
+  if (Faulted("RegDeleteValueA", ValueSubject(*k, name), &rc)) return rc;
+  if (!(k->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  return sim::regdb::InTransaction([&] { return sim::regdb::DeleteValue(k->id, name); });
+}
+
+namespace {
+
+LONG DeleteKey(const char* call, HKEY hKey, LPCSTR lpSubKey, bool tree) {
+  KeyRef base = Resolve(hKey);
+  if (!base) return ERROR_INVALID_HANDLE;
+  if (!lpSubKey) return ERROR_INVALID_PARAMETER;
+  std::string path = Join(base->path, lpSubKey);
+  LONG rc;
+  if (Faulted(call, path, &rc)) return rc;
+  std::vector<std::string> parts;
+  if (!sim::regdb::SplitPath(lpSubKey, &parts)) return ERROR_INVALID_NAME;
+  return sim::regdb::InTransaction([&]() -> LONG {
+    KeyId id = 0;
+    LONG r = sim::regdb::Walk(base->id, parts, &id);
+    if (r != ERROR_SUCCESS) return r;
+    if (id == base->id && sim::regdb::RootId(hKey)) return ERROR_ACCESS_DENIED;  // a root stays
+    if (!tree) {
+      bool any = false;
+      r = sim::regdb::HasChildren(id, &any);
+      if (r != ERROR_SUCCESS) return r;
+      if (any) return ERROR_ACCESS_DENIED;
+    }
+    return sim::regdb::DeleteTree(id);
+  });
+}
+
+}  // namespace
+
+LSTATUS RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) { return DeleteKey("RegDeleteKeyA", hKey, lpSubKey, false); }
+
+LSTATUS RegDeleteKeyExA(HKEY hKey, LPCSTR lpSubKey, REGSAM samDesired, DWORD Reserved) {
+  return DeleteKey("RegDeleteKeyExA", hKey, lpSubKey, false);
+}
+
+LSTATUS SHDeleteKeyA(HKEY hkey, LPCSTR pszSubKey) { return DeleteKey("SHDeleteKeyA", hkey, pszSubKey, true); }
+
+LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                      LPSTR lpClass, LPDWORD lpcchClass, LPFILETIME lpftLastWriteTime) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (!lpName || !lpcchName || (lpClass && !lpcchClass)) return ERROR_INVALID_PARAMETER;
+  LONG rc;
+  if (Faulted("RegEnumKeyExA", k->path, &rc)) return rc;
+  if (!(k->access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+  std::string name, keyClass;
+  rc = sim::regdb::ChildAt(k->id, dwIndex, &name, &keyClass);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (lpClass && keyClass.size() + 1 > *lpcchClass) return ERROR_MORE_DATA;
+  rc = CopyName(name, lpName, lpcchName);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (lpClass) CopyName(keyClass, lpClass, lpcchClass);
+  if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};
+  return ERROR_SUCCESS;
+}
+
+LSTATUS RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (!lpName) return ERROR_INVALID_PARAMETER;
+  LONG rc;
+  if (Faulted("RegEnumKeyA", k->path, &rc)) return rc;
+  if (!(k->access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
+  std::string name;
+  rc = sim::regdb::ChildAt(k->id, dwIndex, &name, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  return CopyName(name, lpName, &cchName);
+}
+
+LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
+                      LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return ERROR_INVALID_PARAMETER;
+  LONG rc;
+  if (Faulted("RegEnumValueA", k->path, &rc)) return rc;
+  if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  std::string name, data;
+  DWORD type = REG_NONE;
+  rc = sim::regdb::ValueAt(k->id, dwIndex, &name, &type, &data);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = CopyName(name, lpValueName, lpcchValueName);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (lpType) *lpType = type;
+  return CopyData(data, lpData, lpcbData);
+}
+
+LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
+                         LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
+                         LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
+                         LPFILETIME lpftLastWriteTime) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (lpClass && !lpcchClass) return ERROR_INVALID_PARAMETER;
+  LONG rc;
+  if (Faulted("RegQueryInfoKeyA", k->path, &rc)) return rc;
+  if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  sim::regdb::KeyInfo info;
+  rc = sim::regdb::Info(k->id, &info);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (lpClass) {
+    rc = CopyName(info.keyClass, lpClass, lpcchClass);
+    if (rc != ERROR_SUCCESS) {
+      *lpcchClass = (DWORD)info.keyClass.size();
+      return rc;
+    }
+  } else if (lpcchClass) {
+    *lpcchClass = (DWORD)info.keyClass.size();
+  }
+  if (lpcSubKeys) *lpcSubKeys = info.subKeys;
+  if (lpcbMaxSubKeyLen) *lpcbMaxSubKeyLen = info.maxSubKeyLen;
+  if (lpcbMaxClassLen) *lpcbMaxClassLen = info.maxClassLen;
+  if (lpcValues) *lpcValues = info.values;
+  if (lpcbMaxValueNameLen) *lpcbMaxValueNameLen = info.maxValueNameLen;
+  if (lpcbMaxValueLen) *lpcbMaxValueLen = info.maxValueLen;
+  if (lpcbSecurityDescriptor) *lpcbSecurityDescriptor = info.securityLen;
+  if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};
+  return ERROR_SUCCESS;
+}
+
+LSTATUS SHSetValueA(HKEY hkey, LPCSTR pszSubKey, LPCSTR pszValue, DWORD dwType, LPCVOID pvData, DWORD cbData) {
+  HKEY key = nullptr;
+  LONG rc = RegCreateKeyExA(hkey, pszSubKey ? pszSubKey : "", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                            nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = RegSetValueExA(key, pszValue, 0, dwType, static_cast<const BYTE*>(pvData), cbData);
+  RegCloseKey(key);
+  return rc;
+}
+
+LSTATUS SHGetValueA(HKEY hkey, LPCSTR pszSubKey, LPCSTR pszValue, LPDWORD pdwType, LPVOID pvData,
+                    LPDWORD pcbData) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExA(hkey, pszSubKey, 0, KEY_QUERY_VALUE, &key);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = RegQueryValueExA(key, pszValue, nullptr, pdwType, static_cast<LPBYTE>(pvData), pcbData);
+  RegCloseKey(key);
+  return rc;
+}
+
+namespace sim {
+
+bool RegParseRootPath(const std::string& path, HKEY* root, std::string* subKey) {
+  size_t sep = path.find('\\');
+  std::string head = path.substr(0, sep);
+  for (const RootRow& r : kRoots) {
+    if (AnsiEqualNoCase(head, r.name) || AnsiEqualNoCase(head, r.shortName)) {
+      if (root) *root = r.key;
+      if (subKey) *subKey = sep == std::string::npos ? std::string() : path.substr(sep + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* RegRootName(HKEY root) {
+  for (const RootRow& r : kRoots)
+    if (r.key == root) return r.name;
+  return "";
+}
+
+std::string RegHandlePath(HKEY key) {
+  KeyRef k = Resolve(key);
+  return k ? k->path : std::string();
+}
+
+void RegSetSecuritySerializer(RegSecuritySerializer serializer) { g_serializer = serializer; }
+
+LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes) {
+  KeyId rootId = regdb::RootId(root);
+  if (!rootId) return ERROR_INVALID_HANDLE;
+  std::vector<std::string> parts;
+  if (!regdb::SplitPath(subKey.c_str(), &parts)) return ERROR_INVALID_NAME;
+  KeyId id = 0;
+  LONG rc = regdb::Walk(rootId, parts, &id);
+  if (rc != ERROR_SUCCESS) return rc;
+  return regdb::Security(id, recorded, bytes);
+}
+
+LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueItem>* values,
+                   std::vector<std::string>* subKeys) {
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key);
+  if (rc != ERROR_SUCCESS) return rc;
+  KeyRef k = Resolve(key);
+  for (DWORD i = 0; values && rc == ERROR_SUCCESS; ++i) {
+    RegValueItem item;
+    rc = regdb::ValueAt(k->id, i, &item.name, &item.type, &item.data);
+    if (rc == ERROR_SUCCESS) values->push_back(std::move(item));
+  }
+  if (rc == ERROR_NO_MORE_ITEMS || !values) rc = ERROR_SUCCESS;
+  for (DWORD i = 0; subKeys && rc == ERROR_SUCCESS; ++i) {
+    std::string name;
+    rc = regdb::ChildAt(k->id, i, &name, nullptr);
+    if (rc == ERROR_SUCCESS) subKeys->push_back(std::move(name));
+  }
+  if (rc == ERROR_NO_MORE_ITEMS) rc = ERROR_SUCCESS;
+  RegCloseKey(key);
+  return rc;
+}
+
+namespace {
+struct TypeRow {
+  DWORD type;
+  const char* name;
+};
+const TypeRow kTypes[] = {
+    {REG_NONE, "REG_NONE"},
+    {REG_SZ, "REG_SZ"},
+    {REG_EXPAND_SZ, "REG_EXPAND_SZ"},
+    {REG_BINARY, "REG_BINARY"},
+    {REG_DWORD, "REG_DWORD"},
+    {REG_DWORD_BIG_ENDIAN, "REG_DWORD_BIG_ENDIAN"},
+    {REG_LINK, "REG_LINK"},
+    {REG_MULTI_SZ, "REG_MULTI_SZ"},
+    {REG_RESOURCE_LIST, "REG_RESOURCE_LIST"},
+    {REG_QWORD, "REG_QWORD"},
+};
+}  // namespace
+
+const char* RegTypeName(DWORD type) {
+  for (const TypeRow& r : kTypes)
+    if (r.type == type) return r.name;
+  return "";
+}
+
+bool RegTypeFromName(const std::string& name, DWORD* type) {
+  for (const TypeRow& r : kTypes)
+    if (AnsiEqualNoCase(name, r.name)) {
+      *type = r.type;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace sim
