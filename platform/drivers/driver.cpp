@@ -98,6 +98,10 @@ NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* b
   return status;
 }
 
+bool DriverHasTestDriver(const std::string& adapter) {
+  return TestDriverFor(DriverAdapterId(adapter)) != nullptr;
+}
+
 void InstallTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriver> driver) {
   std::lock_guard<std::mutex> lock(TestMutex());
   std::string key = Upper(DriverAdapterId(connectionId));

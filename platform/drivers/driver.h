@@ -50,6 +50,10 @@ NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffe
 NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* buffer, ULONG length,
                          ULONG* bytesRead, ULONG* bytesNeeded);
 
+// Whether a test driver stands in front of this adapter (the device table is then not
+// consulted: unit tests need no machine).
+bool DriverHasTestDriver(const std::string& adapter);
+
 // Puts a driver in front of a connection id for this process (tests); nullptr removes it.
 void InstallTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriver> driver);
 
