@@ -302,34 +302,35 @@ LONG Security(KeyId key, bool* recorded, std::string* bytes) {
   return ERROR_SUCCESS;
 }
 
-bool BeginWrite() {
-  MachineLock().lock();  // released by CommitWrite / RollbackWrite
-  CMachineStmt s("BEGIN IMMEDIATE");
-  if (s.Ok() && sqlite3_step(*s) == SQLITE_DONE) return true;
+namespace {
+bool Step(const char* sql) {
+  CMachineStmt s(sql);
+  return s.Ok() && sqlite3_step(*s) == SQLITE_DONE;
+}
+}  // namespace
+
+bool BeginWrite(bool* nested) {
+  MachineLock().lock();  // released by EndWrite
+  sqlite3* db = MachineDb();
+  // With the lock held, an open transaction on the connection is this thread's own.
+  *nested = db && !sqlite3_get_autocommit(db);
+  if (Step(*nested ? "SAVEPOINT reg_call" : "BEGIN IMMEDIATE")) return true;
   MachineLock().unlock();
   return false;
 }
 
-bool CommitWrite() {
-  bool ok;
-  {
-    CMachineStmt s("COMMIT");
-    ok = s.Ok() && sqlite3_step(*s) == SQLITE_DONE;
-  }
+bool EndWrite(bool nested, bool commit) {
+  bool ok = commit && Step(nested ? "RELEASE reg_call" : "COMMIT");
   if (!ok) {
-    CMachineStmt r("ROLLBACK");
-    if (r.Ok()) sqlite3_step(*r);
+    if (nested) {
+      Step("ROLLBACK TO reg_call");
+      Step("RELEASE reg_call");
+    } else {
+      Step("ROLLBACK");
+    }
   }
   MachineLock().unlock();
   return ok;
-}
-
-void RollbackWrite() {
-  {
-    CMachineStmt r("ROLLBACK");
-    if (r.Ok()) sqlite3_step(*r);
-  }
-  MachineLock().unlock();
 }
 
 }  // namespace regdb

@@ -62,24 +62,20 @@ LONG Info(KeyId key, KeyInfo* info);
 // The recorded descriptor: *recorded false when none was given on creation.
 LONG Security(KeyId key, bool* recorded, std::string* bytes);
 
+// Transaction plumbing for InTransaction: the machine lock is held from BeginWrite to
+// EndWrite. Inside a transaction the caller already holds on this connection (a facility's
+// CMachineTxn around registry calls) the work runs in a savepoint of it instead.
+bool BeginWrite(bool* nested);
+bool EndWrite(bool nested, bool commit);
+
 // Runs fn inside one write transaction; its result, or the transaction's failure.
 template <class Fn>
-LONG InTransaction(Fn fn);
-
-// Transaction plumbing for InTransaction (the machine lock is held between them).
-bool BeginWrite();
-bool CommitWrite();
-void RollbackWrite();
-
-template <class Fn>
 LONG InTransaction(Fn fn) {
-  if (!BeginWrite()) return ERROR_REGISTRY_IO_FAILED;
+  bool nested = false;
+  if (!BeginWrite(&nested)) return ERROR_REGISTRY_IO_FAILED;
   LONG rc = fn();
-  if (rc != 0) {
-    RollbackWrite();
-    return rc;
-  }
-  return CommitWrite() ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+  if (!EndWrite(nested, rc == ERROR_SUCCESS)) return rc == ERROR_SUCCESS ? ERROR_REGISTRY_IO_FAILED : rc;
+  return rc;
 }
 
 }  // namespace regdb

@@ -1,18 +1,461 @@
-#include <gtest/gtest.h>
-
-#include "platform/machine/machine.h"
+// The registry calls against a private machine: byte-exact values, names and their case,
+// enumeration order, access rights, refused names, deletion, faults and transactions.
 #include "platform/registry/registry.h"
 
-TEST(Registry, Smoke) {
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/faults.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+class Registry : public ::testing::Test {
+ protected:
+  HKEY Create(const char* path, REGSAM sam = KEY_ALL_ACCESS, HKEY root = HKEY_LOCAL_MACHINE) {
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, sam, nullptr, &k, nullptr),
+              ERROR_SUCCESS)
+        << path;
+    return k;
+  }
+  HKEY Open(const char* path, REGSAM sam, LONG expect = ERROR_SUCCESS) {
+    HKEY k = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, sam, &k), expect) << path;
+    return k;
+  }
+  std::vector<std::string> SubKeys(HKEY k) {
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD cch = sizeof name;
+      LONG rc = RegEnumKeyExA(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+      if (rc == ERROR_NO_MORE_ITEMS) break;
+      EXPECT_EQ(rc, ERROR_SUCCESS);
+      if (rc != ERROR_SUCCESS) break;
+      EXPECT_EQ(cch, strlen(name));
+      names.push_back(name);
+    }
+    return names;
+  }
+  std::vector<std::string> ValueNames(HKEY k) {
+    std::vector<std::string> names;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      DWORD cch = sizeof name;
+      LONG rc = RegEnumValueA(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+      if (rc == ERROR_NO_MORE_ITEMS) break;
+      EXPECT_EQ(rc, ERROR_SUCCESS);
+      if (rc != ERROR_SUCCESS) break;
+      names.push_back(name);
+    }
+    return names;
+  }
+
   sim::CScopedTestMachine machine;
-  HKEY k = nullptr;
-  DWORD disp = 0;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Test", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, &disp), ERROR_SUCCESS);
-  EXPECT_EQ(disp, (DWORD)REG_CREATED_NEW_KEY);
-  DWORD v = 42;
-  ASSERT_EQ(RegSetValueExA(k, "Count", 0, REG_DWORD, (const BYTE*)&v, 4), ERROR_SUCCESS);
-  DWORD out = 0, type = 0, cb = 4;
-  ASSERT_EQ(RegQueryValueExA(k, "COUNT", nullptr, &type, (BYTE*)&out, &cb), ERROR_SUCCESS);
-  EXPECT_EQ(out, 42u);
+};
+
+struct ValueCase {
+  const char* label;
+  DWORD type;
+  std::string data;
+};
+
+TEST_F(Registry, ValuesRoundTripByteExactForEveryType) {
+  const ValueCase cases[] = {
+      {"sz", REG_SZ, std::string("hello\0", 6)},
+      {"sz without terminator", REG_SZ, "abc"},
+      {"empty sz", REG_SZ, std::string("\0", 1)},
+      {"expand", REG_EXPAND_SZ, std::string("%SystemRoot%\\x\0", 15)},
+      {"multi", REG_MULTI_SZ, std::string("0.0.0.0\0", 8) + std::string("1.2.3.4\0\0", 9)},
+      {"empty multi", REG_MULTI_SZ, std::string("\0\0", 2)},
+      {"dword", REG_DWORD, std::string("\x31\0\0\0", 4)},
+      {"short dword", REG_DWORD, std::string("\x2a", 1)},
+      {"binary with zeros", REG_BINARY, std::string("\0\x01\xff\0\x80", 5)},
+      {"zero length", REG_BINARY, std::string()},
+      {"qword", REG_QWORD, std::string("\1\2\3\4\5\6\7\x08", 8)},
+      {"odd type", 0x12345, "x"},
+      {"large", REG_BINARY, std::string(70000, '\xA5')},
+      {"1252 text", REG_SZ, std::string("caf\xe9\0", 5)},
+  };
+  HKEY k = Create("SOFTWARE\\RoundTrip");
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BYTE* p = reinterpret_cast<const BYTE*>(c.data.data());
+    ASSERT_EQ(RegSetValueExA(k, c.label, 0, c.type, p, (DWORD)c.data.size()), ERROR_SUCCESS);
+
+    DWORD type = 0, size = 0;
+    ASSERT_EQ(RegQueryValueExA(k, c.label, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(size, c.data.size());
+
+    std::vector<BYTE> buf(c.data.size() + 8, 0xEE);
+    size = (DWORD)buf.size();
+    ASSERT_EQ(RegQueryValueExA(k, c.label, nullptr, &type, buf.data(), &size), ERROR_SUCCESS);
+    ASSERT_EQ(size, c.data.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf.data()), size), c.data);
+    EXPECT_EQ(buf[size], 0xEE) << "nothing written past the data";
+
+    if (!c.data.empty()) {
+      // One byte short: ERROR_MORE_DATA with the size needed, and the buffer left alone.
+      std::vector<BYTE> small(c.data.size() - 1 + 1, 0xEE);
+      size = (DWORD)c.data.size() - 1;
+      EXPECT_EQ(RegQueryValueExA(k, c.label, nullptr, &type, small.data(), &size), ERROR_MORE_DATA);
+      EXPECT_EQ(size, c.data.size());
+      EXPECT_EQ(small[0], 0xEE);
+    }
+
+    ASSERT_EQ(RegDeleteValueA(k, c.label), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExA(k, c.label, nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteValueA(k, c.label), ERROR_FILE_NOT_FOUND);
+  }
   RegCloseKey(k);
 }
+
+TEST_F(Registry, QueryArgumentsAndDefaultValue) {
+  HKEY k = Create("SOFTWARE\\Args");
+  DWORD size = 4;
+  BYTE buf[4];
+  EXPECT_EQ(RegQueryValueExA(k, "missing", nullptr, nullptr, buf, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExA(k, "missing", nullptr, nullptr, buf, nullptr), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RegSetValueExA(k, "x", 0, REG_BINARY, nullptr, 4), ERROR_NOACCESS);
+  // The default value: a null and an empty name are the same value.
+  const BYTE us[] = {'U', 'S'};
+  ASSERT_EQ(RegSetValueExA(k, nullptr, 0, REG_SZ, us, 2), ERROR_SUCCESS);
+  size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(k, "", nullptr, nullptr, buf, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 2u);
+  EXPECT_EQ(ValueNames(k), std::vector<std::string>{""});
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, NamesMatchWithoutCaseAndKeepTheirCase) {
+  HKEY k = Create("SOFTWARE\\Vendor\\Profile\\MyNet");
+  RegCloseKey(k);
+  HKEY again = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "software\\VENDOR\\profile\\mynet", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &again, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
+
+  const BYTE one[] = "1", two[] = "2", three[] = "3";
+  ASSERT_EQ(RegSetValueExA(again, "CurrentProfile", 0, REG_SZ, one, 2), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(again, "Other", 0, REG_SZ, two, 2), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(again, "CURRENTPROFILE", 0, REG_SZ, three, 2), ERROR_SUCCESS);
+  // Overwriting keeps the first spelling and the value's place.
+  EXPECT_EQ(ValueNames(again), (std::vector<std::string>{"CurrentProfile", "Other"}));
+  char buf[8];
+  DWORD size = sizeof buf;
+  ASSERT_EQ(RegQueryValueExA(again, "currentprofile", nullptr, nullptr, (BYTE*)buf, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(buf, "3");
+  RegCloseKey(again);
+
+  HKEY parent = Open("SOFTWARE\\VENDOR\\PROFILE", KEY_READ);
+  EXPECT_EQ(SubKeys(parent), std::vector<std::string>{"MyNet"});
+  RegCloseKey(parent);
+}
+
+TEST_F(Registry, SubkeysEnumerateInCaseInsensitiveOrder) {
+  // Inserted scrambled; "_" sorts after the letters because comparison is on upper case.
+  const char* inserted[] = {"b", "Z", "_x", "0010", "A1", "a", "C", "0007", "caf\xe9", "CAFE"};
+  const std::vector<std::string> expected = {"0007", "0010", "a", "A1", "b", "C", "CAFE", "caf\xe9", "Z", "_x"};
+  HKEY k = Create("SOFTWARE\\Order");
+  for (const char* name : inserted) {
+    HKEY c = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(k, name, 0, nullptr, 0, KEY_READ, nullptr, &c, nullptr), ERROR_SUCCESS);
+    RegCloseKey(c);
+  }
+  EXPECT_EQ(SubKeys(k), expected);
+
+  // A name that does not fit: ERROR_MORE_DATA, count unchanged; exactly fitting gives its length.
+  char name[8];
+  DWORD cch = 4;  // "0007" needs 5 with the terminator
+  EXPECT_EQ(RegEnumKeyExA(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+  EXPECT_EQ(cch, 4u);
+  cch = 5;
+  EXPECT_EQ(RegEnumKeyExA(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(cch, 4u);
+  EXPECT_STREQ(name, "0007");
+  EXPECT_EQ(RegEnumKeyA(k, 1, name, 4), ERROR_MORE_DATA);
+  EXPECT_EQ(RegEnumKeyA(k, 1, name, 5), ERROR_SUCCESS);
+  EXPECT_STREQ(name, "0010");
+  EXPECT_EQ(RegEnumKeyA(k, (DWORD)expected.size(), name, sizeof name), ERROR_NO_MORE_ITEMS);
+
+  DWORD subKeys = 0, maxSub = 0, values = 9;
+  ASSERT_EQ(RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &values, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, expected.size());
+  EXPECT_EQ(maxSub, 4u);
+  EXPECT_EQ(values, 0u);
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, ValuesEnumerateInWriteOrderWithTheirData) {
+  HKEY k = Create("SOFTWARE\\Values");
+  const BYTE d[] = {1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(RegSetValueExA(k, "zeta", 0, REG_BINARY, d, 6), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(k, "Alpha", 0, REG_DWORD, d, 4), ERROR_SUCCESS);
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"zeta", "Alpha"}));
+
+  char name[8];
+  DWORD cch = sizeof name, type = 0, cb = 3;
+  BYTE buf[8];
+  EXPECT_EQ(RegEnumValueA(k, 0, name, &cch, nullptr, &type, buf, &cb), ERROR_MORE_DATA);
+  EXPECT_EQ(cb, 6u);
+  cch = sizeof name;
+  cb = sizeof buf;
+  ASSERT_EQ(RegEnumValueA(k, 0, name, &cch, nullptr, &type, buf, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(type, (DWORD)REG_BINARY);
+  EXPECT_EQ(cb, 6u);
+  EXPECT_EQ(memcmp(buf, d, 6), 0);
+  cch = 4;  // "zeta" needs 5
+  EXPECT_EQ(RegEnumValueA(k, 0, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+  DWORD values = 0, maxName = 0, maxData = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, &maxName, &maxData,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(values, 2u);
+  EXPECT_EQ(maxName, 5u);
+  EXPECT_EQ(maxData, 6u);
+  RegCloseKey(k);
+}
+
+struct AccessCase {
+  REGSAM sam;
+  bool query, set, enumerate, createNew;
+};
+
+TEST_F(Registry, HandlesDoOnlyWhatTheyWereOpenedFor) {
+  const AccessCase cases[] = {
+      {KEY_READ, true, false, true, false},
+      {KEY_QUERY_VALUE, true, false, false, false},
+      {KEY_SET_VALUE, false, true, false, false},
+      {KEY_WRITE, false, true, false, true},
+      {KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, true, true, true, true},
+      {KEY_ALL_ACCESS, true, true, true, true},
+      {KEY_READ | KEY_WOW64_64KEY, true, false, true, false},
+      {0, false, false, false, false},
+  };
+  HKEY k = Create("SOFTWARE\\Rights\\Existing");
+  const BYTE v[] = "v";
+  ASSERT_EQ(RegSetValueExA(k, "v", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+  RegCloseKey(k);
+  int n = 0;
+  for (const AccessCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "access 0x" << std::hex << c.sam);
+    HKEY h = Open("SOFTWARE\\Rights", c.sam);
+    auto want = [](bool allowed) { return allowed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED; };
+    DWORD size = 0;
+    HKEY sub = nullptr;
+    EXPECT_EQ(RegQueryValueExA(h, "v", nullptr, nullptr, nullptr, &size),
+              c.query ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegSetValueExA(h, "w", 0, REG_SZ, v, 2), want(c.set));
+    EXPECT_EQ(RegDeleteValueA(h, "w"), want(c.set));
+    char name[32];
+    EXPECT_EQ(RegEnumKeyA(h, 0, name, sizeof name), want(c.enumerate));
+    std::string fresh = "New" + std::to_string(n++);
+    EXPECT_EQ(RegCreateKeyExA(h, fresh.c_str(), 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), want(c.createNew));
+    if (sub) RegCloseKey(sub);
+    // Opening an existing subkey needs no right on the parent handle.
+    EXPECT_EQ(RegCreateKeyExA(h, "Existing", 0, nullptr, 0, KEY_READ, nullptr, &sub, nullptr), ERROR_SUCCESS);
+    RegCloseKey(sub);
+    RegCloseKey(h);
+  }
+}
+
+TEST_F(Registry, BadKeyNamesAreRefusedAndOthersStayOpaque) {
+  const std::string longName(256, 'k');
+  const std::string bad[] = {"\\Lead", "Trail\\", "a\\\\b", ".", "..", "a\\.\\b", "a\\..\\b", "..\\etc",
+                             "ctl\x01", "tab\tname", "line\nbreak", "del\x7f", "x\\" + longName};
+  for (const std::string& name : bad) {
+    SCOPED_TRACE(name);
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
+              ERROR_INVALID_NAME);
+    EXPECT_EQ(k, nullptr);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + name).c_str(), 0, KEY_READ, &k), ERROR_INVALID_NAME);
+  }
+  // Slashes, dots inside a name, stars and a 255-character name are plain names.
+  const std::string good[] = {"a/b", "../x/..", "...", "*?<>|:", std::string(255, 'k')};
+  for (const std::string& name : good) {
+    SCOPED_TRACE(name);
+    HKEY k = Create(("SOFTWARE\\Opaque\\" + name).c_str());
+    RegCloseKey(k);
+  }
+  HKEY opaque = Open("SOFTWARE\\Opaque", KEY_READ);
+  EXPECT_EQ(SubKeys(opaque).size(), 5u);
+  RegCloseKey(opaque);
+  Open("SOFTWARE\\Opaque\\a", KEY_READ, ERROR_FILE_NOT_FOUND);
+
+  HKEY k = Create("SOFTWARE\\ValueNames");
+  const BYTE v[] = "v";
+  EXPECT_EQ(RegSetValueExA(k, "has\\backslash", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueExA(k, "ctl\x02", 0, REG_SZ, v, 2), ERROR_INVALID_NAME);
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, DeletingKeys) {
+  HKEY profile = Create("SOFTWARE\\Del\\Profile");
+  HKEY net = Create("SOFTWARE\\Del\\Profile\\Net");
+  const BYTE v[] = "v";
+  ASSERT_EQ(RegSetValueExA(net, "SSID", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+
+  EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Del\\Profile"), ERROR_ACCESS_DENIED);  // has a subkey
+  EXPECT_EQ(RegDeleteKeyA(profile, "NET"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyA(profile, "Net"), ERROR_FILE_NOT_FOUND);
+  // The open handle now names a deleted key.
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(net, "SSID", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegSetValueExA(net, "SSID", 0, REG_SZ, v, 2), ERROR_KEY_DELETED);
+  RegCloseKey(net);
+  // Recreating the name gives a new, empty key.
+  net = Create("SOFTWARE\\Del\\Profile\\Net");
+  EXPECT_EQ(RegQueryValueExA(net, "SSID", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(net);
+
+  EXPECT_EQ(RegDeleteKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Del\\Profile\\Net", KEY_WOW64_64KEY, 0), ERROR_SUCCESS);
+  Create("SOFTWARE\\Del\\Profile\\A\\B\\C");
+  EXPECT_EQ(SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Del"), ERROR_SUCCESS);
+  Open("SOFTWARE\\Del", KEY_READ, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegEnumKeyA(profile, 0, nullptr, 0), ERROR_INVALID_PARAMETER);
+  char name[8];
+  EXPECT_EQ(RegEnumKeyA(profile, 0, name, sizeof name), ERROR_KEY_DELETED);
+  RegCloseKey(profile);
+
+  EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, ""), ERROR_ACCESS_DENIED);  // a root stays
+  EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(Registry, HandlesAndRoots) {
+  HKEY k = Create("SOFTWARE\\Handles");
+  EXPECT_EQ(sim::RegHandlePath(k), "HKEY_LOCAL_MACHINE\\SOFTWARE\\Handles");
+  EXPECT_EQ(RegCloseKey(k), ERROR_SUCCESS);
+  EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExA(k, "x", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);  // predefined roots are never closed
+  EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
+
+  // The roots are separate trees.
+  HKEY user = Create("Software\\Handles", KEY_ALL_ACCESS, HKEY_CURRENT_USER);
+  RegCloseKey(user);
+  HKEY dyn = Create("Config Manager\\Enum\\c29a3f40", KEY_ALL_ACCESS, HKEY_DYN_DATA);
+  RegCloseKey(dyn);
+  HKEY none = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Config Manager", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND);
+
+  HKEY root = nullptr;
+  std::string sub;
+  ASSERT_TRUE(sim::RegParseRootPath("hklm\\SOFTWARE\\x", &root, &sub));
+  EXPECT_EQ(root, HKEY_LOCAL_MACHINE);
+  EXPECT_EQ(sub, "SOFTWARE\\x");
+  ASSERT_TRUE(sim::RegParseRootPath("HKEY_DYN_DATA", &root, &sub));
+  EXPECT_EQ(root, HKEY_DYN_DATA);
+  EXPECT_EQ(sub, "");
+  EXPECT_FALSE(sim::RegParseRootPath("HKXX\\a", &root, &sub));
+}
+
+TEST_F(Registry, ShellValueCallsCreateTheKey) {
+  const char version[64] = "1.2.3";
+  ASSERT_EQ(SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shell\\Driver", "SoftwareVersion", REG_SZ, version, 64),
+            ERROR_SUCCESS);
+  char out[64];
+  DWORD type = 0, size = sizeof out;
+  ASSERT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shell\\Driver", "SoftwareVersion", &type, out, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(size, 64u);  // the whole buffer, as given
+  EXPECT_STREQ(out, "1.2.3");
+  EXPECT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shell\\Missing", "x", &type, out, &size),
+            ERROR_FILE_NOT_FOUND);
+}
+
+std::string FakeSerializer(const void* descriptor) { return std::string(static_cast<const char*>(descriptor), 4); }
+
+TEST_F(Registry, CreationRecordsTheSecurityDescriptorOnce) {
+  sim::RegSetSecuritySerializer(FakeSerializer);
+  char descriptor[4] = {'S', 'D', '0', '1'};
+  SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+  HKEY k = nullptr;
+  DWORD disposition = 0;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec\\Profile", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &sa, &k, &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, (DWORD)REG_CREATED_NEW_KEY);
+  RegCloseKey(k);
+  bool recorded = false;
+  std::string bytes;
+  ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec\\Profile", &recorded, &bytes), ERROR_SUCCESS);
+  EXPECT_TRUE(recorded);
+  EXPECT_EQ(bytes, "SD01");
+  // The intermediate key got none; a second create keeps the first descriptor.
+  ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec", &recorded, &bytes), ERROR_SUCCESS);
+  EXPECT_FALSE(recorded);
+  descriptor[3] = '2';
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec\\Profile", 0, nullptr, 0, KEY_READ, &sa, &k,
+                            &disposition),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
+  DWORD sdLen = 0;
+  EXPECT_EQ(RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             &sdLen, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(sdLen, 4u);
+  RegCloseKey(k);
+  ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec\\Profile", &recorded, &bytes), ERROR_SUCCESS);
+  EXPECT_EQ(bytes, "SD01");
+  sim::RegSetSecuritySerializer(nullptr);
+}
+
+TEST_F(Registry, InjectedFaultsFailOnlyTheirCall) {
+  HKEY k = Create("SOFTWARE\\Faults\\Key");
+  {
+    CScopedFault fault("RegOpenKeyExA", "Faults\\Key", 0, ERROR_ACCESS_DENIED);
+    Open("SOFTWARE\\Faults\\Key", KEY_READ, ERROR_ACCESS_DENIED);
+    RegCloseKey(Open("SOFTWARE\\Faults", KEY_READ));
+  }
+  RegCloseKey(Open("SOFTWARE\\Faults\\Key", KEY_READ));
+  {
+    // The third write under the key fails and leaves nothing behind.
+    CScopedFault fault("RegSetValueExA", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Faults\\Key\\", 3, ERROR_WRITE_FAULT);
+    const BYTE v[] = "v";
+    EXPECT_EQ(RegSetValueExA(k, "one", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(k, "two", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(k, "three", 0, REG_SZ, v, 2), ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegSetValueExA(k, "four", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(ValueNames(k), (std::vector<std::string>{"one", "two", "four"}));
+  {
+    CScopedFault fault("RegQueryValueExA", "\\Key\\two", 0, ERROR_READ_FAULT);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(k, "two", nullptr, nullptr, nullptr, &size), ERROR_READ_FAULT);
+    EXPECT_EQ(RegQueryValueExA(k, "one", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  }
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, CallsInsideAnOuterTransactionFollowIt) {
+  HKEY k = Create("SOFTWARE\\Txn");
+  const BYTE v[] = "v";
+  {
+    sim::CMachineTxn txn;
+    ASSERT_TRUE(txn.Ok());
+    ASSERT_EQ(RegSetValueExA(k, "dropped", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+  }  // rolled back
+  {
+    sim::CMachineTxn txn;
+    ASSERT_EQ(RegSetValueExA(k, "kept", 0, REG_SZ, v, 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(k, "absent"), ERROR_FILE_NOT_FOUND);  // a failed call leaves the outer work alone
+    ASSERT_TRUE(txn.Commit());
+  }
+  EXPECT_EQ(ValueNames(k), std::vector<std::string>{"kept"});
+  RegCloseKey(k);
+}
+
+}  // namespace
