@@ -1,0 +1,54 @@
+// A second process on the test machine (SIMHOST_ROOT) for registry_process_test:
+//   reg_child pong        waits for HKLM\SOFTWARE\Shared "Ping", answers "Pong" = Ping + "!"
+//   reg_child loop FD     writes HKLM\SOFTWARE\Crash "vN" = N for N = 0, 1, ... and reports
+//                         each N whose write returned success as 4 bytes on FD, until killed
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/base/clock.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+int Pong() {
+  HKEY k = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+    return 3;
+  // Bounded: the parent writes Ping right after starting us.
+  for (int i = 0; i < 6000; ++i) {
+    char buf[64];
+    DWORD size = sizeof buf - 2;
+    if (RegQueryValueExA(k, "Ping", nullptr, nullptr, (BYTE*)buf, &size) == ERROR_SUCCESS && size > 0) {
+      std::string answer = std::string(buf) + "!";
+      return RegSetValueExA(k, "Pong", 0, REG_SZ, (const BYTE*)answer.c_str(), (DWORD)answer.size() + 1) ? 4 : 0;
+    }
+    usleep(5000);
+  }
+  return 5;
+}
+
+int Loop(int fd) {
+  HKEY k = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Crash", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+    return 3;
+  for (DWORD n = 0; n < 10000000; ++n) {
+    char name[16];
+    snprintf(name, sizeof name, "v%u", n);
+    if (RegSetValueExA(k, name, 0, REG_DWORD, (const BYTE*)&n, 4) != ERROR_SUCCESS) continue;
+    if (write(fd, &n, 4) != 4) return 6;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "pong") == 0) return Pong();
+  if (argc == 3 && strcmp(argv[1], "loop") == 0) return Loop(atoi(argv[2]));
+  fprintf(stderr, "usage: reg_child pong | loop FD\n");
+  return 2;
+}
