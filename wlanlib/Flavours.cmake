@@ -1,0 +1,86 @@
+# The adapter library is compiled once per program, because the three programs carry
+# different builds of it (transport, WLAN API backend, OS kind table, device matching).
+#
+#   wlanlib_library(wlanlib_core SOURCES a.cpp b.cpp DEPS wlanlib_adapter wd_registry ...)
+#
+# creates three static libraries:
+#   wlanlib_core_utility  (WLANLIB_UTILITY=1)  Wavedesk: packet-driver transport
+#   wlanlib_core_zmt      (WLANLIB_ZMT=1)      ZMT: NdisUIO transport, WLAN API backend
+#   wlanlib_core_kr740d   (WLANLIB_KR740D=1)   KR740DZMT: packet-driver transport, WLAN API
+# The define is PUBLIC, so a program or test that links one flavour compiles against it too;
+# wlanlib/core/BuildFlavour.h turns it into constexpr flags for `if constexpr`.
+#
+# DEPS: a name that begins with "wlanlib_" is a flavour-less base declared with this
+# function (possibly in a folder added later) and gets the same suffix as the library being
+# made; every other name (wd_base, wd_registry, Threads::Threads ...) is passed as-is.
+# A flavoured base that may not exist yet can be named with a trailing "?"
+# ("wlanlib_packetdriver?"): it is linked only if its target exists at generate time.
+
+# Functions are global in CMake but variables are not: the helpers below keep their
+# tables inside themselves so that every wlanlib folder can call them.
+
+# The deps of one flavour, suffixed where they are flavoured bases.
+function(wlanlib_flavour_deps out flavour)
+  set(result)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^(wlanlib_[A-Za-z0-9_]+)\\?$")
+      list(APPEND result "$<TARGET_NAME_IF_EXISTS:${CMAKE_MATCH_1}_${flavour}>")
+    elseif(dep MATCHES "^wlanlib_")
+      list(APPEND result ${dep}_${flavour})
+    else()
+      list(APPEND result ${dep})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(wlanlib_library base)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  foreach(flavour utility zmt kr740d)
+    string(TOUPPER ${flavour} define)
+    wlanlib_flavour_deps(deps ${flavour} ${A_DEPS})
+    add_library(${base}_${flavour} STATIC ${A_SOURCES})
+    target_include_directories(${base}_${flavour} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${base}_${flavour} PUBLIC WLANLIB_${define}=1)
+    target_link_libraries(${base}_${flavour} PUBLIC ${deps})
+  endforeach()
+endfunction()
+
+# Every *_test.cpp of the calling folder becomes its own test program, linked with the zmt
+# flavour of the given deps; a file named *_utility_test.cpp or *_kr740d_test.cpp links
+# that flavour instead.
+function(wlanlib_folder_tests prefix)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(test IN LISTS tests)
+    get_filename_component(name ${test} NAME_WE)
+    set(flavour zmt)
+    if(name MATCHES "_utility_test$")
+      set(flavour utility)
+    elseif(name MATCHES "_kr740d_test$")
+      set(flavour kr740d)
+    endif()
+    wlanlib_flavour_deps(deps ${flavour} ${A_DEPS})
+    wd_test(${prefix}_${name} SOURCES ${test} DEPS ${deps})
+  endforeach()
+endfunction()
+
+# The folder's own sources: every *.cpp except the tests.
+function(wlanlib_folder_sources out)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# The platform libraries that exist, for folders that call the simulated Windows: the
+# platform is written alongside this library, so a facility not yet there is simply left out.
+function(wlanlib_platform_libs out)
+  set(result)
+  foreach(lib wd_base wd_mfc_core wd_mfc wd_machine wd_bus wd_registry wd_os wd_services
+              wd_devices wd_net wd_winsock wd_drivers wd_wlan wd_ui)
+    if(TARGET ${lib})
+      list(APPEND result ${lib})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,210 @@
+// Temporary bodies of the CAdapter operations whose base behaviour lives in the
+// standard-OID, driver-file, country-table and TCP/IP files, which are being written.
+//
+// Each body is "pending": it zeroes its outputs and answers 1, so callers see a plain
+// failure. A body is removed from here when its real one lands in its own file.
+#include <cstring>
+
+#include "wlanlib/adapter/Adapter.h"
+#include "wlanlib/core/ResultCodes.h"
+
+#define PENDING_ZERO(p)                   \
+  do {                                    \
+    if (p) memset((p), 0, sizeof(*(p)));  \
+  } while (0)
+
+// pending
+DWORD CAdapter::ReadDriverFileInfo(const char*, ULONGLONG* fileTime) {
+  PENDING_ZERO(fileTime);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetInfrastructureMode(BYTE) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetNetworkMode(BYTE* mode) {
+  PENDING_ZERO(mode);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetSsid(char* buffer, DWORD length) {
+  if (buffer && length) memset(buffer, 0, length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetVendorSsid(const char*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetBssid(BYTE* bssid) {
+  if (bssid) memset(bssid, 0, 6);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetFrequency(DWORD* mhz) {
+  PENDING_ZERO(mhz);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetChannel(BYTE* channel) {
+  PENDING_ZERO(channel);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetChannel(DWORD) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetFragmentationThreshold(DWORD* value) {
+  PENDING_ZERO(value);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetFragmentationThreshold(DWORD) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetRtsThreshold(DWORD* value) {
+  PENDING_ZERO(value);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetRtsThreshold(DWORD) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetEncryptionStatus(DWORD* status) {
+  PENDING_ZERO(status);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetPowerMode(DWORD* mode) {
+  PENDING_ZERO(mode);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetPowerMode(DWORD) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetRssi(LONG* rssi) {
+  PENDING_ZERO(rssi);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetStatistics(_TRAFFIC_STATS* stats) {
+  PENDING_ZERO(stats);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::StartBssidListScan() { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetBssidList(void* buffer, DWORD length) {
+  if (buffer && length) memset(buffer, 0, length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetChannelList(DWORD, _CHANNEL_SET* set) {
+  PENDING_ZERO(set);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetDriverPath(char* path) {
+  if (path) memset(path, 0, MAX_PATH);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetDriverVersion(char* text, DWORD length) {
+  if (text && length) memset(text, 0, length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetDriverFileTime(ULONGLONG* fileTime) {
+  PENDING_ZERO(fileTime);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetDriverDate(char* text, DWORD length) {
+  if (text && length) memset(text, 0, length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetCountryTable(CCountryTable** table) {
+  PENDING_ZERO(table);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetMacAddress(BYTE* mac) {
+  if (mac) memset(mac, 0, 6);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::ApplyWepSettings(_WEP_BLOCK) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::Connect(_PROFILE_HEAD) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::SetCurrentProfile(const char*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetIpAddress(_IP_BLOCK*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetDriverProfile(char* buffer, DWORD* length) {
+  if (buffer && length && *length) memset(buffer, 0, *length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetCurrentProfile(char* buffer, DWORD* length) {
+  if (buffer && length && *length) memset(buffer, 0, *length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetMediaConnectStatus(DWORD* status) {
+  PENDING_ZERO(status);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::QueryWlansvcControl() { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::QueryOidList(_OID_LIST_ENTRY*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::SetOidList(_OID_LIST_ENTRY*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::SetAuthMode(DWORD) { return WLAN_FAILED; }
+
+// pending
+DWORD CAdapter::RestartDevice() { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetProfileValue(const char*, void* buffer, DWORD* length) {
+  if (buffer && length && *length) memset(buffer, 0, *length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::SetProfileValue(const char*, const char*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetMatchingDeviceId(char* text) {
+  if (text) memset(text, 0, 256);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetNetCfgInstanceId(char* text, DWORD* length) {
+  if (text && length && *length) memset(text, 0, *length);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::ReadDriverImageName(char* name) {
+  if (name) memset(name, 0, MAX_PATH);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::HasEnumBinding(const char*, const char*) { return WLAN_FAILED; }
+// pending
+DWORD CAdapter::GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindings,
+                                 DWORD bindingsSize) {
+  if (deviceId && deviceIdSize) memset(deviceId, 0, deviceIdSize);
+  if (bindings && bindingsSize) memset(bindings, 0, bindingsSize);
+  return WLAN_FAILED;
+}
+// pending
+void CAdapter::LoadCountryTable() {}
+// pending
+DWORD CAdapter::FindDomainByCountry(DWORD, DWORD* domain) {
+  PENDING_ZERO(domain);
+  return WLAN_FAILED;
+}
+// pending
+DWORD CAdapter::GetChannelSet(DWORD, _CHANNEL_SET* set) {
+  PENDING_ZERO(set);
+  return WLAN_FAILED;
+}

@@ -1,0 +1,4 @@
+// CIntersilAdapter (see IntersilAdapter.h).
+#include "wlanlib/vendors/IntersilAdapter.h"
+
+CIntersilAdapter::CIntersilAdapter(DWORD osKind) { m_dwOsKind = osKind; }
