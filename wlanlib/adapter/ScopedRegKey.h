@@ -1,0 +1,87 @@
+// A registry key opened, used and closed within one operation.
+//
+// The library opens every key for the span of one operation and closes it on every path;
+// this holder makes the close automatic and gives the few value shapes the library reads
+// and writes (texts bounded by a field, fixed-size binaries, words) one spelling each.
+#pragma once
+
+#include <cstring>
+
+#include "platform/base/wintypes.h"
+#include "platform/registry/registry.h"
+
+class CScopedRegKey {
+ public:
+  CScopedRegKey() = default;
+  ~CScopedRegKey() { Close(); }
+  CScopedRegKey(const CScopedRegKey&) = delete;
+  CScopedRegKey& operator=(const CScopedRegKey&) = delete;
+
+  LSTATUS Open(HKEY root, const char* path, REGSAM access) {
+    Close();
+    return RegOpenKeyExA(root, path, 0, access, &m_key);
+  }
+  // Creates the key when missing (non-volatile), with read/write access.
+  LSTATUS Create(HKEY root, const char* path) {
+    Close();
+    DWORD disposition = 0;
+    return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                           &m_key, &disposition);
+  }
+  void Close() {
+    if (m_key) RegCloseKey(m_key);
+    m_key = nullptr;
+  }
+  HKEY Get() const { return m_key; }
+  bool IsOpen() const { return m_key != nullptr; }
+
+  // Raw read of at most *size bytes; *size receives the stored size.
+  LSTATUS Query(const char* name, void* data, DWORD* size, DWORD* type = nullptr) const {
+    return RegQueryValueExA(m_key, name, nullptr, type, (LPBYTE)data, size);
+  }
+  // Reads a value into a fixed field of fieldSize bytes: only a value that fits is
+  // copied, and a text is always left terminated inside the field. The field is not
+  // touched otherwise.
+  bool QueryText(const char* name, char* field, DWORD fieldSize) const {
+    char buffer[1024];
+    DWORD size = fieldSize < sizeof(buffer) ? fieldSize : (DWORD)sizeof(buffer);
+    if (Query(name, buffer, &size) != ERROR_SUCCESS) return false;
+    memset(field, 0, fieldSize);
+    memcpy(field, buffer, size);
+    field[fieldSize - 1] = 0;
+    return true;
+  }
+  // Reads a binary or word value of at most fieldSize bytes into the field.
+  bool QueryFixed(const char* name, void* field, DWORD fieldSize) const {
+    BYTE buffer[16];
+    DWORD size = fieldSize < sizeof(buffer) ? fieldSize : (DWORD)sizeof(buffer);
+    if (Query(name, buffer, &size) != ERROR_SUCCESS) return false;
+    memset(field, 0, fieldSize);
+    memcpy(field, buffer, size);
+    return true;
+  }
+  bool QueryDword(const char* name, DWORD* value) const { return QueryFixed(name, value, sizeof(*value)); }
+
+  LSTATUS Set(const char* name, DWORD type, const void* data, DWORD size) const {
+    return RegSetValueExA(m_key, name, 0, type, (const BYTE*)data, size);
+  }
+  // A REG_SZ of the field's text: at most fieldSize - 1 characters, so that it reads
+  // back into the same field.
+  LSTATUS SetText(const char* name, const char* field, size_t fieldSize) const {
+    size_t n = strnlen(field, fieldSize);
+    if (n >= fieldSize) n = fieldSize - 1;
+    char buffer[1024];
+    if (n >= sizeof(buffer)) n = sizeof(buffer) - 1;
+    memcpy(buffer, field, n);
+    buffer[n] = 0;
+    return Set(name, REG_SZ, buffer, (DWORD)(n + 1));
+  }
+  LSTATUS SetString(const char* name, const char* text) const {
+    return Set(name, REG_SZ, text, (DWORD)(strlen(text) + 1));
+  }
+  LSTATUS SetDword(const char* name, DWORD value) const { return Set(name, REG_DWORD, &value, sizeof(value)); }
+  LSTATUS Delete(const char* name) const { return RegDeleteValueA(m_key, name); }
+
+ private:
+  HKEY m_key = nullptr;
+};
