@@ -1,0 +1,107 @@
+// RegSetValueExA / RegQueryValueExA against the same work done with raw SQLite prepared
+// statements on the same machine database, in one run. The goal is the registry within 3x
+// of raw SQLite: the gap is the handle table, name folding, the fault check and the
+// per-call transaction.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
+
+namespace {
+
+// One private machine for the whole run, with a key and a raw table shaped like the
+// registry's value table.
+struct Fixture {
+  sim::CScopedTestMachine machine;
+  HKEY key = nullptr;
+  sqlite3_stmt* rawSet = nullptr;
+  sqlite3_stmt* rawGet = nullptr;
+
+  Fixture() {
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Bench\\Profile\\Home", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    sqlite3* db = sim::MachineDb();
+    sqlite3_exec(db,
+                 "CREATE TABLE raw_value(id INTEGER PRIMARY KEY AUTOINCREMENT, key INTEGER NOT NULL,"
+                 " name BLOB NOT NULL, fold BLOB NOT NULL, type INTEGER NOT NULL, data BLOB NOT NULL,"
+                 " UNIQUE(key, fold))",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO raw_value(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                       "ON CONFLICT(key, fold) DO UPDATE SET type=excluded.type, data=excluded.data",
+                       -1, &rawSet, nullptr);
+    sqlite3_prepare_v2(db, "SELECT type, data FROM raw_value WHERE key=?1 AND fold=?2", -1, &rawGet, nullptr);
+  }
+  ~Fixture() {
+    sqlite3_finalize(rawSet);
+    sqlite3_finalize(rawGet);
+    RegCloseKey(key);
+  }
+};
+
+Fixture& F() {
+  static Fixture* f = new Fixture;
+  return *f;
+}
+
+const char kName[] = "WPAPassPhrase";
+const char kFold[] = "WPAPASSPHRASE";
+const char kData[] = "0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF";
+
+void BM_RegSetValueExA(benchmark::State& state) {
+  HKEY key = F().key;
+  for (auto _ : state) {
+    LONG rc = RegSetValueExA(key, kName, 0, REG_SZ, (const BYTE*)kData, sizeof kData);
+    if (rc != ERROR_SUCCESS) state.SkipWithError("RegSetValueExA failed");
+  }
+}
+
+void BM_RawSqliteSet(benchmark::State& state) {
+  sqlite3_stmt* s = F().rawSet;
+  for (auto _ : state) {
+    sqlite3_bind_int64(s, 1, 1);
+    sqlite3_bind_blob(s, 2, kName, sizeof kName - 1, SQLITE_STATIC);
+    sqlite3_bind_blob(s, 3, kFold, sizeof kFold - 1, SQLITE_STATIC);
+    sqlite3_bind_int64(s, 4, REG_SZ);
+    sqlite3_bind_blob(s, 5, kData, sizeof kData, SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_DONE) state.SkipWithError("raw set failed");
+    sqlite3_reset(s);
+  }
+}
+
+void BM_RegQueryValueExA(benchmark::State& state) {
+  HKEY key = F().key;
+  RegSetValueExA(key, kName, 0, REG_SZ, (const BYTE*)kData, sizeof kData);
+  char buf[128];
+  for (auto _ : state) {
+    DWORD type = 0, size = sizeof buf;
+    LONG rc = RegQueryValueExA(key, kName, nullptr, &type, (BYTE*)buf, &size);
+    if (rc != ERROR_SUCCESS) state.SkipWithError("RegQueryValueExA failed");
+    benchmark::DoNotOptimize(buf);
+  }
+}
+
+void BM_RawSqliteQuery(benchmark::State& state) {
+  sqlite3_stmt* s = F().rawGet;
+  char buf[128];
+  for (auto _ : state) {
+    sqlite3_bind_int64(s, 1, 1);
+    sqlite3_bind_blob(s, 2, kFold, sizeof kFold - 1, SQLITE_STATIC);
+    if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("raw query failed");
+    int n = sqlite3_column_bytes(s, 1);
+    memcpy(buf, sqlite3_column_blob(s, 1), n < (int)sizeof buf ? n : sizeof buf);
+    benchmark::DoNotOptimize(buf);
+    sqlite3_reset(s);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RegSetValueExA);
+BENCHMARK(BM_RawSqliteSet);
+BENCHMARK(BM_RegQueryValueExA);
+BENCHMARK(BM_RawSqliteQuery);
+BENCHMARK_MAIN();
