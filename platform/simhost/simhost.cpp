@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/base/text.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 #include "platform/simhost/seed_files.h"
@@ -119,7 +120,13 @@ bool SimhostImportSeed(const char* fileName, std::string* error) {
     return false;
   }
   std::string seed = text;
-  std::string root = sim::MachineRoot();
+  // The root goes into quoted .reg strings (ANSI, like the rest of the seed): escape what
+  // would end or change them.
+  std::string root;
+  for (char c : Utf8ToAnsi(sim::MachineRoot())) {
+    if (c == '\\' || c == '"') root.push_back('\\');
+    root.push_back(c);
+  }
   for (size_t at = seed.find("%ROOT%"); at != std::string::npos; at = seed.find("%ROOT%", at + root.size()))
     seed.replace(at, 6, root);
   return sim::RegImportText(seed, error);
