@@ -101,6 +101,12 @@ LONG KeyExists(KeyId key) {
   return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
 }
 
+// After a lookup found nothing: the key itself may be gone (ERROR_KEY_DELETED), else `missing`.
+static LONG Missing(KeyId key, LONG missing) {
+  LONG rc = KeyExists(key);
+  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? missing : rc;
+}
+
 LONG FindChild(KeyId parent, const std::string& name, KeyId* child) {
   CMachineStmt s("SELECT id FROM reg_key WHERE parent=?1 AND fold=?2");
   if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
@@ -176,8 +182,7 @@ LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data
     }
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
-  LONG rc = KeyExists(key);
-  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : rc;
+  return Missing(key, ERROR_FILE_NOT_FOUND);
 }
 
 LONG SetValue(KeyId key, const std::string& name, DWORD type, const void* data, size_t size) {
@@ -205,8 +210,7 @@ LONG DeleteValue(KeyId key, const std::string& name) {
     if (sqlite3_step(*s) != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
     if (sqlite3_changes(sqlite3_db_handle(*s)) > 0) return ERROR_SUCCESS;
   }
-  LONG rc = KeyExists(key);
-  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : rc;
+  return Missing(key, ERROR_FILE_NOT_FOUND);
 }
 
 LONG ChildAt(KeyId key, DWORD index, std::string* name, std::string* keyClass) {
@@ -223,8 +227,7 @@ LONG ChildAt(KeyId key, DWORD index, std::string* name, std::string* keyClass) {
     }
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
-  LONG rc = KeyExists(key);
-  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : rc;
+  return Missing(key, ERROR_NO_MORE_ITEMS);
 }
 
 LONG ValueAt(KeyId key, DWORD index, std::string* name, DWORD* type, std::string* data) {
@@ -242,8 +245,7 @@ LONG ValueAt(KeyId key, DWORD index, std::string* name, DWORD* type, std::string
     }
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
-  LONG rc = KeyExists(key);
-  return rc == ERROR_FILE_NOT_FOUND ? ERROR_KEY_DELETED : rc == ERROR_SUCCESS ? ERROR_NO_MORE_ITEMS : rc;
+  return Missing(key, ERROR_NO_MORE_ITEMS);
 }
 
 LONG HasChildren(KeyId key, bool* any) {
