@@ -37,9 +37,9 @@ int WaitExit(pid_t pid) {
 TEST(RegistryProcesses, TwoLiveProcessesSeeEachOthersWrites) {
   sim::CScopedTestMachine machine;
   HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+      ERROR_SUCCESS);
   pid_t child = Spawn({"pong"});
   ASSERT_GT(child, 0);
   // Written after the child has started: it must see it through its own connection.
@@ -67,15 +67,14 @@ TEST(RegistryProcesses, AKilledWriterLosesNoAcknowledgedWrite) {
 
   // Write alongside the child meanwhile, so the kill lands among competing writers.
   HKEY mine = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Parent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Parent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine, nullptr),
+      ERROR_SUCCESS);
   std::set<DWORD> acknowledged;
   DWORD n = 0;
   while (acknowledged.size() < 400 && read(fds[0], &n, 4) == 4) {
     acknowledged.insert(n);
-    ASSERT_EQ(RegSetValueExA(mine, ("p" + std::to_string(n)).c_str(), 0, REG_DWORD, (const BYTE*)&n, 4),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(mine, ("p" + std::to_string(n)).c_str(), 0, REG_DWORD, (const BYTE*)&n, 4), ERROR_SUCCESS);
   }
   ASSERT_EQ(kill(child, SIGKILL), 0);
   EXPECT_EQ(WaitExit(child), 128 + SIGKILL);

@@ -186,6 +186,7 @@ LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data
 }
 
 LONG SetValue(KeyId key, const std::string& name, DWORD type, const void* data, size_t size) {
+  if (size > 0x7FFFFFFF) return ERROR_NOT_ENOUGH_MEMORY;  // more than SQLite binds
   // An overwrite keeps the value's place in the enumeration, as on Windows.
   CMachineStmt s(
       "INSERT INTO reg_value(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "

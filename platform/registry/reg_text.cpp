@@ -114,8 +114,7 @@ bool ParseHexList(const std::string& s, std::string* out) {
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 // The data after '=': sets *remove for "-", else *type and *data.
-bool ParseData(const std::string& text, bool unicode, bool* remove, DWORD* type, std::string* data,
-               std::string* why) {
+bool ParseData(const std::string& text, bool unicode, bool* remove, DWORD* type, std::string* data, std::string* why) {
   *remove = false;
   if (text == "-") {
     *remove = true;
@@ -208,8 +207,10 @@ LONG Import(const std::vector<std::string>& lines, std::string* error) {
     };
     if (line.empty() || line[0] == ';') continue;
     if (!header) {
-      if (line == kHeader5) unicode = true;
-      else if (line != kHeader4) return fail("not a registry file (no REGEDIT4 header)", ERROR_BAD_FORMAT);
+      if (line == kHeader5)
+        unicode = true;
+      else if (line != kHeader4)
+        return fail("not a registry file (no REGEDIT4 header)", ERROR_BAD_FORMAT);
       header = true;
       continue;
     }
@@ -309,8 +310,10 @@ void ExportValue(const RegValueItem& v, std::string* out) {
     *out += buf;
   } else {
     char buf[24];
-    if (v.type == REG_BINARY) snprintf(buf, sizeof buf, "hex:");
-    else snprintf(buf, sizeof buf, "hex(%x):", v.type);
+    if (v.type == REG_BINARY)
+      snprintf(buf, sizeof buf, "hex:");
+    else
+      snprintf(buf, sizeof buf, "hex(%x):", v.type);
     *out += buf;
     AppendHex(out, head.size() + strlen(buf), v.data);
   }

@@ -55,11 +55,12 @@ TEST(RegText, ImportsEveryForm) {
 TEST(RegText, Version5StringDataIsUtf16) {
   sim::CScopedTestMachine machine;
   std::string error;
-  ASSERT_TRUE(sim::RegImportText("\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n"
-                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\V5]\n"
-                                 "\"Exp\"=hex(2):25,00,41,00,25,00,00,00\n"
-                                 "\"Bin\"=hex:25,00\n",
-                                 &error))
+  ASSERT_TRUE(
+      sim::RegImportText("\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n"
+                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\V5]\n"
+                         "\"Exp\"=hex(2):25,00,41,00,25,00,00,00\n"
+                         "\"Bin\"=hex:25,00\n",
+                         &error))
       << error;
   EXPECT_EQ(Query("SOFTWARE\\V5", "Exp"), std::string("%A%\0", 4));
   EXPECT_EQ(Query("SOFTWARE\\V5", "Bin"), std::string("%\0", 2));

@@ -271,13 +271,13 @@ TEST_F(Registry, HandlesDoOnlyWhatTheyWereOpenedFor) {
 
 TEST_F(Registry, BadKeyNamesAreRefusedAndOthersStayOpaque) {
   const std::string longName(256, 'k');
-  const std::string bad[] = {"\\Lead", "Trail\\", "a\\\\b", ".", "..", "a\\.\\b", "a\\..\\b", "..\\etc",
-                             "ctl\x01", "tab\tname", "line\nbreak", "del\x7f", "x\\" + longName};
+  const std::string bad[] = {"\\Lead",  "Trail\\", "a\\\\b",    ".",           "..",      "a\\.\\b",       "a\\..\\b",
+                             "..\\etc", "ctl\x01", "tab\tname", "line\nbreak", "del\x7f", "x\\" + longName};
   for (const std::string& name : bad) {
     SCOPED_TRACE(name);
     HKEY k = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &k, nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &k, nullptr),
               ERROR_INVALID_NAME);
     EXPECT_EQ(k, nullptr);
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + name).c_str(), 0, KEY_READ, &k), ERROR_INVALID_NAME);
@@ -372,8 +372,7 @@ TEST_F(Registry, ShellValueCallsCreateTheKey) {
             ERROR_SUCCESS);
   EXPECT_EQ(size, 64u);  // the whole buffer, as given
   EXPECT_STREQ(out, "1.2.3");
-  EXPECT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shell\\Missing", "x", &type, out, &size),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SHGetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shell\\Missing", "x", &type, out, &size), ERROR_FILE_NOT_FOUND);
 }
 
 std::string FakeSerializer(const void* descriptor) { return std::string(static_cast<const char*>(descriptor), 4); }
@@ -398,13 +397,13 @@ TEST_F(Registry, CreationRecordsTheSecurityDescriptorOnce) {
   ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec", &recorded, &bytes), ERROR_SUCCESS);
   EXPECT_FALSE(recorded);
   descriptor[3] = '2';
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec\\Profile", 0, nullptr, 0, KEY_READ, &sa, &k,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Sec\\Profile", 0, nullptr, 0, KEY_READ, &sa, &k, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
   DWORD sdLen = 0;
-  EXPECT_EQ(RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             &sdLen, nullptr),
+  EXPECT_EQ(RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &sdLen,
+                             nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(sdLen, 4u);
   RegCloseKey(k);

@@ -63,8 +63,10 @@ std::string VerbList() {
 int InitVerb(const SimhostArgs& args) {
   bool force = false;
   for (const std::string& a : args) {
-    if (a == "--force") force = true;
-    else return PrintUsage(kInitUsage);
+    if (a == "--force")
+      force = true;
+    else
+      return PrintUsage(kInitUsage);
   }
   std::string root = sim::MachineRoot();
   if (FileExists(sim::MachineDbPath())) {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,9 +69,8 @@ TEST_F(SimhostTool, RegistryVerbsRoundTripInTheQueryLayout) {
   ASSERT_EQ(Simhost(root, {"init"}).status, 0);
   const char* key = "HKCU\\Software\\Example";
   const std::vector<std::vector<std::string>> sets = {
-      {"Name", "REG_SZ", "some text"},       {"Count", "REG_DWORD", "0x2a"},
-      {"Dec", "REG_DWORD", "4294967295"},    {"Blob", "REG_BINARY", "0a0B0c"},
-      {"Path", "REG_EXPAND_SZ", "%ROOT%\\x"}, {"List", "REG_MULTI_SZ", "a b\\0c"},
+      {"Name", "REG_SZ", "some text"},  {"Count", "REG_DWORD", "0x2a"},         {"Dec", "REG_DWORD", "4294967295"},
+      {"Blob", "REG_BINARY", "0a0B0c"}, {"Path", "REG_EXPAND_SZ", "%ROOT%\\x"}, {"List", "REG_MULTI_SZ", "a b\\0c"},
       {"None", "REG_MULTI_SZ", ""},
   };
   for (const auto& s : sets) {

@@ -21,7 +21,7 @@ const char kProductKey[] = "SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Noteboo
 
 struct KeyArg {
   HKEY root = nullptr;
-  std::string sub;   // ANSI
+  std::string sub;    // ANSI
   std::string shown;  // long root name + the rest as typed (UTF-8)
 };
 
@@ -194,8 +194,9 @@ int Set(const SimhostArgs& a) {
   bool known = sim::RegTypeFromName(a[3], &type);
   bool ok = false;
   for (DWORD t : settable) ok = ok || (known && t == type);
-  if (!ok) return SimhostFail("unknown type \"%s\" (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD or REG_BINARY)",
-                              a[3].c_str());
+  if (!ok)
+    return SimhostFail("unknown type \"%s\" (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD or REG_BINARY)",
+                       a[3].c_str());
   std::string data, why;
   if (!EncodeData(type, a[4], &data, &why)) return SimhostFail("%s", why.c_str());
   std::string name = Utf8ToAnsi(a[2] == "(Default)" ? std::string() : a[2]);
