@@ -288,6 +288,36 @@ int BytesReadable(int fd, unsigned long* count, int* err) {
   return 0;
 }
 
+int Poll(const int* fds, const short* events, short* revents, size_t count, int timeoutMs, int* err) {
+  // Winsock's bits: RDNORM 0x100, RDBAND 0x200, PRI 0x400, WRNORM 0x10, WRBAND 0x20,
+  // ERR 0x1, HUP 0x2, NVAL 0x4.
+  std::vector<pollfd> p(count);
+  for (size_t i = 0; i < count; ++i) {
+    short e = 0;
+    if (events[i] & 0x0100) e |= POLLIN;
+    if (events[i] & 0x0200) e |= POLLRDBAND;
+    if (events[i] & 0x0400) e |= POLLPRI;
+    if (events[i] & 0x0010) e |= POLLOUT;
+    if (events[i] & 0x0020) e |= POLLWRBAND;
+    p[i] = pollfd{fds[i], e, 0};
+  }
+  int n = ::poll(p.data(), p.size(), timeoutMs < 0 ? -1 : timeoutMs);
+  if (n < 0) return Fail(err);
+  for (size_t i = 0; i < count; ++i) {
+    short r = 0, h = p[i].revents;
+    if (h & POLLIN) r |= 0x0100;
+    if (h & POLLRDBAND) r |= 0x0200;
+    if (h & POLLPRI) r |= 0x0400;
+    if (h & POLLOUT) r |= 0x0010;
+    if (h & POLLWRBAND) r |= 0x0020;
+    if (h & POLLERR) r |= 0x0001;
+    if (h & POLLHUP) r |= 0x0002;
+    if (h & POLLNVAL) r |= 0x0004;
+    revents[i] = r;
+  }
+  return n;
+}
+
 // ---- the monitor --------------------------------------------------------------------------
 namespace {
 

@@ -53,6 +53,8 @@ int SetOpt(int fd, Opt opt, const void* val, int len, int* err);
 int GetOpt(int fd, Opt opt, void* val, int* len, int* err);
 int SetNonBlocking(int fd, bool on, int* err);
 int BytesReadable(int fd, unsigned long* count, int* err);
+// Polls descriptors; events and revents in Winsock's POLL* bits. Returns as poll().
+int Poll(const int* fds, const short* events, short* revents, size_t count, int timeoutMs, int* err);
 
 // Starts watching (or stops, when nothing is selected) the entry's socket.
 void MonitorUpdate(const std::shared_ptr<Entry>& entry);

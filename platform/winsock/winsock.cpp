@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/faults.h"
 #include "platform/base/handle_table.h"
@@ -441,6 +442,25 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
   DWORD r = WaitForMultipleObjects(count, events, waitAll, timeoutMs);
   if (r == WAIT_FAILED) SetLastError(WSA_INVALID_HANDLE);
   return r;
+}
+
+int WSAPoll(LPWSAPOLLFD fds, ULONG count, INT timeoutMs) {
+  if (!fds || count == 0) return Fail(WSAEINVAL);
+  std::vector<int> hostFds(count);
+  std::vector<short> events(count), revents(count);
+  for (ULONG i = 0; i < count; ++i) {
+    EntryPtr e = Find(fds[i].fd);
+    hostFds[i] = e ? e->fd : -1;  // an unknown socket is skipped and reported invalid
+    events[i] = fds[i].events;
+  }
+  int err = 0;
+  int n = sim::hostsock::Poll(hostFds.data(), events.data(), revents.data(), count, timeoutMs, &err);
+  if (n < 0) return Fail(err);
+  for (ULONG i = 0; i < count; ++i) {
+    fds[i].revents = hostFds[i] < 0 ? (SHORT)POLLNVAL : revents[i];
+    if (hostFds[i] < 0) ++n;
+  }
+  return n;
 }
 
 namespace sim {

@@ -7,8 +7,8 @@
 // Waiting is the WSAEventSelect kind: a monitor thread watches the selected sockets and sets
 // the Winsock event, which is an ordinary manual-reset event of the kernel-object table.
 //
-// Readiness polling with select()/fd_set is deliberately absent: the host's <sys/select.h>,
-// pulled in by the C++ library, owns those names. For the same reason a file that includes
+// select() and fd_set are deliberately absent (WSAPoll serves instead): the host's
+// <sys/select.h>, pulled in by the C++ library, owns those names. For the same reason a file that includes
 // this header must not include the host's socket headers.
 #pragma once
 #include "platform/base/sync.h"
@@ -196,6 +196,27 @@ int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents);
 int WSAEnumNetworkEvents(SOCKET s, WSAEVENT event, LPWSANETWORKEVENTS networkEvents);
 DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll, DWORD timeoutMs,
                                BOOL alertable);
+
+// ---- polling ------------------------------------------------------------------------------
+#define POLLRDNORM 0x0100
+#define POLLRDBAND 0x0200
+#define POLLIN (POLLRDNORM | POLLRDBAND)
+#define POLLPRI 0x0400
+#define POLLWRNORM 0x0010
+#define POLLOUT (POLLWRNORM)
+#define POLLWRBAND 0x0020
+#define POLLERR 0x0001
+#define POLLHUP 0x0002
+#define POLLNVAL 0x0004
+struct WSAPOLLFD {
+  SOCKET fd;
+  SHORT events;
+  SHORT revents;
+};
+typedef WSAPOLLFD* LPWSAPOLLFD;
+// Waits up to timeoutMs of host time (negative: no limit) for one of the sockets to be ready.
+// Returns the number of ready sockets, 0 on time-out, SOCKET_ERROR on failure.
+int WSAPoll(LPWSAPOLLFD fds, ULONG count, INT timeoutMs);
 
 namespace sim {
 

@@ -1,0 +1,77 @@
+// Request checks, slot filling, the row's answer and the reply rules.
+//
+// Reply rules, whatever answered: when the first word of slot 0 (the result, or for an
+// echoed request the first word of its block 0) is not zero, only block 0 goes back; the
+// total is recomputed; every other header field is returned as received.
+#include "service/CommandDispatcher.h"
+
+#include <cstring>
+
+CCommandDispatcher::CCommandDispatcher(const CRequestTable& table)
+    : m_table(table), m_slots(new _REQUEST_SLOT[kCommandMaxBlocks]), m_reply(kCommandMaxReply) {}
+
+CCommandDispatcher::~CCommandDispatcher() = default;
+
+size_t CCommandDispatcher::Dispatch(const BYTE* request, size_t length, const BYTE** reply) {
+  *reply = nullptr;
+  size_t total = 0;
+  if (!request || CheckFrame(request, length, &total) != FrameCheck::kComplete || total != length) return 0;
+
+  _COMMAND_HEADER header;
+  memcpy(&header, request, sizeof(header));
+  // Absent slots read as zeros, lengths too, so no handler sees a previous request's bytes.
+  memset(m_slots.get(), 0, sizeof(_REQUEST_SLOT) * kCommandMaxBlocks);
+  size_t at = kCommandHeaderSize;
+  for (DWORD i = 0; i < header.dwBlockCount; ++i) {
+    DWORD n = ReadWireDword(request + at);  // CheckFrame bounded it by the slot and the frame
+    m_slots[i].dwLength = n;
+    memcpy(m_slots[i].data, request + at + 4, n);
+    at += 4 + n;
+  }
+
+  if (!Answer(header)) return 0;
+  DWORD count = header.dwBlockCount;
+  if (ReadWireDword(m_slots[0].data) != 0) count = 1;
+  size_t n = WriteReply(header, count);
+  *reply = m_reply.data();
+  return n;
+}
+
+// Runs the row of the request's code; false when the request gets no reply.
+bool CCommandDispatcher::Answer(_COMMAND_HEADER& header) {
+  if (header.dwKind != kCommandKindRequest) return true;  // echoed
+  const _REQUEST_ROW* row = FindRequestRow(m_table, header.dwCode);
+  if (!row || row->answer == RequestAnswer::kDrop) return false;
+  if (row->answer == RequestAnswer::kEcho || !row->pfnHandler) return true;
+
+  DWORD result;
+  DWORD count = 1;
+  if (row->nBlocksIn != kBlocksAny && header.dwBlockCount != (DWORD)row->nBlocksIn) {
+    result = 1;
+  } else {
+    CRequestCall call(header, m_slots.get());
+    result = row->pfnHandler(call);
+    count = call.OutCount();
+  }
+  m_slots[0].dwLength = 4;
+  WriteWireDword(m_slots[0].data, result);
+  header.dwBlockCount = count;
+  return true;
+}
+
+size_t CCommandDispatcher::WriteReply(_COMMAND_HEADER& header, DWORD count) {
+  if (count > kCommandMaxBlocks) count = kCommandMaxBlocks;
+  BYTE* out = m_reply.data();
+  size_t at = kCommandHeaderSize;
+  for (DWORD i = 0; i < count; ++i) {
+    DWORD n = m_slots[i].dwLength;
+    if (n > kCommandSlotSize) n = kCommandSlotSize;  // a handler never writes past its slot
+    WriteWireDword(out + at, n);
+    memcpy(out + at + 4, m_slots[i].data, n);
+    at += 4 + n;
+  }
+  header.dwBlockCount = count;
+  header.dwTotalLength = (DWORD)at;
+  memcpy(out, &header, sizeof(header));
+  return at;
+}
