@@ -1,0 +1,38 @@
+// Where top-level windows' pixels go: nowhere (headless), PNG files, or a real display.
+//
+// Every top-level window owns a 32-bit surface. The UI layer tells the installed presenter
+// when one changed; a presenter that shows them (X11) reads the pixels and sends input back
+// through platform/ui/input.h. Calls come on the thread that drew, with no UI lock held.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/winuser.h"
+
+namespace sim {
+
+struct UiSurfaceView {
+  HWND hwnd = nullptr;
+  int x = 0, y = 0;          // screen position of the window rectangle
+  int width = 0, height = 0;
+  bool visible = false;
+  bool iconic = false;
+  std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major, a copy
+};
+
+class IUiPresenter {
+ public:
+  virtual ~IUiPresenter() = default;
+  // The window's surface, position, size or visibility changed.
+  virtual void SurfaceChanged(const UiSurfaceView& view) = 0;
+  // The window is gone.
+  virtual void SurfaceDestroyed(HWND hwnd) = 0;
+};
+
+// Installs a presenter (not owned; nullptr removes it).
+void UiSetPresenter(IUiPresenter* presenter);
+
+// A copy of a top-level window's surface (the harness, snapshots).
+bool UiSnapshot(HWND top, UiSurfaceView* out);
+
+}  // namespace sim

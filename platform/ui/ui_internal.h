@@ -1,0 +1,188 @@
+// The UI facility's own state: the window table, the window classes and the per-thread
+// message queues, shared by the files of platform/ui and by nothing outside it.
+//
+// Locking: one recursive table lock guards every window and class record; each queue has
+// its own lock, never taken while waiting for the table lock. Window procedures always run
+// with no lock held, because they call back into everything.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ui/winuser.h"
+
+namespace sim {
+
+struct CWndClass {
+  std::string name;
+  ATOM atom = 0;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HINSTANCE instance = nullptr;
+  HICON icon = nullptr;
+  HICON iconSmall = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::string menuName;
+};
+
+// A top-level window's pixels: 0x00RRGGBB, row-major, top row first.
+struct CSurface {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint64_t serial = 0;  // grows whenever something drew into it
+  void Resize(int w, int h);
+};
+
+struct CWindowRec {
+  HWND hwnd = nullptr;
+  std::shared_ptr<CWndClass> cls;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // WS_CHILD windows only
+  HWND owner = nullptr;   // top-level windows only
+  std::vector<HWND> children;  // z-order, top first
+  RECT rect{};                 // parent's client coordinates (child) or screen (top-level)
+  RECT normalRect{};           // the rectangle a restore goes back to
+  std::string text;
+  UINT_PTR id = 0;
+  HINSTANCE instance = nullptr;
+  LONG_PTR userData = 0;
+  std::vector<unsigned char> extra;
+  DWORD threadId = 0;
+  bool destroying = false;
+  bool created = false;  // WM_NCCREATE answered
+  // Painting: the invalid part of the client area (bounding box) and whether to erase.
+  RECT update{};
+  bool erase = false;
+  bool internalPaint = false;
+  std::map<std::string, HANDLE> props;
+  std::shared_ptr<CSurface> surface;  // top-level windows only
+  HFONT font = nullptr;
+  HICON iconBig = nullptr;
+  HICON iconSmall = nullptr;
+};
+
+// Timers of one thread.
+struct CTimer {
+  HWND hwnd = nullptr;
+  UINT_PTR id = 0;
+  UINT period = 0;
+  uint64_t due = 0;
+  TIMERPROC proc = nullptr;
+  UINT message = WM_TIMER;
+};
+
+struct CSentMessage {
+  HWND hwnd = nullptr;
+  UINT msg = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  LRESULT result = 0;
+  bool done = false;
+  struct CMsgQueue* replyTo = nullptr;  // the sender's queue, woken on completion
+  std::shared_ptr<struct CMsgQueue> replyOwner;
+};
+
+struct CPostedMessage {
+  MSG msg{};
+  std::shared_ptr<void> keep;  // data the message points at, kept until it is dispatched
+};
+
+struct CHook {
+  HHOOK id = nullptr;
+  int kind = 0;
+  HOOKPROC proc = nullptr;
+};
+
+struct CMsgQueue {
+  DWORD threadId = 0;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<CPostedMessage> posted;
+  std::deque<CPostedMessage> input;  // mouse and keyboard, after posted messages
+  std::deque<std::shared_ptr<CSentMessage>> sent;
+  bool quit = false;
+  int quitCode = 0;
+  bool alive = true;
+  std::vector<CTimer> timers;
+  // The rest is touched only by the owning thread.
+  std::vector<CHook> hooks;  // most recent first
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  unsigned char keys[256] = {};
+  MSG current{};
+  std::shared_ptr<void> currentKeep;
+  int inSend = 0;
+  HWND trackLeave = nullptr;
+  HWND lastMouse = nullptr;
+};
+
+// ---- table (window.cpp) ----
+std::recursive_mutex& UiLock();
+// The record of a live window, or nullptr. Hold UiLock() while using it.
+CWindowRec* UiFind(HWND hwnd);
+// All live windows, parents before their children, top-levels in creation order.
+std::vector<HWND> UiAllWindows();
+std::vector<HWND> UiTopLevels();
+// Client rectangle in the window's own coordinates / in screen coordinates.
+RECT UiClientRect(const CWindowRec& w);
+// The offset of the window's client origin from its top-level's window origin, and the
+// top-level itself.
+HWND UiTopLevelOf(HWND hwnd);
+POINT UiClientOriginInTop(HWND hwnd);
+// True when the window and all its ancestors are visible.
+bool UiIsReallyVisible(HWND hwnd);
+
+// ---- queues (queue.cpp) ----
+std::shared_ptr<CMsgQueue> UiQueue(DWORD threadId, bool create);
+CMsgQueue& UiMyQueue();
+// Posts a message with data kept alive until it is dispatched.
+bool UiPostKeep(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> keep);
+// Queues input for a thread (the harness and the presenter).
+void UiPostInput(DWORD threadId, const MSG& msg);
+// Drops a destroyed window's timers and posted messages.
+void UiForgetWindow(DWORD threadId, HWND hwnd);
+// Wakes a thread's queue (paint requests, clock moves).
+void UiWakeThread(DWORD threadId);
+void UiWakeAll();
+// Calls a window procedure for a message (no lock held), running send hooks.
+LRESULT UiCallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Runs the thread's WH_CBT hooks; nonzero vetoes.
+LRESULT UiRunCbtHook(int code, WPARAM wParam, LPARAM lParam);
+// Drops focus, activation, capture and mouse tracking that point into a dying window.
+void UiLeaveWindow(HWND hwnd);
+std::string UiGetText(HWND hwnd);
+void UiSetText(HWND hwnd, const char* text);
+void UiRegisterSystemClass(const WNDCLASSA& wc);
+
+// ---- broadcast (broadcast.cpp) ----
+// Delivers a registered message to other processes' top-level windows.
+void UiBroadcastRemote(UINT msg, WPARAM wParam, LPARAM lParam, bool wait, UINT timeoutMs);
+bool UiRegisteredName(UINT msg, std::string* name);
+// Joins the bus (broadcasts, power events) for the current machine; called when the first
+// top-level window is made.
+void UiEnsureBus();
+// The private per-user folder of the UI facility under the machine's run/ folder.
+std::string UiUserDir();
+
+// ---- hooks for the drawing layer ----
+// Called when a top-level window's surface changed size or content (presenter, snapshots).
+void UiNotifySurface(HWND top);
+void UiNotifyDestroyed(HWND top);
+// In-process listeners of surface changes (the snapshot writer).
+void UiAddSurfaceListener(void (*fn)(HWND top));
+
+}  // namespace sim
