@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/faults.h"
@@ -454,6 +455,36 @@ TEST_F(Registry, CallsInsideAnOuterTransactionFollowIt) {
     ASSERT_TRUE(txn.Commit());
   }
   EXPECT_EQ(ValueNames(k), std::vector<std::string>{"kept"});
+  RegCloseKey(k);
+}
+
+TEST_F(Registry, ThreadsOfOneProcessShareTheRegistrySafely) {
+  // The service runs registry calls on three threads at once.
+  const int kThreads = 4, kRounds = 150;
+  std::vector<std::thread> threads;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      std::string path = "SOFTWARE\\Threads\\T" + std::to_string(t);
+      for (int i = 0; i < kRounds; ++i) {
+        HKEY k = nullptr;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr)) {
+          ++failures[t];
+          continue;
+        }
+        DWORD v = (DWORD)i, out = 0, size = 4;
+        if (RegSetValueExA(k, "n", 0, REG_DWORD, (const BYTE*)&v, 4) ||
+            RegQueryValueExA(k, "n", nullptr, nullptr, (BYTE*)&out, &size) || out != v)
+          ++failures[t];
+        RegCloseKey(k);
+        if (i % 10 == 9 && SHDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str())) ++failures[t];
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+  HKEY k = Open("SOFTWARE\\Threads", KEY_READ);
+  EXPECT_EQ(SubKeys(k).size(), 0u);  // each thread's last round deleted its key
   RegCloseKey(k);
 }
 
