@@ -302,3 +302,8 @@ bool sim::ServiceQueueControl(SERVICE_STATUS_HANDLE handle, DWORD control, DWORD
   Wake('Q');
   return true;
 }
+
+bool sim::ServiceIsOwnStatusHandle(SERVICE_STATUS_HANDLE handle) {
+  std::lock_guard<std::mutex> lock(D().mutex);
+  return D().active && handle && handle == D().handle;
+}

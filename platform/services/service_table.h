@@ -54,6 +54,9 @@ const char* ServiceStartTypeName(DWORD startType);
 bool ServiceQueueControl(SERVICE_STATUS_HANDLE handle, DWORD control, DWORD eventType, const void* data,
                          size_t length);
 
+// Whether a status handle is the one this process's service registered.
+bool ServiceIsOwnStatusHandle(SERVICE_STATUS_HANDLE handle);
+
 // Environment a launched service program finds (set by StartServiceA).
 extern const char kServiceNameEnv[];   // "SIMHOST_SERVICE"
 extern const char kServiceTokenEnv[];  // "SIMHOST_SERVICE_TOKEN"
