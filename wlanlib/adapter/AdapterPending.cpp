@@ -19,80 +19,6 @@ DWORD CAdapter::ReadDriverFileInfo(const char*, ULONGLONG* fileTime) {
   return WLAN_FAILED;
 }
 // pending
-DWORD CAdapter::SetInfrastructureMode(BYTE) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetNetworkMode(BYTE* mode) {
-  PENDING_ZERO(mode);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetSsid(char* buffer, DWORD length) {
-  if (buffer && length) memset(buffer, 0, length);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::SetVendorSsid(const char*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetBssid(BYTE* bssid) {
-  if (bssid) memset(bssid, 0, 6);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetFrequency(DWORD* mhz) {
-  PENDING_ZERO(mhz);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetChannel(BYTE* channel) {
-  PENDING_ZERO(channel);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::SetChannel(DWORD) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetFragmentationThreshold(DWORD* value) {
-  PENDING_ZERO(value);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::SetFragmentationThreshold(DWORD) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetRtsThreshold(DWORD* value) {
-  PENDING_ZERO(value);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::SetRtsThreshold(DWORD) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetEncryptionStatus(DWORD* status) {
-  PENDING_ZERO(status);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetPowerMode(DWORD* mode) {
-  PENDING_ZERO(mode);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::SetPowerMode(DWORD) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetRssi(LONG* rssi) {
-  PENDING_ZERO(rssi);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetStatistics(_TRAFFIC_STATS* stats) {
-  PENDING_ZERO(stats);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::StartBssidListScan() { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetBssidList(void* buffer, DWORD length) {
-  if (buffer && length) memset(buffer, 0, length);
-  return WLAN_FAILED;
-}
-// pending
 DWORD CAdapter::GetChannelList(DWORD, _CHANNEL_SET* set) {
   PENDING_ZERO(set);
   return WLAN_FAILED;
@@ -123,15 +49,6 @@ DWORD CAdapter::GetCountryTable(CCountryTable** table) {
   return WLAN_FAILED;
 }
 // pending
-DWORD CAdapter::GetMacAddress(BYTE* mac) {
-  if (mac) memset(mac, 0, 6);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::ApplyWepSettings(_WEP_BLOCK) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::Connect(_PROFILE_HEAD) { return WLAN_FAILED; }
-// pending
 DWORD CAdapter::SetCurrentProfile(const char*) { return WLAN_FAILED; }
 // pending
 DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK) { return WLAN_FAILED; }
@@ -150,18 +67,7 @@ DWORD CAdapter::GetCurrentProfile(char* buffer, DWORD* length) {
 // pending
 DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK*) { return WLAN_FAILED; }
 // pending
-DWORD CAdapter::GetMediaConnectStatus(DWORD* status) {
-  PENDING_ZERO(status);
-  return WLAN_FAILED;
-}
-// pending
 DWORD CAdapter::QueryWlansvcControl() { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::QueryOidList(_OID_LIST_ENTRY*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::SetOidList(_OID_LIST_ENTRY*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::SetAuthMode(DWORD) { return WLAN_FAILED; }
 
 // pending
 DWORD CAdapter::RestartDevice() { return WLAN_FAILED; }
