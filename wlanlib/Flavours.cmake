@@ -72,12 +72,12 @@ function(wlanlib_folder_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# The platform libraries that exist, for folders that call the simulated Windows: the
-# platform is written alongside this library, so a facility not yet there is simply left out.
+# The named platform libraries that exist, for folders that call the simulated Windows:
+# the platform is written alongside this library, so a facility not yet there is left out.
+#   wlanlib_platform_libs(platform wd_base wd_registry wd_services ...)
 function(wlanlib_platform_libs out)
   set(result)
-  foreach(lib wd_base wd_mfc_core wd_mfc wd_machine wd_bus wd_registry wd_os wd_services
-              wd_devices wd_net wd_winsock wd_drivers wd_wlan wd_ui)
+  foreach(lib IN LISTS ARGN)
     if(TARGET ${lib})
       list(APPEND result ${lib})
     endif()

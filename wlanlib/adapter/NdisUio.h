@@ -7,16 +7,11 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "platform/drivers/ndisuio/ndisuio.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 
-#define NDISUIO_DEVICE_PATH "\\\\.\\\\NdisUIO"
-#define NDISUIO_SERVICE_NAME "NdisUIO"
+// The device name, control codes and request layout are NdisUIO's own (ndisuio.h).
 #define NDISUIO_DISPLAY_NAME "NDIS Usermode I/O Protocol Service"
-
-#define IOCTL_NDISUIO_OPEN_DEVICE 0x0012C800
-#define IOCTL_NDISUIO_QUERY_OID_VALUE 0x0012C804
-#define IOCTL_NDISUIO_BIND_WAIT 0x0012C810
-#define IOCTL_NDISUIO_SET_OID_VALUE 0x0012C814
 
 // Binds a handle to the adapter (ANSI name, at most 255 characters are used); -1
 // (INVALID_HANDLE_VALUE) when NdisUIO cannot be reached or the adapter not bound.

@@ -9,22 +9,6 @@ bool CWlanLibMain::CreateHiddenWindow(HINSTANCE) { return true; }
 // pending
 void CWlanLibMain::DestroyHiddenWindow() {}
 // pending
-void CWlanLibMain::LoadAdapterFriendlyName(CAdapter* adapter) { adapter->m_szFriendlyName[0] = 0; }
+bool CWlanLibMain::RegisterForDeviceEvents() { return true; }
 // pending
-DWORD CWlanLibMain::GetOsClass() { return 4; }
-// pending
-const char* CWlanLibMain::WirelessServiceName() { return "WZCSVC"; }
-// pending
-DWORD CWlanLibMain::QueryWirelessService() { return WLAN_FAILED; }
-// pending
-DWORD CWlanLibMain::StopWirelessService() { return WLAN_FAILED; }
-// pending
-DWORD CWlanLibMain::StartWirelessService() { return WLAN_FAILED; }
-// pending
-DWORD CWlanLibMain::QueryServiceByName(const char*) { return WLAN_FAILED; }
-// pending
-DWORD CWlanLibMain::StopServiceByName(const char*) { return WLAN_FAILED; }
-// pending
-DWORD CWlanLibMain::StartServiceByName(const char*) { return WLAN_FAILED; }
-// pending
-bool CWlanLibMain::IsAllowedServiceName(const char*) { return false; }
+void CWlanLibMain::UnregisterFromDeviceEvents() {}

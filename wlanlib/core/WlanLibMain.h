@@ -320,6 +320,10 @@ class CWlanLibMain {
   // notifications. False when the utility's registration failed.
   bool CreateHiddenWindow(HINSTANCE instance);
   void DestroyHiddenWindow();
+  // The utility's registration of the window for device-interface notifications; false
+  // (after telling the user) when it failed. The services register in their host.
+  bool RegisterForDeviceEvents();
+  void UnregisterFromDeviceEvents();
   // Closes the transport, deletes the object, forgets its handle and position.
   void DeleteAdapterAt(INT_PTR position);
 
