@@ -19,11 +19,6 @@ DWORD CAdapter::ReadDriverFileInfo(const char*, ULONGLONG* fileTime) {
   return WLAN_FAILED;
 }
 // pending
-DWORD CAdapter::GetChannelList(DWORD, _CHANNEL_SET* set) {
-  PENDING_ZERO(set);
-  return WLAN_FAILED;
-}
-// pending
 DWORD CAdapter::GetDriverPath(char* path) {
   if (path) memset(path, 0, MAX_PATH);
   return WLAN_FAILED;
@@ -41,11 +36,6 @@ DWORD CAdapter::GetDriverFileTime(ULONGLONG* fileTime) {
 // pending
 DWORD CAdapter::GetDriverDate(char* text, DWORD length) {
   if (text && length) memset(text, 0, length);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetCountryTable(CCountryTable** table) {
-  PENDING_ZERO(table);
   return WLAN_FAILED;
 }
 // pending
@@ -100,17 +90,5 @@ DWORD CAdapter::GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindi
                                  DWORD bindingsSize) {
   if (deviceId && deviceIdSize) memset(deviceId, 0, deviceIdSize);
   if (bindings && bindingsSize) memset(bindings, 0, bindingsSize);
-  return WLAN_FAILED;
-}
-// pending
-void CAdapter::LoadCountryTable() {}
-// pending
-DWORD CAdapter::FindDomainByCountry(DWORD, DWORD* domain) {
-  PENDING_ZERO(domain);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetChannelSet(DWORD, _CHANNEL_SET* set) {
-  PENDING_ZERO(set);
   return WLAN_FAILED;
 }
