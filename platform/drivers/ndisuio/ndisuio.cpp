@@ -17,7 +17,7 @@
 #include "platform/drivers/ndisuio/ndisuio.h"
 #include "platform/drivers/ndisuio/ndisuio_device.h"
 #ifdef WD_HAVE_SERVICES
-#include "platform/services/winsvc.h"
+#include "platform/services/service_table.h"
 #endif
 
 namespace sim {
@@ -144,17 +144,7 @@ DWORD NdisUioStatusError(NDIS_STATUS status) {
 
 bool NdisUioServiceRunning() {
 #ifdef WD_HAVE_SERVICES
-  SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!scm) return false;
-  SC_HANDLE svc = OpenServiceA(scm, NDISUIO_SERVICE_NAME, SERVICE_QUERY_STATUS);
-  bool running = false;
-  if (svc) {
-    SERVICE_STATUS st = {};
-    running = QueryServiceStatus(svc, &st) && st.dwCurrentState == SERVICE_RUNNING;
-    CloseServiceHandle(svc);
-  }
-  CloseServiceHandle(scm);
-  return running;
+  return ServiceIsRunning(NDISUIO_SERVICE_NAME);
 #else
   return true;  // no service manager in this build: the protocol driver is always loaded
 #endif

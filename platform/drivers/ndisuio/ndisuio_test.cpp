@@ -7,6 +7,8 @@
 #include "platform/base/text.h"
 #include "platform/drivers/ndisuio/ndisuio.h"
 #include "platform/drivers/scripted_driver.h"
+#include "platform/machine/machine.h"
+#include "platform/services/service_table.h"
 
 using namespace sim;
 
@@ -30,9 +32,21 @@ HANDLE OpenBound(const std::string& name) {
   return h;
 }
 
+void SetNdisUio(DWORD state) {
+  ServiceRecord r;
+  r.name = NDISUIO_SERVICE_NAME;
+  r.displayName = "NDIS Usermode I/O Protocol Service";
+  r.type = SERVICE_KERNEL_DRIVER;
+  r.status.dwServiceType = SERVICE_KERNEL_DRIVER;
+  r.status.dwCurrentState = state;
+  ASSERT_TRUE(ServicePut(r));
+}
+
 class NdisUioTest : public ::testing::Test {
  protected:
+  CScopedTestMachine machine;
   void SetUp() override {
+    SetNdisUio(SERVICE_RUNNING);
     fake = std::make_shared<CScriptedOidDriver>();
     InstallTestDriver(kId, fake);
   }
@@ -114,6 +128,18 @@ TEST_F(NdisUioTest, ErrorCodesForBadBuffersUnboundClosedAndRefusedRequests) {
   EXPECT_FALSE(DeviceIoControl(h, IOCTL_NDISUIO_QUERY_OID_VALUE, buf, 12, buf, 12, &n, nullptr));
   EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
   CloseHandle(unbound);
+}
+
+TEST_F(NdisUioTest, DeviceOpensOnlyWhileTheServiceRuns) {
+  SetNdisUio(SERVICE_STOPPED);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA(NDISUIO_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
+  SetNdisUio(SERVICE_RUNNING);
+  HANDLE h = CreateFileA(NDISUIO_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(INVALID_HANDLE_VALUE, h);
+  CloseHandle(h);
 }
 
 TEST_F(NdisUioTest, OpenRefusesUnknownNamesAndOtherDevices) {

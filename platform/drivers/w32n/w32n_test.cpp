@@ -6,6 +6,8 @@
 
 #include "platform/base/kobject.h"
 #include "platform/base/sync.h"
+#include "platform/base/text.h"
+#include "platform/bus/bus.h"
 #include "platform/devices/device_table.h"
 #include "platform/drivers/scripted_driver.h"
 #include "platform/machine/machine.h"
@@ -23,6 +25,8 @@ sim::SimDevice Device(const char* index, const char* id, const char* description
   d.connectionId = id;
   d.chip = "broadcom";
   d.present = present;
+  const BYTE mac[6] = {0x00, 0x10, 0x18, 0x4A, 0x5B, BYTE(StrToIntA(index))};
+  memcpy(d.mac, mac, 6);
   return d;
 }
 
@@ -35,6 +39,7 @@ class W32nTest : public ::testing::Test {
     fake = std::make_shared<sim::CScriptedOidDriver>();
     scope.reset(new sim::CScopedTestDriver(kId, fake));
   }
+  ~W32nTest() override { sim::BusClose(); }
   sim::CScopedTestMachine machine;
   std::shared_ptr<sim::CScriptedOidDriver> fake;
   std::unique_ptr<sim::CScopedTestDriver> scope;
@@ -166,6 +171,32 @@ TEST_F(W32nTest, FailuresComeBackAsTheDriverAnsweredThem) {
   EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), W32N_GetLastError());
   EXPECT_EQ(before, fake->Log().size());
   CloseHandle(event);
+}
+
+// The adapter without a test driver in front reaches its simulated chip driver.
+TEST_F(W32nTest, SimulatedDriverAnswersAndAnUnpluggedAdapterRefuses) {
+  const char id[] = "{BBBBBBBB-0000-0000-0000-000000000012}";
+  HANDLE h = W32N_OpenAdapterA((std::string("\\Device\\") + id).c_str());
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  W32N_REQUEST req;
+  memset(&req, 0, sizeof req);
+  BYTE mac[6] = {};
+  req.RequestType = W32N_REQUEST_QUERY;
+  req.Oid = OID_802_3_CURRENT_ADDRESS;
+  W32N_SetRequestBuffer(&req, mac);
+  req.InformationBufferLength = 6;
+  W32N_OVERLAPPED ov = {};
+  ASSERT_EQ(0u, W32N_MakeNdisRequest(h, &req, &ov, TRUE));
+  EXPECT_EQ(6u, req.BytesDone);
+  EXPECT_EQ(BYTE(12), mac[5]);
+
+  ASSERT_TRUE(sim::DeviceSetPresent(id, false));
+  EXPECT_EQ(DWORD(NDIS_STATUS_ADAPTER_REMOVED), W32N_MakeNdisRequest(h, &req, &ov, TRUE));
+  EXPECT_EQ(DWORD(ERROR_DEVICE_NOT_CONNECTED), W32N_GetLastError());
+  BYTE frame[60] = {};
+  EXPECT_FALSE(W32N_PacketSend(h, frame, sizeof frame, nullptr, nullptr));
+  W32N_CloseAdapter(h);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, W32N_OpenAdapterA(id));
 }
 
 TEST_F(W32nTest, FramesAndLoopback) {

@@ -1,0 +1,97 @@
+// What a driver does when its device arrives: defaults, then the registry parameters.
+//
+// The vendor classes write their parameters under the adapter's driver key and restart the
+// device so that they take effect. Only the values a driver can use as they stand are read
+// back here: the network name and type, the ad hoc channel, the thresholds, the radio and
+// privacy switches and the country. Key material is stored protected under a per-adapter
+// key the library alone holds, so a restarted adapter that needs a WEP key or passphrase
+// waits for it to arrive by OID request again.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/drivers/model_internal.h"
+#include "platform/registry/registry.h"
+#ifdef WD_HAVE_NET
+#include "platform/net/iphlpapi.h"
+#endif
+
+namespace sim {
+
+namespace {
+
+const char kClassRoot[] = "SYSTEM\\CurrentControlSet\\Control\\Class\\";
+
+struct Params {
+  HKEY key = nullptr;
+  bool Read(const char* name, std::string* out) const {
+    char buf[260] = {};
+    DWORD type = 0, size = sizeof(buf) - 1;
+    if (!key || RegQueryValueExA(key, name, nullptr, &type, (BYTE*)buf, &size) != ERROR_SUCCESS) return false;
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
+    out->assign(buf, strnlen(buf, size));
+    return true;
+  }
+  bool Number(const char* name, long* out) const {
+    std::string text;
+    if (!Read(name, &text) || text.empty()) return false;
+    char* end = nullptr;
+    long v = strtol(text.c_str(), &end, 10);
+    if (end == text.c_str()) return false;
+    *out = v;
+    return true;
+  }
+};
+
+}  // namespace
+
+void ModelBringUp(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
+  AdapterModel fresh;
+  fresh.connectionId = m.connectionId;
+  fresh.generation = device.generation;
+  // Counters belong to the interface, not to the association: they survive a restart.
+  memcpy(fresh.counterBase, m.counterBase, sizeof fresh.counterBase);
+  if (m.state == AssocState::Connected) ModelDisassociate(m, "the device restarted");
+  memcpy(fresh.counterBase, m.counterBase, sizeof fresh.counterBase);
+  fresh.countersAtMs = now;
+  fresh.stateSinceMs = now;
+  m = fresh;
+  ModelClearVars(m.connectionId);
+
+  Params p;
+  if (device.driverKey.empty() ||
+      RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kClassRoot) + device.driverKey).c_str(), 0, KEY_READ, &p.key) !=
+          ERROR_SUCCESS)
+    return;
+  long v = 0;
+  std::string text;
+  if (p.Number("radioEnable", &v)) m.radioOn = v != 0;
+  if (p.Number("RTSThreshold", &v) && v >= 0 && v <= 2347) m.rtsThreshold = (DWORD)v;
+  if (p.Number("FragThreshold", &v) && v >= 256 && v <= 2346) m.fragThreshold = (DWORD)v;
+  if (p.Number("bssType", &v)) m.infrastructure = v == 1 ? Ndis802_11Infrastructure : Ndis802_11IBSS;
+  if (p.Number("defaultIbssChannel", &v) && RadioChannelFrequencyMhz((DWORD)v)) m.adhocChannel = (DWORD)v;
+  // Broadcom keeps the ad hoc channel in "chanspec" (its low byte).
+  if (p.Number("chanspec", &v) && RadioChannelFrequencyMhz((DWORD)v & 0xFF)) m.adhocChannel = (DWORD)v & 0xFF;
+  if (p.Read("ccode", &text) && text.size() == 2) m.country = text;
+  if (p.Read("Country", &text) && text.size() == 2) m.country = text;
+  if (p.Number("privacyInvoked", &v) && v) m.encryption = Ndis802_11WEPEnabled;
+  if (p.Number("authType", &v) && v == 5) m.authMode = Ndis802_11AuthModeWPAPSK;
+  if (p.Read("ssid", &text) && !text.empty() && text.size() <= 32) {
+    m.desiredSsid = text;
+    m.ssidSet = true;
+  }
+  RegCloseKey(p.key);
+  if (m.ssidSet && m.radioOn) ModelBeginAssociation(m);
+}
+
+void ModelPublishAddress(const AdapterModel& m) {
+#ifdef WD_HAVE_NET
+  if (m.ip.empty())
+    NetClearAdapterAddress(m.connectionId);
+  else
+    NetSetAdapterAddress(m.connectionId, m.ip, m.gateway);
+#else
+  (void)m;
+#endif
+}
+
+}  // namespace sim

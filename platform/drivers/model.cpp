@@ -1,0 +1,433 @@
+// The driver model's storage and its association state machine (see model.h).
+//
+// A row holds the serialised AdapterModel as "name=value" lines (one table of fields below,
+// so adding a field is one line); values that may hold any byte are hex. Reads go through
+// the same transaction as writes because resolving a pending association changes the row,
+// and the address it hands out must be published exactly once.
+#include "platform/drivers/model.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "platform/devices/device_table.h"
+#include "platform/drivers/model_internal.h"
+#include "platform/machine/machine.h"
+
+namespace sim {
+
+namespace {
+
+const bool kSchema = MachineRegisterSchema(
+    "CREATE TABLE IF NOT EXISTS drv_adapters(connection_id TEXT PRIMARY KEY COLLATE NOCASE,"
+    " data TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS drv_vars(connection_id TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL,"
+    " value BLOB NOT NULL, PRIMARY KEY(connection_id, name));");
+
+// Traffic while connected, per 1000 s of machine time, in the order of counterBase.
+ULONGLONG* Counter(AdapterModel& m, int i) {
+  ULONGLONG* const c[10] = {&m.txBytes,  &m.rxBytes,     &m.txFrames,    &m.rxFrames,    &m.txErrors,
+                            &m.rxErrors, &m.rxMulticast, &m.rxBroadcast, &m.txMulticast, &m.txBroadcast};
+  return c[i];
+}
+const ULONGLONG kRatePerKs[10] = {5200000, 21000000, 14000, 31000, 0, 0, 1000, 2000, 333, 200};
+
+std::string Hex(const void* data, size_t n) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  const BYTE* b = (const BYTE*)data;
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[b[i] >> 4];
+    out += digits[b[i] & 15];
+  }
+  return out;
+}
+std::string Unhex(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i + 1 < s.size(); i += 2) out += (char)strtoul(s.substr(i, 2).c_str(), nullptr, 16);
+  return out;
+}
+
+struct Field {
+  const char* name;
+  std::string (*get)(const AdapterModel&);
+  void (*set)(AdapterModel&, const std::string&);
+};
+
+#define WD_NUM(f) \
+  {#f, [](const AdapterModel& m) { return std::to_string((long long)m.f); }, \
+   [](AdapterModel& m, const std::string& v) { m.f = (decltype(m.f))strtoll(v.c_str(), nullptr, 10); }}
+#define WD_UNUM(f) \
+  {#f, [](const AdapterModel& m) { return std::to_string((unsigned long long)m.f); }, \
+   [](AdapterModel& m, const std::string& v) { m.f = (decltype(m.f))strtoull(v.c_str(), nullptr, 10); }}
+#define WD_STR(f) \
+  {#f, [](const AdapterModel& m) { return Hex(m.f.data(), m.f.size()); }, \
+   [](AdapterModel& m, const std::string& v) { m.f = Unhex(v); }}
+#define WD_BYTES(f) \
+  {#f, [](const AdapterModel& m) { return Hex(m.f, sizeof m.f); }, \
+   [](AdapterModel& m, const std::string& v) { \
+     std::string b = Unhex(v); \
+     memcpy(m.f, b.data(), b.size() < sizeof m.f ? b.size() : sizeof m.f); \
+   }}
+#define WD_KEY(i) \
+  {"wepKey" #i, [](const AdapterModel& m) { return std::to_string(m.wepKeys[i].length) + ":" + Hex(m.wepKeys[i].material, 32); }, \
+   [](AdapterModel& m, const std::string& v) { \
+     size_t colon = v.find(':'); \
+     m.wepKeys[i].length = (DWORD)strtoul(v.c_str(), nullptr, 10); \
+     if (m.wepKeys[i].length > 32) m.wepKeys[i].length = 32; \
+     std::string b = colon == std::string::npos ? "" : Unhex(v.substr(colon + 1)); \
+     memcpy(m.wepKeys[i].material, b.data(), b.size() < 32 ? b.size() : 32); \
+   }}
+
+#define WD_COUNTER(i) \
+  {"counter" #i, [](const AdapterModel& m) { return std::to_string(m.counterBase[i]); }, \
+   [](AdapterModel& m, const std::string& v) { m.counterBase[i] = strtoull(v.c_str(), nullptr, 10); }}
+
+const Field kFields[] = {
+    WD_UNUM(generation), WD_NUM(radioOn), WD_NUM(driverUp), WD_UNUM(infrastructure), WD_NUM(ssidSet),
+    WD_STR(desiredSsid), WD_UNUM(adhocChannel), WD_UNUM(authMode), WD_UNUM(encryption), WD_KEY(0), WD_KEY(1),
+    WD_KEY(2), WD_KEY(3), WD_UNUM(wepTxIndex), WD_STR(passphrase), WD_NUM(pskStarted), WD_NUM(pskEitherVersion),
+    WD_UNUM(fragThreshold), WD_UNUM(rtsThreshold), WD_UNUM(powerMode), WD_UNUM(txPowerLevel), WD_STR(country),
+    WD_NUM(state), WD_UNUM(stateSinceMs), WD_BYTES(bssid), WD_STR(ssid), WD_UNUM(channel), WD_NUM(rssi),
+    WD_UNUM(linkSpeed), WD_NUM(ht), WD_NUM(ht40), WD_NUM(security), WD_STR(failure), WD_STR(ip), WD_STR(gateway),
+    WD_COUNTER(0), WD_COUNTER(1), WD_COUNTER(2), WD_COUNTER(3), WD_COUNTER(4), WD_COUNTER(5), WD_COUNTER(6),
+    WD_COUNTER(7), WD_COUNTER(8), WD_COUNTER(9), WD_UNUM(countersAtMs), WD_UNUM(lastScanMs),
+};
+
+std::string Serialise(const AdapterModel& m) {
+  std::string out;
+  for (const Field& f : kFields) out += std::string(f.name) + "=" + f.get(m) + "\n";
+  return out;
+}
+
+void Deserialise(const std::string& text, AdapterModel* m) {
+  std::map<std::string, const Field*> byName;
+  for (const Field& f : kFields) byName[f.name] = &f;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    auto it = byName.find(line.substr(0, eq));
+    if (it != byName.end()) it->second->set(*m, line.substr(eq + 1));
+  }
+}
+
+bool Load(const std::string& id, AdapterModel* m) {
+  CMachineStmt st("SELECT data FROM drv_adapters WHERE connection_id = ?1");
+  if (!st.Ok()) return false;
+  sqlite3_bind_text(*st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(*st) != SQLITE_ROW) return false;
+  const unsigned char* t = sqlite3_column_text(*st, 0);
+  Deserialise(t ? (const char*)t : "", m);
+  return true;
+}
+
+bool Store(const AdapterModel& m) {
+  CMachineStmt st("INSERT INTO drv_adapters(connection_id, data) VALUES(?1, ?2)"
+                  " ON CONFLICT(connection_id) DO UPDATE SET data = ?2");
+  if (!st.Ok()) return false;
+  sqlite3_bind_text(*st, 1, m.connectionId.c_str(), -1, SQLITE_TRANSIENT);
+  std::string data = Serialise(m);
+  sqlite3_bind_text(*st, 2, data.c_str(), -1, SQLITE_TRANSIENT);
+  return sqlite3_step(*st) == SQLITE_DONE;
+}
+
+ULONGLONG Elapsed(ULONGLONG since, ULONGLONG now) { return now > since ? now - since : 0; }
+
+// The counters as of now, from the stored base.
+void ViewCounters(AdapterModel& m, ULONGLONG now) {
+  ULONGLONG ms = m.state == AssocState::Connected ? Elapsed(m.countersAtMs, now) : 0;
+  for (int i = 0; i < 10; ++i) *Counter(m, i) = m.counterBase[i] + ms * kRatePerKs[i] / 1000000;
+}
+
+// Makes the counters as of now the new base (at every change of state).
+void FoldCounters(AdapterModel& m, ULONGLONG now) {
+  ViewCounters(m, now);
+  for (int i = 0; i < 10; ++i) m.counterBase[i] = *Counter(m, i);
+  m.countersAtMs = now;
+}
+
+std::string AddressFor(const RadioNetwork& net, const BYTE mac[6], std::string* gateway) {
+  char ip[32];
+  if (net.adhoc) {  // no DHCP server in an ad hoc network: a link-local address
+    snprintf(ip, sizeof ip, "169.254.%u.%u", mac[4], mac[5] ? mac[5] : 1);
+    gateway->clear();
+    return ip;
+  }
+  unsigned subnet = 1 + net.bssid[5] % 250;
+  snprintf(ip, sizeof ip, "192.168.%u.%u", subnet, 100 + mac[5] % 100);
+  char gw[32];
+  snprintf(gw, sizeof gw, "192.168.%u.1", subnet);
+  *gateway = gw;
+  return ip;
+}
+
+void Connect(AdapterModel& m, const RadioNetwork& net, const SimDevice& device, ULONGLONG now) {
+  m.state = AssocState::Connected;
+  m.stateSinceMs = now;
+  memcpy(m.bssid, net.bssid, 6);
+  m.ssid = net.ssid;
+  m.channel = net.channel;
+  m.rssi = net.rssi;
+  m.linkSpeed = RadioLinkSpeed(net);
+  m.ht = net.ht;
+  m.ht40 = net.ht40;
+  m.security = net.security;
+  m.failure.clear();
+  FoldCounters(m, now);
+  m.ip = AddressFor(net, device.mac, &m.gateway);
+  ModelPublishAddress(m);
+}
+
+// An ad hoc station that finds no peer starts its own network, as drivers do.
+void StartOwnIbss(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
+  RadioNetwork own;
+  own.ssid = m.desiredSsid;
+  own.adhoc = true;
+  own.channel = RadioChannelFrequencyMhz(m.adhocChannel) ? m.adhocChannel : 1;
+  own.rssi = -40;
+  own.security = m.encryption == Ndis802_11WEPEnabled ? NetSecurity::Wep : NetSecurity::Open;
+  own.bssid[0] = 0x06;  // locally administered, from the station's own address
+  memcpy(own.bssid + 1, device.mac + 1, 5);
+  Connect(m, own, device, now);
+}
+
+bool Resolve(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
+  bool changed = false;
+  if (!device.present) {
+    if (m.state != AssocState::Disconnected) {
+      ModelDisassociate(m, "the device was removed");
+      changed = true;
+    }
+    return changed;
+  }
+  if (m.generation != device.generation) {
+    ModelBringUp(m, device, now);  // a new arrival: the driver starts afresh from its registry values
+    changed = true;
+  }
+  if (m.state == AssocState::Associating && Elapsed(m.stateSinceMs, now) >= kAssociateDelayMs) {
+    changed = true;
+    std::string why = "no network with this SSID is in range";
+    const RadioNetwork* best = nullptr;
+    std::vector<RadioNetwork> nets = (m.radioOn && m.driverUp) ? RadioList() : std::vector<RadioNetwork>();
+    for (const RadioNetwork& n : nets) {
+      if (n.ssid != m.desiredSsid) continue;
+      std::string reason;
+      if (!ModelNetworkAccepts(n, m, &reason)) {
+        why = reason;
+        continue;
+      }
+      if (!best || n.rssi > best->rssi) best = &n;
+    }
+    if (best)
+      Connect(m, *best, device, now);
+    else if (m.infrastructure == Ndis802_11IBSS && m.radioOn && m.driverUp && why.find("in range") != std::string::npos)
+      StartOwnIbss(m, device, now);
+    else
+      ModelDisassociate(m, why.c_str());
+  } else if (m.state == AssocState::Connected && m.bssid[0] != 0x06) {
+    RadioNetwork n;
+    std::string why;
+    if (!m.radioOn || !m.driverUp)
+      why = "the radio is off";
+    else if (!RadioFindByBssid(m.bssid, &n) || n.ssid != m.ssid)
+      why = "the network left the air";
+    else if (!ModelNetworkAccepts(n, m, &why))
+      ;
+    else
+      m.rssi = n.rssi;
+    if (!why.empty()) {
+      ModelDisassociate(m, why.c_str());
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+}  // namespace
+
+const char* AssocStateWord(AssocState s) {
+  static const char* const kWords[] = {"disconnected", "associating", "connected"};
+  return kWords[(int)s <= 2 && (int)s >= 0 ? (int)s : 0];
+}
+
+void ModelBeginAssociation(AdapterModel& m) {
+  ULONGLONG now = GetTickCount64();
+  if (m.state == AssocState::Connected) ModelDisassociate(m, "a new association was asked for");
+  if (!m.ssidSet || m.desiredSsid.empty()) return;
+  m.state = AssocState::Associating;
+  m.stateSinceMs = now;
+  m.failure.clear();
+}
+
+void ModelDisassociate(AdapterModel& m, const char* reason) {
+  ULONGLONG now = GetTickCount64();
+  FoldCounters(m, now);
+  bool hadAddress = !m.ip.empty();
+  m.state = AssocState::Disconnected;
+  m.stateSinceMs = now;
+  memset(m.bssid, 0, sizeof m.bssid);
+  m.ssid.clear();
+  m.rssi = -100;
+  m.linkSpeed = 0;
+  m.ht = m.ht40 = false;
+  m.ip.clear();
+  m.gateway.clear();
+  if (reason) m.failure = reason;
+  if (hadAddress) ModelPublishAddress(m);
+}
+
+bool ModelNetworkAccepts(const RadioNetwork& n, const AdapterModel& m, std::string* why) {
+  auto refuse = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (m.infrastructure == Ndis802_11IBSS && !n.adhoc) return refuse("the network is not an ad hoc network");
+  if (m.infrastructure == Ndis802_11Infrastructure && n.adhoc) return refuse("the network is an ad hoc network");
+  const DWORD auth = m.authMode;
+  switch (n.security) {
+    case NetSecurity::Open:
+      if (m.encryption == Ndis802_11WEPEnabled || m.encryption == Ndis802_11Encryption2Enabled ||
+          m.encryption == Ndis802_11Encryption3Enabled)
+        return refuse("the network is open but encryption is on");
+      if (auth != Ndis802_11AuthModeOpen && auth != Ndis802_11AuthModeAutoSwitch)
+        return refuse("the network is open but another authentication was asked for");
+      return true;
+    case NetSecurity::Wep: {
+      if (m.encryption != Ndis802_11WEPEnabled) return refuse("the network needs WEP");
+      if (auth > Ndis802_11AuthModeAutoSwitch) return refuse("the network needs open or shared-key authentication");
+      std::vector<BYTE> key = RadioWepKeyBytes(n.key);
+      const ModelWepKey& mine = m.wepKeys[(n.wepIndex - 1) & 3];
+      if (m.wepTxIndex != n.wepIndex - 1 || mine.length != key.size() || memcmp(mine.material, key.data(), key.size()))
+        return refuse("the WEP key does not match");
+      return true;
+    }
+    case NetSecurity::WpaPsk:
+    case NetSecurity::Wpa2Psk: {
+      bool wpa2 = n.security == NetSecurity::Wpa2Psk;
+      DWORD want = wpa2 ? Ndis802_11AuthModeWPA2PSK : Ndis802_11AuthModeWPAPSK;
+      if (auth != want && !m.pskEitherVersion) return refuse(wpa2 ? "the network needs WPA2-PSK" : "the network needs WPA-PSK");
+      if (!m.pskStarted) return refuse("no key handshake was started");
+      bool same = m.passphrase == n.key ||
+                  (m.passphrase.size() == 64 && n.key.size() == 64 && AnsiEqualNoCase(m.passphrase, n.key));
+      if (!same) return refuse("the 4-way handshake failed: wrong passphrase");
+      return true;
+    }
+    case NetSecurity::Wpa:
+    case NetSecurity::Wpa2:
+      return refuse("802.1X authentication did not complete");
+  }
+  return refuse("unknown security");
+}
+
+bool ModelUpdate(const std::string& connectionId, const std::function<void(AdapterModel&)>& fn) {
+  std::string id = connectionId;
+  CModelTxn txn;
+  if (!txn.Ok()) return false;
+  SimDevice device;
+  if (!DeviceFind(id, &device) || device.connectionId.empty()) return false;
+  ULONGLONG now = GetTickCount64();
+  AdapterModel m;
+  m.connectionId = device.connectionId;
+  bool fresh = !Load(device.connectionId, &m);
+  m.connectionId = device.connectionId;
+  if (fresh) m.generation = 0;  // brought up below
+  Resolve(m, device, now);
+  ViewCounters(m, now);
+  if (fn) {
+    fn(m);
+    Resolve(m, device, now);  // the device's state is rechecked after any change
+    ViewCounters(m, now);
+  }
+  if (!Store(m)) return false;
+  return txn.Commit();
+}
+
+bool ModelRead(const std::string& connectionId, AdapterModel* out) {
+  AdapterModel copy;
+  bool ok = ModelUpdate(connectionId, [&](AdapterModel& m) { copy = m; });
+  if (ok && out) *out = copy;
+  return ok;
+}
+
+std::vector<RadioNetwork> ModelNetworksInRange(const std::string& connectionId) {
+  AdapterModel m;
+  if (!ModelRead(connectionId, &m) || !m.radioOn || !m.driverUp) return {};
+  return RadioList();
+}
+
+bool ModelNoteScan(const std::string& connectionId) {
+  return ModelUpdate(connectionId, [](AdapterModel& m) { m.lastScanMs = GetTickCount64() | 1; });
+}
+
+void ModelResetAll() {
+  CModelTxn txn;
+  if (!txn.Ok()) return;
+  MachineExec("DELETE FROM drv_adapters");
+  MachineExec("DELETE FROM drv_vars");
+  txn.Commit();
+}
+
+bool ModelGetVar(const std::string& connectionId, const std::string& name, std::vector<BYTE>* value) {
+  CMachineStmt st("SELECT value FROM drv_vars WHERE connection_id = ?1 AND name = ?2");
+  if (!st.Ok()) return false;
+  sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(*st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(*st) != SQLITE_ROW) return false;
+  const BYTE* b = (const BYTE*)sqlite3_column_blob(*st, 0);
+  int n = sqlite3_column_bytes(*st, 0);
+  if (value) value->assign(b, b + (b ? n : 0));
+  return true;
+}
+
+bool ModelSetVar(const std::string& connectionId, const std::string& name, const std::vector<BYTE>& value) {
+  CModelTxn txn;
+  if (!txn.Ok()) return false;
+  CMachineStmt st("INSERT INTO drv_vars(connection_id, name, value) VALUES(?1, ?2, ?3)"
+                  " ON CONFLICT(connection_id, name) DO UPDATE SET value = ?3");
+  if (!st.Ok()) return false;
+  sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(*st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_blob(*st, 3, value.data(), (int)value.size(), SQLITE_TRANSIENT);
+  return sqlite3_step(*st) == SQLITE_DONE && txn.Commit();
+}
+
+void ModelClearVars(const std::string& connectionId) {
+  CMachineStmt st("DELETE FROM drv_vars WHERE connection_id = ?1");
+  if (!st.Ok()) return;
+  sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_step(*st);
+}
+
+LONG ModelRssiNow(const AdapterModel& m, ULONGLONG now) {
+  // A small deterministic wobble of -2..+2 dB that changes every two seconds.
+  DWORD slot = (DWORD)(now / 2000) * 2654435761u;
+  return m.rssi + (LONG)((slot >> 28) % 5) - 2;
+}
+
+std::string ModelDescribe(const AdapterModel& m) {
+  char line[160];
+  std::string out;
+  auto add = [&](const char* field, const std::string& value) { out += std::string(field) + ": " + value + "\n"; };
+  bool connected = m.state == AssocState::Connected;
+  add("state", AssocStateWord(m.state));
+  add("ssid", connected ? m.ssid : (m.ssidSet ? m.desiredSsid : ""));
+  add("bssid", connected ? RadioBssidText(m.bssid) : "");
+  snprintf(line, sizeof line, "%u", (unsigned)(connected ? m.channel : m.adhocChannel));
+  add("channel", line);
+  snprintf(line, sizeof line, "%d", (int)(connected ? ModelRssiNow(m, GetTickCount64()) : -100));
+  add("rssi", line);
+  snprintf(line, sizeof line, "%.1f Mbps", m.linkSpeed / 10000.0);
+  add("linkspeed", connected ? line : "0");
+  add("ip", m.ip);
+  add("radio", m.radioOn ? "on" : "off");
+  add("txbytes", std::to_string(m.txBytes));
+  add("rxbytes", std::to_string(m.rxBytes));
+  return out;
+}
+
+}  // namespace sim

@@ -1,0 +1,67 @@
+// The request path of every simulated chip driver and the choice of driver by chip.
+#include "platform/drivers/sim_driver.h"
+
+#include "platform/base/clock.h"
+#include "platform/drivers/chips.h"
+
+namespace sim {
+
+NDIS_STATUS CSimDriver::Run(OidIo& io) {
+  NDIS_STATUS status = NDIS_STATUS_ADAPTER_REMOVED;
+  bool present = true;
+  bool ok = ModelUpdate(m_id, [&](AdapterModel& m) {
+    SimDevice device;
+    if (!DeviceFind(m_id, &device) || !device.present) {
+      present = false;
+      return;
+    }
+    io.device = &device;
+    io.now = GetTickCount64();
+    if (!Vendor(io, m, &status) && !StandardOid(io, m, &status)) status = NDIS_STATUS_NOT_SUPPORTED;
+    io.device = nullptr;
+  });
+  if (!ok || !present) return NDIS_STATUS_ADAPTER_REMOVED;
+  return status;
+}
+
+NDIS_STATUS CSimDriver::QueryOid(NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten, ULONG* bytesNeeded) {
+  OidIo io;
+  io.oid = oid;
+  io.buf = (BYTE*)buffer;
+  io.len = buffer ? length : 0;
+  NDIS_STATUS status = Run(io);
+  *bytesWritten = status == NDIS_STATUS_SUCCESS ? (io.done > io.len ? io.len : io.done) : 0;
+  *bytesNeeded = io.needed;
+  return status;
+}
+
+NDIS_STATUS CSimDriver::SetOid(NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead, ULONG* bytesNeeded) {
+  // Handlers get a private copy: a set never writes into the caller's buffer.
+  std::vector<BYTE> copy(buffer ? (const BYTE*)buffer : nullptr, buffer ? (const BYTE*)buffer + length : nullptr);
+  OidIo io;
+  io.oid = oid;
+  io.set = true;
+  io.buf = copy.data();
+  io.len = (ULONG)copy.size();
+  NDIS_STATUS status = Run(io);
+  *bytesRead = status == NDIS_STATUS_SUCCESS ? (io.done > io.len ? io.len : io.done) : 0;
+  *bytesNeeded = io.needed;
+  return status;
+}
+
+std::shared_ptr<IOidDriver> ChipDriverFor(const std::string& connectionId, NDIS_STATUS* status) {
+  SimDevice device;
+  if (!DeviceFind(connectionId, &device) || device.connectionId.empty()) {
+    *status = NDIS_STATUS_ADAPTER_NOT_FOUND;
+    return nullptr;
+  }
+  if (!device.present) {
+    *status = NDIS_STATUS_ADAPTER_REMOVED;
+    return nullptr;
+  }
+  *status = NDIS_STATUS_SUCCESS;
+  if (device.chip == "broadcom") return MakeBroadcomDriver(device.connectionId);
+  return MakeVendorDriver(device.chip, device.connectionId);
+}
+
+}  // namespace sim
