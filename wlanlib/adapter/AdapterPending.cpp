@@ -39,50 +39,12 @@ DWORD CAdapter::GetDriverDate(char* text, DWORD length) {
   return WLAN_FAILED;
 }
 // pending
-DWORD CAdapter::SetCurrentProfile(const char*) { return WLAN_FAILED; }
-// pending
 DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK) { return WLAN_FAILED; }
 // pending
 DWORD CAdapter::GetIpAddress(_IP_BLOCK*) { return WLAN_FAILED; }
 // pending
-DWORD CAdapter::GetDriverProfile(char* buffer, DWORD* length) {
-  if (buffer && length && *length) memset(buffer, 0, *length);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetCurrentProfile(char* buffer, DWORD* length) {
-  if (buffer && length && *length) memset(buffer, 0, *length);
-  return WLAN_FAILED;
-}
-// pending
 DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::QueryWlansvcControl() { return WLAN_FAILED; }
 
-// pending
-DWORD CAdapter::RestartDevice() { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetProfileValue(const char*, void* buffer, DWORD* length) {
-  if (buffer && length && *length) memset(buffer, 0, *length);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::SetProfileValue(const char*, const char*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetMatchingDeviceId(char* text) {
-  if (text) memset(text, 0, 256);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::GetNetCfgInstanceId(char* text, DWORD* length) {
-  if (text && length && *length) memset(text, 0, *length);
-  return WLAN_FAILED;
-}
-// pending
-DWORD CAdapter::ReadDriverImageName(char* name) {
-  if (name) memset(name, 0, MAX_PATH);
-  return WLAN_FAILED;
-}
 // pending
 DWORD CAdapter::HasEnumBinding(const char*, const char*) { return WLAN_FAILED; }
 // pending
