@@ -271,6 +271,7 @@ class CWlanLibMain {
   WLANLIB_FORWARD(QueryOidList)
   WLANLIB_FORWARD(SetOidList)
   WLANLIB_FORWARD(ApplyLeapCredentials)
+  WLANLIB_FORWARD(GetVendorCode)
   WLANLIB_FORWARD(SetAuthMode)
   WLANLIB_FORWARD(GetProfileValue)
   WLANLIB_FORWARD(SetProfileValue)
