@@ -1,0 +1,99 @@
+// GetAdaptersInfo over the devices table and the addresses the driver assigns.
+#include "platform/net/iphlpapi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/bus/bus.h"
+#include "platform/devices/device_table.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+const BYTE kMac[6] = {0x00, 0x1A, 0x73, 0x5C, 0x20, 0x07};
+
+class NetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::SimDevice d;
+    d.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1A2B3C4D&0&00E1";
+    d.classGuid = sim::kNetClassGuid;
+    d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+    d.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
+    d.connectionId = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+    memcpy(d.mac, kMac, 6);
+    ASSERT_TRUE(sim::DeviceAdd(d));
+  }
+  ~NetTest() override { sim::BusClose(); }
+
+  // The library's way: 1024 bytes, then once more with the size named.
+  DWORD Fetch(std::vector<BYTE>* buf) {
+    buf->assign(1024, 0);
+    ULONG size = static_cast<ULONG>(buf->size());
+    DWORD rc = GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buf->data()), &size);
+    if (rc == ERROR_BUFFER_OVERFLOW) {
+      buf->assign(size, 0);
+      rc = GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buf->data()), &size);
+    }
+    return rc;
+  }
+  sim::CScopedTestMachine machine;
+};
+
+TEST_F(NetTest, ListsPresentAdaptersWithTheirAddress) {
+  std::vector<BYTE> buf;
+  ASSERT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
+  auto* a = reinterpret_cast<IP_ADAPTER_INFO*>(buf.data());
+  EXPECT_STREQ(a->AdapterName, "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}");
+  EXPECT_STREQ(a->Description, "Reachon(tm) JORV Wireless Notebook Adapter KR740D");
+  EXPECT_EQ(a->AddressLength, 6u);
+  EXPECT_EQ(memcmp(a->Address, kMac, 6), 0);
+  EXPECT_STREQ(a->IpAddressList.IpAddress.String, "0.0.0.0");
+  EXPECT_EQ(a->Next, nullptr);
+
+  ASSERT_TRUE(sim::NetSetAdapterAddress("{6b3f2a51-9c4e-4d8a-b1f7-3e2c5d9a0b74}", "192.168.1.23", "192.168.1.1"));
+  ASSERT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
+  a = reinterpret_cast<IP_ADAPTER_INFO*>(buf.data());
+  EXPECT_STREQ(a->IpAddressList.IpAddress.String, "192.168.1.23");
+  EXPECT_STREQ(a->IpAddressList.IpMask.String, "255.255.255.0");
+  EXPECT_STREQ(a->GatewayList.IpAddress.String, "192.168.1.1");
+
+  ASSERT_TRUE(sim::NetClearAdapterAddress("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}"));
+  ASSERT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_STREQ(reinterpret_cast<IP_ADAPTER_INFO*>(buf.data())->IpAddressList.IpAddress.String, "0.0.0.0");
+
+  EXPECT_FALSE(sim::NetSetAdapterAddress("{x}", "300.1.1.1", ""));
+  EXPECT_FALSE(sim::NetSetAdapterAddress("{x}", "1.2.3.4", "gateway"));
+}
+
+TEST_F(NetTest, SizesAndAbsentAdapters) {
+  ULONG size = 16;
+  BYTE small[16];
+  memset(small, 0xAB, sizeof(small));
+  EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(small), &size), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+  EXPECT_EQ(size, sizeof(IP_ADAPTER_INFO));
+  EXPECT_EQ(small[0], 0xAB);  // nothing written
+  EXPECT_EQ(GetAdaptersInfo(nullptr, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  sim::SimDevice second;
+  ASSERT_TRUE(sim::DeviceFind("0007", &second));
+  second.instanceId += "X";
+  second.connectionId = "{11111111-2222-3333-4444-555555555555}";
+  second.driverKey = std::string(sim::kNetClassGuid) + "\\0008";
+  ASSERT_TRUE(sim::DeviceAdd(second));
+  std::vector<BYTE> buf;
+  ASSERT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
+  auto* a = reinterpret_cast<IP_ADAPTER_INFO*>(buf.data());
+  ASSERT_NE(a->Next, nullptr);
+  EXPECT_STREQ(a->Next->AdapterName, "{11111111-2222-3333-4444-555555555555}");
+  EXPECT_EQ(a->Next->Next, nullptr);
+
+  sim::DeviceSetPresent("0007", false);
+  sim::DeviceSetPresent("0008", false);
+  size = static_cast<ULONG>(buf.size());
+  EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buf.data()), &size), static_cast<DWORD>(ERROR_NO_DATA));
+}
+
+}  // namespace
