@@ -92,7 +92,7 @@ const Field kFields[] = {
     WD_KEY(2), WD_KEY(3), WD_UNUM(wepTxIndex), WD_STR(passphrase), WD_NUM(pskStarted), WD_NUM(pskEitherVersion),
     WD_UNUM(fragThreshold), WD_UNUM(rtsThreshold), WD_UNUM(powerMode), WD_UNUM(txPowerLevel), WD_STR(country),
     WD_NUM(state), WD_UNUM(stateSinceMs), WD_BYTES(bssid), WD_STR(ssid), WD_UNUM(channel), WD_NUM(rssi),
-    WD_UNUM(linkSpeed), WD_NUM(ht), WD_NUM(ht40), WD_NUM(security), WD_STR(failure), WD_STR(ip), WD_STR(gateway),
+    WD_UNUM(linkSpeed), WD_NUM(ht), WD_NUM(ht40), WD_NUM(security), WD_NUM(ownNetwork), WD_STR(failure), WD_STR(ip), WD_STR(gateway),
     WD_COUNTER(0), WD_COUNTER(1), WD_COUNTER(2), WD_COUNTER(3), WD_COUNTER(4), WD_COUNTER(5), WD_COUNTER(6),
     WD_COUNTER(7), WD_COUNTER(8), WD_COUNTER(9), WD_UNUM(countersAtMs), WD_UNUM(lastScanMs),
 };
@@ -177,6 +177,7 @@ void Connect(AdapterModel& m, const RadioNetwork& net, const SimDevice& device, 
   m.ht = net.ht;
   m.ht40 = net.ht40;
   m.security = net.security;
+  m.ownNetwork = false;
   m.failure.clear();
   FoldCounters(m, now);
   m.ip = AddressFor(net, device.mac, &m.gateway);
@@ -191,9 +192,10 @@ void StartOwnIbss(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
   own.channel = RadioChannelFrequencyMhz(m.adhocChannel) ? m.adhocChannel : 1;
   own.rssi = -40;
   own.security = m.encryption == Ndis802_11WEPEnabled ? NetSecurity::Wep : NetSecurity::Open;
-  own.bssid[0] = 0x06;  // locally administered, from the station's own address
+  own.bssid[0] = 0x02;  // locally administered, from the station's own address
   memcpy(own.bssid + 1, device.mac + 1, 5);
   Connect(m, own, device, now);
+  m.ownNetwork = true;
 }
 
 bool Resolve(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
@@ -229,7 +231,7 @@ bool Resolve(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
       StartOwnIbss(m, device, now);
     else
       ModelDisassociate(m, why.c_str());
-  } else if (m.state == AssocState::Connected && m.bssid[0] != 0x06) {
+  } else if (m.state == AssocState::Connected && !m.ownNetwork) {
     RadioNetwork n;
     std::string why;
     if (!m.radioOn || !m.driverUp)
@@ -275,6 +277,7 @@ void ModelDisassociate(AdapterModel& m, const char* reason) {
   m.rssi = -100;
   m.linkSpeed = 0;
   m.ht = m.ht40 = false;
+  m.ownNetwork = false;
   m.ip.clear();
   m.gateway.clear();
   if (reason) m.failure = reason;

@@ -75,6 +75,7 @@ struct AdapterModel {
   bool ht = false;             // connected to an 802.11n network
   bool ht40 = false;
   NetSecurity security = NetSecurity::Open;  // of the connected network
+  bool ownNetwork = false;     // connected to an ad hoc network this station started
   std::string failure;         // why the last association did not complete
   std::string ip, gateway;     // while connected
 

@@ -74,3 +74,10 @@ std::string RadioBssidText(const BYTE bssid[6]);
 bool ParseBssid(const std::string& text, BYTE out[6]);
 
 }  // namespace sim
+
+namespace sim {
+// Reads networks from seed text in .reg syntax: one "[SSID]" section per network with
+// "BSSID", "Channel", "Rssi", "Security", "Key", "WepIndex" and the flags "Hidden", "AdHoc",
+// "HT", "HT40" ("1" = on). False with *error naming the line of the first fault.
+bool RadioParseSeed(const std::string& text, std::vector<RadioNetwork>* out, std::string* error);
+}  // namespace sim

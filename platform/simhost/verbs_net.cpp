@@ -1,0 +1,132 @@
+// simhost's radio verbs: net list|add|set|remove, and the seeder that fills the air of the
+// default machine from seed/networks.reg.
+//
+// Keys and passphrases go in, never out: list shows the security kind only.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/drivers/radio/radio.h"
+#include "platform/simhost/seed_files.h"
+#include "platform/simhost/simhost.h"
+
+namespace {
+
+using sim::RadioNetwork;
+
+const char kUsage[] =
+    "net list | net add SSID [--bssid XX:XX:XX:XX:XX:XX] [--channel N] [--rssi DBM] "
+    "[--security open|wep|wpa-psk|wpa2-psk|wpa|wpa2] [--key KEY] [--hidden] [--adhoc] [--ht] | "
+    "net set SSID FIELD=VALUE ... | net remove SSID";
+
+bool ParseLong(const std::string& text, long* out) {
+  char* end = nullptr;
+  long v = strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end) return false;
+  *out = v;
+  return true;
+}
+
+bool ParseFlag(const std::string& text, bool* out) {
+  static const char* const kOn[] = {"1", "yes", "on", "true"};
+  static const char* const kOff[] = {"0", "no", "off", "false"};
+  for (const char* w : kOn)
+    if (text == w) return *out = true, true;
+  for (const char* w : kOff)
+    if (text == w) return *out = false, true;
+  return false;
+}
+
+// One field, by its option name without dashes; false (a usage error) on a bad value.
+bool ApplyField(RadioNetwork* n, const std::string& field, const std::string& value) {
+  long v = 0;
+  if (field == "bssid") return sim::ParseBssid(value, n->bssid);
+  if (field == "channel") return ParseLong(value, &v) && v > 0 && (n->channel = (DWORD)v, true);
+  if (field == "rssi") return ParseLong(value, &v) && (n->rssi = v, true);
+  if (field == "security") return sim::ParseNetSecurity(value, &n->security);
+  if (field == "key") return n->key = value, true;
+  if (field == "hidden") return ParseFlag(value, &n->hidden);
+  if (field == "adhoc") return ParseFlag(value, &n->adhoc);
+  if (field == "ht") return ParseFlag(value, &n->ht);
+  if (field == "ssid") return n->ssid = value, true;
+  return false;
+}
+
+int List() {
+  std::vector<RadioNetwork> nets = sim::RadioList();
+  size_t width = 4;
+  for (const RadioNetwork& n : nets) width = std::max(width, n.hidden ? 8 : n.ssid.size());
+  printf("%-*s  %-17s  %-7s  %-4s  %-8s  %s\n", (int)width, "SSID", "BSSID", "CHANNEL", "RSSI", "SECURITY", "MODE");
+  for (const RadioNetwork& n : nets)
+    printf("%-*s  %-17s  %-7u  %-4d  %-8s  %s\n", (int)width, n.hidden ? "<hidden>" : n.ssid.c_str(),
+           sim::RadioBssidText(n.bssid).c_str(), (unsigned)n.channel, (int)n.rssi, sim::NetSecurityWord(n.security),
+           n.adhoc ? "adhoc" : "infra");
+  return SIMHOST_OK;
+}
+
+int Add(const SimhostArgs& args) {
+  if (args.size() < 2) return SIMHOST_USAGE;
+  RadioNetwork n;
+  n.ssid = args[1];
+  for (size_t i = 2; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.compare(0, 2, "--") != 0) return SIMHOST_USAGE;
+    std::string field = a.substr(2);
+    if (field == "hidden" || field == "adhoc" || field == "ht") {
+      ApplyField(&n, field, "1");
+      continue;
+    }
+    if (i + 1 >= args.size() || !ApplyField(&n, field, args[i + 1])) return SIMHOST_USAGE;
+    ++i;
+  }
+  std::string error;
+  if (!sim::RadioAdd(n, &error)) return SimhostFail("cannot add network \"%s\": %s", n.ssid.c_str(), error.c_str());
+  return SIMHOST_OK;
+}
+
+int Set(const SimhostArgs& args) {
+  if (args.size() < 3) return SIMHOST_USAGE;
+  RadioNetwork n;
+  if (!sim::RadioFind(args[1], &n)) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
+  for (size_t i = 2; i < args.size(); ++i) {
+    size_t eq = args[i].find('=');
+    if (eq == std::string::npos || !ApplyField(&n, args[i].substr(0, eq), args[i].substr(eq + 1)))
+      return SIMHOST_USAGE;
+  }
+  std::string error;
+  if (!sim::RadioUpdate(args[1], n, &error))
+    return SimhostFail("cannot change network \"%s\": %s", args[1].c_str(), error.c_str());
+  return SIMHOST_OK;
+}
+
+int NetVerb(const SimhostArgs& args) {
+  if (args.empty()) return SIMHOST_USAGE;
+  if (args[0] == "list") return args.size() == 1 ? List() : SIMHOST_USAGE;
+  if (args[0] == "add") return Add(args);
+  if (args[0] == "set") return Set(args);
+  if (args[0] == "remove") {
+    if (args.size() != 2) return SIMHOST_USAGE;
+    if (!sim::RadioFind(args[1])) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
+    return sim::RadioRemove(args[1]) ? SIMHOST_OK : SimhostFail("cannot remove network \"%s\"", args[1].c_str());
+  }
+  return SIMHOST_USAGE;
+}
+SIMHOST_VERB("net", NetVerb, kUsage);
+
+bool SeedNetworks(std::string* error) {
+  const char* text = SimhostSeedText("networks.reg");
+  if (!text) {
+    *error = "the networks seed is missing";
+    return false;
+  }
+  std::vector<RadioNetwork> nets;
+  std::string why;
+  if (!sim::RadioParseSeed(text, &nets, &why) || !sim::RadioReplaceAll(nets, &why)) {
+    *error = "networks.reg: " + why;
+    return false;
+  }
+  return true;
+}
+SIMHOST_SEEDER(SIMHOST_SEED_DRIVERS, SeedNetworks);
+
+}  // namespace
