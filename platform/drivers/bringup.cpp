@@ -8,6 +8,7 @@
 // waits for it to arrive by OID request again.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/drivers/model_internal.h"
 #include "platform/registry/registry.h"
@@ -83,14 +84,28 @@ void ModelBringUp(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
   if (m.ssidSet && m.radioOn) ModelBeginAssociation(m);
 }
 
-void ModelPublishAddress(const AdapterModel& m) {
+namespace {
+struct PendingAddress {
+  std::string id, ip, gateway;
+};
+// The IP Helper facility writes in a transaction of its own, which cannot open inside the
+// model's: changes wait here until the model's transaction is committed.
+thread_local std::vector<PendingAddress> t_pending;
+}  // namespace
+
+void ModelPublishAddress(const AdapterModel& m) { t_pending.push_back({m.connectionId, m.ip, m.gateway}); }
+
+void ModelFlushAddresses(bool publish) {
+  std::vector<PendingAddress> pending;
+  pending.swap(t_pending);
+  if (!publish) return;
 #ifdef WD_HAVE_NET
-  if (m.ip.empty())
-    NetClearAdapterAddress(m.connectionId);
-  else
-    NetSetAdapterAddress(m.connectionId, m.ip, m.gateway);
-#else
-  (void)m;
+  for (const PendingAddress& p : pending) {
+    if (p.ip.empty())
+      NetClearAdapterAddress(p.id);
+    else
+      NetSetAdapterAddress(p.id, p.ip, p.gateway);
+  }
 #endif
 }
 

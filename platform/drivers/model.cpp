@@ -346,8 +346,9 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
     Resolve(m, device, now);  // the device's state is rechecked after any change
     ViewCounters(m, now);
   }
-  if (!Store(m)) return false;
-  return txn.Commit();
+  bool ok = Store(m) && txn.Commit();
+  ModelFlushAddresses(ok);  // a rolled-back change publishes nothing
+  return ok;
 }
 
 bool ModelRead(const std::string& connectionId, AdapterModel* out) {

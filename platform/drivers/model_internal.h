@@ -32,8 +32,10 @@ class CModelTxn {
 // A new arrival of the device (plug or restart): the driver forgets what it was told by
 // OID requests, takes its defaults, then reads its registry parameters and acts on them.
 void ModelBringUp(AdapterModel& m, const SimDevice& device, ULONGLONG now);
-// Hands the adapter's address (or its loss) to the IP Helper facility.
+// Hands the adapter's address (or its loss) to the IP Helper facility once the model's
+// transaction is committed (ModelFlushAddresses, called by ModelUpdate).
 void ModelPublishAddress(const AdapterModel& m);
+void ModelFlushAddresses(bool publish);
 // The reported RSSI now: the network's, with a small deterministic wobble.
 LONG ModelRssiNow(const AdapterModel& m, ULONGLONG now);
 // Drops every vendor variable of the adapter (inside a caller's transaction).

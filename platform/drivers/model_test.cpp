@@ -4,6 +4,7 @@
 
 #include "platform/drivers/broadcom.h"
 #include "platform/drivers/test_rig.h"
+#include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 
 using namespace sim;
@@ -100,12 +101,18 @@ TEST_P(SecurityTest, ConnectsOnlyWithTheRightSecret) {
     EXPECT_EQ(net.channel, m.channel);
     EXPECT_FALSE(m.ip.empty());
     EXPECT_FALSE(m.gateway.empty());
+    std::string ip, gateway;
+    ASSERT_TRUE(NetGetAdapterAddress(kRigId, &ip, &gateway));  // what GetAdaptersInfo reports
+    EXPECT_EQ(m.ip, ip);
+    EXPECT_EQ(m.gateway, gateway);
   } else {
     EXPECT_EQ(AssocState::Disconnected, m.state);
     EXPECT_FALSE(m.failure.empty());
     EXPECT_EQ((DWORD)NdisMediaStateDisconnected, QueryDword(OID_GEN_MEDIA_CONNECT_STATUS));
     EXPECT_NE(NDIS_STATUS_SUCCESS, bssidStatus);
     EXPECT_TRUE(m.ip.empty());
+    std::string ip, gateway;
+    EXPECT_FALSE(NetGetAdapterAddress(kRigId, &ip, &gateway));
   }
 }
 
@@ -168,9 +175,12 @@ TEST_F(CDriverRig, WhileConnectedCountersAdvanceAndSignalWobblesNear) {
   EXPECT_EQ(8u, n);
   EXPECT_EQ(540000u, speeds[0]);
   // Disassociating stops the counters and clears the address.
+  std::string ip, gateway;
+  EXPECT_TRUE(NetGetAdapterAddress(kRigId, &ip, &gateway));
   Set(OID_802_11_DISASSOCIATE, nullptr, 0);
   AdapterModel c = Model();
   EXPECT_EQ(AssocState::Disconnected, c.state);
+  EXPECT_FALSE(NetGetAdapterAddress(kRigId, &ip, &gateway));
   Wait(10000);
   EXPECT_EQ(c.rxBytes, Model().rxBytes);
 }
