@@ -39,18 +39,5 @@ DWORD CAdapter::GetDriverDate(char* text, DWORD length) {
   return WLAN_FAILED;
 }
 // pending
-DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK) { return WLAN_FAILED; }
-// pending
 DWORD CAdapter::GetIpAddress(_IP_BLOCK*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK*) { return WLAN_FAILED; }
 
-// pending
-DWORD CAdapter::HasEnumBinding(const char*, const char*) { return WLAN_FAILED; }
-// pending
-DWORD CAdapter::GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindings,
-                                 DWORD bindingsSize) {
-  if (deviceId && deviceIdSize) memset(deviceId, 0, deviceIdSize);
-  if (bindings && bindingsSize) memset(bindings, 0, bindingsSize);
-  return WLAN_FAILED;
-}
