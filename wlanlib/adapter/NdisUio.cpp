@@ -13,6 +13,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/winerror.h"
 #include "platform/os/osversion.h"
+#include "platform/os/paths.h"
 #include "platform/services/winsvc.h"
 
 PFN_IS_WOW64_PROCESS g_pfnIsWow64Process = nullptr;
@@ -36,8 +37,9 @@ void InitIsWow64Process() {
 
 void NdisUioImagePath(char* path, DWORD size) {
   if (!path || !size) return;
-  // pending: the system folder from GetSystemDirectoryA once the OS facility has it.
-  char system[MAX_PATH] = "C:\\WINDOWS\\system32";
+  char system[MAX_PATH] = {};
+  UINT length = GetSystemDirectoryA(system, sizeof(system));
+  if (length == 0 || length >= sizeof(system)) system[0] = 0;
   snprintf(path, size, "%s\\drivers\\%s%s", system, NDISUIO_SERVICE_NAME, ".SYS");
 }
 

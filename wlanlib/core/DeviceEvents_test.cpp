@@ -272,3 +272,45 @@ TEST_F(DeviceEventTest, UnplugReachesTheCallbackAndTheHandleGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Windows 9x: the event names a device node; its "HardWareKey" names the TCP/IP binding,
+// whose device key under Enum\PCI gives the description through the adapters' matching ids.
+TEST_F(DeviceEventTest, LegacyDeviceNodesResolveThroughTheirBindings) {
+  sim::OsFacts facts = sim::OsGetFacts();
+  facts.platformId = 1;
+  facts.major = 4;
+  facts.minor = 10;
+  ASSERT_TRUE(sim::OsSetFacts(facts));
+  std::string cls = "[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey);
+  std::string text =
+      "REGEDIT4\n\n" + cls + "\\0007]\n\"MatchingDeviceId\"=\"PCI\\\\VEN_14E4&DEV_4329\"\n\n"
+      "[HKEY_DYN_DATA\\Config Manager\\Enum\\c29a3f40]\n\"HardWareKey\"=\"NETWORK\\\\MSTCP\\\\0001\"\n\n"
+      "[HKEY_DYN_DATA\\Config Manager\\Enum\\c29a3f44]\n\"HardWareKey\"=\"PCI\\\\VEN_8086\\\\0000\"\n\n"
+      "[HKEY_LOCAL_MACHINE\\Enum\\PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4\\00E1\\Bindings]\n"
+      "\"MSTCP\\\\0001\"=\"\"\n";
+  std::string error;
+  ASSERT_TRUE(sim::RegImportText(text, &error)) << error;
+  lib->AddAdapterFilter(kOwnDescription);
+  lib->RegisterDeviceCallback(Record, nullptr);
+
+  std::vector<BYTE> node = sim::DeviceNodeRecord(0xc29a3f40);
+  EXPECT_EQ(1u, lib->OnDeviceChange(WLAN_DEVICE_ARRIVAL, node.data()));
+  std::vector<Call> calls = Calls();
+  ASSERT_EQ(1u, calls.size());
+  EXPECT_EQ("NETWORK\\MSTCP\\0001", calls[0].name);
+
+  CString description;
+  ASSERT_TRUE(lib->GetLegacyDeviceDescription("NETWORK\\MSTCP\\0001", &description));
+  EXPECT_EQ(CString(" [7] ") + kOwnDescription, description);
+
+  // A node that is no TCP/IP binding, and one that does not exist, are dropped with 0.
+  std::vector<BYTE> other = sim::DeviceNodeRecord(0xc29a3f44);
+  EXPECT_EQ(0u, lib->OnDeviceChange(WLAN_DEVICE_ARRIVAL, other.data()));
+  std::vector<BYTE> missing = sim::DeviceNodeRecord(0x1234);
+  EXPECT_EQ(0u, lib->OnDeviceChange(WLAN_DEVICE_REMOVE_COMPLETE, missing.data()));
+  EXPECT_EQ(1u, Calls().size());
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "platform/base/kobject.h"
 #include "platform/base/text.h"
 #include "platform/registry/registry.h"
+#include "wlanlib/adapter/NdisUio.h"
 #include "wlanlib/adapter/Rc4.h"
 #include "wlanlib/adapter/Transport.h"
 #include "wlanlib/core/BuildFlavour.h"
@@ -53,6 +54,7 @@ CWlanLibMain::CWlanLibMain(HINSTANCE instance, DWORD reserved)
       m_dwReserved(reserved) {
   memset(m_rc4Cache, 0, sizeof(m_rc4Cache));
   memset(m_szLastDeviceName, 0, sizeof(m_szLastDeviceName));
+  InitIsWow64Process();
   m_legacy = LegacyScramblerDefaults();
   // The area becomes the process's RC4 schedule cache only when it could be laid out.
   if (Rc4CacheInit(m_rc4Cache, sizeof(m_rc4Cache)) != 0) Rc4SetProcessCache(m_rc4Cache);

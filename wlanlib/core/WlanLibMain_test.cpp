@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/kobject.h"
+#include "platform/devices/device_table.h"
 #include "platform/drivers/ndis.h"
 #include "platform/drivers/scripted_driver.h"
 #include "platform/machine/machine.h"
@@ -222,6 +223,34 @@ TEST(LibraryLifetime, DeletingTheObjectClosesEveryAdapter) {
   lib.reset();
   EXPECT_EQ(nullptr, KoLookup(ta));
   EXPECT_EQ(nullptr, KoLookup(tb));
+}
+
+}  // namespace
+
+namespace {
+
+// The friendly name comes from the present device whose driver key the adapter's path
+// holds; a device with an empty driver text is no match for anybody.
+TEST_F(LibraryTest, FriendlyNameFromTheMatchingDevice) {
+  sim::SimDevice real;
+  real.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1A2B3C4D&0&00E1";
+  real.classGuid = sim::kNetClassGuid;
+  real.description = "Oro Broadcom 802.11a/b/g WLAN";
+  real.friendlyName = "Oro Broadcom 802.11a/b/g WLAN #2";
+  real.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
+  real.connectionId = "{B7}";
+  ASSERT_TRUE(sim::DeviceAdd(real));
+  sim::SimDevice blank = real;
+  blank.instanceId = "ROOT\\NET\\0001";
+  blank.friendlyName = "Driverless Device";
+  blank.driverKey = "";
+  blank.connectionId = "{XX}";
+  ASSERT_TRUE(sim::DeviceAdd(blank));
+
+  Driver("{B7}");
+  HADAPTER h = lib->OpenAdapter(Record("{B7}", CHIP_BROADCOM));
+  ASSERT_NE(0u, h);
+  EXPECT_STREQ("Oro Broadcom 802.11a/b/g WLAN #2", lib->FindAdapter(h)->GetFriendlyName());
 }
 
 }  // namespace
