@@ -4,39 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/text.h"
+#include "platform/wlan/profile_doc_testing.h"
 
 using sim::ParseWlanProfileXml;
 using sim::WlanProfileSettings;
+using namespace wlantest;
 
 namespace {
-
-struct DocParts {
-  std::string name = "HomeNet";
-  std::string nonBroadcast = "true";
-  std::string connectionType = "ESS";
-  std::string connectionMode = "manual";
-  std::string authentication = "WPA2PSK";
-  std::string encryption = "AES";
-  std::string keyType = "passPhrase";
-  std::string keyMaterial = "correct horse";
-  std::string keyIndex;  // element left out when empty
-};
-
-// The document in the services' exact shape: declaration, start tag, then no white space.
-std::string Doc(const DocParts& p) {
-  std::string d = "<?xml version=\"1.0\"?>\n<WLANProfile xmlns=\"" WLAN_PROFILE_NAMESPACE_V1 "\">\n";
-  d += "<name>" + p.name + "</name>";
-  d += "<SSIDConfig><SSID><name>" + p.name + "</name></SSID><nonBroadcast>" + p.nonBroadcast +
-       "</nonBroadcast></SSIDConfig>";
-  d += "<connectionType>" + p.connectionType + "</connectionType><connectionMode>" + p.connectionMode +
-       "</connectionMode><autoSwitch>false</autoSwitch>";
-  d += "<MSM><security><authEncryption><authentication>" + p.authentication + "</authentication><encryption>" +
-       p.encryption + "</encryption><useOneX>false</useOneX></authEncryption><sharedKey><keyType>" + p.keyType +
-       "</keyType><protected>false</protected><keyMaterial>" + p.keyMaterial + "</keyMaterial></sharedKey>";
-  if (!p.keyIndex.empty()) d += "<keyIndex>" + p.keyIndex + "</keyIndex>";
-  d += "</security></MSM></WLANProfile>";
-  return d;
-}
 
 TEST(WlanProfile, ReadsTheDocumentsTheServicesWrite) {
   WlanProfileSettings s;

@@ -10,6 +10,7 @@
 #pragma once
 #include "platform/base/record.h"
 #include "platform/base/wintypes.h"
+#include "platform/drivers/ndis.h"  // NDIS_OBJECT_HEADER
 
 #define WLAN_API_VERSION_1_0 0x00000001
 #define WLAN_API_VERSION_2_0 0x00000002
@@ -139,6 +140,7 @@ typedef UCHAR DOT11_MAC_ADDRESS[6];
 // Reason codes: why a connection attempt or a profile failed.
 #define WLAN_REASON_CODE_SUCCESS 0
 #define WLAN_REASON_CODE_UNKNOWN 0x00010001
+#define WLAN_REASON_CODE_NETWORK_NOT_COMPATIBLE 0x00020001
 #define WLAN_REASON_CODE_NETWORK_NOT_AVAILABLE 0x0002800B
 #define WLAN_REASON_CODE_KEY_MISMATCH 0x0002800D
 #define WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA 0x00080001
@@ -322,12 +324,6 @@ struct WLAN_RAW_DATA {
   BYTE DataBlob[1];
 };
 typedef WLAN_RAW_DATA* PWLAN_RAW_DATA;
-
-struct NDIS_OBJECT_HEADER {
-  UCHAR Type;
-  UCHAR Revision;
-  USHORT Size;
-};
 
 struct DOT11_BSSID_LIST {
   NDIS_OBJECT_HEADER Header;
