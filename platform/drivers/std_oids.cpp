@@ -326,9 +326,12 @@ const StdOid kStdOids[] = {
        if (!io.Has(NDIS_802_11_WEP_HEADER_SIZE, &status)) return status;
        DWORD length = io.Dword(0), index = io.Dword(4), keyLength = io.Dword(8);
        // The record's own lengths are not trusted: the key must lie inside the buffer.
-       if (keyLength == 0 || keyLength > 32 || length < NDIS_802_11_WEP_HEADER_SIZE + keyLength ||
-           NDIS_802_11_WEP_HEADER_SIZE + keyLength > io.len)
+       if (keyLength == 0 || keyLength > 32 || length < NDIS_802_11_WEP_HEADER_SIZE + keyLength)
+         return NDIS_STATUS_INVALID_DATA;
+       if (NDIS_802_11_WEP_HEADER_SIZE + keyLength > io.len) {
+         io.needed = NDIS_802_11_WEP_HEADER_SIZE + keyLength;
          return NDIS_STATUS_INVALID_LENGTH;
+       }
        if ((index & 0x7FFFFFFF) > 3) return NDIS_STATUS_INVALID_DATA;
        ModelWepKey& key = m.wepKeys[index & 3];
        key = ModelWepKey();
@@ -352,7 +355,11 @@ const StdOid kStdOids[] = {
        NDIS_STATUS status;
        if (!io.Has(NDIS_802_11_KEY_HEADER_SIZE, &status)) return status;
        DWORD keyLength = io.Dword(8);
-       if (keyLength > 64 || NDIS_802_11_KEY_HEADER_SIZE + keyLength > io.len) return NDIS_STATUS_INVALID_LENGTH;
+       if (keyLength > 64) return NDIS_STATUS_INVALID_DATA;
+       if (NDIS_802_11_KEY_HEADER_SIZE + keyLength > io.len) {
+         io.needed = NDIS_802_11_KEY_HEADER_SIZE + keyLength;
+         return NDIS_STATUS_INVALID_LENGTH;
+       }
        return NDIS_STATUS_SUCCESS;  // pairwise and group keys of a handshake: nothing to model
      }},
     {OID_802_11_REMOVE_KEY, nullptr,
