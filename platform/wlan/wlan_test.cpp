@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/base/clock.h"
@@ -218,11 +219,13 @@ int SecurityKind(const BYTE* ie, size_t size, bool* ht, DWORD* channel) {
     if (id == 45 && len >= 24) *ht = true;
     if (id == 48 && len >= 8) {
       size_t akmAt = 8 + 4 * d[6];
+      if (akmAt + 6 > len) continue;
       BYTE akm = d[akmAt + 2 + 3];
       kind = akm == 2 ? 7 : akm == 1 ? 6 : kind;
     }
     if (id == 221 && len >= 22 && d[3] == 1) {
       size_t akmAt = 12 + 4 * d[10];
+      if (akmAt + 6 > len) continue;
       BYTE akm = d[akmAt + 2 + 3];
       if (akm == 2 && kind != 7) kind = 4;
       if (akm == 1 && kind != 6) kind = 3;
@@ -291,6 +294,47 @@ TEST_F(WlanApiTest, BssListCarriesTheSeededNetworksWithTheirElements) {
   ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
   EXPECT_EQ(0u, list->dwNumberOfItems);
   EXPECT_EQ(8u, list->dwTotalSize);
+  WlanFreeMemory(list);
+}
+
+// The default machine's networks, as simhost seeds them, each listed with the security
+// kind its beacon announces.
+TEST_F(WlanApiTest, DefaultMachineNetworksListWithTheirSecurityKinds) {
+  FILE* f = fopen(WD_SOURCE_DIR "/platform/simhost/seed/networks.reg", "rb");
+  ASSERT_NE(nullptr, f);
+  std::string text;
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  fclose(f);
+  std::vector<RadioNetwork> seeded;
+  std::string error;
+  ASSERT_TRUE(RadioParseSeed(text, &seeded, &error)) << error;
+  ASSERT_TRUE(RadioReplaceAll(seeded, &error)) << error;
+  seeded = RadioList();  // with the BSSIDs the table derived
+
+  PWLAN_BSS_LIST list = nullptr;
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
+  ASSERT_EQ(seeded.size(), list->dwNumberOfItems);
+  const BYTE* block = reinterpret_cast<const BYTE*>(list);
+  const int kKind[] = {0, 0, 4, 7, 3, 6};  // by NetSecurity: open, WEP, WPA-PSK, WPA2-PSK, WPA, WPA2
+  for (const RadioNetwork& net : seeded) {
+    SCOPED_TRACE(net.ssid);
+    const WLAN_BSS_ENTRY* e = nullptr;
+    for (DWORD i = 0; i < list->dwNumberOfItems; ++i)
+      if (memcmp(list->wlanBssEntries[i].dot11Bssid, net.bssid, 6) == 0) e = &list->wlanBssEntries[i];
+    ASSERT_NE(nullptr, e);
+    std::string listed(reinterpret_cast<const char*>(e->dot11Ssid.ucSSID), e->dot11Ssid.uSSIDLength);
+    EXPECT_EQ(net.hidden ? std::string() : net.ssid, listed);
+    EXPECT_EQ(net.adhoc ? dot11_BSS_type_independent : dot11_BSS_type_infrastructure, e->dot11BssType);
+    EXPECT_EQ(net.security != NetSecurity::Open, (e->usCapabilityInformation & 0x10) != 0);
+    bool ht = false;
+    DWORD channel = 0;
+    size_t entryAt = size_t(reinterpret_cast<const BYTE*>(e) - block);
+    EXPECT_EQ(kKind[int(net.security)], SecurityKind(block + entryAt + e->ulIeOffset, e->ulIeSize, &ht, &channel));
+    EXPECT_EQ(net.channel, channel);
+    EXPECT_EQ(net.ht, ht);
+    EXPECT_EQ(net.rssi, e->lRssi);
+  }
   WlanFreeMemory(list);
 }
 
