@@ -1,0 +1,179 @@
+// simhost's service verbs: service list|status|start|stop|install, and the seeder that
+// installs the machine's services: the Windows wireless services running, the NdisUIO
+// driver installed and stopped, and KR740DZMT set to run the zmt program built beside
+// simhost.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/clock.h"
+#include "platform/base/lasterror.h"
+#include "platform/services/service_table.h"
+#include "platform/services/winsvc.h"
+#include "platform/simhost/simhost.h"
+
+namespace {
+
+const char kUsage[] =
+    "service list | service status NAME | service start NAME | service stop NAME | service install NAME PROGRAM";
+constexpr DWORD kWaitMs = 30000;
+
+// The folder simhost was built into, where the service programs are too.
+std::string ProgramFolder() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  if (n <= 0) return ".";
+  exe[n] = '\0';
+  std::string path = exe;
+  return path.substr(0, path.rfind('/'));
+}
+
+// "zmt" or "kr740dzmt" name a program beside simhost; anything with a slash is a path.
+std::string ResolveProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) {
+    char real[PATH_MAX];
+    return realpath(program.c_str(), real) ? std::string(real) : program;
+  }
+  return ProgramFolder() + "/" + program;
+}
+
+bool Executable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+sim::ServiceRecord StateOnly(const char* name, const char* display, DWORD type, DWORD startType, DWORD state,
+                             const char* image, DWORD pendingMs) {
+  sim::ServiceRecord r;
+  r.name = name;
+  r.displayName = display;
+  r.type = type;
+  r.startType = startType;
+  r.imagePath = image;
+  r.status = {type, state, state == SERVICE_RUNNING ? DWORD(SERVICE_ACCEPT_STOP) : 0, 0, 0, 0, 0};
+  r.pendingMs = pendingMs;
+  return r;
+}
+
+bool SeedServices(std::string* error) {
+  const sim::ServiceRecord seeds[] = {
+      StateOnly("WZCSVC", "Wireless Zero Configuration", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START,
+                SERVICE_RUNNING, "%SystemRoot%\\System32\\svchost.exe -k netsvcs", 2000),
+      StateOnly("Debug_Wlansvc", "WLAN AutoConfig", SERVICE_WIN32_SHARE_PROCESS, SERVICE_AUTO_START, SERVICE_RUNNING,
+                "%SystemRoot%\\system32\\svchost.exe -k LocalSystemNetworkRestricted", 2000),
+      StateOnly("NdisUIO", "NDIS Usermode I/O Protocol", SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_STOPPED,
+                "system32\\DRIVERS\\ndisuio.sys", 0),
+  };
+  for (const sim::ServiceRecord& r : seeds)
+    if (!sim::ServicePut(r)) {
+      *error = "cannot install the service " + r.name;
+      return false;
+    }
+  sim::ServiceRecord zmt;
+  zmt.name = "KR740DZMT";
+  zmt.displayName = "KR740DZMT";
+  zmt.type = SERVICE_WIN32_OWN_PROCESS;
+  zmt.startType = SERVICE_AUTO_START;
+  zmt.imagePath = "C:\\Program Files\\KORVANE\\Wavedesk\\zmt.exe";
+  zmt.program = ProgramFolder() + "/zmt";
+  zmt.status.dwServiceType = zmt.type;
+  if (!sim::ServicePut(zmt)) {
+    *error = "cannot install the service KR740DZMT";
+    return false;
+  }
+  return true;
+}
+SIMHOST_SEEDER(SIMHOST_SEED_SERVICES, SeedServices);
+
+bool Find(const std::string& name, sim::ServiceRecord* r) {
+  if (sim::ServiceGet(name, r)) return true;
+  SimhostFail("no service named \"%s\"", name.c_str());
+  return false;
+}
+
+// Waits on the machine clock for the service to reach a state; false after 30 s.
+bool WaitFor(const std::string& name, DWORD state) {
+  uint64_t start = GetTickCount64();
+  for (;;) {
+    sim::ServiceRecord r;
+    if (!sim::ServiceGet(name, &r)) return false;
+    if (r.status.dwCurrentState == state) return true;
+    if (GetTickCount64() - start >= kWaitMs) return false;
+    Sleep(100);
+  }
+}
+
+int Start(const std::string& name) {
+  sim::ServiceRecord r;
+  if (!Find(name, &r)) return SIMHOST_FAILED;
+  SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE s = scm ? OpenServiceA(scm, name.c_str(), SERVICE_START | SERVICE_QUERY_STATUS) : nullptr;
+  BOOL ok = s && StartServiceA(s, 0, nullptr);
+  DWORD err = GetLastError();
+  if (s) CloseServiceHandle(s);
+  if (scm) CloseServiceHandle(scm);
+  if (!ok) return SimhostFail("cannot start %s: error %u", r.name.c_str(), err);
+  if (!WaitFor(name, SERVICE_RUNNING)) return SimhostFail("%s did not report RUNNING within 30 s", r.name.c_str());
+  printf("%s is RUNNING\n", r.name.c_str());
+  return SIMHOST_OK;
+}
+
+int Stop(const std::string& name) {
+  sim::ServiceRecord r;
+  if (!Find(name, &r)) return SIMHOST_FAILED;
+  SC_HANDLE scm = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+  SC_HANDLE s = scm ? OpenServiceA(scm, name.c_str(), SERVICE_STOP | SERVICE_QUERY_STATUS) : nullptr;
+  SERVICE_STATUS st;
+  BOOL ok = s && ControlService(s, SERVICE_CONTROL_STOP, &st);
+  DWORD err = GetLastError();
+  if (s) CloseServiceHandle(s);
+  if (scm) CloseServiceHandle(scm);
+  if (!ok) return SimhostFail("cannot stop %s: error %u", r.name.c_str(), err);
+  if (!WaitFor(name, SERVICE_STOPPED)) return SimhostFail("%s did not report STOPPED within 30 s", r.name.c_str());
+  printf("%s is STOPPED\n", r.name.c_str());
+  return SIMHOST_OK;
+}
+
+int Install(const std::string& name, const std::string& program) {
+  std::string path = ResolveProgram(program);
+  if (!Executable(path)) return SimhostFail("no program at %s", path.c_str());
+  sim::ServiceRecord r;
+  if (!sim::ServiceGet(name, &r)) {
+    r.name = name;
+    r.displayName = name;
+    r.type = SERVICE_WIN32_OWN_PROCESS;
+    r.startType = SERVICE_DEMAND_START;
+    r.status.dwServiceType = r.type;
+  }
+  r.program = path;
+  if (!sim::ServicePut(r)) return SimhostFail("cannot install %s", name.c_str());
+  printf("%s runs %s\n", r.name.c_str(), path.c_str());
+  return SIMHOST_OK;
+}
+
+int ServiceVerb(const SimhostArgs& args) {
+  if (args.size() == 1 && args[0] == "list") {
+    for (const sim::ServiceRecord& r : sim::ServiceList())
+      printf("%s  %s  %s\n", r.name.c_str(), sim::ServiceStateName(r.status.dwCurrentState),
+             sim::ServiceStartTypeName(r.startType));
+    return SIMHOST_OK;
+  }
+  if (args.size() == 2 && args[0] == "status") {
+    sim::ServiceRecord r;
+    if (!Find(args[1], &r)) return SIMHOST_FAILED;
+    printf("state %s\n", sim::ServiceStateName(r.status.dwCurrentState));
+    if (!r.program.empty()) printf("pid %d\n", static_cast<int>(r.pid));
+    return SIMHOST_OK;
+  }
+  if (args.size() == 2 && args[0] == "start") return Start(args[1]);
+  if (args.size() == 2 && args[0] == "stop") return Stop(args[1]);
+  if (args.size() == 3 && args[0] == "install") return Install(args[1], args[2]);
+  return SIMHOST_USAGE;
+}
+SIMHOST_VERB("service", ServiceVerb, kUsage);
+
+}  // namespace
