@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/base/clock.h"
+#include "platform/base/faults.h"
 #include "platform/base/kobject.h"
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
@@ -116,6 +117,17 @@ ULONG LinkQuality(LONG rssi) {
 
 void* NewBlock(size_t size) { return WlanAllocateMemory(DWORD(size)); }
 
+DWORD Injected(const char* call, const GUID* guid, DWORD opcode, bool withOpcode) {
+  std::string subject = guid ? GuidText(*guid) : std::string();
+  if (withOpcode) {
+    char text[16];
+    snprintf(text, sizeof text, " 0x%08X", opcode);
+    subject += text;
+  }
+  DWORD error = 0;
+  return FaultCheck(call, subject, &error) ? error : 0;
+}
+
 bool GetIntent(const std::string& id, ConnectIntent* out) {
   std::lock_guard<std::mutex> lock(g_intentLock);
   auto it = g_intents.find(id);
@@ -174,6 +186,7 @@ VOID WINAPI WlanFreeMemory(PVOID memory) {
 DWORD WINAPI WlanOpenHandle(DWORD version, PVOID reserved, PDWORD negotiated, PHANDLE client) {
   if (reserved || !negotiated || !client) return ERROR_INVALID_PARAMETER;
   if (version != WLAN_API_VERSION_1_0 && version != WLAN_API_VERSION_2_0) return ERROR_NOT_SUPPORTED;
+  if (DWORD injected = Injected("WlanOpenHandle", nullptr)) return injected;
   *client = KoInsert(std::make_shared<CWlanClient>(version));
   *negotiated = version;
   return ERROR_SUCCESS;
@@ -189,6 +202,7 @@ DWORD WINAPI WlanCloseHandle(HANDLE client, PVOID reserved) {
 DWORD WINAPI WlanEnumInterfaces(HANDLE client, PVOID reserved, PWLAN_INTERFACE_INFO_LIST* list) {
   if (reserved || !list) return ERROR_INVALID_PARAMETER;
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
+  if (DWORD injected = Injected("WlanEnumInterfaces", nullptr)) return injected;
   std::vector<SimDevice> items = Interfaces();
   size_t size = offsetof(WLAN_INTERFACE_INFO_LIST, InterfaceInfo) + sizeof(WLAN_INTERFACE_INFO) * (items.empty() ? 1 : items.size());
   auto* out = static_cast<PWLAN_INTERFACE_INFO_LIST>(NewBlock(size));
@@ -212,6 +226,7 @@ DWORD WINAPI WlanGetInterfaceCapability(HANDLE client, const GUID* guid, PVOID r
   if (reserved || !guid || !capability) return ERROR_INVALID_PARAMETER;
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   if (!FindInterface(guid, nullptr)) return ERROR_NOT_FOUND;
+  if (DWORD injected = Injected("WlanGetInterfaceCapability", guid)) return injected;
   auto* out = static_cast<PWLAN_INTERFACE_CAPABILITY>(NewBlock(sizeof(WLAN_INTERFACE_CAPABILITY)));
   if (!out) return ERROR_NOT_ENOUGH_MEMORY;
   out->interfaceType = wlan_interface_type_native_802_11;
@@ -328,6 +343,19 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   SimDevice dev;
   if (!FindInterface(guid, &dev)) return ERROR_NOT_FOUND;
+  if (DWORD injected = Injected("WlanQueryInterface", guid, DWORD(opcode), true)) return injected;
+  DWORD scriptedError = 0;
+  std::vector<BYTE> scripted;
+  if (ScriptedQuery(opcode, &scriptedError, &scripted)) {
+    if (scriptedError) return scriptedError;
+    void* block = NewBlock(scripted.size());
+    if (!block) return ERROR_NOT_ENOUGH_MEMORY;
+    if (!scripted.empty()) memcpy(block, scripted.data(), scripted.size());
+    *dataSize = DWORD(scripted.size());
+    *data = block;
+    if (valueType) *valueType = wlan_opcode_value_type_query_only;
+    return ERROR_SUCCESS;
+  }
   AdapterModel m;
   if (!ModelRead(dev.connectionId, &m)) return ERROR_NOT_FOUND;
   WLAN_INTERFACE_STATE state = InterfaceState(m);
@@ -408,6 +436,7 @@ DWORD WINAPI WlanScan(HANDLE client, const GUID* guid, const DOT11_SSID* ssid, c
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   SimDevice dev;
   if (!FindInterface(guid, &dev)) return ERROR_NOT_FOUND;
+  if (DWORD injected = Injected("WlanScan", guid)) return injected;
   ModelNoteScan(dev.connectionId);
   return ERROR_SUCCESS;
 }
@@ -416,6 +445,7 @@ DWORD WINAPI WlanSetAutoConfigParameter(HANDLE client, WLAN_AUTOCONF_OPCODE opco
                                         PVOID reserved) {
   if (reserved || !data) return ERROR_INVALID_PARAMETER;
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
+  if (DWORD injected = Injected("WlanSetAutoConfigParameter", nullptr)) return injected;
   switch (opcode) {
     case wlan_autoconf_opcode_show_denied_networks:
     case wlan_autoconf_opcode_allow_explicit_creds:
@@ -440,25 +470,27 @@ DWORD WINAPI WlanGetNetworkBssList(HANDLE client, const GUID* guid, const DOT11_
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   SimDevice dev;
   if (!FindInterface(guid, &dev)) return ERROR_NOT_FOUND;
+  if (DWORD injected = Injected("WlanGetNetworkBssList", guid)) return injected;
 
-  struct Heard {
-    RadioNetwork net;
-    std::vector<BYTE> ies;
-  };
-  std::vector<Heard> heard;
-  for (const RadioNetwork& net : ModelNetworksInRange(dev.connectionId)) {
+  std::vector<ScriptedBss> air;
+  bool scripted = ScriptedBssList(&air);
+  if (!scripted)
+    for (const RadioNetwork& net : ModelNetworksInRange(dev.connectionId)) air.push_back({net, {}});
+  std::vector<ScriptedBss> heard;
+  for (const ScriptedBss& b : air) {
+    const RadioNetwork& net = b.net;
     DOT11_BSS_TYPE type = net.adhoc ? dot11_BSS_type_independent : dot11_BSS_type_infrastructure;
     if (bssType != dot11_BSS_type_any && type != bssType) continue;
     if (ssid) {
       if (net.ssid != std::string(reinterpret_cast<const char*>(ssid->ucSSID), ssid->uSSIDLength)) continue;
       if (bssType != dot11_BSS_type_any && bool(securityEnabled) != (net.security != NetSecurity::Open)) continue;
     }
-    heard.push_back({net, RadioBuildIEs(net)});
+    heard.push_back({net, scripted ? b.ies : RadioBuildIEs(net)});
   }
 
   size_t entries = offsetof(WLAN_BSS_LIST, wlanBssEntries) + sizeof(WLAN_BSS_ENTRY) * heard.size();
   size_t total = entries;
-  for (const Heard& h : heard) total += h.ies.size();
+  for (const ScriptedBss& h : heard) total += h.ies.size();
   BYTE* block = static_cast<BYTE*>(NewBlock(total > sizeof(WLAN_BSS_LIST) ? total : sizeof(WLAN_BSS_LIST)));
   if (!block) return ERROR_NOT_ENOUGH_MEMORY;
   auto* out = reinterpret_cast<PWLAN_BSS_LIST>(block);

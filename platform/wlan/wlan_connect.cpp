@@ -104,6 +104,7 @@ DWORD WINAPI WlanConnect(HANDLE client, const GUID* guid, const WLAN_CONNECTION_
     return ERROR_INVALID_PARAMETER;
   SimDevice dev;
   if (!FindInterface(guid, &dev)) return ERROR_NOT_FOUND;
+  if (DWORD injected = Injected("WlanConnect", guid)) return injected;
 
   WlanProfileSettings p;
   ConnectIntent intent;
@@ -156,6 +157,7 @@ DWORD WINAPI WlanDisconnect(HANDLE client, const GUID* guid, PVOID reserved) {
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   SimDevice dev;
   if (!FindInterface(guid, &dev)) return ERROR_NOT_FOUND;
+  if (DWORD injected = Injected("WlanDisconnect", guid)) return injected;
   bool known = ModelUpdate(dev.connectionId, [](AdapterModel& m) {
     if (m.state != AssocState::Disconnected) ModelDisassociate(m, "disconnected through the WLAN API");
     m.ssidSet = false;

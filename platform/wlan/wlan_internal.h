@@ -6,6 +6,7 @@
 
 #include "platform/devices/device_table.h"
 #include "platform/drivers/model.h"
+#include "platform/wlan/wlan_script.h"
 #include "platform/wlan/wlanapi.h"
 
 namespace sim {
@@ -57,6 +58,14 @@ bool GetIntent(const std::string& connectionId, ConnectIntent* out);
 void SetIntent(const std::string& connectionId, const ConnectIntent& intent);
 void SetLastReason(const std::string& connectionId, DWORD reason);
 DWORD LastReason(const std::string& connectionId);
+
+// A fault rule's error for this call (0 when none fires); the subject is the interface
+// GUID, then the opcode for the queries.
+DWORD Injected(const char* call, const GUID* guid, DWORD opcode = 0, bool withOpcode = false);
+
+// The test scripts (wlan_script.h): false when none is set.
+bool ScriptedBssList(std::vector<ScriptedBss>* out);
+bool ScriptedQuery(WLAN_INTF_OPCODE opcode, DWORD* error, std::vector<BYTE>* answer);
 
 }  // namespace wlan
 }  // namespace sim

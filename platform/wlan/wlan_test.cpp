@@ -16,6 +16,8 @@
 #include "platform/machine/machine.h"
 #include "platform/wlan/profile_doc_testing.h"
 #include "platform/wlan/wlan_internal.h"
+#include "platform/wlan/wlan_script.h"
+#include "platform/base/faults.h"
 
 using namespace sim;
 using namespace wlantest;
@@ -335,6 +337,43 @@ TEST_F(WlanApiTest, DefaultMachineNetworksListWithTheirSecurityKinds) {
     EXPECT_EQ(net.ht, ht);
     EXPECT_EQ(net.rssi, e->lRssi);
   }
+  WlanFreeMemory(list);
+}
+
+// What a real driver may answer and the simulated one does not, for the code above to test.
+TEST_F(WlanApiTest, ScriptsAndFaultsStandInForOddDrivers) {
+  CScopedWlanScript script;
+  WlanScriptQuery(wlan_intf_opcode_interface_state, 0, {1, 0, 0});  // 3 bytes
+  DWORD result;
+  EXPECT_EQ(3u, QuerySize(wlan_intf_opcode_interface_state, &result));
+  WlanScriptQuery(wlan_intf_opcode_channel_number, ERROR_GEN_FAILURE, {});
+  EXPECT_EQ(0u, QuerySize(wlan_intf_opcode_channel_number, &result));
+  EXPECT_EQ(DWORD(ERROR_GEN_FAILURE), result);
+  {
+    CScopedFault fault("WlanQueryInterface", "0x00000004", 0, ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(0u, QuerySize(wlan_intf_opcode_radio_state, &result));
+    EXPECT_EQ(DWORD(ERROR_NOT_SUPPORTED), result);
+    EXPECT_EQ(4u, QuerySize(wlan_intf_opcode_bss_type, &result));  // other opcodes unaffected
+  }
+  {
+    CScopedFault fault("WlanEnumInterfaces", "", 1, ERROR_NOT_ENOUGH_MEMORY);
+    PWLAN_INTERFACE_INFO_LIST list = nullptr;
+    EXPECT_EQ(DWORD(ERROR_NOT_ENOUGH_MEMORY), WlanEnumInterfaces(client, nullptr, &list));
+    EXPECT_EQ(nullptr, list);
+  }
+
+  // A beacon with hand-made elements (RSN: two pairwise ciphers, 802.1X) comes back byte for byte.
+  ScriptedBss bss;
+  bss.net = Net("Crafted", 9, NetSecurity::Wpa2, "");
+  bss.ies = {48, 24, 1, 0, 0x00, 0x0F, 0xAC, 4, 2, 0, 0x00, 0x0F, 0xAC, 2, 0x00, 0x0F, 0xAC, 4,
+             1, 0, 0x00, 0x0F, 0xAC, 1, 0, 0};
+  WlanScriptBssList({bss});
+  PWLAN_BSS_LIST list = nullptr;
+  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
+  ASSERT_EQ(1u, list->dwNumberOfItems);
+  const WLAN_BSS_ENTRY& e = list->wlanBssEntries[0];
+  ASSERT_EQ(bss.ies.size(), e.ulIeSize);
+  EXPECT_EQ(0, memcmp(reinterpret_cast<const BYTE*>(&e) + e.ulIeOffset, bss.ies.data(), bss.ies.size()));
   WlanFreeMemory(list);
 }
 
