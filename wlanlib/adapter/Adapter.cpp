@@ -59,6 +59,12 @@ DWORD CAdapter::QueryOid(void* buffer, DWORD length, DWORD oid) {
   return QueryInfo(oid, buffer, length, &done) ? done : 0;
 }
 
+void CAdapter::GetNdisDriverVersion() {
+  const DWORD kOidGenDriverVersion = 0x00010110;
+  WORD version = 0;
+  if (QueryInfo(kOidGenDriverVersion, &version, sizeof(version))) g_dwAdapterDriverVersion = version;
+}
+
 DWORD CAdapter::GetVendorCode(char* text, DWORD size) {
   if (!text || size == 0) return WLAN_FAILED;
   // The record's text is untrusted wire data: bound the read by its field.

@@ -310,6 +310,10 @@ class CAdapter {
 
   // One query of a caller-chosen OID. Returns the bytes the driver wrote, 0 on failure.
   DWORD QueryOid(void* buffer, DWORD length, DWORD oid);
+  // Reads the driver's NDIS version (OID_GEN_DRIVER_VERSION, 2 bytes) into
+  // g_dwAdapterDriverVersion; left as it was when the query fails. The older service calls
+  // it for every newly opened adapter.
+  void GetNdisDriverVersion();
   // Restarts the device (SetupAPI property change) so new driver values take effect.
   // 0 when the device was found, 1 otherwise.
   DWORD RestartDevice();

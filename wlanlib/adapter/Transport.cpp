@@ -17,7 +17,7 @@ HANDLE NdisUioOpen(const char* name) { return OpenNdisUioAdapter(name); }
 void HandleClose(HANDLE handle) { CloseHandle(handle); }
 
 const CAdapterTransport kNdisUioOps = {"NdisUIO", NdisUioOpen, HandleClose,
-                                             NdisUioRequest, nullptr};
+                                             NdisUioRequest, nullptr, nullptr};
 
 // Before the packet-driver library hands its table over, no adapter can be opened.
 HANDLE AbsentOpen(const char*) { return INVALID_HANDLE_VALUE; }
@@ -25,7 +25,7 @@ void AbsentClose(HANDLE) {}
 DWORD AbsentRequest(_OID_REQUEST*, HANDLE) { return ERROR_INVALID_HANDLE; }
 DWORD AbsentReadEntry(_ADAPTERINFO*, BOOL) { return ERROR_NO_MORE_ITEMS; }
 const CAdapterTransport kAbsentOps = {"none", AbsentOpen, AbsentClose, AbsentRequest,
-                                            AbsentReadEntry};
+                                     AbsentReadEntry, nullptr};
 
 std::atomic<const CAdapterTransport*> g_packetDriverTransport{&kAbsentOps};
 
@@ -44,10 +44,10 @@ void SetPacketDriverTransport(const CAdapterTransport* transport) {
 }
 
 CString TransportAdapterName(const char* connectionId, DWORD osKind) {
-  if (osKind == 2 || osKind == 4 || osKind == 5) return CString("\\DEVICE\\") + connectionId;
+  bool nt = osKind == 2 || osKind == 4 || osKind == 5;
   if constexpr (kNdisUioTransport) {
-    return CString();
+    return nt ? CString("\\DEVICE\\") + connectionId : CString();
   } else {
-    return CString(connectionId);
+    return nt ? CString("\\Device\\") + connectionId : CString(connectionId);
   }
 }

@@ -26,6 +26,9 @@ struct CAdapterTransport {
   // the library's adapter registry records (0, or nonzero past the last); null: the
   // network adapter class key is read instead.
   DWORD (*ReadAdapterEntry)(_ADAPTERINFO* info, BOOL first);
+  // The key that the entry numbers of those records count under (the packet-driver
+  // library's net card registry path); null: the network adapter class key.
+  const char* (*ClassKeyBase)();
 };
 
 // The transport of this build.
@@ -35,7 +38,7 @@ const CAdapterTransport& AdapterTransport();
 // absent transport, whose Open always fails).
 void SetPacketDriverTransport(const CAdapterTransport* transport);
 
-// The name an adapter's transport is opened with, by OS kind: "\DEVICE\" + connection id
-// for kinds 2, 4 and 5; otherwise empty for NdisUIO and the bare connection id for the
-// packet-driver library.
+// The name an adapter's transport is opened with, by OS kind: for kinds 2, 4 and 5
+// "\DEVICE\" + connection id (NdisUIO) or "\Device\" + connection id (packet driver);
+// otherwise empty for NdisUIO and the bare connection id for the packet-driver library.
 CString TransportAdapterName(const char* connectionId, DWORD osKind);

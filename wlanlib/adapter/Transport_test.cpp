@@ -9,7 +9,7 @@ namespace {
 
 TEST(Transport, AdapterNameByOsKind) {
   const char* id = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-  const CString device = CString("\\DEVICE\\") + id;
+  const CString device = CString(kNdisUioTransport ? "\\DEVICE\\" : "\\Device\\") + id;
   const CString other = kNdisUioTransport ? CString() : CString(id);
   struct Case {
     DWORD osKind;
@@ -23,7 +23,7 @@ TEST(Transport, PacketDriverTableIsTheOneInstalled) {
   if constexpr (kNdisUioTransport) GTEST_SKIP() << "NdisUIO build";
   static const CAdapterTransport table = {
       "test", [](const char*) { return (HANDLE)(uintptr_t)42; }, [](HANDLE) {},
-      [](_OID_REQUEST*, HANDLE) { return (DWORD)0; }, nullptr};
+      [](_OID_REQUEST*, HANDLE) { return (DWORD)0; }, nullptr, nullptr};
   SetPacketDriverTransport(&table);
   EXPECT_STREQ("test", AdapterTransport().name);
   SetPacketDriverTransport(nullptr);

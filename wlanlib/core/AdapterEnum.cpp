@@ -96,7 +96,8 @@ bool ReadEntryAtCursor(_ADAPTERINFO* info, DWORD first) {
   }
   info->szClassKeyPath[sizeof(info->szClassKeyPath) - 1] = 0;
   SafeCopy(info->szListText, sizeof(info->szListText), info->szClassKeyPath);
-  MakeClassKeyPath(info->szClassKeyPath, sizeof(info->szClassKeyPath));
+  MakeClassKeyPath(info->szClassKeyPath, sizeof(info->szClassKeyPath),
+                   transport.ClassKeyBase ? transport.ClassKeyBase() : nullptr);
   // A subkey whose name is not a number is its own entry, not entry 0000.
   if (subkeyName[0] && !AllDigits(subkeyName))
     snprintf(info->szClassKeyPath, sizeof(info->szClassKeyPath), "%s\\%s", kNetClassKey,
@@ -155,12 +156,12 @@ LSTATUS ReadAdapterClassEntry(_ADAPTERINFO* info, const char* subkeyName) {
   return ERROR_SUCCESS;
 }
 
-void MakeClassKeyPath(char* text, size_t size) {
+void MakeClassKeyPath(char* text, size_t size, const char* base) {
   char* close = strchr(text, ']');
   if (close) *close = 0;
   const char* open = strchr(text, '[');
   int number = open ? atoi(open + 1) : 0;
-  snprintf(text, size, "%s\\%04d", kNetClassKey, number);
+  snprintf(text, size, "%s\\%04d", base ? base : kNetClassKey, number);
 }
 
 DWORD DetectAdapterVendor(DWORD* chipKind, const char* classKeyPath, char* vendorCode,

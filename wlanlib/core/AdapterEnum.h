@@ -18,8 +18,9 @@ LSTATUS EnumAdapterClassKey(_ADAPTERINFO* info, DWORD index, char* subkeyName = 
 // "[%d] %s" (offset 260) from one subkey; "Unknown" texts when the subkey does not open.
 // 0, or the error of opening the class key.
 LSTATUS ReadAdapterClassEntry(_ADAPTERINFO* info, const char* subkeyName);
-// Rewrites a list text "[N] ..." in place into the class key path of entry N ("\%04d").
-void MakeClassKeyPath(char* text, size_t size);
+// Rewrites a list text "[N] ..." in place into the class key path of entry N: base (the
+// network adapter class key when null) + "\%04d".
+void MakeClassKeyPath(char* text, size_t size, const char* base = nullptr);
 // Chip kind and vendor code text from the driver's "NetBrisk" (else, only when that is
 // missing, "ComponentId"); the kind is left as it was when nothing matches. 0, or 16 when
 // the driver key does not open.

@@ -71,7 +71,7 @@ sim::SimDevice Device(const char* id, const char* index, const char* description
 // library's own code sees either way.
 HANDLE StandInOpen(const char* name) { return OpenNdisUioAdapter(name); }
 void StandInClose(HANDLE h) { CloseHandle(h); }
-const CAdapterTransport kStandIn = {"stand-in", StandInOpen, StandInClose, NdisUioRequest, nullptr};
+const CAdapterTransport kStandIn = {"stand-in", StandInOpen, StandInClose, NdisUioRequest, nullptr, nullptr};
 
 // The record this build's handler gets for an interface name.
 std::vector<BYTE> EventRecord(const std::string& name) {

@@ -134,7 +134,9 @@ HADAPTER CWlanLibMain::OpenAdapter(_ADAPTERINFO info) {
   if (CreateAdapter(&adapter, info) != WLAN_OK) return 0;
   adapter->m_info = info;
   m_openAdapters.Add(adapter);
-  return m_handles.Add(adapter);
+  HADAPTER handle = m_handles.Add(adapter);
+  if constexpr (kOlderServiceBuild) adapter->GetNdisDriverVersion();
+  return handle;
 }
 
 DWORD CWlanLibMain::CreateAdapter(CAdapter** out, _ADAPTERINFO info) {
