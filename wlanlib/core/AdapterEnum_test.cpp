@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/base/faults.h"
@@ -155,6 +157,31 @@ TEST(AdapterEnumSteps, MakeClassKeyPathAndMatchingDeviceId) {
   EXPECT_EQ((DWORD)WLAN_OK, ReadMatchingDeviceId(PathOf("0003").c_str(), id, sizeof(id)));
   EXPECT_STREQ("ABC", id);  // a value of any type, always terminated
   EXPECT_EQ((DWORD)WLAN_KEY_NOT_OPENED, ReadMatchingDeviceId(PathOf("0004").c_str(), id, sizeof(id)));
+}
+
+}  // namespace
+
+namespace {
+
+// The default machine's seed: its one KR740D adapter is listed as the library's own.
+TEST(AdapterEnumSeed, DefaultMachineListsTheKr740d) {
+  sim::CScopedTestMachine machine;
+  std::ifstream file(std::string(WD_SOURCE_DIR) + "/platform/simhost/seed/default.reg");
+  ASSERT_TRUE(file.good());
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  ASSERT_TRUE(sim::RegImportText(text.str(), &error)) << error;
+
+  CWlanLibMain lib;
+  _ADAPTERINFO info;
+  ASSERT_EQ((DWORD)WLAN_OK, lib.EnumAdapter(&info, 1));
+  EXPECT_STREQ("[7] Reachon(tm) JORV Wireless Notebook Adapter KR740D", info.szListText);
+  EXPECT_EQ(PathOf("0007"), info.szClassKeyPath);
+  EXPECT_STREQ("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}", info.szConnectionId);
+  EXPECT_EQ((DWORD)CHIP_BROADCOM, info.dwChipKind);
+  EXPECT_STREQ("BR00", info.szVendorCode);
+  EXPECT_EQ((DWORD)WLAN_NO_ADAPTER, lib.EnumAdapter(&info, 0));
 }
 
 }  // namespace
