@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/faults.h"
 #include "platform/base/text.h"
 #include "platform/drivers/driver.h"
 #include "platform/drivers/model.h"
@@ -24,6 +25,27 @@ struct Supplicant {
   bool started = false;
 };
 Supplicant g_supplicant;
+
+std::mutex g_logLock;
+std::vector<sim::SupplicantCall> g_log;
+
+int Logged(const char* call, const std::string& adapter, int result, const std::string& ssid = std::string(),
+           bool wpa2 = false) {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  sim::SupplicantCall c;
+  c.call = call;
+  c.adapter = adapter;
+  c.ssid = ssid;
+  c.wpa2 = wpa2;
+  c.result = result;
+  g_log.push_back(c);
+  return result;
+}
+
+bool Faulted(const char* call, const std::string& subject) {
+  DWORD unused = 0;
+  return FaultCheck(call, subject, &unused);
+}
 
 void Wipe(std::string& secret) {
   volatile char* p = secret.empty() ? nullptr : &secret[0];
@@ -48,29 +70,35 @@ const char kDevicePrefix[] = "\\Device\\";
 }  // namespace
 
 int SetSupplicantAdapter(LPCSTR deviceName) {
-  if (!deviceName || AnsiCompareNoCase(deviceName, kDevicePrefix, strlen(kDevicePrefix)) != 0) return 1;
+  const char* call = "SetSupplicantAdapter";
+  std::string name = deviceName ? deviceName : "";
+  if (!deviceName || AnsiCompareNoCase(deviceName, kDevicePrefix, strlen(kDevicePrefix)) != 0) return Logged(call, name, 1);
   std::string id = sim::DriverAdapterId(deviceName);
-  if (id.empty() || !sim::DriverAdapterAvailable(id)) return 1;
+  if (id.empty() || Faulted(call, name) || !sim::DriverAdapterAvailable(id)) return Logged(call, name, 1);
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
   g_supplicant.adapter = id;
   g_supplicant.started = false;
-  return 0;
+  return Logged(call, name, 0);
 }
 
 int SetWpaPskAscii(LPCSTR passphrase, LPCSTR ssid, bool wpa2) {
-  if (!passphrase || !ssid) return 1;
+  const char* call = "SetWpaPskAscii";
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
+  std::string shown = ssid ? std::string(ssid, strnlen(ssid, 32)) : std::string();
+  if (!passphrase || !ssid || Faulted(call, g_supplicant.adapter)) return Logged(call, g_supplicant.adapter, 1, shown, wpa2);
   Wipe(g_supplicant.passphrase);
   g_supplicant.passphrase = passphrase;
-  g_supplicant.ssid.assign(ssid, strnlen(ssid, 32));
+  g_supplicant.ssid = shown;
   g_supplicant.wpa2 = wpa2;
-  return 0;
+  return Logged(call, g_supplicant.adapter, 0, shown, wpa2);
 }
 
 int StartAuthenticate() {
+  const char* call = "StartAuthenticate";
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
   Supplicant& s = g_supplicant;
-  if (s.adapter.empty() || s.ssid.empty() || !UsablePassphrase(s.passphrase)) return 1;
+  if (s.adapter.empty() || s.ssid.empty() || !UsablePassphrase(s.passphrase) || Faulted(call, s.adapter))
+    return Logged(call, s.adapter, 1);
   bool known = sim::ModelUpdate(s.adapter, [&](sim::AdapterModel& m) {
     m.infrastructure = Ndis802_11Infrastructure;
     m.authMode = s.wpa2 ? Ndis802_11AuthModeWPA2PSK : Ndis802_11AuthModeWPAPSK;
@@ -81,15 +109,17 @@ int StartAuthenticate() {
     m.pskStarted = true;
     sim::ModelBeginAssociation(m);
   });
-  if (!known) return 1;
+  if (!known) return Logged(call, s.adapter, 1);
   s.started = true;
-  return 0;
+  return Logged(call, s.adapter, 0);
 }
 
 int StopAuthenticate() {
+  const char* call = "StopAuthenticate";
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
   Supplicant& s = g_supplicant;
-  if (s.adapter.empty() || !s.started) return 0;
+  if (Faulted(call, s.adapter)) return Logged(call, s.adapter, 1);
+  if (s.adapter.empty() || !s.started) return Logged(call, s.adapter, 0);
   s.started = false;
   sim::ModelUpdate(s.adapter, [](sim::AdapterModel& m) {
     if (!m.pskStarted) return;
@@ -97,16 +127,33 @@ int StopAuthenticate() {
     Wipe(m.passphrase);
     if (m.state != sim::AssocState::Disconnected) sim::ModelDisassociate(m, "supplicant stopped");
   });
-  return 0;
+  return Logged(call, s.adapter, 0);
 }
 
 int CloseSupplicantAdapter() {
+  const char* call = "CloseSupplicantAdapter";
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
   Supplicant& s = g_supplicant;
-  if (s.adapter.empty()) return 1;
+  std::string was = s.adapter;
+  if (s.adapter.empty() || Faulted(call, s.adapter)) return Logged(call, was, 1);
   s.adapter.clear();
   s.started = false;
   Wipe(s.passphrase);
   s.ssid.clear();
-  return 0;
+  return Logged(call, was, 0);
+}
+
+std::vector<sim::SupplicantCall> sim::SupplicantCallLog() {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  return g_log;
+}
+
+void sim::SupplicantClearLog() {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  g_log.clear();
+}
+
+bool sim::SupplicantPassphraseIs(const std::string& passphrase) {
+  std::lock_guard<std::mutex> lock(g_supplicant.lock);
+  return !g_supplicant.passphrase.empty() && g_supplicant.passphrase == passphrase;
 }

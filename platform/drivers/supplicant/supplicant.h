@@ -8,6 +8,9 @@
 // decides, so every transport sees the same outcome. The passphrase is a secret: it is
 // never logged, and the library's copy is wiped when the binding closes.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/base/wintypes.h"
 
 // Binds "\Device\{GUID}". 0 when bound; 1 when the name has no "\Device\" prefix or no such
@@ -23,3 +26,20 @@ int StartAuthenticate();
 int StopAuthenticate();
 // Ends the binding and forgets the passphrase. 0 when a binding was closed, 1 when none.
 int CloseSupplicantAdapter();
+
+namespace sim {
+// For tests: every call in order with its result and its non-secret arguments. Fault rules
+// (platform/base/faults.h) named after a call, with the bound connection id as subject
+// ("SetSupplicantAdapter": the name asked for), make it return 1 without effect.
+struct SupplicantCall {
+  std::string call;     // "SetSupplicantAdapter", "SetWpaPskAscii", ...
+  std::string adapter;  // the name asked for (bind) or the bound connection id
+  std::string ssid;     // SetWpaPskAscii
+  bool wpa2 = false;    // SetWpaPskAscii
+  int result = 0;
+};
+std::vector<SupplicantCall> SupplicantCallLog();
+void SupplicantClearLog();
+// Whether the passphrase held for the next start is this one (the log never holds it).
+bool SupplicantPassphraseIs(const std::string& passphrase);
+}  // namespace sim

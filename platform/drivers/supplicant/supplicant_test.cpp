@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/base/clock.h"
+#include "platform/base/faults.h"
 #include "platform/bus/bus.h"
 #include "platform/devices/device_table.h"
 #include "platform/drivers/model.h"
@@ -113,6 +114,37 @@ TEST_F(SupplicantTest, RefusesWhatItCannotStart) {
   EXPECT_EQ(0, CloseSupplicantAdapter());
   EXPECT_EQ(1, CloseSupplicantAdapter());
   EXPECT_EQ(1, StartAuthenticate());  // the binding and the passphrase are gone
+}
+
+TEST_F(SupplicantTest, CallLogKeepsTheOrderButNeverThePassphrase) {
+  SupplicantClearLog();
+  ASSERT_EQ(0, SetSupplicantAdapter(kDevice));
+  EXPECT_EQ(0, SetWpaPskAscii("sea breeze 42", "HarbourView", true));
+  EXPECT_TRUE(SupplicantPassphraseIs("sea breeze 42"));
+  EXPECT_FALSE(SupplicantPassphraseIs("sea breeze 4"));
+  {
+    CScopedFault fault("StartAuthenticate", kId, 1, ERROR_GEN_FAILURE);
+    EXPECT_EQ(1, StartAuthenticate());
+    EXPECT_EQ(AssocState::Disconnected, Settled().state);  // the failed start touched nothing
+  }
+  EXPECT_EQ(0, StartAuthenticate());
+  EXPECT_EQ(0, CloseSupplicantAdapter());
+
+  std::vector<SupplicantCall> log = SupplicantCallLog();
+  const char* const order[] = {"SetSupplicantAdapter", "SetWpaPskAscii", "StartAuthenticate", "StartAuthenticate",
+                               "CloseSupplicantAdapter"};
+  const int results[] = {0, 0, 1, 0, 0};
+  ASSERT_EQ(5u, log.size());
+  for (size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(order[i], log[i].call);
+    EXPECT_EQ(results[i], log[i].result) << order[i];
+    EXPECT_EQ(std::string::npos, log[i].ssid.find("breeze"));
+    EXPECT_EQ(std::string::npos, log[i].adapter.find("breeze"));
+  }
+  EXPECT_EQ(kDevice, log[0].adapter);
+  EXPECT_EQ("HarbourView", log[1].ssid);
+  EXPECT_TRUE(log[1].wpa2);
+  EXPECT_FALSE(SupplicantPassphraseIs("sea breeze 42"));  // wiped with the binding
 }
 
 }  // namespace
