@@ -75,6 +75,12 @@ void Complete(void* overlapped, NDIS_STATUS status, DWORD done) {
   if (HANDLE event = EventOf(overlapped)) SetEvent(event);
 }
 
+std::mutex g_logLock;
+std::vector<sim::W32nFrame> g_frames;
+std::vector<sim::W32nLoopbackCall> g_loopback;
+
+bool Faulted(const char* call, const std::string& subject, DWORD* error) { return FaultCheck(call, subject, error); }
+
 // The registry-info walk.
 std::mutex g_walkLock;
 size_t g_walkPosition = 0;
@@ -197,7 +203,14 @@ BOOL W32N_PacketSend(HANDLE adapter, const void* frame, DWORD length, LPVOID pac
   if (!frame || length < 14 || length > 1514) return Fail(ERROR_INVALID_PARAMETER), FALSE;
   NDIS_STATUS why = NDIS_STATUS_SUCCESS;
   if (!sim::DriverAdapterAvailable(a->connectionId, &why)) return Fail(ErrorOf(why)), FALSE;
+  DWORD injected = 0;
+  if (Faulted("W32N_PacketSend", a->connectionId, &injected)) return Fail(injected), FALSE;
   // The simulated medium takes the frame and delivers it nowhere.
+  {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    const BYTE* bytes = static_cast<const BYTE*>(frame);
+    g_frames.push_back({a->connectionId, std::vector<BYTE>(bytes, bytes + length)});
+  }
   Complete(overlapped, NDIS_STATUS_SUCCESS, length);
   t_lastError = 0;
   return TRUE;
@@ -216,6 +229,17 @@ BOOL W32N_DisableLoopback(HANDLE adapter, DWORD addressOffset, DWORD addressLeng
   std::shared_ptr<CW32nAdapter> a = Adapter(adapter);
   if (!a) return Fail(ERROR_INVALID_HANDLE), FALSE;
   if (!address || addressLength != 6 || addressOffset > 1514 - 6) return Fail(ERROR_INVALID_PARAMETER), FALSE;
+  DWORD injected = 0;
+  if (Faulted("W32N_DisableLoopback", a->connectionId, &injected)) return Fail(injected), FALSE;
+  {
+    std::lock_guard<std::mutex> lock(g_logLock);
+    sim::W32nLoopbackCall call;
+    call.adapter = a->connectionId;
+    call.addressOffset = addressOffset;
+    call.addressLength = addressLength;
+    memcpy(call.address, address, 6);
+    g_loopback.push_back(call);
+  }
   std::lock_guard<std::mutex> lock(a->lock);
   a->loopbackOff = true;
   memcpy(a->ownAddress, address, 6);
@@ -223,4 +247,24 @@ BOOL W32N_DisableLoopback(HANDLE adapter, DWORD addressOffset, DWORD addressLeng
   return TRUE;
 }
 
-DWORD W32N_GetLastError() { return t_lastError; }
+DWORD W32N_GetLastError() {
+  DWORD injected = 0;
+  if (FaultCheck("W32N_GetLastError", "", &injected)) return injected;
+  return t_lastError;
+}
+
+std::vector<sim::W32nFrame> sim::W32nSentFrames() {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  return g_frames;
+}
+
+std::vector<sim::W32nLoopbackCall> sim::W32nLoopbackCalls() {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  return g_loopback;
+}
+
+void sim::W32nClearLogs() {
+  std::lock_guard<std::mutex> lock(g_logLock);
+  g_frames.clear();
+  g_loopback.clear();
+}

@@ -14,6 +14,8 @@
 // Every call leaves W32N_GetLastError's value for the calling thread: 0 after success.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/base/record.h"
 #include "platform/base/wintypes.h"
@@ -108,3 +110,23 @@ BOOL W32N_DisableLoopback(HANDLE adapter, DWORD addressOffset, DWORD addressLeng
 
 // The calling thread's error from the last call (a Win32 code; 0 when none).
 DWORD W32N_GetLastError();
+
+namespace sim {
+// For tests. Frames the library accepted, in order, and the loopback switch-offs asked for.
+struct W32nFrame {
+  std::string adapter;  // connection id
+  std::vector<BYTE> bytes;
+};
+struct W32nLoopbackCall {
+  std::string adapter;
+  DWORD addressOffset = 0;
+  DWORD addressLength = 0;
+  BYTE address[6] = {};
+};
+std::vector<W32nFrame> W32nSentFrames();
+std::vector<W32nLoopbackCall> W32nLoopbackCalls();
+void W32nClearLogs();
+// Fault rules (platform/base/faults.h), subject the connection id: "W32N_PacketSend" and
+// "W32N_DisableLoopback" refuse with the rule's error; "W32N_GetLastError" reports the
+// rule's error in place of the real one.
+}  // namespace sim

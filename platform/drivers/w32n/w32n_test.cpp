@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/faults.h"
 #include "platform/base/kobject.h"
 #include "platform/base/sync.h"
 #include "platform/base/text.h"
@@ -204,8 +205,22 @@ TEST_F(W32nTest, FramesAndLoopback) {
   ASSERT_NE(INVALID_HANDLE_VALUE, h);
   BYTE frame[60] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x10, 0x18, 0x01, 0x02, 0x03, 0x88, 0x8E};
   BYTE packet[28] = {};
+  sim::W32nClearLogs();
   EXPECT_TRUE(W32N_PacketSend(h, frame, sizeof frame, packet, packet + 8));
   EXPECT_EQ(0u, W32N_GetLastError());
+  auto frames = sim::W32nSentFrames();
+  ASSERT_EQ(1u, frames.size());
+  EXPECT_EQ(kId, frames[0].adapter);
+  EXPECT_EQ(std::vector<BYTE>(frame, frame + sizeof frame), frames[0].bytes);
+  {
+    // What the callers' error paths need: a refused send, and an accepted one with an error.
+    CScopedFault refuse("W32N_PacketSend", kId, 1, ERROR_NOT_READY);
+    EXPECT_FALSE(W32N_PacketSend(h, frame, sizeof frame, packet, packet + 8));
+    EXPECT_EQ(DWORD(ERROR_NOT_READY), W32N_GetLastError());
+    CScopedFault lastError("W32N_GetLastError", "", 0, ERROR_GEN_FAILURE);
+    EXPECT_TRUE(W32N_PacketSend(h, frame, sizeof frame, packet, packet + 8));
+    EXPECT_EQ(DWORD(ERROR_GEN_FAILURE), W32N_GetLastError());
+  }
   EXPECT_FALSE(W32N_PacketSend(h, frame, 13, packet, packet + 8));
   EXPECT_FALSE(W32N_PacketSend(h, frame, 1515, packet, packet + 8));
 
@@ -218,6 +233,9 @@ TEST_F(W32nTest, FramesAndLoopback) {
   const BYTE mac[6] = {0x00, 0x10, 0x18, 0x01, 0x02, 0x03};
   EXPECT_TRUE(W32N_DisableLoopback(h, 6, 6, mac));
   EXPECT_FALSE(W32N_DisableLoopback(h, 6, 5, mac));
+  auto loopback = sim::W32nLoopbackCalls();
+  ASSERT_EQ(1u, loopback.size());
+  EXPECT_EQ(0, memcmp(mac, loopback[0].address, 6));
   W32N_CloseAdapter(h);
   EXPECT_FALSE(W32N_PacketSend(h, frame, sizeof frame, packet, packet + 8));
   EXPECT_FALSE(W32N_DisableLoopback(h, 6, 6, mac));
