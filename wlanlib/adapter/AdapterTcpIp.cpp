@@ -10,7 +10,10 @@
 #include <functional>
 #include <string>
 
+#include <cstdlib>
+
 #include "platform/base/text.h"
+#include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
@@ -191,6 +194,40 @@ DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK* ip) {
   ip->dwPrimaryDns = Field(servers, 1);
   ip->dwSecondaryDns = Field(servers, 2);
   return WLAN_OK;
+}
+
+// ---- current address ------------------------------------------------------------------
+
+// Only a matching adapter entry is a success; the last match wins, as the list is walked
+// to its end.
+DWORD CAdapter::GetIpAddress(_IP_BLOCK* ip) {
+  ULONG size = 1024;
+  PIP_ADAPTER_INFO list = (PIP_ADAPTER_INFO)malloc(size);
+  if (!list) return WLAN_NO_MEMORY;
+  DWORD rc = GetAdaptersInfo(list, &size);
+  if (rc == ERROR_BUFFER_OVERFLOW) {
+    free(list);
+    list = (PIP_ADAPTER_INFO)malloc(size);
+    if (!list) return WLAN_NO_MEMORY;
+    rc = GetAdaptersInfo(list, &size);
+  }
+  if (rc != ERROR_SUCCESS) {
+    free(list);
+    return WLAN_FAILED;
+  }
+  bool found = false;
+  BYTE mac[6];
+  if (GetMacAddress(mac) == WLAN_OK) {
+    for (PIP_ADAPTER_INFO entry = list; entry; entry = entry->Next) {
+      if (entry->AddressLength < sizeof(mac) || memcmp(entry->Address, mac, sizeof(mac)) != 0) continue;
+      char text[sizeof(entry->IpAddressList.IpAddress.String) + 1] = {0};
+      memcpy(text, entry->IpAddressList.IpAddress.String, sizeof(entry->IpAddressList.IpAddress.String));
+      ip->dwIpAddress = ParseAddress(text);
+      found = true;
+    }
+  }
+  free(list);
+  return found ? WLAN_OK : WLAN_FAILED;
 }
 
 // ---- Windows 9x bindings -----------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/base/faults.h"
+#include "platform/devices/device_table.h"
+#include "platform/net/iphlpapi.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
@@ -232,6 +234,58 @@ TEST_F(TcpIpTest, Windows9xBindings) {
   EXPECT_EQ(adapter.GetMstcpBindings(id, sizeof(id), bindings, sizeof(bindings)), (DWORD)WLAN_OK);
   EXPECT_STREQ(id, "PCI\\VEN_14E4&DEV_4329");
   EXPECT_STREQ(bindings, " MSTCP\\0001");
+}
+
+class CMacAdapter : public CIpAdapter {
+ public:
+  explicit CMacAdapter(const BYTE* mac) : m_mac(mac) {}
+  DWORD GetMacAddress(BYTE* mac) override {
+    if (!m_mac) return WLAN_FAILED;
+    memcpy(mac, m_mac, 6);
+    return WLAN_OK;
+  }
+
+ private:
+  const BYTE* m_mac;
+};
+
+TEST_F(TcpIpTest, AddressByMac) {
+  const BYTE mine[6] = {0x00, 0x90, 0x4B, 0x11, 0x22, 0x33};
+  const BYTE other[6] = {0x00, 0x90, 0x4B, 0x44, 0x55, 0x66};
+  const BYTE absent[6] = {0x02, 0, 0, 0, 0, 1};
+  sim::SimDevice device;
+  device.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1";
+  device.classGuid = sim::kNetClassGuid;
+  device.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  device.driverKey = "{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+  device.connectionId = kId;
+  device.chip = "broadcom";
+  memcpy(device.mac, mine, 6);
+  ASSERT_TRUE(sim::DeviceAdd(device));
+  sim::SimDevice second = device;
+  second.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&2";
+  second.driverKey = "{4D36E972-E325-11CE-BFC1-08002BE10318}\\0008";
+  second.connectionId = "{0F0F0F0F-0000-0000-0000-000000000002}";
+  memcpy(second.mac, other, 6);
+  ASSERT_TRUE(sim::DeviceAdd(second));
+  ASSERT_TRUE(sim::NetSetAdapterAddress(kId, "192.168.1.23", "192.168.1.1"));
+  ASSERT_TRUE(sim::NetSetAdapterAddress(second.connectionId, "10.9.9.9", "10.9.9.1"));
+
+  _IP_BLOCK ip;
+  memset(&ip, 0, sizeof(ip));
+  ip.dwSubnetMask = 5;
+  CMacAdapter adapter(mine);
+  EXPECT_EQ(adapter.GetIpAddress(&ip), (DWORD)WLAN_OK);
+  EXPECT_EQ(ip.dwIpAddress, 0xC0A80117u);
+  EXPECT_EQ(ip.dwSubnetMask, 5u);  // only the address word is written
+
+  ip.dwIpAddress = 0x01020304;
+  CMacAdapter stranger(absent);
+  EXPECT_EQ(stranger.GetIpAddress(&ip), (DWORD)WLAN_FAILED);
+  EXPECT_EQ(ip.dwIpAddress, 0x01020304u);
+  CMacAdapter noMac(nullptr);
+  EXPECT_EQ(noMac.GetIpAddress(&ip), (DWORD)WLAN_FAILED);
+  EXPECT_EQ(ip.dwIpAddress, 0x01020304u);
 }
 
 }  // namespace
