@@ -26,6 +26,7 @@
 #include "wlanlib/adapter/Transport.h"
 #include "wlanlib/core/AdapterEnum.h"
 #include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {
@@ -66,13 +67,6 @@ sim::SimDevice Device(const char* id, const char* index, const char* description
   return d;
 }
 
-// The packet-driver builds get their transport from a library written elsewhere; these
-// tests stand NdisUIO in for it and list adapters from the class key, which is what the
-// library's own code sees either way.
-HANDLE StandInOpen(const char* name) { return OpenNdisUioAdapter(name); }
-void StandInClose(HANDLE h) { CloseHandle(h); }
-const CAdapterTransport kStandIn = {"stand-in", StandInOpen, StandInClose, NdisUioRequest, nullptr, nullptr};
-
 // The record this build's handler gets for an interface name.
 std::vector<BYTE> EventRecord(const std::string& name) {
   return kServicesBuild ? sim::DeviceInterfaceRecordW(name) : sim::DeviceInterfaceRecordA(name);
@@ -81,16 +75,8 @@ std::vector<BYTE> EventRecord(const std::string& name) {
 class DeviceEventTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim::OsFacts facts = sim::OsGetFacts();
-    facts.platformId = 2;
-    facts.major = 5;
-    facts.minor = 1;
-    ASSERT_TRUE(sim::OsSetFacts(facts));
-    sim::ServiceRecord r;
-    r.name = "NdisUIO";
-    r.type = SERVICE_KERNEL_DRIVER;
-    r.status.dwCurrentState = SERVICE_RUNNING;
-    ASSERT_TRUE(sim::ServicePut(r));
+    ASSERT_TRUE(SetTestWindows(2, 5, 1));
+    ASSERT_TRUE(PutRunningNdisUio());
     std::string cls = "[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey);
     std::string text = "REGEDIT4\n\n" + cls + "\\0007]\n\"DriverDesc\"=\"" + kOwnDescription +
                        "\"\n\"NetBrisk\"=\"BR00\"\n\"NetCfgInstanceID\"=\"" + kOwnId + "\"\n\n" + cls +
@@ -101,7 +87,6 @@ class DeviceEventTest : public ::testing::Test {
     own = Device(kOwnId, "0007", kOwnDescription);
     ASSERT_TRUE(sim::DeviceAdd(own));
     sim::InstallTestDriver(kOwnId, std::make_shared<sim::CScriptedOidDriver>());
-    if constexpr (kPacketDriverTransport) SetPacketDriverTransport(&kStandIn);
     lib = std::make_unique<CWlanLibMain>();
     std::lock_guard<std::mutex> lock(g_callsMutex);
     g_calls.clear();
@@ -109,7 +94,6 @@ class DeviceEventTest : public ::testing::Test {
   void TearDown() override {
     lib.reset();
     sim::InstallTestDriver(kOwnId, nullptr);
-    SetPacketDriverTransport(nullptr);
   }
   HADAPTER OpenOwn() {
     _ADAPTERINFO info;
@@ -128,6 +112,7 @@ class DeviceEventTest : public ::testing::Test {
   std::string OwnName() { return sim::DeviceInterfaceName(own); }
 
   sim::CScopedTestMachine machine;
+  CScopedStandInTransport transport;
   sim::SimDevice own;
   std::unique_ptr<CWlanLibMain> lib;
 };
@@ -278,11 +263,7 @@ namespace {
 // Windows 9x: the event names a device node; its "HardWareKey" names the TCP/IP binding,
 // whose device key under Enum\PCI gives the description through the adapters' matching ids.
 TEST_F(DeviceEventTest, LegacyDeviceNodesResolveThroughTheirBindings) {
-  sim::OsFacts facts = sim::OsGetFacts();
-  facts.platformId = 1;
-  facts.major = 4;
-  facts.minor = 10;
-  ASSERT_TRUE(sim::OsSetFacts(facts));
+  ASSERT_TRUE(SetTestWindows(1, 4, 10));
   std::string cls = "[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey);
   std::string text =
       "REGEDIT4\n\n" + cls + "\\0007]\n\"MatchingDeviceId\"=\"PCI\\\\VEN_14E4&DEV_4329\"\n\n"

@@ -10,16 +10,13 @@
 #include "platform/os/os_facts.h"
 #include "platform/services/service_table.h"
 #include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {
 
 void SetWindows(DWORD platformId, DWORD major, DWORD minor) {
-  sim::OsFacts facts = sim::OsGetFacts();
-  facts.platformId = platformId;
-  facts.major = major;
-  facts.minor = minor;
-  ASSERT_TRUE(sim::OsSetFacts(facts));
+  ASSERT_TRUE(SetTestWindows(platformId, major, minor));
 }
 
 TEST(OsKind, TableForThisBuild) {

@@ -11,29 +11,21 @@
 #include "wlanlib/adapter/NdisUio.h"
 #include "wlanlib/adapter/Transport.h"
 #include "wlanlib/core/AdapterEnum.h"
+#include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {
 
-// The packet-driver library is not part of this test: NdisUIO stands in for it.
-HANDLE StandInOpen(const char* name) { return OpenNdisUioAdapter(name); }
-void StandInClose(HANDLE h) { CloseHandle(h); }
-const CAdapterTransport kStandIn = {"stand-in", StandInOpen, StandInClose, NdisUioRequest, nullptr, nullptr};
-
 TEST(OlderServiceLibrary, DriverVersionIsReadOncePerNewAdapter) {
   sim::CScopedTestMachine machine;
-  sim::ServiceRecord r;
-  r.name = "NdisUIO";
-  r.type = SERVICE_KERNEL_DRIVER;
-  r.status.dwCurrentState = SERVICE_RUNNING;
-  ASSERT_TRUE(sim::ServicePut(r));
+  ASSERT_TRUE(PutRunningNdisUio());
+  CScopedStandInTransport transport;
   auto fake = std::make_shared<sim::CScriptedOidDriver>();
   sim::CScopedTestDriver driver("{B7}", fake);
   const DWORD kOidGenDriverVersion = 0x00010110;
   sim::OidReply version;
   version.data = {0x01, 0x05};
   fake->Reply(kOidGenDriverVersion, version);
-  SetPacketDriverTransport(&kStandIn);
 
   CWlanLibMain lib;
   _ADAPTERINFO info;
@@ -48,7 +40,6 @@ TEST(OlderServiceLibrary, DriverVersionIsReadOncePerNewAdapter) {
   EXPECT_EQ(0x0501u, g_dwAdapterDriverVersion);
   EXPECT_EQ(h, lib.OpenAdapter(info));
   EXPECT_EQ(1u, fake->Count(kOidGenDriverVersion));
-  SetPacketDriverTransport(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/services/service_table.h"
 #include "wlanlib/core/AdapterEnum.h"
+#include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 #include "wlanlib/vendors/BroadcomAdapter.h"
@@ -36,16 +37,8 @@ _ADAPTERINFO Record(const char* connectionId, DWORD chipKind, int index = 7) {
 class LibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim::OsFacts facts = sim::OsGetFacts();
-    facts.platformId = 2;
-    facts.major = 5;
-    facts.minor = 1;  // OS kind 4: the transport name is "\DEVICE\" + id
-    ASSERT_TRUE(sim::OsSetFacts(facts));
-    sim::ServiceRecord r;
-    r.name = "NdisUIO";
-    r.type = SERVICE_KERNEL_DRIVER;
-    r.status.dwCurrentState = SERVICE_RUNNING;
-    ASSERT_TRUE(sim::ServicePut(r));
+    ASSERT_TRUE(SetTestWindows(2, 5, 1));  // OS kind 4: the transport name is "\DEVICE\" + id
+    ASSERT_TRUE(PutRunningNdisUio());
     lib = std::make_unique<CWlanLibMain>();
   }
   void TearDown() override { lib.reset(); }
@@ -130,10 +123,7 @@ TEST_F(LibraryTest, OpenFailsWhenTheTransportCannotBind) {
   EXPECT_EQ(0u, lib->OpenAdapter(Record("{NOBODY}", CHIP_BROADCOM)));
   // NT 4.0 opens NdisUIO with an empty adapter name, which binds nothing.
   Driver("{B7}");
-  sim::OsFacts facts = sim::OsGetFacts();
-  facts.major = 4;
-  facts.minor = 0;
-  ASSERT_TRUE(sim::OsSetFacts(facts));
+  ASSERT_TRUE(SetTestWindows(2, 4, 0));
   EXPECT_EQ(0u, lib->OpenAdapter(Record("{B7}", CHIP_BROADCOM)));
   EXPECT_EQ(0, lib->GetOpenAdapterCount());
 }
@@ -207,11 +197,7 @@ TEST_F(LibraryTest, ByHandleMembers) {
 
 TEST(LibraryLifetime, DeletingTheObjectClosesEveryAdapter) {
   sim::CScopedTestMachine machine;
-  sim::ServiceRecord r;
-  r.name = "NdisUIO";
-  r.type = SERVICE_KERNEL_DRIVER;
-  r.status.dwCurrentState = SERVICE_RUNNING;
-  ASSERT_TRUE(sim::ServicePut(r));
+  ASSERT_TRUE(PutRunningNdisUio());
   sim::CScopedTestDriver a("{A1}", std::make_shared<sim::CScriptedOidDriver>());
   sim::CScopedTestDriver b("{B7}", std::make_shared<sim::CScriptedOidDriver>());
   auto lib = std::make_unique<CWlanLibMain>();
