@@ -87,6 +87,8 @@ TEST_F(OsFilesTest, SystemFoldersAndTheProgramFile) {
   DWORD n = GetModuleFileNameA(nullptr, buf, sizeof(buf));
   ASSERT_GT(n, 0u);
   EXPECT_EQ(std::string(buf), "C:\\Program Files\\KORVANE\\Wavedesk\\os_test.exe");
+  ASSERT_GT(GetModuleFileNameA(GetModuleHandleA("kernel32"), buf, sizeof(buf)), 0u);
+  EXPECT_STREQ(buf, "C:\\WINDOWS\\system32\\kernel32.dll");
   char small[8];
   EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof(small)), sizeof(small));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));

@@ -195,4 +195,9 @@ BOOL Wow64RevertWow64FsRedirection(PVOID oldValue) {
   return TRUE;
 }
 
+std::string sim::OsModuleName(HMODULE module) {
+  Module* mod = FromHandle(module);
+  return mod ? mod->name : std::string();
+}
+
 bool sim::OsFsRedirected() { return !t_redirectionOff && OsGetFacts().wow64; }

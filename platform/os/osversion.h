@@ -4,6 +4,8 @@
 // ("kernel32") and GetProcAddress, and exists only where Windows has it (NT 5.1 and later).
 // File-system redirection is per thread, as on Windows; the path mapping reads it.
 #pragma once
+#include <string>
+
 #include "platform/base/record.h"
 #include "platform/base/wintypes.h"
 
@@ -65,6 +67,8 @@ namespace sim {
 // that is null makes GetProcAddress fail as for a missing name.
 using ModuleExportFn = FARPROC (*)(const char* exportName);
 void OsRegisterModule(const char* name, ModuleExportFn lookup);
+// The canonical name ("kernel32") of a module handle; empty when it names none.
+std::string OsModuleName(HMODULE module);
 // Whether this thread's file-system access is redirected to SysWOW64 (WOW64 machine,
 // redirection not switched off).
 bool OsFsRedirected();

@@ -146,11 +146,15 @@ UINT GetSystemDirectoryA(LPSTR buffer, UINT size) { return CopyOut(sim::SystemDi
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
   std::string path;
-  if (!module || module == GetModuleHandleA("kernel32") ) {
-    path = module ? sim::SystemDirectory() + "\\kernel32.dll" : sim::ProgramWindowsPath();
+  if (!module) {
+    path = sim::ProgramWindowsPath();
   } else {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return 0;
+    std::string name = sim::OsModuleName(module);
+    if (name.empty()) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    path = sim::SystemDirectory() + "\\" + name + ".dll";
   }
   if (!buffer || size == 0) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
