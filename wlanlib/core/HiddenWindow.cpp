@@ -6,7 +6,6 @@
 // build makes one of the library's own class, only when it was given its instance, and
 // registers it for device-interface notifications itself. Everything here may fail: the
 // library then works without device messages (the caller sets the profile root anyway).
-#include <cstdio>
 #include <cstring>
 
 #include "platform/devices/dbt.h"
@@ -23,8 +22,7 @@ constexpr int kControlId = 1235;
 // The NDIS LAN device-interface class, {AD498944-762F-11D0-8DCB-00C04FC3358C}.
 const GUID kNdisLanInterface = {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}};
 
-// pending: a message box once the UI has one; until then the text goes to the error stream.
-void TellUser(const char* text) { fprintf(stderr, "%s\n", text); }
+void TellUser(const char* text) { MessageBoxA(nullptr, text, nullptr, MB_OK); }
 
 LRESULT CALLBACK HelloWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* owner = static_cast<CWlanLibMain*>(GetPropA(hwnd, kOwnerProp));
