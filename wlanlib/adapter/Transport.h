@@ -25,10 +25,10 @@ struct CAdapterTransport {
   // The packet-driver builds fill the first three texts of an enumeration record from
   // the library's adapter registry records (0, or nonzero past the last); null: the
   // network adapter class key is read instead.
-  DWORD (*ReadAdapterEntry)(_ADAPTERINFO* info, BOOL first);
+  DWORD (*ReadAdapterEntry)(_ADAPTERINFO* info, BOOL first) = nullptr;
   // The key that the entry numbers of those records count under (the packet-driver
   // library's net card registry path); null: the network adapter class key.
-  const char* (*ClassKeyBase)();
+  const char* (*ClassKeyBase)() = nullptr;
 };
 
 // The transport of this build.
