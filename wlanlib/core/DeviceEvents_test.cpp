@@ -6,7 +6,10 @@
 // names and compares ids with case.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -227,7 +230,10 @@ TEST_F(DeviceEventTest, CallbacksMayChangeTheListWhileAnEventRuns) {
 
 // Unplugging the device reaches the callback through the device table's announcement, as
 // the service's control handler passes it on; a device that is not the library's does not.
+// The unplug comes from another process, as `simhost device unplug` makes it.
 TEST_F(DeviceEventTest, UnplugReachesTheCallbackAndTheHandleGoes) {
+  std::string simhost = std::string(WD_BINARY_DIR) + "/bin/simhost";
+  if (access(simhost.c_str(), X_OK) != 0) GTEST_SKIP() << "simhost not built";
   sim::SimDevice foreign = Device(kForeignId, "0009", "Some Other Adapter");
   ASSERT_TRUE(sim::DeviceAdd(foreign));
   HADAPTER h = OpenOwn();
@@ -241,8 +247,11 @@ TEST_F(DeviceEventTest, UnplugReachesTheCallbackAndTheHandleGoes) {
     std::lock_guard<std::mutex> lock(libMutex);
     lib->OnDeviceChange(e.type, record.data());
   });
-  ASSERT_TRUE(sim::DeviceSetPresent(kForeignId, false));
-  ASSERT_TRUE(sim::DeviceSetPresent(kOwnId, false));
+  for (const char* id : {kForeignId, kOwnId}) {
+    std::string command = "\"" + simhost + "\" device unplug \"" + id + "\"";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+  }
+  // The bound only keeps a lost announcement from hanging the test.
   EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(g_callSeen, 20000));
   sim::DeviceUnsubscribe(subscription);
   CloseHandle(g_callSeen);
