@@ -70,7 +70,7 @@ class HiddenWindowTest : public ::testing::Test {
 
 TEST_F(HiddenWindowTest, DeviceChangeMessagesReachTheLibrary) {
   CWlanLibMain lib(kInstance);
-  HWND hwnd = lib.GetWindow();
+  HWND hwnd = lib.GetHiddenWindow();
   ASSERT_NE(nullptr, hwnd);
   EXPECT_FALSE(IsWindowVisible(hwnd));
   char caption[16] = {};
@@ -98,7 +98,7 @@ TEST_F(HiddenWindowTest, DeviceChangeMessagesReachTheLibrary) {
 TEST_F(HiddenWindowTest, UnplugArrivesAtTheUtilitysWindow) {
   if constexpr (!kWindowReceivesDeviceEvents) GTEST_SKIP() << "the services' handler passes events on";
   CWlanLibMain lib(kInstance);
-  ASSERT_NE(nullptr, lib.GetWindow());
+  ASSERT_NE(nullptr, lib.GetHiddenWindow());
   HADAPTER h = OpenOwn(lib);
   ASSERT_NE(0u, h);
   lib.RegisterDeviceCallback(Record, nullptr);
@@ -117,7 +117,7 @@ TEST_F(HiddenWindowTest, UnplugArrivesAtTheUtilitysWindow) {
 TEST_F(HiddenWindowTest, TheProfileRootIsSetWhateverTheWindowDoes) {
   {
     CWlanLibMain noInstance;  // the utility makes no window without its instance
-    EXPECT_EQ(kUtilityBuild, noInstance.GetWindow() == nullptr);
+    EXPECT_EQ(kUtilityBuild, noInstance.GetHiddenWindow() == nullptr);
     EXPECT_EQ("Software\\WlanLib\\Profile", noInstance.GetProfileKey());
   }
   CScopedFault refused("RegisterDeviceNotificationA", "", 0, ERROR_INVALID_DATA);

@@ -48,7 +48,6 @@ const VendorFactory kVendorFactories[] = {
 CWlanLibMain::CWlanLibMain(HINSTANCE instance, DWORD reserved)
     : m_pScanWalk(nullptr),
       m_dwRegistryRoot(2),
-      m_hWnd(nullptr),
       m_hDevNotify(nullptr),
       m_hInstance(instance),
       m_dwReserved(reserved) {

@@ -1,7 +1,8 @@
 // CWlanLibMain: the one library object per process through which every program reaches
 // its wireless adapters.
 //
-// It owns the open CAdapter objects (with their reference counts), the accepted adapter
+// It is a window object of the class library: its hidden "Hello" window receives
+// WM_DEVICECHANGE through its message map. It owns the open CAdapter objects (with their reference counts), the accepted adapter
 // descriptions, the device-change callbacks, the profile root of the registry profile
 // store and, in the utility, a hidden window for device-change messages. An adapter
 // handle is a 32-bit id from a handle table, never the object's address, and never
@@ -22,6 +23,7 @@
 #include "platform/base/wintypes.h"
 #include "platform/mfc/carray.h"
 #include "platform/mfc/cstring.h"
+#include "platform/mfc/cwnd.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/KeyCodecs.h"
@@ -68,14 +70,14 @@ extern DWORD g_nAdapterEnumIndex;
     return adapter->Op(std::forward<Args>(args)...);                  \
   }
 
-class CWlanLibMain {
+class CWlanLibMain : public CWnd {
  public:
   // instance: the utility passes its module instance; its build creates the hidden window
   // only when it is nonzero. reserved: stored, not used. The services' build always creates
   // the window. The profile root is set to the default whatever the window does.
   explicit CWlanLibMain(HINSTANCE instance = nullptr, DWORD reserved = 0);
   // Empties the callbacks, closes and deletes every open adapter, destroys the window.
-  ~CWlanLibMain();
+  ~CWlanLibMain() override;
   CWlanLibMain(const CWlanLibMain&) = delete;
   CWlanLibMain& operator=(const CWlanLibMain&) = delete;
 
@@ -277,6 +279,13 @@ class CWlanLibMain {
   WLANLIB_FORWARD(SetProfileValue)
   WLANLIB_FORWARD(GetMstcpBindings)
   WLANLIB_FORWARD(GetNetCfgInstanceId)
+  // Packet-driver builds' own operations (wlanlib/packetdriver).
+  WLANLIB_FORWARD(SendPacket)
+  WLANLIB_FORWARD(ReadPacket)
+  WLANLIB_FORWARD(DisableLoopback)
+  WLANLIB_FORWARD(GetAuthMode)
+  WLANLIB_FORWARD(SetEncryptionStatus)
+  WLANLIB_FORWARD(ReloadDefaults)
 
   // Members of the same family that do more than forward.
   // CAdapter::SampleAverageRssi with 1 ahead of the caller's four arguments.
@@ -291,6 +300,17 @@ class CWlanLibMain {
   // One query of a caller-chosen OID: the bytes the driver returned, 0 when the request
   // failed or returned nothing; 5 for an unknown handle.
   DWORD QueryOid(HADAPTER handle, DWORD oid, void* buffer, DWORD length);
+  // 0 when the handle is an open adapter, else 5 (the older service's request 156).
+  DWORD CheckAdapterHandle(HADAPTER handle);
+  // The older service's walk: one scan entry per call as a one-entry result set (12-byte
+  // header and the entry) into buffer (size bytes), *length its bytes; 0 with *length 0
+  // after the last entry, and the call after that fetches a new scan. 5 for an unknown
+  // handle, else 0. Body in wlanlib/packetdriver.
+  DWORD GetNextScanResult(HADAPTER handle, DWORD* length, void* buffer, DWORD size);
+  // The utility's "SoftwareVersion" and "SoftwareDate" (64 bytes each, REG_SZ) under the
+  // adapter's driver key: 1 when both were written, 0 when not, 5 for an unknown handle.
+  // Body in wlanlib/packetdriver.
+  DWORD WriteSoftwareInfo(HADAPTER handle, const char* version, const char* date);
 
   // ---- Registry profile store and secret codec (ProfileStore.cpp) -------------------
 
@@ -314,7 +334,15 @@ class CWlanLibMain {
   _SCAN_RESULT_WALK& ScanResultWalk() { return *m_pScanWalk; }
 
   // The hidden window (null when none was made).
-  HWND GetWindow() const { return m_hWnd; }
+  HWND GetHiddenWindow() const { return m_hWnd; }
+
+  // Commands go to the class library's handling unchanged.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ protected:
+  // WM_DEVICECHANGE: OnDeviceChange with the event type and its record.
+  LRESULT OnDeviceChangeMessage(WPARAM event, LPARAM record);
+  DECLARE_MESSAGE_MAP()
 
  private:
   // Creates the hidden "Hello" window and, in the utility, registers it for device-interface
@@ -339,7 +367,6 @@ class CWlanLibMain {
   char m_szLastDeviceName[260];       // name passed to the callbacks
   LEGACY_SCRAMBLER_SETTINGS m_legacy; // legacy scrambler texts
   DWORD m_dwRegistryRoot;             // 1 HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE
-  HWND m_hWnd;
   HDEVNOTIFY m_hDevNotify;
   HINSTANCE m_hInstance;
   DWORD m_dwReserved;
