@@ -240,3 +240,25 @@ TEST_F(LibraryTest, FriendlyNameFromTheMatchingDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record that comes from a client may have no terminator anywhere: the library cuts its
+// texts at their fields instead of reading past them.
+TEST_F(LibraryTest, UnterminatedRecordTextsStayInTheirFields) {
+  _ADAPTERINFO info;
+  memset(&info, 'A', sizeof(info));
+  info.dwChipKind = CHIP_BROADCOM;
+  std::string id(sizeof(info.szConnectionId) - 1, 'A');
+  Driver(std::string(255 - 8, 'A').c_str());  // NdisUIO binds the first 255 characters
+  HADAPTER h = lib->OpenAdapter(info);
+  ASSERT_NE(0u, h);
+  CAdapter* adapter = lib->FindAdapter(h);
+  EXPECT_EQ(id, adapter->GetDeviceId());
+  EXPECT_EQ(sizeof(info.szClassKeyPath) - 1, strlen(adapter->GetDriverKeyPath()));
+  char code[1024];
+  EXPECT_EQ((DWORD)WLAN_OK, adapter->GetVendorCode(code, sizeof(code)));
+  EXPECT_EQ(sizeof(info.szVendorCode), strlen(code));  // the whole field, then the terminator
+}
+
+}  // namespace
