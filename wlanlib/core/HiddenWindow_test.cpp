@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -130,6 +131,28 @@ TEST_F(HiddenWindowTest, TheProfileRootIsSetWhateverTheWindowDoes) {
   } else {
     EXPECT_TRUE(boxes.empty()) << "the services register in their host";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The service makes the library object on one thread and deletes it on another; the
+// window it cannot destroy from there must not take the object's messages afterwards.
+TEST_F(HiddenWindowTest, ObjectMadeOnOneThreadIsDeletedOnAnother) {
+  std::unique_ptr<CWlanLibMain> lib;
+  std::thread maker([&] { lib = std::make_unique<CWlanLibMain>(kInstance); });
+  maker.join();
+  HWND hwnd = lib->GetHiddenWindow();
+  HADAPTER h = OpenOwn(*lib);
+  ASSERT_NE(0u, h);
+  lib->RegisterDeviceCallback(Record, nullptr);
+  lib.reset();
+  if (hwnd && IsWindow(hwnd)) {
+    std::vector<BYTE> record = sim::DeviceInterfaceRecordW(sim::DeviceInterfaceName(device));
+    SendMessageA(hwnd, WM_DEVICECHANGE, WLAN_DEVICE_REMOVE_COMPLETE, (LPARAM)record.data());
+  }
+  EXPECT_TRUE(g_events.empty());
 }
 
 }  // namespace
