@@ -1,0 +1,79 @@
+// Writing and reading one whole WPA2-PSK profile through the registry profile store: every
+// value of the record, the passphrase and the WEP keys through the key codecs.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "platform/machine/machine.h"
+#include "wlanlib/adapter/KeyCodecs.h"
+#include "wlanlib/core/ProfileStore.h"
+#include "wlanlib/core/ResultCodes.h"
+
+namespace {
+
+const char kProfileKey[] =
+    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007\\Profile";
+
+struct Fixture {
+  sim::CScopedTestMachine machine;
+  CProfileStore store{HKEY_LOCAL_MACHINE, kProfileKey, LegacyScramblerDefaults()};
+  _TAG_PROPERTY profile;
+
+  Fixture() {
+    memset(&profile, 0, sizeof(profile));
+    strcpy(profile.Head.szProfileName, "Home");
+    strcpy(profile.Head.szESSID, "HomeNet-WPA2");
+    profile.Head.wNetworkType = 1;
+    profile.Head.dwFragThreshold = 2346;
+    profile.Head.dwRTSThreshold = 2347;
+    profile.Ip.dwAutoDhcp = 1;
+    profile.Ip.dwAutoDns = 1;
+    profile.Adv.Block.dwEncryptionType = 6;
+    profile.Adv.Block.dwAuthenticationType = 7;
+    profile.Adv.Block.dwCountryCode = 0x5553;
+    profile.Adv.dwSecurityUse = 7;
+    profile.Sec.dwAuthFun = 0;
+    profile.Sec.dwPassphraseEnable = 1;
+    strcpy(profile.Sec.szWpaPassphrase, "correct horse battery staple");
+  }
+};
+
+Fixture& F() {
+  static Fixture* f = new Fixture;
+  return *f;
+}
+
+void BM_WriteProfile(benchmark::State& state) {
+  Fixture& f = F();
+  for (auto _ : state) {
+    if (f.store.WriteProfile("Home", &f.profile) != WLAN_OK) state.SkipWithError("WriteProfile failed");
+  }
+}
+BENCHMARK(BM_WriteProfile);
+
+void BM_ReadProfile(benchmark::State& state) {
+  Fixture& f = F();
+  f.store.WriteProfile("Home", &f.profile);
+  _TAG_PROPERTY read;
+  for (auto _ : state) {
+    f.store.ReadProfile("Home", &read);
+    benchmark::DoNotOptimize(read);
+  }
+  if (strcmp(read.Sec.szWpaPassphrase, f.profile.Sec.szWpaPassphrase) != 0) state.SkipWithError("round trip");
+}
+BENCHMARK(BM_ReadProfile);
+
+void BM_WriteThenReadProfile(benchmark::State& state) {
+  Fixture& f = F();
+  _TAG_PROPERTY read;
+  for (auto _ : state) {
+    f.store.WriteProfile("Home", &f.profile);
+    f.store.ReadProfile("Home", &read);
+    benchmark::DoNotOptimize(read);
+  }
+}
+BENCHMARK(BM_WriteThenReadProfile);
+
+}  // namespace
+
+BENCHMARK_MAIN();
