@@ -10,6 +10,7 @@
 
 #include "wlanlib/adapter/Blowfish.h"
 #include "wlanlib/adapter/Rc4.h"
+#include "wlanlib/adapter/TextHelpers.h"
 
 namespace {
 
@@ -59,19 +60,6 @@ size_t HexEncodeLower(const BYTE* bytes, size_t len, char* out, size_t outSize) 
   return HexEncode(kLowerDigits, bytes, len, out, outSize);
 }
 
-int HexDigitsToBytesInPlace(char* text, size_t textSize) {
-  size_t n = strnlen(text, textSize);
-  for (size_t i = 0; i < n; ++i)
-    if (HexValue(text[i]) < 0) return -1;
-  size_t bytes = (n + 1) / 2;
-  for (size_t b = 0; b < bytes; ++b) {
-    int hi = HexValue(text[2 * b]);
-    int v = 2 * b + 1 < n ? hi * 16 + HexValue(text[2 * b + 1]) : hi;
-    text[b] = (char)v;
-  }
-  return (int)bytes;
-}
-
 bool HexDecodeUpper(const char* text, size_t count, BYTE* out, size_t outSize) {
   if (count / 2 > outSize) return false;
   for (size_t i = 0; i < count; ++i)
@@ -97,10 +85,9 @@ bool EncodeSecretValue(const char* plainHex, const char* keyText, char* out, siz
   if (digits > 2 * SECRET_MAX_PLAIN) return false;
   char work[2 * SECRET_MAX_PLAIN + 2] = {0};
   memcpy(work, plainHex, digits);
-  int bytes = HexDigitsToBytesInPlace(work, sizeof(work));
-  if (bytes < 0) return false;
   BYTE plain[SECRET_MAX_STORED / 2] = {0};
-  memcpy(plain, work, (size_t)bytes);
+  int bytes = HexPairsToBytes(work, plain, sizeof(plain));
+  if (bytes < 0) return false;
   return EncodeSecretBytes(plain, (size_t)bytes, keyText, out, outSize);
 }
 

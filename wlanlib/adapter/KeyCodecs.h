@@ -35,11 +35,6 @@ size_t HexEncodeUpper(const BYTE* bytes, size_t len, char* out, size_t outSize);
 // "%02x" per byte, terminated; same capacity rule.
 size_t HexEncodeLower(const BYTE* bytes, size_t len, char* out, size_t outSize);
 
-// Turns the hex digits of text (either case) into bytes in place, two digits per byte, an
-// odd final digit forming a byte alone. Returns the byte count (half the length, rounded
-// up), or -1 when a character is not a hex digit (the text is then left as it was).
-int HexDigitsToBytesInPlace(char* text, size_t textSize);
-
 // Decodes count characters of upper-case hex ("0"-"9", "A"-"F" only) into count / 2 bytes.
 // false, with nothing written, for another character or when count / 2 exceeds outSize.
 bool HexDecodeUpper(const char* text, size_t count, BYTE* out, size_t outSize);
@@ -51,7 +46,8 @@ size_t HexDecodeBounded(size_t limit, const char* text, BYTE* out);
 
 // ---- the stored-key codec -------------------------------------------------------------
 
-// Encrypts the plain bytes that plainHex spells (hex digits, either case) under keyText and
+// Encrypts the plain bytes that plainHex spells (hex digits, either case, an odd last
+// digit forming a byte alone: HexPairsToBytes of TextHelpers.h) under keyText and
 // writes the upper-case hex of the padded cipher text, terminated. An empty plainHex leaves
 // out untouched and succeeds. false (out untouched) for more than 254 digits, a non-hex
 // character or an out buffer too small.

@@ -77,16 +77,6 @@ TEST(HexCodecs, EncodeAndDecodeWithCapacity) {
   EXPECT_FALSE(HexDecodeUpper("0ABCFF00", 8, back, sizeof(back)));  // does not fit
 }
 
-TEST(HexCodecs, DigitsToBytesInPlace) {
-  char odd[] = "abC";
-  EXPECT_EQ(HexDigitsToBytesInPlace(odd, sizeof(odd)), 2);
-  EXPECT_EQ((BYTE)odd[0], 0xAB);
-  EXPECT_EQ((BYTE)odd[1], 0x0C);  // an odd final digit forms a byte alone
-  char bad[] = "12G4";
-  EXPECT_EQ(HexDigitsToBytesInPlace(bad, sizeof(bad)), -1);
-  EXPECT_STREQ(bad, "12G4");
-}
-
 TEST(HexCodecs, BoundedDecodingOfTypedKeys) {
   struct Case {
     const char* text;
@@ -147,6 +137,13 @@ TEST(StoredKeyCodec, EdgesAndRefusals) {
   EXPECT_EQ(DecodeStoredSecret(stored, sizeof(stored), "k", plain, sizeof(plain)), 8);
   EXPECT_EQ(plain[0], 0x0A);
   EXPECT_EQ(plain[4], 0x4E);
+
+  // Either case, and an odd final digit forms a byte alone.
+  ASSERT_TRUE(EncodeSecretValue("abC", "k", stored, sizeof(stored)));
+  EXPECT_EQ(DecodeStoredSecret(stored, sizeof(stored), "k", plain, sizeof(plain)), 8);
+  EXPECT_EQ(plain[0], 0xAB);
+  EXPECT_EQ(plain[1], 0x0C);
+  EXPECT_EQ(plain[2], 0x00);
 
   std::string longest(2 * SECRET_MAX_PLAIN, 'A');
   EXPECT_TRUE(EncodeSecretValue(longest.c_str(), "k", stored, sizeof(stored)));
