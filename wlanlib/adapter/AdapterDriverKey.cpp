@@ -89,10 +89,9 @@ DWORD CAdapter::SetProfileValue(const char* name, const char* text) {
   CScopedRegKey key;
   CString profile = CString(m_szDriverKeyPath) + "\\Profile";
   if (key.Open(HKEY_LOCAL_MACHINE, profile, KEY_WRITE) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  // The caller's text is measured inside the registry's own limit for a value we write.
-  char value[MAX_PATH] = {0};
-  SafeCopy(value, sizeof(value), text);
-  return key.SetString(name, value) == ERROR_SUCCESS ? WLAN_OK : WLAN_KEY_NOT_OPENED;
+  // The caller's text is measured, not trusted: one too long for a setting is refused, not cut.
+  if (strnlen(text, MAX_PATH) >= MAX_PATH) return WLAN_KEY_NOT_OPENED;
+  return key.SetString(name, text) == ERROR_SUCCESS ? WLAN_OK : WLAN_KEY_NOT_OPENED;
 }
 
 DWORD CAdapter::GetProfileValue(const char* name, void* buffer, DWORD* length) {

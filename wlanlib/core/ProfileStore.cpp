@@ -428,12 +428,10 @@ DWORD CProfileStore::GetProfileName(DWORD index, char* name, DWORD* length) cons
   CScopedRegKey key;
   if (key.Open(m_hive, m_profileKey, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   if (!name || !length || *length == 0) return WLAN_FAILED;
-  DWORD capacity = *length;
   LSTATUS rc = RegEnumKeyExA(key.Get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
   if (rc != ERROR_SUCCESS) {
     name[0] = 0;  // a name that did not fit is not handed out cut
     if (rc != ERROR_MORE_DATA) *length = 0;
-    (void)capacity;
     return WLAN_FAILED;
   }
   return WLAN_OK;
