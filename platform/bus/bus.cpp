@@ -35,6 +35,8 @@ struct Subscription {
 
 struct BusState {
   std::mutex mutex;
+  // Held by the receiver while it runs handlers, so BusUnsubscribe can wait them out.
+  std::mutex dispatching;
   std::map<int, Subscription> subs;
   int nextId = 1;
   int fd = -1;
@@ -55,6 +57,7 @@ BusState& S() {
 void AfterForkChild() {
   BusState& s = S();
   new (&s.mutex) std::mutex;
+  new (&s.dispatching) std::mutex;
   if (s.fd >= 0) close(s.fd);
   if (s.wake[0] >= 0) close(s.wake[0]);
   if (s.wake[1] >= 0) close(s.wake[1]);
@@ -81,9 +84,10 @@ bool MakeAddress(const std::string& path, sockaddr_un* addr, socklen_t* len) {
 }
 
 void Dispatch(const BusMessage& message) {
+  BusState& s = S();
+  std::lock_guard<std::mutex> running(s.dispatching);
   std::vector<BusHandler> handlers;
   {
-    BusState& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     for (auto& entry : s.subs)
       if (entry.second.topic == message.topic) handlers.push_back(entry.second.handler);
@@ -226,8 +230,17 @@ int BusSubscribe(const std::string& topic, BusHandler handler) {
 
 void BusUnsubscribe(int subscription) {
   BusState& s = S();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.subs.erase(subscription);
+  bool onReceiver;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.subs.erase(subscription);
+    onReceiver = s.receiver && std::this_thread::get_id() == s.receiverId;
+  }
+  // A handler may be running with its copy of the list: let it finish, so the caller can
+  // free what the handler uses. (From inside a handler there is nothing to wait for.)
+  if (!onReceiver) {
+    std::lock_guard<std::mutex> wait(s.dispatching);
+  }
 }
 
 void BusClose() {

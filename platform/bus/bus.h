@@ -34,6 +34,8 @@ constexpr size_t kBusMaxData = 60 * 1024;
 // Subscribes to a topic (exact match). Opens this process's bus socket on first use.
 // Returns a subscription id (> 0), or 0 when the socket could not be opened.
 int BusSubscribe(const std::string& topic, BusHandler handler);
+// Once it returns the handler is not running and will not run again, so what it uses
+// may be freed (called from a handler, the other handlers of that message still run).
 void BusUnsubscribe(int subscription);
 
 // Sends to every subscribed process on the machine. Dead peers are skipped and their stale

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <mutex>
 
 #include "platform/machine/machine.h"
+
+extern char** environ;
 
 namespace {
 
@@ -76,24 +79,11 @@ TEST_F(BusTest, AnotherProcessReceivesInPublishOrder) {
   Inbox ready, pong;
   sim::BusSubscribe("ready", ready.Handler());
   sim::BusSubscribe("pong", pong.Handler());
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Echo every ping back; stop at "quit".
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    sim::BusSubscribe("ping", [&](const sim::BusMessage& msg) {
-      sim::BusPublish("pong", msg.data.data(), msg.data.size());
-      std::lock_guard<std::mutex> lock(m);
-      if (std::string(msg.data.begin(), msg.data.end()) == "quit") done = true;
-      cv.notify_all();
-    });
-    sim::BusPublish("ready", "", 0);
-    std::unique_lock<std::mutex> lock(m);
-    bool ok = cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
-    _exit(ok ? 0 : 3);
-  }
+  // A real second program: threads do not survive a fork, so the other side must exec.
+  std::string helper = BUS_ECHO_HELPER;
+  char* argv[] = {&helper[0], nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, helper.c_str(), nullptr, nullptr, argv, environ), 0);
   ASSERT_TRUE(ready.WaitFor(1));
   EXPECT_EQ(ready.messages[0].senderPid, child);
   for (const char* text : {"removal", "arrival", "quit"}) sim::BusPublish("ping", text, strlen(text));

@@ -90,8 +90,8 @@ const GenericMap kServiceMap = {
 // What a user who is not an administrator may have.
 const DWORD kUserManagerRights =
     READ_CONTROL | SC_MANAGER_CONNECT | SC_MANAGER_ENUMERATE_SERVICE | SC_MANAGER_QUERY_LOCK_STATUS;
-const DWORD kUserServiceRights = READ_CONTROL | SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS |
-                                 SERVICE_INTERROGATE | SERVICE_ENUMERATE_DEPENDENTS | SERVICE_USER_DEFINED_CONTROL;
+const DWORD kUserServiceRights = READ_CONTROL | SERVICE_QUERY_CONFIG | SERVICE_QUERY_STATUS | SERVICE_INTERROGATE |
+                                 SERVICE_ENUMERATE_DEPENDENTS | SERVICE_USER_DEFINED_CONTROL;
 
 DWORD MapGeneric(DWORD access, const GenericMap& map) {
   DWORD out = access & ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL | MAXIMUM_ALLOWED);
@@ -131,7 +131,7 @@ std::shared_ptr<ScObject> ServiceHandle(SC_HANDLE h, DWORD needed) {
 struct Replies {
   std::mutex mutex;
   std::map<uint64_t, std::pair<HANDLE, DWORD>> waiting;  // id -> (event, result)
-  std::map<std::string, HANDLE> connecting;             // token -> event
+  std::map<std::string, HANDLE> connecting;              // token -> event
   int replySub = 0;
   int connectedSub = 0;
   std::string root;
@@ -142,33 +142,48 @@ Replies& R() {
   return *r;
 }
 
+void OnReply(const sim::BusMessage& m) {
+  std::vector<std::string> f = sim::svc::Split(m.data);
+  if (f.size() < 3 || f[0] != std::to_string(getpid())) return;
+  Replies& rr = R();
+  std::lock_guard<std::mutex> l(rr.mutex);
+  auto it = rr.waiting.find(strtoull(f[1].c_str(), nullptr, 10));
+  if (it == rr.waiting.end()) return;
+  it->second.second = static_cast<DWORD>(strtoul(f[2].c_str(), nullptr, 10));
+  SetEvent(it->second.first);
+}
+
+void OnConnected(const sim::BusMessage& m) {
+  std::vector<std::string> f = sim::svc::Split(m.data);
+  if (f.size() < 2) return;
+  Replies& rr = R();
+  std::lock_guard<std::mutex> l(rr.mutex);
+  auto it = rr.connecting.find(f[1]);
+  if (it != rr.connecting.end()) SetEvent(it->second);
+}
+
+// Subscribes this process to the replies of the current machine. Not under R().mutex:
+// unsubscribing waits for a running handler, and the handlers take that mutex.
 void EnsureReplySubscription() {
+  static std::mutex subscribing;
+  std::lock_guard<std::mutex> once(subscribing);
   Replies& r = R();
-  std::lock_guard<std::mutex> lock(r.mutex);
-  if (r.replySub && r.root == sim::MachineRoot()) return;
-  if (r.replySub) {
-    sim::BusUnsubscribe(r.replySub);
-    sim::BusUnsubscribe(r.connectedSub);
+  std::string root = sim::MachineRoot();
+  int oldReply, oldConnected;
+  {
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (r.replySub && r.root == root) return;
+    oldReply = r.replySub;
+    oldConnected = r.connectedSub;
   }
-  r.root = sim::MachineRoot();
-  r.replySub = sim::BusSubscribe(sim::svc::kReplyTopic, [](const sim::BusMessage& m) {
-    std::vector<std::string> f = sim::svc::Split(m.data);
-    if (f.size() < 3 || f[0] != std::to_string(getpid())) return;
-    Replies& rr = R();
-    std::lock_guard<std::mutex> l(rr.mutex);
-    auto it = rr.waiting.find(strtoull(f[1].c_str(), nullptr, 10));
-    if (it == rr.waiting.end()) return;
-    it->second.second = static_cast<DWORD>(strtoul(f[2].c_str(), nullptr, 10));
-    SetEvent(it->second.first);
-  });
-  r.connectedSub = sim::BusSubscribe(sim::svc::kConnectedTopic, [](const sim::BusMessage& m) {
-    std::vector<std::string> f = sim::svc::Split(m.data);
-    if (f.size() < 2) return;
-    Replies& rr = R();
-    std::lock_guard<std::mutex> l(rr.mutex);
-    auto it = rr.connecting.find(f[1]);
-    if (it != rr.connecting.end()) SetEvent(it->second);
-  });
+  if (oldReply) sim::BusUnsubscribe(oldReply);
+  if (oldConnected) sim::BusUnsubscribe(oldConnected);
+  int reply = sim::BusSubscribe(sim::svc::kReplyTopic, OnReply);
+  int connected = sim::BusSubscribe(sim::svc::kConnectedTopic, OnConnected);
+  std::lock_guard<std::mutex> lock(r.mutex);
+  r.replySub = reply;
+  r.connectedSub = connected;
+  r.root = root;
 }
 
 std::string NewToken() {
@@ -293,8 +308,8 @@ DWORD SendControl(const Row& row, DWORD control) {
     std::lock_guard<std::mutex> lock(r.mutex);
     r.waiting[id] = {done, ERROR_SERVICE_REQUEST_TIMEOUT};
   }
-  std::string payload = sim::svc::Join({row.name, row.token, std::to_string(control), std::to_string(getpid()),
-                                        std::to_string(id)});
+  std::string payload =
+      sim::svc::Join({row.name, row.token, std::to_string(control), std::to_string(getpid()), std::to_string(id)});
   sim::BusPublish(sim::svc::kControlTopic, payload.data(), payload.size());
   uint64_t deadline = GetTickCount64() + kControlTimeoutMs;
   DWORD result = ERROR_SERVICE_REQUEST_TIMEOUT;
@@ -327,12 +342,16 @@ bool IsPending(DWORD state) {
 
 DWORD NeededRight(DWORD control) {
   switch (control) {
-    case SERVICE_CONTROL_STOP: return SERVICE_STOP;
+    case SERVICE_CONTROL_STOP:
+      return SERVICE_STOP;
     case SERVICE_CONTROL_PAUSE:
     case SERVICE_CONTROL_CONTINUE:
-    case SERVICE_CONTROL_PARAMCHANGE: return SERVICE_PAUSE_CONTINUE;
-    case SERVICE_CONTROL_INTERROGATE: return SERVICE_INTERROGATE;
-    default: return control >= 128 && control <= 255 ? SERVICE_USER_DEFINED_CONTROL : 0;
+    case SERVICE_CONTROL_PARAMCHANGE:
+      return SERVICE_PAUSE_CONTINUE;
+    case SERVICE_CONTROL_INTERROGATE:
+      return SERVICE_INTERROGATE;
+    default:
+      return control >= 128 && control <= 255 ? SERVICE_USER_DEFINED_CONTROL : 0;
   }
 }
 
@@ -397,9 +416,9 @@ SC_HANDLE OpenServiceA(SC_HANDLE manager, LPCSTR name, DWORD access) {
   return Insert(obj);
 }
 
-SC_HANDLE CreateServiceA(SC_HANDLE manager, LPCSTR name, LPCSTR displayName, DWORD access, DWORD type,
-                         DWORD startType, DWORD errorControl, LPCSTR binaryPath, LPCSTR loadOrderGroup,
-                         LPDWORD tagId, LPCSTR dependencies, LPCSTR account, LPCSTR password) {
+SC_HANDLE CreateServiceA(SC_HANDLE manager, LPCSTR name, LPCSTR displayName, DWORD access, DWORD type, DWORD startType,
+                         DWORD errorControl, LPCSTR binaryPath, LPCSTR loadOrderGroup, LPDWORD tagId,
+                         LPCSTR dependencies, LPCSTR account, LPCSTR password) {
   std::shared_ptr<ScObject> m = Lookup(manager);
   if (!m || !m->manager) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -552,9 +571,10 @@ BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status) {
   }
   if (!row.program.empty()) {
     if (control != SERVICE_CONTROL_INTERROGATE) {
-      DWORD acceptBit = control == SERVICE_CONTROL_STOP ? SERVICE_ACCEPT_STOP
+      DWORD acceptBit = control == SERVICE_CONTROL_STOP          ? SERVICE_ACCEPT_STOP
                         : control == SERVICE_CONTROL_PARAMCHANGE ? SERVICE_ACCEPT_PARAMCHANGE
-                        : control < 128 ? SERVICE_ACCEPT_PAUSE_CONTINUE : 0;
+                        : control < 128                          ? SERVICE_ACCEPT_PAUSE_CONTINUE
+                                                                 : 0;
       if (acceptBit && !(row.status.dwControlsAccepted & acceptBit)) {
         if (status) *status = row.status;
         return Fail(ERROR_INVALID_SERVICE_CONTROL);
@@ -573,8 +593,8 @@ BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status) {
 }
 
 BOOL ChangeServiceConfigA(SC_HANDLE service, DWORD type, DWORD startType, DWORD errorControl, LPCSTR binaryPath,
-                          LPCSTR loadOrderGroup, LPDWORD tagId, LPCSTR dependencies, LPCSTR account,
-                          LPCSTR password, LPCSTR displayName) {
+                          LPCSTR loadOrderGroup, LPDWORD tagId, LPCSTR dependencies, LPCSTR account, LPCSTR password,
+                          LPCSTR displayName) {
   std::shared_ptr<ScObject> obj = ServiceHandle(service, SERVICE_CHANGE_CONFIG);
   if (!obj) return FALSE;
   if ((startType != SERVICE_NO_CHANGE && startType > SERVICE_DISABLED) ||

@@ -10,8 +10,8 @@ namespace sim {
 namespace svc {
 
 struct Row : ServiceRecord {
-  std::string token;     // the launch token of the running program
-  std::string pidStart;  // the process's start time, so a reused pid is not mistaken for it
+  std::string token;          // the launch token of the running program
+  std::string pidStart;       // the process's start time, so a reused pid is not mistaken for it
   uint64_t pendingUntil = 0;  // state-only: machine time the pending state ends (0: none)
   uint64_t pendingSince = 0;
   std::vector<std::string> startArgs;  // what StartServiceA passed, for ServiceMain

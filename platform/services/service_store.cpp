@@ -207,8 +207,7 @@ bool Store(const Row& r) {
       " pending_since, pending_until, pid, pid_start, token, start_args, deleted)"
       " VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22)");
   if (!st.Ok()) return false;
-  const std::string* texts[] = {&r.name, &r.displayName, nullptr, nullptr, nullptr, &r.imagePath, &r.group,
-                                &r.program};
+  const std::string* texts[] = {&r.name, &r.displayName, nullptr, nullptr, nullptr, &r.imagePath, &r.group, &r.program};
   for (int i = 0; i < 8; ++i)
     if (texts[i]) sqlite3_bind_text(*st, i + 1, texts[i]->c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_int64(*st, 3, r.type);
@@ -216,7 +215,7 @@ bool Store(const Row& r) {
   sqlite3_bind_int64(*st, 5, r.errorControl);
   const SERVICE_STATUS& s = r.status;
   DWORD numbers[] = {s.dwCurrentState, s.dwControlsAccepted, s.dwWin32ExitCode, s.dwServiceSpecificExitCode,
-                     s.dwCheckPoint, s.dwWaitHint, r.pendingMs};
+                     s.dwCheckPoint,   s.dwWaitHint,         r.pendingMs};
   for (int i = 0; i < 7; ++i) sqlite3_bind_int64(*st, 9 + i, numbers[i]);
   sqlite3_bind_int64(*st, 16, static_cast<sqlite3_int64>(r.pendingSince));
   sqlite3_bind_int64(*st, 17, static_cast<sqlite3_int64>(r.pendingUntil));
@@ -235,8 +234,8 @@ void LogStatus(const std::string& name, const SERVICE_STATUS& s) {
       " wait_hint) VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
   if (!st.Ok()) return;
   sqlite3_bind_text(*st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  DWORD v[] = {s.dwServiceType, s.dwCurrentState, s.dwControlsAccepted, s.dwWin32ExitCode,
-               s.dwServiceSpecificExitCode, s.dwCheckPoint, s.dwWaitHint};
+  DWORD v[] = {s.dwServiceType, s.dwCurrentState, s.dwControlsAccepted, s.dwWin32ExitCode, s.dwServiceSpecificExitCode,
+               s.dwCheckPoint,  s.dwWaitHint};
   for (int i = 0; i < 7; ++i) sqlite3_bind_int64(*st, 2 + i, v[i]);
   sqlite3_step(*st);
 }
@@ -336,12 +335,17 @@ struct Name {
   DWORD value;
   const char* name;
 };
-const Name kStates[] = {{SERVICE_STOPPED, "STOPPED"},          {SERVICE_START_PENDING, "START_PENDING"},
-                        {SERVICE_STOP_PENDING, "STOP_PENDING"}, {SERVICE_RUNNING, "RUNNING"},
-                        {SERVICE_CONTINUE_PENDING, "CONTINUE_PENDING"}, {SERVICE_PAUSE_PENDING, "PAUSE_PENDING"},
+const Name kStates[] = {{SERVICE_STOPPED, "STOPPED"},
+                        {SERVICE_START_PENDING, "START_PENDING"},
+                        {SERVICE_STOP_PENDING, "STOP_PENDING"},
+                        {SERVICE_RUNNING, "RUNNING"},
+                        {SERVICE_CONTINUE_PENDING, "CONTINUE_PENDING"},
+                        {SERVICE_PAUSE_PENDING, "PAUSE_PENDING"},
                         {SERVICE_PAUSED, "PAUSED"}};
-const Name kStartTypes[] = {{SERVICE_BOOT_START, "BOOT_START"},     {SERVICE_SYSTEM_START, "SYSTEM_START"},
-                            {SERVICE_AUTO_START, "AUTO_START"},     {SERVICE_DEMAND_START, "DEMAND_START"},
+const Name kStartTypes[] = {{SERVICE_BOOT_START, "BOOT_START"},
+                            {SERVICE_SYSTEM_START, "SYSTEM_START"},
+                            {SERVICE_AUTO_START, "AUTO_START"},
+                            {SERVICE_DEMAND_START, "DEMAND_START"},
                             {SERVICE_DISABLED, "DISABLED"}};
 template <size_t N>
 const char* Lookup(const Name (&table)[N], DWORD v) {

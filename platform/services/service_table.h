@@ -51,8 +51,7 @@ const char* ServiceStartTypeName(DWORD startType);
 // Queues a control for the handler registered under this status handle in this process,
 // to run on the dispatcher's thread (device events: SERVICE_CONTROL_DEVICEEVENT with the
 // event type and a copy of the record). False when the handle is not this process's.
-bool ServiceQueueControl(SERVICE_STATUS_HANDLE handle, DWORD control, DWORD eventType, const void* data,
-                         size_t length);
+bool ServiceQueueControl(SERVICE_STATUS_HANDLE handle, DWORD control, DWORD eventType, const void* data, size_t length);
 
 // Whether a status handle is the one this process's service registered.
 bool ServiceIsOwnStatusHandle(SERVICE_STATUS_HANDLE handle);

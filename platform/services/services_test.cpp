@@ -166,9 +166,9 @@ TEST_F(ScmTest, HandlesCanDoOnlyWhatTheyWereOpenedFor) {
 
 TEST_F(ScmTest, CreateChangeLockAndDelete) {
   const char* image = "C:\\WINDOWS\\system32\\drivers\\NdisUIO.SYS";
-  SC_HANDLE s = CreateServiceA(manager, "NdisUIO", "NDIS Usermode I/O Protocol Service", GENERIC_EXECUTE,
-                               SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image, "PNP_TDI",
-                               nullptr, nullptr, nullptr, nullptr);
+  SC_HANDLE s =
+      CreateServiceA(manager, "NdisUIO", "NDIS Usermode I/O Protocol Service", GENERIC_EXECUTE, SERVICE_KERNEL_DRIVER,
+                     SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, image, "PNP_TDI", nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(s, nullptr);
   sim::ServiceRecord r;
   ASSERT_TRUE(sim::ServiceGet("NdisUIO", &r));
@@ -185,14 +185,14 @@ TEST_F(ScmTest, CreateChangeLockAndDelete) {
   CloseServiceHandle(s);
 
   s = Open("WZCSVC", SERVICE_CHANGE_CONFIG | SERVICE_START);
-  ASSERT_TRUE(ChangeServiceConfigA(s, SERVICE_NO_CHANGE, SERVICE_DISABLED, SERVICE_NO_CHANGE, nullptr, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(ChangeServiceConfigA(s, SERVICE_NO_CHANGE, SERVICE_DISABLED, SERVICE_NO_CHANGE, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr));
   ASSERT_TRUE(sim::ServiceGet("WZCSVC", &r));
   EXPECT_EQ(r.startType, static_cast<DWORD>(SERVICE_DISABLED));
   EXPECT_EQ(r.type, static_cast<DWORD>(SERVICE_WIN32_SHARE_PROCESS));
   PutStateOnly("WZCSVC", SERVICE_STOPPED, 0);
-  ChangeServiceConfigA(s, SERVICE_NO_CHANGE, SERVICE_DISABLED, SERVICE_NO_CHANGE, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr, nullptr);
+  ChangeServiceConfigA(s, SERVICE_NO_CHANGE, SERVICE_DISABLED, SERVICE_NO_CHANGE, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, nullptr);
   EXPECT_FALSE(StartServiceA(s, 0, nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_DISABLED));
   CloseServiceHandle(s);
@@ -271,8 +271,8 @@ TEST_F(ProgramServiceTest, StartsRunsAndStopsThroughTheManager) {
 
   std::vector<DWORD> states;
   for (const SERVICE_STATUS& s : sim::ServiceStatusLog("TestSvc")) states.push_back(s.dwCurrentState);
-  EXPECT_EQ(states, (std::vector<DWORD>{SERVICE_START_PENDING, SERVICE_RUNNING, SERVICE_RUNNING,
-                                         SERVICE_STOP_PENDING, SERVICE_STOPPED}));
+  EXPECT_EQ(states, (std::vector<DWORD>{SERVICE_START_PENDING, SERVICE_RUNNING, SERVICE_RUNNING, SERVICE_STOP_PENDING,
+                                        SERVICE_STOPPED}));
   int status = 0;
   EXPECT_EQ(waitpid(r.pid, &status, 0), r.pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
