@@ -5,56 +5,27 @@
 
 #include <cstring>
 
-#include "platform/base/clock.h"
 #include "platform/base/faults.h"
 #include "platform/bus/bus.h"
-#include "platform/devices/device_table.h"
-#include "platform/drivers/model.h"
-#include "platform/drivers/radio/radio.h"
-#include "platform/machine/machine.h"
+#include "platform/drivers/test_rig.h"
 
 using namespace sim;
 
 namespace {
 
-const char kId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
-const char kDevice[] = "\\Device\\{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
+const std::string kDevice = std::string("\\Device\\") + kRigId;
 
-class SupplicantTest : public ::testing::Test {
+// The rig's adapter and networks ("Quarry WPA" WPA-PSK, "Orchard Home" WPA2-PSK, ...).
+class SupplicantTest : public CDriverRig {
  protected:
-  void SetUp() override {
-    SimDevice d;
-    d.instanceId = "PCI\\VEN_14E4&DEV_4329\\1";
-    d.classGuid = kNetClassGuid;
-    d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
-    d.driverKey = std::string(kNetClassGuid) + "\\0007";
-    d.connectionId = kId;
-    d.chip = "broadcom";
-    ASSERT_TRUE(DeviceAdd(d));
-    RadioNetwork wpa;
-    wpa.ssid = "LibraryGuest";
-    wpa.security = NetSecurity::WpaPsk;
-    wpa.key = "quiet please";
-    RadioNetwork wpa2;
-    wpa2.ssid = "HarbourView";
-    wpa2.security = NetSecurity::Wpa2Psk;
-    wpa2.key = "sea breeze 42";
-    wpa2.channel = 11;
-    ASSERT_TRUE(RadioReplaceAll({wpa, wpa2}));
-  }
   void TearDown() override {
     CloseSupplicantAdapter();
     BusClose();
   }
   AdapterModel Settled() {
-    clock.Clock().Advance(kAssociateDelayMs + 500);
-    AdapterModel m;
-    EXPECT_TRUE(ModelRead(kId, &m));
-    return m;
+    Wait(kAssociateDelayMs + 500);
+    return Model();
   }
-
-  CScopedTestMachine machine;
-  CScopedVirtualClock clock;
 };
 
 TEST_F(SupplicantTest, CompletesOnlyWithTheNetworksPassphrase) {
@@ -64,12 +35,12 @@ TEST_F(SupplicantTest, CompletesOnlyWithTheNetworksPassphrase) {
     bool wpa2;
     bool connects;
   } cases[] = {
-      {"HarbourView", "sea breeze 42", true, true},
-      {"HarbourView", "sea breeze 24", true, false},
-      {"LibraryGuest", "quiet please", false, true},
-      {"LibraryGuest", "QUIET PLEASE", false, false},
+      {"Orchard Home", kRigWpa2Pass, true, true},
+      {"Orchard Home", "correct horse battery staple", true, false},
+      {"Quarry WPA", kRigWpaPass, false, true},
+      {"Quarry WPA", "TKIP-IS-TIRED", false, false},
   };
-  ASSERT_EQ(0, SetSupplicantAdapter(kDevice));
+  ASSERT_EQ(0, SetSupplicantAdapter(kDevice.c_str()));
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.ssid) + (c.connects ? " right" : " wrong"));
     EXPECT_EQ(0, StopAuthenticate());
@@ -88,7 +59,7 @@ TEST_F(SupplicantTest, CompletesOnlyWithTheNetworksPassphrase) {
     }
   }
   // Stopping drops the association the handshake made.
-  EXPECT_EQ(0, SetWpaPskAscii("sea breeze 42", "HarbourView", true));
+  EXPECT_EQ(0, SetWpaPskAscii(kRigWpa2Pass, "Orchard Home", true));
   ASSERT_EQ(0, StartAuthenticate());
   ASSERT_EQ(AssocState::Connected, Settled().state);
   EXPECT_EQ(0, StopAuthenticate());
@@ -97,18 +68,18 @@ TEST_F(SupplicantTest, CompletesOnlyWithTheNetworksPassphrase) {
 
 TEST_F(SupplicantTest, RefusesWhatItCannotStart) {
   EXPECT_EQ(1, StartAuthenticate());                       // nothing bound
-  EXPECT_EQ(1, SetSupplicantAdapter(kId));                 // needs the \Device\ form
+  EXPECT_EQ(1, SetSupplicantAdapter(kRigId));                 // needs the \Device\ form
   EXPECT_EQ(1, SetSupplicantAdapter("\\Device\\{00000000-0000-0000-0000-000000000000}"));
   EXPECT_EQ(1, SetSupplicantAdapter(nullptr));
-  ASSERT_EQ(0, SetSupplicantAdapter(kDevice));
-  EXPECT_EQ(0, SetWpaPskAscii("seven77", "HarbourView", true));
+  ASSERT_EQ(0, SetSupplicantAdapter(kDevice.c_str()));
+  EXPECT_EQ(0, SetWpaPskAscii("seven77", "Orchard Home", true));
   EXPECT_EQ(1, StartAuthenticate());  // a passphrase of 7 characters
-  EXPECT_EQ(0, SetWpaPskAscii("sea breeze 42", "", true));
+  EXPECT_EQ(0, SetWpaPskAscii(kRigWpa2Pass, "", true));
   EXPECT_EQ(1, StartAuthenticate());  // no SSID
   EXPECT_EQ(0, StopAuthenticate());   // nothing started: nothing to stop
 
-  ASSERT_TRUE(DeviceSetPresent(kId, false));
-  EXPECT_EQ(0, SetWpaPskAscii("sea breeze 42", "HarbourView", true));
+  ASSERT_TRUE(DeviceSetPresent(kRigId, false));
+  EXPECT_EQ(0, SetWpaPskAscii(kRigWpa2Pass, "Orchard Home", true));
   EXPECT_NE(AssocState::Connected, (StartAuthenticate(), Settled().state));
 
   EXPECT_EQ(0, CloseSupplicantAdapter());
@@ -118,12 +89,12 @@ TEST_F(SupplicantTest, RefusesWhatItCannotStart) {
 
 TEST_F(SupplicantTest, CallLogKeepsTheOrderButNeverThePassphrase) {
   SupplicantClearLog();
-  ASSERT_EQ(0, SetSupplicantAdapter(kDevice));
-  EXPECT_EQ(0, SetWpaPskAscii("sea breeze 42", "HarbourView", true));
-  EXPECT_TRUE(SupplicantPassphraseIs("sea breeze 42"));
-  EXPECT_FALSE(SupplicantPassphraseIs("sea breeze 4"));
+  ASSERT_EQ(0, SetSupplicantAdapter(kDevice.c_str()));
+  EXPECT_EQ(0, SetWpaPskAscii(kRigWpa2Pass, "Orchard Home", true));
+  EXPECT_TRUE(SupplicantPassphraseIs(kRigWpa2Pass));
+  EXPECT_FALSE(SupplicantPassphraseIs("correct horse"));
   {
-    CScopedFault fault("StartAuthenticate", kId, 1, ERROR_GEN_FAILURE);
+    CScopedFault fault("StartAuthenticate", kRigId, 1, ERROR_GEN_FAILURE);
     EXPECT_EQ(1, StartAuthenticate());
     EXPECT_EQ(AssocState::Disconnected, Settled().state);  // the failed start touched nothing
   }
@@ -138,13 +109,13 @@ TEST_F(SupplicantTest, CallLogKeepsTheOrderButNeverThePassphrase) {
   for (size_t i = 0; i < log.size(); ++i) {
     EXPECT_EQ(order[i], log[i].call);
     EXPECT_EQ(results[i], log[i].result) << order[i];
-    EXPECT_EQ(std::string::npos, log[i].ssid.find("breeze"));
-    EXPECT_EQ(std::string::npos, log[i].adapter.find("breeze"));
+    EXPECT_EQ(std::string::npos, log[i].ssid.find("horse"));
+    EXPECT_EQ(std::string::npos, log[i].adapter.find("horse"));
   }
   EXPECT_EQ(kDevice, log[0].adapter);
-  EXPECT_EQ("HarbourView", log[1].ssid);
+  EXPECT_EQ("Orchard Home", log[1].ssid);
   EXPECT_TRUE(log[1].wpa2);
-  EXPECT_FALSE(SupplicantPassphraseIs("sea breeze 42"));  // wiped with the binding
+  EXPECT_FALSE(SupplicantPassphraseIs(kRigWpa2Pass));  // wiped with the binding
 }
 
 }  // namespace
