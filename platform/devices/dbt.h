@@ -86,6 +86,8 @@ namespace sim {
 // Where a window's device events go: the UI posts WM_DEVICECHANGE (wParam = event type,
 // lParam = the record) to the window's thread. The record is this call's copy; keep it
 // alive until the message is handled. Runs on the bus receiver thread; null drops them.
+// Once it returns (as once UnregisterDeviceNotification returns) no delivery to the old
+// sink is still running.
 using DeviceEventSink = std::function<void(HWND window, DWORD eventType, const std::vector<BYTE>& record)>;
 void UiSetDeviceEventSink(DeviceEventSink sink);
 

@@ -28,8 +28,8 @@ struct ChipCode {
   const char* code;
   const char* chip;
 };
-const ChipCode kChips[] = {{"BR00", "broadcom"}, {"AS00", "atheros"}, {"RL00", "ralink"},
-                           {"IL00", "intersil"}, {"IL01", "intersil"}};
+const ChipCode kChips[] = {
+    {"BR00", "broadcom"}, {"AS00", "atheros"}, {"RL00", "ralink"}, {"IL00", "intersil"}, {"IL01", "intersil"}};
 
 std::string ReadText(HKEY root, const std::string& key, const char* value) {
   HKEY h = nullptr;
@@ -131,7 +131,8 @@ bool DeviceSeedFromRegistry(std::string* error) {
     d.instanceId = ReadText(HKEY_LOCAL_MACHINE, std::string(kNetworkKey) + "\\" + id + "\\Connection", "PnpInstanceID");
     if (d.instanceId.empty()) d.instanceId = "ROOT\\NET\\" + index;
     // A fixed, locally administered-looking address per adapter, so runs are repeatable.
-    const BYTE mac[6] = {0x00, 0x1A, 0x73, 0x5C, static_cast<BYTE>(0x20 + ordinal), static_cast<BYTE>(atoi(index.c_str()))};
+    const BYTE mac[6] = {
+        0x00, 0x1A, 0x73, 0x5C, static_cast<BYTE>(0x20 + ordinal), static_cast<BYTE>(atoi(index.c_str()))};
     memcpy(d.mac, mac, 6);
     d.devNode = 0x10 + ordinal;
     ++ordinal;
@@ -142,7 +143,8 @@ bool DeviceSeedFromRegistry(std::string* error) {
 
     std::string service = ReadText(HKEY_LOCAL_MACHINE, driverKey + "\\Ndi", "Service");
     std::string image =
-        service.empty() ? "" : ReadText(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\" + service, "ImagePath");
+        service.empty() ? ""
+                        : ReadText(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\" + service, "ImagePath");
     if (!image.empty() &&
         !WriteDriverFile(WindowsDirectory() + "\\" + image, ReadText(HKEY_LOCAL_MACHINE, driverKey, "DriverVersion"),
                          ReadText(HKEY_LOCAL_MACHINE, driverKey, "DriverDate"), error))
@@ -167,7 +169,8 @@ bool DeviceWriteLegacyRecords(bool win9x, std::string* error) {
     char node[32];
     snprintf(node, sizeof(node), "%x", d.devNode);
     std::string binding = "MSTCP\\" + index;
-    bool ok = WriteText(HKEY_DYN_DATA, std::string("Config Manager\\Enum\\") + node, "HardWareKey", "NETWORK\\" + binding);
+    bool ok =
+        WriteText(HKEY_DYN_DATA, std::string("Config Manager\\Enum\\") + node, "HardWareKey", "NETWORK\\" + binding);
     std::string enumKey = "Enum\\" + d.instanceId;
     ok = ok && WriteText(HKEY_LOCAL_MACHINE, enumKey, "DeviceDesc", d.description) &&
          WriteText(HKEY_LOCAL_MACHINE, enumKey, "Class", "Net") &&
@@ -182,7 +185,8 @@ bool DeviceWriteLegacyRecords(bool win9x, std::string* error) {
     // 9x names the driver file in the driver key itself and keeps it in WINDOWS\SYSTEM.
     std::string service = ReadText(HKEY_LOCAL_MACHINE, driverKey + "\\Ndi", "Service");
     std::string image =
-        service.empty() ? "" : ReadText(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\" + service, "ImagePath");
+        service.empty() ? ""
+                        : ReadText(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\" + service, "ImagePath");
     if (ok && !image.empty()) {
       std::string file = image.substr(image.rfind('\\') + 1);
       ok = WriteText(HKEY_LOCAL_MACHINE, driverKey, "DeviceVxDs", file) &&

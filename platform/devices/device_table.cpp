@@ -60,8 +60,8 @@ SimDevice ReadRow(sqlite3_stmt* st) {
 
 bool Matches(const SimDevice& d, const std::string& name) {
   if (name.empty()) return false;
-  return name == DeviceClassIndex(d) || AnsiEqualNoCase(name, d.connectionId) ||
-         AnsiEqualNoCase(name, d.instanceId) || name == d.description;
+  return name == DeviceClassIndex(d) || AnsiEqualNoCase(name, d.connectionId) || AnsiEqualNoCase(name, d.instanceId) ||
+         name == d.description;
 }
 
 // Event encoding.
@@ -102,8 +102,8 @@ std::vector<unsigned char> Encode(const DeviceEvent& e) {
   std::vector<unsigned char> out;
   const SimDevice& d = e.device;
   PutU32(out, e.type);
-  for (const std::string* s : {&d.instanceId, &d.classGuid, &d.description, &d.friendlyName, &d.driverKey,
-                               &d.connectionId, &d.chip})
+  for (const std::string* s :
+       {&d.instanceId, &d.classGuid, &d.description, &d.friendlyName, &d.driverKey, &d.connectionId, &d.chip})
     PutText(out, *s);
   out.insert(out.end(), d.mac, d.mac + 6);
   PutU32(out, d.present ? 1 : 0);
@@ -116,8 +116,8 @@ bool Decode(const std::vector<unsigned char>& in, DeviceEvent* e) {
   Reader r{in};
   SimDevice& d = e->device;
   e->type = r.U32();
-  for (std::string* s : {&d.instanceId, &d.classGuid, &d.description, &d.friendlyName, &d.driverKey,
-                         &d.connectionId, &d.chip})
+  for (std::string* s :
+       {&d.instanceId, &d.classGuid, &d.description, &d.friendlyName, &d.driverKey, &d.connectionId, &d.chip})
     *s = r.Str();
   if (!r.ok || in.size() - r.pos < 6 + 12) return false;
   memcpy(d.mac, in.data() + r.pos, 6);
@@ -197,7 +197,7 @@ bool DeviceAdd(const SimDevice& d) {
       " ON CONFLICT(instance_id) DO UPDATE SET class_guid=?2, description=?3, friendly_name=?4,"
       " driver_key=?5, connection_id=?6, chip=?7, mac=?8, present=?9, generation=?10, devnode=?11");
   if (!st.Ok()) return false;
-  const std::string* texts[] = {&d.instanceId, &d.classGuid, &d.description, &d.friendlyName,
+  const std::string* texts[] = {&d.instanceId, &d.classGuid,    &d.description, &d.friendlyName,
                                 &d.driverKey,  &d.connectionId, &d.chip};
   for (int i = 0; i < 7; ++i) sqlite3_bind_text(*st, i + 1, texts[i]->c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_blob(*st, 8, d.mac, 6, SQLITE_TRANSIENT);

@@ -5,8 +5,6 @@
 // is turned into the record its recipient's kind expects and handed on in registration
 // order. Delivery runs on the bus receiver thread, so a removal and the arrival after it
 // reach every recipient in that order.
-#include "platform/devices/dbt.h"
-
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -14,6 +12,7 @@
 #include "platform/base/faults.h"
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
+#include "platform/devices/dbt.h"
 #include "platform/devices/device_table.h"
 #include "platform/machine/machine.h"
 #include "platform/os/os_facts.h"
@@ -31,6 +30,8 @@ struct Registration {
 
 struct Notify {
   std::mutex mutex;
+  // Held while an event is handed out, so a sink or registration being removed can wait it out.
+  std::mutex delivering;
   std::map<uintptr_t, Registration> regs;  // ordered by id = registration order
   uintptr_t next = 1;
   int subscription = 0;
@@ -41,6 +42,14 @@ struct Notify {
 Notify& N() {
   static auto* n = new Notify;
   return *n;
+}
+
+thread_local bool t_delivering = false;
+
+// After a removal: no delivery that still holds the old state is running (unless we are it).
+void WaitForDeliveries() {
+  if (t_delivering) return;
+  std::lock_guard<std::mutex> wait(N().delivering);
 }
 
 GUID LanClass() {
@@ -65,10 +74,12 @@ void Deliver(const sim::DeviceEvent& e) {
   std::vector<BYTE> wide = win9x ? ansi : sim::DeviceInterfaceRecordW(name);
   GUID lan = LanClass();
 
+  Notify& n = N();
+  std::lock_guard<std::mutex> running(n.delivering);
+  t_delivering = true;
   std::vector<Registration> targets;
   sim::DeviceEventSink sink;
   {
-    Notify& n = N();
     std::lock_guard<std::mutex> lock(n.mutex);
     for (auto& kv : n.regs)
       if (kv.second.allClasses || kv.second.classGuid == lan) targets.push_back(kv.second);
@@ -81,6 +92,7 @@ void Deliver(const sim::DeviceEvent& e) {
     else if (sink)
       sink(reinterpret_cast<HWND>(r.recipient), e.type, ansi);
   }
+  t_delivering = false;
 }
 
 // Subscribes this process to the device events of the current machine (again after a
@@ -131,8 +143,11 @@ std::vector<BYTE> sim::DeviceNodeRecord(DWORD devNode) {
 }
 
 void sim::UiSetDeviceEventSink(DeviceEventSink sink) {
-  std::lock_guard<std::mutex> lock(N().mutex);
-  N().sink = std::move(sink);
+  {
+    std::lock_guard<std::mutex> lock(N().mutex);
+    N().sink = std::move(sink);
+  }
+  WaitForDeliveries();
 }
 
 HDEVNOTIFY RegisterDeviceNotificationA(HANDLE recipient, LPVOID filter, DWORD flags) {
@@ -174,10 +189,13 @@ HDEVNOTIFY RegisterDeviceNotificationA(HANDLE recipient, LPVOID filter, DWORD fl
 
 BOOL UnregisterDeviceNotification(HDEVNOTIFY handle) {
   Notify& n = N();
-  std::lock_guard<std::mutex> lock(n.mutex);
-  if (!handle || n.regs.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  {
+    std::lock_guard<std::mutex> lock(n.mutex);
+    if (!handle || n.regs.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
   }
+  WaitForDeliveries();
   return TRUE;
 }

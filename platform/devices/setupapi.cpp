@@ -63,11 +63,21 @@ bool ResolveDevice(HDEVINFO h, PSP_DEVINFO_DATA data, std::shared_ptr<DeviceSet>
 bool PropertyOf(const sim::SimDevice& d, DWORD property, DWORD* type, std::string* value) {
   *type = REG_SZ;
   switch (property) {
-    case SPDRP_DEVICEDESC: *value = d.description; break;
-    case SPDRP_FRIENDLYNAME: *value = d.friendlyName; break;
-    case SPDRP_DRIVER: *value = d.driverKey; break;
-    case SPDRP_CLASSGUID: *value = d.classGuid; break;
-    case SPDRP_CLASS: *value = AnsiEqualNoCase(d.classGuid, sim::kNetClassGuid) ? "Net" : ""; break;
+    case SPDRP_DEVICEDESC:
+      *value = d.description;
+      break;
+    case SPDRP_FRIENDLYNAME:
+      *value = d.friendlyName;
+      break;
+    case SPDRP_DRIVER:
+      *value = d.driverKey;
+      break;
+    case SPDRP_CLASSGUID:
+      *value = d.classGuid;
+      break;
+    case SPDRP_CLASS:
+      *value = AnsiEqualNoCase(d.classGuid, sim::kNetClassGuid) ? "Net" : "";
+      break;
     case SPDRP_HARDWAREID: {
       // The instance id without its instance part, as one REG_MULTI_SZ item.
       size_t cut = d.instanceId.rfind('\\');
@@ -77,7 +87,8 @@ bool PropertyOf(const sim::SimDevice& d, DWORD property, DWORD* type, std::strin
       *type = REG_MULTI_SZ;
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
   return !value->empty();
 }
@@ -121,7 +132,8 @@ HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, PCSTR enumerator, HWND pare
     if (!all && !AnsiEqualNoCase(d.classGuid, wanted)) continue;
     if (enumerator && *enumerator) {
       size_t n = strlen(enumerator);
-      if (d.instanceId.size() <= n || d.instanceId[n] != '\\' || AnsiCompareNoCase(d.instanceId.c_str(), enumerator, n) != 0)
+      if (d.instanceId.size() <= n || d.instanceId[n] != '\\' ||
+          AnsiCompareNoCase(d.instanceId.c_str(), enumerator, n) != 0)
         continue;
     }
     set->instanceIds.push_back(d.instanceId);
@@ -149,8 +161,8 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO h, DWORD index, PSP_DEVINFO_DATA data) {
   return TRUE;
 }
 
-BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO h, PSP_DEVINFO_DATA data, DWORD property, PDWORD regType,
-                                       PBYTE buffer, DWORD size, PDWORD required) {
+BOOL SetupDiGetDeviceRegistryPropertyA(HDEVINFO h, PSP_DEVINFO_DATA data, DWORD property, PDWORD regType, PBYTE buffer,
+                                       DWORD size, PDWORD required) {
   std::shared_ptr<DeviceSet> set;
   size_t index = 0;
   if (!ResolveDevice(h, data, &set, &index)) return FALSE;

@@ -37,12 +37,13 @@ sim::SimDevice MakeDevice(const char* instance, const char* desc, const char* in
 class SetupApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim::SimDevice kr = MakeDevice("PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1&0&00E1",
-                                   "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "0007", sim::kNetClassGuid, true);
+    sim::SimDevice kr =
+        MakeDevice("PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1&0&00E1",
+                   "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "0007", sim::kNetClassGuid, true);
     kr.friendlyName = "Reachon(tm) JORV Wireless Notebook Adapter KR740D #2";
     ASSERT_TRUE(sim::DeviceAdd(kr));
-    ASSERT_TRUE(sim::DeviceAdd(MakeDevice("PCI\\VEN_8086&DEV_100E\\3&1", "Wired Ethernet", "0001",
-                                          sim::kNetClassGuid, false)));
+    ASSERT_TRUE(
+        sim::DeviceAdd(MakeDevice("PCI\\VEN_8086&DEV_100E\\3&1", "Wired Ethernet", "0001", sim::kNetClassGuid, false)));
     ASSERT_TRUE(sim::DeviceAdd(MakeDevice("USB\\VID_046D&PID_C52B\\5&2", "USB Receiver", "0003",
                                           "{745A17A0-74D3-11D0-B6FE-00A0C90F57DA}", true)));
   }
@@ -56,8 +57,8 @@ class SetupApiTest : public ::testing::Test {
     for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &data); ++i) {
       char buf[256];
       DWORD type = 0;
-      EXPECT_TRUE(SetupDiGetDeviceRegistryPropertyA(set, &data, SPDRP_DEVICEDESC, &type,
-                                                    reinterpret_cast<PBYTE>(buf), sizeof(buf), nullptr));
+      EXPECT_TRUE(SetupDiGetDeviceRegistryPropertyA(set, &data, SPDRP_DEVICEDESC, &type, reinterpret_cast<PBYTE>(buf),
+                                                    sizeof(buf), nullptr));
       EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
       out.push_back(buf);
     }
@@ -77,7 +78,9 @@ TEST_F(SetupApiTest, EnumeratesByClassAndPresence) {
       {&kNet, DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D"}},
       {&kNet, 0, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet"}},
       {&kLan, DIGCF_ALLCLASSES | DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "USB Receiver"}},
-      {nullptr, DIGCF_ALLCLASSES, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet", "USB Receiver"}},
+      {nullptr,
+       DIGCF_ALLCLASSES,
+       {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet", "USB Receiver"}},
       {&kLan, DIGCF_PRESENT, {}},  // no device of the interface class itself
   };
   for (const Case& c : cases) {
@@ -107,15 +110,15 @@ TEST_F(SetupApiTest, PropertiesAnswerWithSizesAndMissingOnes) {
                                                 sizeof(buf), &needed));
   EXPECT_STREQ(buf, "{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007");
   EXPECT_EQ(needed, strlen(buf) + 1);
-  ASSERT_TRUE(SetupDiGetDeviceRegistryPropertyA(set, &data, SPDRP_FRIENDLYNAME, nullptr,
-                                                reinterpret_cast<PBYTE>(buf), sizeof(buf), nullptr));
+  ASSERT_TRUE(SetupDiGetDeviceRegistryPropertyA(set, &data, SPDRP_FRIENDLYNAME, nullptr, reinterpret_cast<PBYTE>(buf),
+                                                sizeof(buf), nullptr));
   EXPECT_STREQ(buf, "Reachon(tm) JORV Wireless Notebook Adapter KR740D #2");
 
   // Too small: nothing written past the buffer, the size needed reported.
   char small[8];
   memset(small, 'x', sizeof(small));
-  EXPECT_FALSE(SetupDiGetDeviceRegistryPropertyA(set, &data, SPDRP_DEVICEDESC, nullptr,
-                                                 reinterpret_cast<PBYTE>(small), sizeof(small), &needed));
+  EXPECT_FALSE(SetupDiGetDeviceRegistryPropertyA(set, &data, SPDRP_DEVICEDESC, nullptr, reinterpret_cast<PBYTE>(small),
+                                                 sizeof(small), &needed));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(needed, sizeof("Reachon(tm) JORV Wireless Notebook Adapter KR740D"));
   EXPECT_EQ(small[0], 'x');
