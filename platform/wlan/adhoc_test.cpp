@@ -14,6 +14,7 @@
 #include "platform/drivers/radio/radio.h"
 #include "platform/machine/machine.h"
 #include "platform/wlan/wlan_internal.h"
+#include "platform/wlan/wlan_testing.h"
 
 using namespace sim;
 
@@ -34,14 +35,7 @@ struct ComPtr {
 class AdHocTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SimDevice d;
-    d.instanceId = "PCI\\VEN_14E4&DEV_4329\\1";
-    d.classGuid = kNetClassGuid;
-    d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
-    d.driverKey = std::string(kNetClassGuid) + "\\0007";
-    d.connectionId = kId;
-    d.chip = "broadcom";
-    ASSERT_TRUE(DeviceAdd(d));
+    ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0007", kId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
     RadioNetwork game;
     game.ssid = "GameRoom";
     game.adhoc = true;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/text.h"
-#include "platform/wlan/profile_doc_testing.h"
+#include "platform/wlan/wlan_testing.h"
 
 using sim::ParseWlanProfileXml;
 using sim::WlanProfileSettings;

@@ -14,7 +14,7 @@
 #include "platform/drivers/model.h"
 #include "platform/drivers/radio/radio.h"
 #include "platform/machine/machine.h"
-#include "platform/wlan/profile_doc_testing.h"
+#include "platform/wlan/wlan_testing.h"
 #include "platform/wlan/wlan_internal.h"
 #include "platform/wlan/wlan_script.h"
 #include "platform/base/faults.h"
@@ -26,17 +26,6 @@ namespace {
 
 const char kBroadcomId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
 const char kAtherosId[] = "{11111111-2222-3333-4444-555555555555}";
-
-SimDevice Device(const char* index, const char* id, const char* description, const char* chip) {
-  SimDevice d;
-  d.instanceId = std::string("PCI\\VEN_14E4&DEV_4329\\") + index;
-  d.classGuid = kNetClassGuid;
-  d.description = description;
-  d.driverKey = std::string(kNetClassGuid) + "\\" + index;
-  d.connectionId = id;
-  d.chip = chip;
-  return d;
-}
 
 RadioNetwork Net(const char* ssid, BYTE last, NetSecurity security, const char* key, DWORD channel = 6) {
   RadioNetwork n;
@@ -76,9 +65,9 @@ GUID Guid(const char* text) {
 class WlanApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DeviceAdd(Device("0007", kBroadcomId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
-    ASSERT_TRUE(DeviceAdd(Device("0011", kAtherosId, "Atheros AR5007 Wireless Network Adapter", "atheros")));
-    SimDevice gone = Device("0003", "{AAAAAAAA-0000-0000-0000-000000000003}", "Unplugged card", "ralink");
+    ASSERT_TRUE(DeviceAdd(TestAdapter("0007", kBroadcomId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
+    ASSERT_TRUE(DeviceAdd(TestAdapter("0011", kAtherosId, "Atheros AR5007 Wireless Network Adapter", "atheros")));
+    SimDevice gone = TestAdapter("0003", "{AAAAAAAA-0000-0000-0000-000000000003}", "Unplugged card", "ralink");
     gone.present = false;
     ASSERT_TRUE(DeviceAdd(gone));
     std::string error;

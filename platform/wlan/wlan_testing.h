@@ -1,7 +1,9 @@
-// Test helper: WLANProfile documents in the exact shape the services write them.
+// Test helpers: WLANProfile documents in the exact shape the services write them, and the
+// adapters of a test machine.
 #pragma once
 #include <string>
 
+#include "platform/devices/device_table.h"
 #include "platform/wlan/wlan_profile.h"
 
 namespace wlantest {
@@ -31,6 +33,19 @@ inline std::string Doc(const DocParts& p) {
        "</keyType><protected>false</protected><keyMaterial>" + p.keyMaterial + "</keyMaterial></sharedKey>";
   if (!p.keyIndex.empty()) d += "<keyIndex>" + p.keyIndex + "</keyIndex>";
   d += "</security></MSM></WLANProfile>";
+  return d;
+}
+
+// A wireless adapter of the network class, present, with class-key index `index` ("0007").
+inline sim::SimDevice TestAdapter(const char* index, const char* connectionId, const char* description,
+                                  const char* chip) {
+  sim::SimDevice d;
+  d.instanceId = std::string("PCI\\VEN_14E4&DEV_4329\\") + index;
+  d.classGuid = sim::kNetClassGuid;
+  d.description = description;
+  d.driverKey = std::string(sim::kNetClassGuid) + "\\" + index;
+  d.connectionId = connectionId;
+  d.chip = chip;
   return d;
 }
 
