@@ -202,7 +202,7 @@ typedef UCHAR NDIS_802_11_RATES_EX[16];
 
 // ---- Records -------------------------------------------------------------------------
 struct NDIS_802_11_SSID {
-  ULONG SsidLength;  // 0..32; drivers clamp what they are given
+  ULONG SsidLength;  // 0..32; drivers refuse more
   UCHAR Ssid[32];
 };
 WD_RECORD_SIZE(NDIS_802_11_SSID, 36);
