@@ -9,20 +9,10 @@
 
 #include "platform/base/clock.h"
 #include "platform/bus/bus.h"
+#include "platform/devices/test_device.h"
 #include "platform/machine/machine.h"
 
 namespace {
-
-sim::SimDevice Kr740d() {
-  sim::SimDevice d;
-  d.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&2B8A1C3D&0&00E1";
-  d.classGuid = sim::kNetClassGuid;
-  d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
-  d.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
-  d.connectionId = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
-  d.chip = "broadcom";
-  return d;
-}
 
 struct Events {
   std::mutex mutex;
@@ -46,8 +36,8 @@ struct Events {
 class DeviceTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim::DeviceAdd(Kr740d()));
-    sim::SimDevice other = Kr740d();
+    ASSERT_TRUE(sim::DeviceAdd(sim::TestAdapterDevice()));
+    sim::SimDevice other = sim::TestAdapterDevice();
     other.instanceId = "PCI\\VEN_168C&DEV_001C\\1";
     other.description = "Atheros AR5007 Wireless Network Adapter";
     other.driverKey = std::string(sim::kNetClassGuid) + "\\0011";
@@ -66,8 +56,8 @@ TEST_F(DeviceTableTest, FindsByEveryKindOfName) {
   } cases[] = {
       {"0007", "0007"},
       {"0011", "0011"},
-      {"{6f1b2c3d-4e5f-4071-8293-a4b5c6d7e8f9}", "0007"},
-      {"pci\\ven_14e4&dev_4329&subsys_f03014e4&rev_01\\4&2b8a1c3d&0&00e1", "0007"},
+      {"{6b3f2a51-9c4e-4d8a-b1f7-3e2c5d9a0b74}", "0007"},
+      {"pci\\ven_14e4&dev_4329&subsys_f03014e4&rev_01\\4&1a2b3c4d&0&00e1", "0007"},
       {"Atheros AR5007 Wireless Network Adapter", "0011"},
       {"7", nullptr},
       {"0008", nullptr},
@@ -89,7 +79,7 @@ TEST_F(DeviceTableTest, FindsByEveryKindOfName) {
 }
 
 TEST_F(DeviceTableTest, ReplacingKeepsThePlaceInTheList) {
-  sim::SimDevice d = Kr740d();
+  sim::SimDevice d = sim::TestAdapterDevice();
   d.friendlyName = "Renamed";
   ASSERT_TRUE(sim::DeviceAdd(d));
   auto list = sim::DeviceList();
@@ -113,7 +103,7 @@ TEST_F(DeviceTableTest, UnplugAndPlugAnnounceOnceEach) {
   EXPECT_FALSE(events.seen[0].device.present);
   EXPECT_EQ(events.seen[1].type, sim::kDeviceArrival);
   EXPECT_EQ(events.seen[1].device.generation, 2u);
-  EXPECT_EQ(events.seen[1].device.connectionId, Kr740d().connectionId);
+  EXPECT_EQ(events.seen[1].device.connectionId, sim::TestAdapterDevice().connectionId);
   sim::SimDevice d;
   ASSERT_TRUE(sim::DeviceFind("0007", &d));
   EXPECT_TRUE(d.present);
@@ -137,9 +127,9 @@ TEST_F(DeviceTableTest, RestartIsRemovalThenArrivalAfterTheDelay) {
 }
 
 TEST(DeviceNames, InterfaceNameCarriesTheConnectionId) {
-  EXPECT_EQ(sim::DeviceInterfaceName(Kr740d()),
-            "\\\\?\\PCI#VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01#4&2B8A1C3D&0&00E1"
-            "#{ad498944-762f-11d0-8dcb-00c04fc3358c}\\{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}");
+  EXPECT_EQ(sim::DeviceInterfaceName(sim::TestAdapterDevice()),
+            "\\\\?\\PCI#VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01#4&1A2B3C4D&0&00E1"
+            "#{ad498944-762f-11d0-8dcb-00c04fc3358c}\\{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}");
 }
 
 }  // namespace

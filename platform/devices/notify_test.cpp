@@ -16,6 +16,7 @@
 #include "platform/bus/bus.h"
 #include "platform/devices/dbt.h"
 #include "platform/devices/device_table.h"
+#include "platform/devices/test_device.h"
 #include "platform/machine/machine.h"
 #include "platform/os/os_facts.h"
 #include "platform/os/rpc.h"
@@ -24,17 +25,6 @@
 extern char** environ;
 
 namespace {
-
-sim::SimDevice Adapter() {
-  sim::SimDevice d;
-  d.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1A2B3C4D&0&00E1";
-  d.classGuid = sim::kNetClassGuid;
-  d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
-  d.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
-  d.connectionId = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-  d.devNode = 0x1c;
-  return d;
-}
 
 DEV_BROADCAST_DEVICEINTERFACE_A LanFilter() {
   DEV_BROADCAST_DEVICEINTERFACE_A f = {};
@@ -57,7 +47,7 @@ struct Received {
 class NotifyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(sim::DeviceAdd(Adapter()));
+    ASSERT_TRUE(sim::DeviceAdd(sim::TestAdapterDevice()));
     sim::UiSetDeviceEventSink([this](HWND w, DWORD type, const std::vector<BYTE>& record) {
       if (w != window) return;
       std::lock_guard<std::mutex> lock(got.mutex);
@@ -82,14 +72,14 @@ TEST_F(NotifyTest, AWindowGetsTheAnsiInterfaceRecord) {
   ASSERT_TRUE(got.WaitFor(1));
   EXPECT_EQ(got.events[0].first, static_cast<DWORD>(DBT_DEVICEREMOVECOMPLETE));
   const std::vector<BYTE>& r = got.events[0].second;
-  std::string name = sim::DeviceInterfaceName(Adapter());
+  std::string name = sim::DeviceInterfaceName(sim::TestAdapterDevice());
   ASSERT_EQ(r.size(), 28 + name.size() + 1);
   auto* rec = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_A*>(r.data());
   EXPECT_EQ(rec->dbcc_size, r.size());
   EXPECT_EQ(rec->dbcc_devicetype, static_cast<DWORD>(DBT_DEVTYP_DEVICEINTERFACE));
   EXPECT_EQ(sim::GuidToText(rec->dbcc_classguid), sim::kNdisLanClassGuid);
   EXPECT_EQ(std::string(rec->dbcc_name), name);
-  EXPECT_NE(name.find(Adapter().connectionId), std::string::npos);
+  EXPECT_NE(name.find(sim::TestAdapterDevice().connectionId), std::string::npos);
 
   // Gone after unregistering: the next event seen is for a second registration only.
   EXPECT_TRUE(UnregisterDeviceNotification(h));
@@ -188,7 +178,7 @@ TEST_F(NotifyTest, TwoProcessesEachHearARestartInOrder) {
     CScopedVirtualClock clock;  // the restart's delay costs no wall time here
     ASSERT_TRUE(sim::DeviceRestart("0007"));
   }
-  std::string name = sim::DeviceInterfaceName(Adapter());
+  std::string name = sim::DeviceInterfaceName(sim::TestAdapterDevice());
   ASSERT_TRUE(WaitForLines(serviceOut, 2));
   ASSERT_TRUE(WaitForLines(windowOut, 2));
   EXPECT_EQ(ReadLines(serviceOut), (std::vector<std::string>{"8004 utf16 " + name, "8000 utf16 " + name}));

@@ -8,6 +8,7 @@
 
 #include "platform/bus/bus.h"
 #include "platform/devices/device_table.h"
+#include "platform/devices/test_device.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -16,16 +17,7 @@ const BYTE kMac[6] = {0x00, 0x1A, 0x73, 0x5C, 0x20, 0x07};
 
 class NetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    sim::SimDevice d;
-    d.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1A2B3C4D&0&00E1";
-    d.classGuid = sim::kNetClassGuid;
-    d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
-    d.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
-    d.connectionId = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-    memcpy(d.mac, kMac, 6);
-    ASSERT_TRUE(sim::DeviceAdd(d));
-  }
+  void SetUp() override { ASSERT_TRUE(sim::DeviceAdd(sim::TestAdapterDevice())); }
   ~NetTest() override { sim::BusClose(); }
 
   // The library's way: 1024 bytes, then once more with the size named.
@@ -72,7 +64,8 @@ TEST_F(NetTest, SizesAndAbsentAdapters) {
   ULONG size = 16;
   BYTE small[16];
   memset(small, 0xAB, sizeof(small));
-  EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(small), &size), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+  EXPECT_EQ(GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(small), &size),
+            static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
   EXPECT_EQ(size, sizeof(IP_ADAPTER_INFO));
   EXPECT_EQ(small[0], 0xAB);  // nothing written
   EXPECT_EQ(GetAdaptersInfo(nullptr, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -106,7 +106,8 @@ DWORD SetEntriesInAclA(ULONG count, PEXPLICIT_ACCESS_A entries, PACL oldAcl, PAC
     if (e.grfAccessMode == SET_ACCESS || e.grfAccessMode == REVOKE_ACCESS || e.grfAccessMode == DENY_ACCESS) {
       std::vector<Ace> kept;
       for (Ace& a : aces)
-        if (a.sid != sidBytes || (e.grfAccessMode == DENY_ACCESS && a.type == ACCESS_DENIED_ACE_TYPE)) kept.push_back(a);
+        if (a.sid != sidBytes || (e.grfAccessMode == DENY_ACCESS && a.type == ACCESS_DENIED_ACE_TYPE))
+          kept.push_back(a);
       aces.swap(kept);
     }
     Ace a{0, static_cast<BYTE>(e.grfInheritance & VALID_INHERIT_FLAGS), e.grfAccessPermissions, sidBytes};

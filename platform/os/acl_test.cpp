@@ -1,9 +1,10 @@
 // The profile key's access list: Everyone may read, write and delete, built the way the
 // utility builds it, recorded with the key the registry creates.
+#include "platform/os/acl.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/machine/machine.h"
-#include "platform/os/acl.h"
 #include "platform/registry/registry.h"
 
 namespace {

@@ -9,8 +9,8 @@
 namespace sim {
 namespace {
 
-const bool kSchema = MachineRegisterSchema(
-    "CREATE TABLE IF NOT EXISTS os_facts(name TEXT PRIMARY KEY, value TEXT NOT NULL);");
+const bool kSchema =
+    MachineRegisterSchema("CREATE TABLE IF NOT EXISTS os_facts(name TEXT PRIMARY KEY, value TEXT NOT NULL);");
 
 struct KnownVersion {
   DWORD major, minor;
@@ -19,10 +19,15 @@ struct KnownVersion {
   const char* servicePack;
 };
 const KnownVersion kKnown[] = {
-    {4, 0, true, 950, ""},     {4, 10, true, 2222, " A "}, {4, 90, true, 3000, " "},
-    {4, 0, false, 1381, "Service Pack 6"},                 {5, 0, false, 2195, "Service Pack 4"},
-    {5, 1, false, 2600, "Service Pack 3"},                 {5, 2, false, 3790, "Service Pack 2"},
-    {6, 0, false, 6002, "Service Pack 2"},                 {6, 1, false, 7601, "Service Pack 1"},
+    {4, 0, true, 950, ""},
+    {4, 10, true, 2222, " A "},
+    {4, 90, true, 3000, " "},
+    {4, 0, false, 1381, "Service Pack 6"},
+    {5, 0, false, 2195, "Service Pack 4"},
+    {5, 1, false, 2600, "Service Pack 3"},
+    {5, 2, false, 3790, "Service Pack 2"},
+    {6, 0, false, 6002, "Service Pack 2"},
+    {6, 1, false, 7601, "Service Pack 1"},
     {6, 2, false, 9200, ""},
 };
 
@@ -67,8 +72,7 @@ bool OsSetFacts(const OsFacts& f) {
   if (!txn.Ok()) return false;
   bool ok = Put("major", std::to_string(f.major)) && Put("minor", std::to_string(f.minor)) &&
             Put("build", std::to_string(f.build)) && Put("platform", std::to_string(f.platformId)) &&
-            Put("servicepack", f.servicePack) && Put("wow64", f.wow64 ? "1" : "0") &&
-            Put("admin", f.admin ? "1" : "0");
+            Put("servicepack", f.servicePack) && Put("wow64", f.wow64 ? "1" : "0") && Put("admin", f.admin ? "1" : "0");
   return ok && txn.Commit();
 }
 
@@ -89,10 +93,14 @@ DWORD OsKind(const OsFacts& f) {
   if (f.minor == 1 || f.minor == 2) return 4;
   if (f.minor != 0) return 0;
   switch (f.major) {
-    case 4: return 3;
-    case 5: return 2;
-    case 6: return 5;
-    default: return 0;
+    case 4:
+      return 3;
+    case 5:
+      return 2;
+    case 6:
+      return 5;
+    default:
+      return 0;
   }
 }
 

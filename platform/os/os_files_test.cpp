@@ -127,18 +127,18 @@ TEST_F(OsFilesTest, VersionBlocksComeFromTheSidecar) {
   ASSERT_EQ(len, 8u);
   EXPECT_EQ(trans[1], 0x04B00411u);
   char* text = nullptr;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904b0\\CompanyName", reinterpret_cast<LPVOID*>(&text),
-                             &len));
+  ASSERT_TRUE(
+      VerQueryValueA(block.data(), "\\StringFileInfo\\040904b0\\CompanyName", reinterpret_cast<LPVOID*>(&text), &len));
   EXPECT_STREQ(text, "Broadcom Corporation");
-  EXPECT_FALSE(VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\Nothing", reinterpret_cast<LPVOID*>(&text),
-                              &len));
+  EXPECT_FALSE(
+      VerQueryValueA(block.data(), "\\StringFileInfo\\040904B0\\Nothing", reinterpret_cast<LPVOID*>(&text), &len));
 
   // A buffer too small for the block holds what fit, and queries past it find nothing.
   std::vector<BYTE> part(70);
   ASSERT_TRUE(GetFileVersionInfoA(file, 0, static_cast<DWORD>(part.size()), part.data()));
   EXPECT_TRUE(VerQueryValueA(part.data(), "\\", reinterpret_cast<LPVOID*>(&ffi), &len));
-  EXPECT_FALSE(VerQueryValueA(part.data(), "\\StringFileInfo\\040904B0\\CompanyName",
-                              reinterpret_cast<LPVOID*>(&text), &len));
+  EXPECT_FALSE(
+      VerQueryValueA(part.data(), "\\StringFileInfo\\040904B0\\CompanyName", reinterpret_cast<LPVOID*>(&text), &len));
 
   EXPECT_EQ(GetFileVersionInfoSizeA("C:\\WINDOWS\\system32\\drivers\\PLAIN.SYS", nullptr), 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_RESOURCE_TYPE_NOT_FOUND));

@@ -39,7 +39,8 @@ BOOL GetVersionExA(LPOSVERSIONINFOA info) {
   if (size == sizeof(OSVERSIONINFOEXA)) {
     auto* ex = reinterpret_cast<LPOSVERSIONINFOEXA>(info);
     unsigned sp = 0;
-    if (f.servicePack.compare(0, 13, "Service Pack ") == 0) sp = static_cast<unsigned>(atoi(f.servicePack.c_str() + 13));
+    if (f.servicePack.compare(0, 13, "Service Pack ") == 0)
+      sp = static_cast<unsigned>(atoi(f.servicePack.c_str() + 13));
     ex->wServicePackMajor = static_cast<WORD>(sp);
     ex->wServicePackMinor = 0;
     ex->wSuiteMask = 0x0100;  // VER_SUITE_SINGLEUSERTS

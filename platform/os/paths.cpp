@@ -20,10 +20,9 @@ namespace {
 
 const char kProgramFolder[] = "C:\\Program Files\\KORVANE\\Wavedesk";
 
-const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
-                                    "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
-                                    "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$", "CONIN$",
-                                    "CONOUT$"};
+const char* const kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1",   "COM2",   "COM3",   "COM4", "COM5",
+                                    "COM6", "COM7", "COM8", "COM9", "LPT1",   "LPT2",   "LPT3",   "LPT4", "LPT5",
+                                    "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$", "CONIN$", "CONOUT$"};
 
 // Folders under system32 that WOW64 does not redirect.
 const char* const kRedirectionExempt[] = {"catroot", "catroot2", "logfiles", "spool", "driverstore"};

@@ -15,7 +15,10 @@ bool ParseHex(const char* s, int digits, uint64_t* out) {
   uint64_t v = 0;
   for (int i = 0; i < digits; ++i) {
     char c = s[i];
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int d = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : -1;
     if (d < 0) return false;
     v = (v << 4) | static_cast<unsigned>(d);
   }
@@ -25,10 +28,11 @@ bool ParseHex(const char* s, int digits, uint64_t* out) {
 
 std::string Format(const GUID& g, bool upper) {
   char buf[40];
-  snprintf(buf, sizeof(buf),
-           upper ? "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X" : "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-           g.Data1, g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-           g.Data4[6], g.Data4[7]);
+  snprintf(
+      buf, sizeof(buf),
+      upper ? "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X" : "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+      g.Data1, g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+      g.Data4[7]);
   return buf;
 }
 
@@ -47,7 +51,8 @@ RPC_STATUS UuidCreate(UUID* uuid) {
   }
   b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
   b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  uuid->Data1 = (static_cast<DWORD>(b[0]) << 24) | (static_cast<DWORD>(b[1]) << 16) | (static_cast<DWORD>(b[2]) << 8) | b[3];
+  uuid->Data1 =
+      (static_cast<DWORD>(b[0]) << 24) | (static_cast<DWORD>(b[1]) << 16) | (static_cast<DWORD>(b[2]) << 8) | b[3];
   uuid->Data2 = static_cast<WORD>((b[4] << 8) | b[5]);
   uuid->Data3 = static_cast<WORD>((b[6] << 8) | b[7]);
   memcpy(uuid->Data4, b + 8, 8);

@@ -56,8 +56,8 @@ BOOL Fail(DWORD err) {
 
 }  // namespace
 
-BOOL AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD s0, DWORD s1, DWORD s2,
-                              DWORD s3, DWORD s4, DWORD s5, DWORD s6, DWORD s7, PSID* sid) {
+BOOL AllocateAndInitializeSid(PSID_IDENTIFIER_AUTHORITY authority, BYTE count, DWORD s0, DWORD s1, DWORD s2, DWORD s3,
+                              DWORD s4, DWORD s5, DWORD s6, DWORD s7, PSID* sid) {
   if (!authority || !sid || count > 8) return Fail(ERROR_INVALID_PARAMETER);
   DWORD err = 0;
   if (FaultCheck("AllocateAndInitializeSid", "", &err)) return Fail(err);
@@ -85,7 +85,9 @@ BOOL IsValidSid(PSID sid) {
   return s->Revision == SID_REVISION && s->SubAuthorityCount <= SID_MAX_SUB_AUTHORITIES;
 }
 
-DWORD GetLengthSid(PSID sid) { return IsValidSid(sid) ? SidLength(static_cast<const SID*>(sid)->SubAuthorityCount) : 0; }
+DWORD GetLengthSid(PSID sid) {
+  return IsValidSid(sid) ? SidLength(static_cast<const SID*>(sid)->SubAuthorityCount) : 0;
+}
 
 BOOL EqualSid(PSID a, PSID b) {
   if (!IsValidSid(a) || !IsValidSid(b)) return Fail(ERROR_INVALID_SID);

@@ -51,7 +51,7 @@ struct VersionInfo {
   WORD product[4] = {0, 0, 0, 0};
   DWORD fileType = VFT_APP;
   DWORD fileSubtype = 0;
-  std::vector<DWORD> translations;                          // 0x04B00409 ...
+  std::vector<DWORD> translations;                           // 0x04B00409 ...
   std::vector<std::pair<std::string, std::string>> strings;  // "040904B0\CompanyName" -> text
 };
 // The sidecar text for a version block, and its parser (false on a malformed text).
