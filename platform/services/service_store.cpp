@@ -30,6 +30,8 @@ const char kConnectedTopic[] = "service-connected";
 
 namespace {
 
+constexpr int kStatusLogKept = 1000;  // statuses kept per service
+
 const bool kSchema = MachineRegisterSchema(
     "CREATE TABLE IF NOT EXISTS services("
     " name TEXT PRIMARY KEY COLLATE NOCASE, display_name TEXT NOT NULL, type INTEGER NOT NULL,"
@@ -238,6 +240,14 @@ void LogStatus(const std::string& name, const SERVICE_STATUS& s) {
                s.dwCheckPoint,  s.dwWaitHint};
   for (int i = 0; i < 7; ++i) sqlite3_bind_int64(*st, 2 + i, v[i]);
   sqlite3_step(*st);
+  // Keep the recent history only: a service restarted for years must not fill the disk.
+  CMachineStmt trim(
+      "DELETE FROM service_status_log WHERE name = ?1 AND seq <= (SELECT MAX(seq) FROM service_status_log"
+      " WHERE name = ?1) - ?2");
+  if (!trim.Ok()) return;
+  sqlite3_bind_text(*trim, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(*trim, 2, kStatusLogKept);
+  sqlite3_step(*trim);
 }
 
 bool DatabaseLocked() {

@@ -40,7 +40,8 @@ bool ServiceSetProgram(const std::string& name, const std::string& program);
 bool ServiceSetPendingTime(const std::string& name, DWORD pendingMs);
 bool ServiceIsRunning(const std::string& name);
 
-// Every status a program service reported through SetServiceStatus, oldest first.
+// The statuses a program service reported through SetServiceStatus, oldest first (the
+// most recent 1000).
 std::vector<SERVICE_STATUS> ServiceStatusLog(const std::string& name);
 
 // "STOPPED", "START_PENDING", "RUNNING", ...; "UNKNOWN" otherwise.
