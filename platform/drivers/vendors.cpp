@@ -38,6 +38,15 @@ void SetRadio(AdapterModel& m, bool on) {
   if (on && wasOff && m.ssidSet) ModelBeginAssociation(m);
 }
 
+// A radio switch the driver takes as a set (1 on, 0 off) and answers as a query.
+NDIS_STATUS RadioSwitch(OidIo& io, AdapterModel& m) {
+  if (!io.set) return io.AnswerValue((DWORD)(m.radioOn ? 1 : 0));
+  NDIS_STATUS status;
+  if (!io.Has(4, &status)) return status;
+  SetRadio(m, io.Dword() != 0);
+  return NDIS_STATUS_SUCCESS;
+}
+
 NDIS_STATUS AnswerSized(OidIo& io, const void* data, DWORD n, DWORD size) {
   std::vector<BYTE> out(size, 0);
   memcpy(out.data(), data, n < size ? n : size);
@@ -136,15 +145,7 @@ const VendorOid kAtheros[] = {
        return NDIS_STATUS_SUCCESS;
      },
      false},
-    {0xFF300000, 4, 1,
-     [](OidIo& io, AdapterModel& m) {
-       if (!io.set) return io.AnswerValue((DWORD)(m.radioOn ? 1 : 0));
-       NDIS_STATUS status;
-       if (!io.Has(4, &status)) return status;
-       SetRadio(m, io.Dword() != 0);
-       return NDIS_STATUS_SUCCESS;
-     },
-     false},
+    {0xFF300000, 4, 1, RadioSwitch, false},
     {0xFF300008, 512, 0,
      [](OidIo& io, AdapterModel& m) {  // a whole profile: name, network type, privacy
        if (!io.set) return NDIS_STATUS_NOT_SUPPORTED;
@@ -183,15 +184,7 @@ const VendorOid kRalink[] = {
     {0x0D710108, 4, 0, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)(m.radioOn ? 1 : 0)); }, false},
     {0x0D710111, 32, 0, nullptr, false},
     {0x0D71011B, 4, 0, nullptr, false},
-    {0x0DF10108, 4, 1,
-     [](OidIo& io, AdapterModel& m) {
-       if (!io.set) return io.AnswerValue((DWORD)(m.radioOn ? 1 : 0));
-       NDIS_STATUS status;
-       if (!io.Has(4, &status)) return status;
-       SetRadio(m, io.Dword() != 0);
-       return NDIS_STATUS_SUCCESS;
-     },
-     false},
+    {0x0DF10108, 4, 1, RadioSwitch, false},
     {0x0DF1010C, 0, 0, nullptr, false},
     {0x0DF1011C, 524, 0, nullptr, false},
     {0xFF500000, 4, 0, nullptr, false},

@@ -99,23 +99,22 @@ bool Validate(RadioNetwork* n, std::string* error) {
   return true;
 }
 
+// Binds the network's fields to ?1..?12 in kColumns' order.
+void Bind(sqlite3_stmt* st, const RadioNetwork& n) {
+  sqlite3_bind_blob(st, 1, n.ssid.data(), (int)n.ssid.size(), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(st, 2, n.bssid, 6, SQLITE_TRANSIENT);
+  const int numbers[] = {(int)n.channel, n.rssi, n.noise, n.hidden, n.adhoc, n.ht, n.ht40, (int)n.security};
+  for (int i = 0; i < 8; ++i) sqlite3_bind_int(st, 3 + i, numbers[i]);
+  sqlite3_bind_text(st, 11, n.key.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(st, 12, (int)n.wepIndex);
+}
+
 bool Insert(const RadioNetwork& n) {
   std::string sql = std::string("INSERT INTO radio_networks(") + kColumns +
                     ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return false;
-  sqlite3_bind_blob(*st, 1, n.ssid.data(), (int)n.ssid.size(), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(*st, 2, n.bssid, 6, SQLITE_TRANSIENT);
-  sqlite3_bind_int(*st, 3, (int)n.channel);
-  sqlite3_bind_int(*st, 4, n.rssi);
-  sqlite3_bind_int(*st, 5, n.noise);
-  sqlite3_bind_int(*st, 6, n.hidden);
-  sqlite3_bind_int(*st, 7, n.adhoc);
-  sqlite3_bind_int(*st, 8, n.ht);
-  sqlite3_bind_int(*st, 9, n.ht40);
-  sqlite3_bind_int(*st, 10, (int)n.security);
-  sqlite3_bind_text(*st, 11, n.key.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_int(*st, 12, (int)n.wepIndex);
+  Bind(*st, n);
   return sqlite3_step(*st) == SQLITE_DONE;
 }
 
@@ -213,18 +212,7 @@ bool RadioUpdate(const std::string& ssid, const RadioNetwork& network, std::stri
                     " adhoc=?7, ht=?8, ht40=?9, security=?10, secret=?11, wep_index=?12 WHERE ssid=?13";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return false;
-  sqlite3_bind_blob(*st, 1, n.ssid.data(), (int)n.ssid.size(), SQLITE_TRANSIENT);
-  sqlite3_bind_blob(*st, 2, n.bssid, 6, SQLITE_TRANSIENT);
-  sqlite3_bind_int(*st, 3, (int)n.channel);
-  sqlite3_bind_int(*st, 4, n.rssi);
-  sqlite3_bind_int(*st, 5, n.noise);
-  sqlite3_bind_int(*st, 6, n.hidden);
-  sqlite3_bind_int(*st, 7, n.adhoc);
-  sqlite3_bind_int(*st, 8, n.ht);
-  sqlite3_bind_int(*st, 9, n.ht40);
-  sqlite3_bind_int(*st, 10, (int)n.security);
-  sqlite3_bind_text(*st, 11, n.key.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_int(*st, 12, (int)n.wepIndex);
+  Bind(*st, n);
   sqlite3_bind_blob(*st, 13, ssid.data(), (int)ssid.size(), SQLITE_TRANSIENT);
   if (sqlite3_step(*st) != SQLITE_DONE) {
     if (error) *error = "a network with this SSID exists";
