@@ -14,9 +14,6 @@
 
 namespace sim {
 
-// Filled in by the drawing layer; until then painting only validates.
-LRESULT (*g_uiDefaultPaint)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) = nullptr;
-
 namespace {
 
 LRESULT HitTest(HWND hwnd, LPARAM lParam) {
@@ -66,7 +63,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETTEXT:
       UiSetText(hwnd, reinterpret_cast<const char*>(lParam));
-      UiNotifySurface(UiTopLevelOf(hwnd));
+      // A caption shows the text: repaint the frame.
+      if ((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INTERNALPAINT | RDW_NOCHILDREN);
       return TRUE;
     case WM_GETTEXT: {
       char* buffer = reinterpret_cast<char*>(lParam);
@@ -155,9 +154,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
-      if (g_uiDefaultPaint) return g_uiDefaultPaint(hwnd, msg, wParam, lParam);
-      if (msg == WM_PAINT) ValidateRect(hwnd, nullptr);
-      return 0;
+      return UiDefaultPaint(hwnd, msg, wParam, lParam);
     default: return 0;
   }
 }

@@ -89,7 +89,9 @@ HWND FindPaint(DWORD tid, HWND filter) {
   for (HWND h : UiAllWindows()) {
     CWindowRec* w = UiFind(h);
     if (!w || w->threadId != tid) continue;
-    if (IsRectEmpty(&w->update) && !w->internalPaint) continue;
+    RECT client = UiClientRect(*w);
+    bool framed = client.right != w->rect.right - w->rect.left || client.bottom != w->rect.bottom - w->rect.top;
+    if (IsRectEmpty(&w->update) && !w->internalPaint && !(w->frameDirty && framed)) continue;
     if (!UiIsReallyVisible(h)) continue;
     if (filter && filter != (HWND)(LONG_PTR)-1 && h != filter && !IsChild(filter, h)) continue;
     return h;
@@ -271,6 +273,7 @@ bool Fetch(CMsgQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bo
         nextDue = std::min(nextDue, t.due);
       }
     }
+    UiQueueIdle();
     if (!wait) return false;
     std::unique_lock<std::mutex> lock(q.lock);
     if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit) continue;
@@ -637,10 +640,18 @@ LRESULT DispatchMessageA(const MSG* msg) {
   }
   LRESULT r = UiCallProc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
   if (msg->message == WM_PAINT && IsWindow(msg->hwnd)) {
-    // A handler that neither painted nor validated would be asked again forever; Windows
-    // clears the internal-paint flag here for the same reason.
-    std::lock_guard<std::recursive_mutex> lock(UiLock());
-    if (CWindowRec* w = UiFind(msg->hwnd)) w->internalPaint = false;
+    // A handler that did not call BeginPaint would be asked again forever for the frame or
+    // an internal paint; Windows clears both here for the same reason.
+    bool frame = false;
+    {
+      std::lock_guard<std::recursive_mutex> lock(UiLock());
+      if (CWindowRec* w = UiFind(msg->hwnd)) {
+        w->internalPaint = false;
+        frame = w->frameDirty;
+        w->frameDirty = false;
+      }
+    }
+    if (frame) SendMessageA(msg->hwnd, WM_NCPAINT, 1, 0);
   }
   q.currentKeep.reset();
   return r;
@@ -822,6 +833,14 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
       std::lock_guard<std::recursive_mutex> lock(UiLock());
       if (CWindowRec* w = UiFind(h)) {
         w->internalPaint = true;
+        UiWakeThread(w->threadId);
+      }
+    }
+    if (flags & RDW_FRAME) {
+      std::lock_guard<std::recursive_mutex> lock(UiLock());
+      if (CWindowRec* w = UiFind(h)) {
+        w->frameDirty = true;
+        if (!(flags & RDW_INVALIDATE)) w->internalPaint = true;
         UiWakeThread(w->threadId);
       }
     }

@@ -66,6 +66,7 @@ struct CWindowRec {
   RECT update{};
   bool erase = false;
   bool internalPaint = false;
+  bool frameDirty = true;  // WM_NCPAINT due at the next BeginPaint
   std::map<std::string, HANDLE> props;
   std::shared_ptr<CSurface> surface;  // top-level windows only
   HFONT font = nullptr;
@@ -178,7 +179,11 @@ void UiEnsureBus();
 // The private per-user folder of the UI facility under the machine's run/ folder.
 std::string UiUserDir();
 
-// ---- hooks for the drawing layer ----
+// ---- the drawing layer (paint.cpp) ----
+// DefWindowProc's painting, erasing, frame drawing and control colours.
+LRESULT UiDefaultPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The calling thread's queue has nothing to do (snapshots are written then).
+void UiQueueIdle();
 // Called when a top-level window's surface changed size or content (presenter, snapshots).
 void UiNotifySurface(HWND top);
 void UiNotifyDestroyed(HWND top);

@@ -55,7 +55,7 @@ TEST_F(QueueTest, PostedBeforePaintBeforeTimersAndQuitLast) {
   // WM_QUIT waits for the posted messages but comes before paint and timers.
   EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_QUIT}));
   PumpAll();
-  EXPECT_EQ(log.Take(), "top:WM_USER top:WM_PAINT top:WM_TIMER");
+  EXPECT_EQ(log.Take(), "top:WM_USER top:WM_PAINT top:WM_ERASEBKGND top:WM_TIMER");
 }
 
 TEST_F(QueueTest, PaintComesOnceAfterInvalidationWhenTheQueueIsIdle) {
@@ -73,8 +73,8 @@ TEST_F(QueueTest, PaintComesOnceAfterInvalidationWhenTheQueueIsIdle) {
   InvalidateRect(child, nullptr, TRUE);
   EXPECT_TRUE(GetUpdateRect(child, &upd, FALSE));
   EXPECT_EQ(upd.right, 40);
-  UpdateWindow(child);  // paints at once, without the queue
-  EXPECT_EQ(log.Take(), "child:WM_PAINT");
+  UpdateWindow(child);  // paints at once, without the queue; the erase comes from BeginPaint
+  EXPECT_EQ(log.Take(), "child:WM_PAINT child:WM_ERASEBKGND");
   ShowWindow(child, SW_HIDE);
   InvalidateRect(child, nullptr, TRUE);  // hidden windows are not painted
   PumpAll();

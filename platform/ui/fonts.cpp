@@ -1,0 +1,347 @@
+// Fonts: LOGFONT to a font file through fontconfig, glyphs and metrics through FreeType, and
+// the fixed-metric test font; TextOutA and ExtTextOutA, extents and metrics.
+//
+// Sizes follow Windows: a negative height is the em size in pixels, a positive one the cell
+// height (ascent + descent from the OS/2 table's Windows metrics), so "Arial" resolving to
+// Liberation Sans lays out as it does on Windows. Text is Windows-1252; glyphs are grey
+// antialiased and blended over the target (thresholded on monochrome bitmaps). When no font
+// file can be found the test font stands in, so drawing never fails for want of fonts.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+#include "platform/base/text.h"
+#include "platform/ui/gdi_internal.h"
+#include "platform/ui/gdi_sim.h"
+
+namespace sim {
+namespace {
+
+std::atomic<bool> g_testForAll{false};
+
+struct CFaceKey {
+  std::string family;
+  bool bold, italic;
+  bool operator<(const CFaceKey& o) const {
+    return std::tie(family, bold, italic) < std::tie(o.family, o.bold, o.italic);
+  }
+};
+
+struct CFace {
+  FT_Face face = nullptr;
+  std::string file;
+  int upem = 2048, winAscent = 0, winDescent = 0, avgWidth = 0;
+};
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+std::map<CFaceKey, CFace*>& Faces() {
+  static auto* m = new std::map<CFaceKey, CFace*>();
+  return *m;
+}
+
+std::string Family(const LOGFONTA& lf) {
+  std::string f(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  // The dialog manager's logical faces are the sans-serif face.
+  if (f.empty() || f == "MS Shell Dlg" || f == "MS Shell Dlg 2" || f == "MS Sans Serif" || f == "System" ||
+      f == "Tahoma")
+    return "Arial";
+  return f;
+}
+
+bool IsTest(const LOGFONTA& lf) {
+  return g_testForAll.load() || strncmp(lf.lfFaceName, UI_TEST_FONT_FACE, LF_FACESIZE) == 0;
+}
+
+CFace* FindFace(const LOGFONTA& lf) {
+  if (IsTest(lf) || !Library()) return nullptr;
+  CFaceKey key{Family(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
+  auto& faces = Faces();
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  CFace* result = nullptr;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)key.family.c_str());
+  FcPatternAddInteger(pat, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FT_Face face = nullptr;
+    if (FT_New_Face(Library(), (const char*)file, index, &face) == 0) {
+      result = new CFace;
+      result->face = face;
+      result->file = (const char*)file;
+      result->upem = face->units_per_EM ? face->units_per_EM : 2048;
+      TT_OS2* os2 = (TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+      if (os2 && os2->usWinAscent) {
+        result->winAscent = os2->usWinAscent;
+        result->winDescent = os2->usWinDescent;
+        result->avgWidth = os2->xAvgCharWidth;
+      } else {
+        result->winAscent = face->ascender;
+        result->winDescent = -face->descender;
+        result->avgWidth = result->upem / 2;
+      }
+    }
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pat);
+  faces[key] = result;
+  return result;
+}
+
+struct CMetrics {
+  int ppem, ascent, descent, height, avg, maxw;
+};
+
+int TestCellHeight(const LOGFONTA& lf) { return lf.lfHeight == 0 ? 16 : std::abs((int)lf.lfHeight); }
+
+CMetrics Measure(const LOGFONTA& lf, CFace* f) {
+  CMetrics m{};
+  if (!f) {
+    int h = TestCellHeight(lf);
+    m.ppem = h;
+    m.height = h;
+    m.ascent = h * 4 / 5;
+    m.descent = h - m.ascent;
+    m.avg = m.maxw = (h + 1) / 2;
+    return m;
+  }
+  int cell = f->winAscent + f->winDescent;
+  if (lf.lfHeight < 0)
+    m.ppem = -lf.lfHeight;
+  else if (lf.lfHeight > 0)
+    m.ppem = std::max(1, (int)std::lround((double)lf.lfHeight * f->upem / cell));
+  else
+    m.ppem = 13;
+  m.ascent = (int)std::lround((double)f->winAscent * m.ppem / f->upem);
+  m.descent = (int)std::lround((double)f->winDescent * m.ppem / f->upem);
+  m.height = m.ascent + m.descent;
+  m.avg = std::max(1, (int)std::lround((double)f->avgWidth * m.ppem / f->upem));
+  m.maxw = std::max(m.avg, (int)std::lround((double)(f->face->bbox.xMax - f->face->bbox.xMin) * m.ppem / f->upem));
+  return m;
+}
+
+char16_t Unicode(unsigned char c) {
+  WString w = AnsiToWide((const char*)&c, 1);
+  return w.empty() ? u'?' : w[0];
+}
+
+bool TestInk(unsigned char c) { return c > 32 && c != 127 && c != 0xA0; }
+
+int Advance(CFace* f, const CMetrics& m, unsigned char c) {
+  if (!f) return m.avg;
+  FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)m.ppem);
+  if (FT_Load_Char(f->face, Unicode(c), FT_LOAD_DEFAULT) != 0) return m.avg;
+  return (int)((f->face->glyph->advance.x + 32) >> 6);
+}
+
+}  // namespace
+
+void GdiUseTestFontForAll(bool on) { g_testForAll.store(on); }
+
+std::string GdiFontFile(const LOGFONTA& lf) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  CFace* f = FindFace(lf);
+  return f ? f->file : std::string();
+}
+
+void GdiTextExtent(const LOGFONTA& lf, const char* text, int length, SIZE* size) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  CFace* f = FindFace(lf);
+  CMetrics m = Measure(lf, f);
+  int w = 0;
+  for (int i = 0; i < length; ++i) w += Advance(f, m, (unsigned char)text[i]);
+  size->cx = w;
+  size->cy = m.height;
+}
+
+void GdiTextMetrics(const LOGFONTA& lf, TEXTMETRICA* tm) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  CFace* f = FindFace(lf);
+  CMetrics m = Measure(lf, f);
+  memset(tm, 0, sizeof(*tm));
+  tm->tmHeight = m.height;
+  tm->tmAscent = m.ascent;
+  tm->tmDescent = m.descent;
+  tm->tmInternalLeading = std::max(0, m.height - m.ppem);
+  tm->tmExternalLeading = f ? std::max(0, m.ppem / 12) : 0;
+  tm->tmAveCharWidth = m.avg;
+  tm->tmMaxCharWidth = m.maxw;
+  tm->tmWeight = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = 96;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFF;
+  tm->tmDefaultChar = 0x1F;
+  tm->tmBreakChar = 0x20;
+  tm->tmItalic = lf.lfItalic;
+  tm->tmUnderlined = lf.lfUnderline;
+  tm->tmStruckOut = lf.lfStrikeOut;
+  tm->tmPitchAndFamily = f ? (VARIABLE_PITCH | FF_SWISS) : FIXED_PITCH;
+  tm->tmCharSet = lf.lfCharSet;
+}
+
+void GdiDrawText(CTarget& t, const LOGFONTA& lf, int x, int y, const char* text, int length, uint32_t color,
+                 int underlineIndex) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  CFace* f = FindFace(lf);
+  CMetrics m = Measure(lf, f);
+  auto blend = [&](int px, int py, int alpha) {
+    if (alpha <= 0 || px < t.clip.left || px >= t.clip.right || py < t.clip.top || py >= t.clip.bottom) return;
+    uint32_t& d = t.px[(size_t)py * t.width + px];
+    if (t.mono) {
+      if (alpha >= 128) d = color ? 1u : 0u;
+      return;
+    }
+    if (alpha >= 255) {
+      d = color;
+      return;
+    }
+    uint32_t out = 0;
+    for (int sh = 0; sh <= 16; sh += 8) {
+      int dc = (d >> sh) & 0xFF, sc = (color >> sh) & 0xFF;
+      out |= (uint32_t)((dc * (255 - alpha) + sc * alpha + 127) / 255) << sh;
+    }
+    d = out;
+  };
+  int pen = x;
+  int baseline = y + m.ascent;
+  for (int i = 0; i < length; ++i) {
+    unsigned char c = (unsigned char)text[i];
+    int adv;
+    if (!f) {
+      adv = m.avg;
+      if (TestInk(c))
+        for (int yy = y; yy < baseline; ++yy)
+          for (int xx = pen; xx < pen + adv - 1; ++xx) blend(xx, yy, 255);
+    } else {
+      FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)m.ppem);
+      if (FT_Load_Char(f->face, Unicode(c), FT_LOAD_RENDER) != 0) {
+        pen += m.avg;
+        continue;
+      }
+      FT_GlyphSlot g = f->face->glyph;
+      const FT_Bitmap& bm = g->bitmap;
+      for (unsigned row = 0; row < bm.rows; ++row)
+        for (unsigned col = 0; col < bm.width; ++col) {
+          int a;
+          if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+            a = (bm.buffer[row * bm.pitch + col / 8] >> (7 - col % 8)) & 1 ? 255 : 0;
+          else
+            a = bm.buffer[row * bm.pitch + col];
+          blend(pen + g->bitmap_left + (int)col, baseline - g->bitmap_top + (int)row, a);
+        }
+      adv = (int)((g->advance.x + 32) >> 6);
+    }
+    if (i == underlineIndex || lf.lfUnderline)
+      for (int xx = pen; xx < pen + adv; ++xx) blend(xx, baseline + 1, 255);
+    if (lf.lfStrikeOut)
+      for (int xx = pen; xx < pen + adv; ++xx) blend(xx, baseline - m.ascent / 3, 255);
+    pen += adv;
+  }
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size) {
+  CDcObj* dc = GdiDc(hdc);
+  if (!dc || !size || (!text && length > 0)) return FALSE;
+  if (length < 0) length = 0;
+  GdiTextExtent(GdiDcFont(*dc), text, length, size);
+  return TRUE;
+}
+
+BOOL GetTextExtentPointA(HDC hdc, LPCSTR text, int length, LPSIZE size) {
+  return GetTextExtentPoint32A(hdc, text, length, size);
+}
+
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA metrics) {
+  CDcObj* dc = GdiDc(hdc);
+  if (!dc || !metrics) return FALSE;
+  GdiTextMetrics(GdiDcFont(*dc), metrics);
+  return TRUE;
+}
+
+int GetTextFaceA(HDC hdc, int size, LPSTR face) {
+  CDcObj* dc = GdiDc(hdc);
+  if (!dc) return 0;
+  LOGFONTA lf = GdiDcFont(*dc);
+  std::string name = IsTest(lf) ? UI_TEST_FONT_FACE : Family(lf);
+  if (face && size > 0) SafeCopy(face, (size_t)size, name.c_str());
+  return (int)name.size();
+}
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT length, const INT*) {
+  std::lock_guard<std::recursive_mutex> lock(GdiLock());
+  CDcObj* dc = GdiDc(hdc);
+  CTarget t;
+  if (!dc || !GdiResolve(*dc, &t)) return FALSE;
+  LOGFONTA lf = GdiDcFont(*dc);
+  SIZE ext{0, 0};
+  if (text && length) GdiTextExtent(lf, text, (int)length, &ext);
+  TEXTMETRICA tm;
+  GdiTextMetrics(lf, &tm);
+  UINT align = dc->st.align;
+  if (align & TA_UPDATECP) {
+    x = dc->st.pos.x;
+    y = dc->st.pos.y;
+  }
+  int left = x, top = y;
+  if ((align & TA_CENTER) == TA_CENTER)
+    left = x - ext.cx / 2;
+  else if (align & TA_RIGHT)
+    left = x - ext.cx;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    top = y - tm.tmAscent;
+  else if (align & TA_BOTTOM)
+    top = y - tm.tmHeight;
+  if (align & TA_UPDATECP) dc->st.pos.x = (align & TA_RIGHT) ? x - ext.cx : x + ext.cx;
+  if (rect && (options & ETO_OPAQUE)) {
+    CBrushObj b;
+    b.color = dc->st.bk;
+    GdiFillTarget(*dc, t, GdiRectToTarget(*dc, t, *rect), b);
+  }
+  if (rect && (options & ETO_CLIPPED)) {
+    RECT r = GdiRectToTarget(*dc, t, *rect);
+    IntersectRect(&t.clip, &t.clip, &r);
+  }
+  if (!text || !length) return TRUE;
+  if (dc->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
+    CBrushObj b;
+    b.color = dc->st.bk;
+    GdiFillTarget(*dc, t, GdiRectToTarget(*dc, t, RECT{left, top, left + ext.cx, top + ext.cy}), b);
+  }
+  POINT p = GdiToTarget(*dc, t, left, top);
+  GdiDrawText(t, lf, p.x, p.y, text, (int)length, GdiStoreColor(t, dc->st.text), -1);
+  if (t.surface) t.surface->serial++;
+  return TRUE;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
+  if (length < 0) return FALSE;
+  return ExtTextOutA(hdc, x, y, 0, nullptr, text, (UINT)length, nullptr);
+}
