@@ -30,7 +30,7 @@ void CCommandServer::SetDeviceCallbackHook(PFN_DEVICE_CALLBACK_HOOK hook) { g_de
 
 CCommandServer::CCommandServer(const CRequestTable& table)
     : m_hStopEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
-      m_hWakeEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+      m_hWakeEvent(WSA_INVALID_EVENT),
       m_socket(INVALID_SOCKET),
       m_client(INVALID_SOCKET),
       m_hThread(nullptr),
@@ -45,7 +45,10 @@ CCommandServer::CCommandServer(const CRequestTable& table)
       m_recvBuffer(kReceiveBufferSize) {
   m_szDeviceName[0] = 0;
   memset(&m_wsaData, 0, sizeof(m_wsaData));
-  m_winsockReady = WSAStartup(MAKEWORD(2, 2), &m_wsaData) == 0 && m_hStopEvent && m_hWakeEvent;
+  m_winsockReady = WSAStartup(MAKEWORD(2, 2), &m_wsaData) == 0;
+  // A Winsock event, so that waking the thread also ends its wait on the sockets.
+  if (m_winsockReady) m_hWakeEvent = WSACreateEvent();
+  m_winsockReady = m_winsockReady && m_hStopEvent && m_hWakeEvent != WSA_INVALID_EVENT;
   if (m_winsockReady && g_deviceCallbackHook) g_deviceCallbackHook(this, TRUE);
 }
 
@@ -54,7 +57,7 @@ CCommandServer::~CCommandServer() {
   WritePortFile(0);
   if (m_winsockReady && g_deviceCallbackHook) g_deviceCallbackHook(this, FALSE);
   if (m_hStopEvent) CloseHandle(m_hStopEvent);
-  if (m_hWakeEvent) CloseHandle(m_hWakeEvent);
+  if (m_hWakeEvent != WSA_INVALID_EVENT) WSACloseEvent(m_hWakeEvent);
   if (m_winsockReady) WSACleanup();
 }
 
@@ -75,7 +78,7 @@ BOOL CCommandServer::Start(DWORD port) {
   m_port = port;
   if (!OpenListener()) return FALSE;
   m_stopRequested = false;
-  ResetEvent(m_hWakeEvent);
+  WSAResetEvent(m_hWakeEvent);
   ResetEvent(m_hStopEvent);
   m_hThread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_dwThreadId);
   if (!m_hThread) {
@@ -91,7 +94,7 @@ BOOL CCommandServer::Start(DWORD port) {
 BOOL CCommandServer::Stop() {
   if (!m_started) return TRUE;
   m_stopRequested = true;
-  SetEvent(m_hWakeEvent);
+  WSASetEvent(m_hWakeEvent);
   // Every wait of the thread is bounded, so joining always ends.
   WaitForSingleObject(m_hThread, INFINITE);
   CloseHandle(m_hThread);
@@ -240,6 +243,8 @@ bool CCommandServer::ServeClient(SOCKET client, WSAEVENT event) {
     m_client = INVALID_SOCKET;
   }
   m_reader.Reset();
+  // A broken push woke us; a stop request keeps the event set for the loops above.
+  if (!m_stopRequested) WSAResetEvent(m_hWakeEvent);
   return keepRunning;
 }
 
@@ -301,7 +306,7 @@ BOOL CCommandServer::PushDeviceEvent(DWORD event, LPCSTR deviceName, void* conte
   if (!self->SendWhole(self->m_client, frame.data(), frame.size())) {
     // The stream is cut mid-frame: the server thread drops this client.
     self->m_clientBroken = true;
-    SetEvent(self->m_hWakeEvent);
+    WSASetEvent(self->m_hWakeEvent);
   }
   return TRUE;
 }

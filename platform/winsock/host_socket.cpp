@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +322,95 @@ int Poll(const int* fds, const short* events, short* revents, size_t count, int 
 // ---- the monitor --------------------------------------------------------------------------
 namespace {
 
+// What to poll for; 0 means leave the socket out this pass.
+short Interest(Entry& e, bool monitor = true) {
+  if (e.closed || !e.selected || !e.event || (monitor && e.direct)) return 0;
+  long want = e.selected & e.armed;
+  switch (e.state) {
+    case State::Listening:
+      return (want & kAccept) ? POLLIN : 0;
+    case State::Connecting:
+      return (want & kConnect) ? POLLOUT : 0;
+    case State::Connected: {
+      // Readiness is level-triggered: ask only for what is armed, and nothing for reading
+      // once the close was reported (end of stream stays readable for ever).
+      short ev = 0;
+      if ((want & kRead) && !e.closeReported) ev |= POLLIN;
+      if (want & kWrite) ev |= POLLOUT;
+      if ((e.selected & kClose) && !e.closeReported && !e.closeDeferred) ev |= POLLRDHUP;
+      return ev;
+    }
+    case State::Idle:
+      return 0;
+  }
+  return 0;
+}
+
+void Record(Entry& e, long bit, int index, int error, long* fresh) {
+  e.recorded |= bit;
+  e.errors[index] = error;
+  e.armed &= ~bit;
+  *fresh |= bit;
+}
+
+int PendingError(int fd) {
+  int v = 0;
+  socklen_t l = sizeof(v);
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &v, &l) != 0) return WSAENETDOWN;
+  return v ? ToWsa(v) : 0;
+}
+
+// Turns one poll result into recorded events; returns the bits newly recorded.
+long Handle(Entry& e, short rev) {
+  long fresh = 0;
+  long want = e.selected & e.armed;
+  if (e.state == State::Listening) {
+    if ((rev & (POLLIN | POLLERR)) && (want & kAccept)) Record(e, kAccept, kAcceptBit, 0, &fresh);
+    return fresh;
+  }
+  if (e.state == State::Connecting) {
+    if (rev & (POLLOUT | POLLERR | POLLHUP)) {
+      int error = PendingError(e.fd);
+      Record(e, kConnect, kConnectBit, error, &fresh);
+      if (!error) {
+        e.state = State::Connected;
+        e.armed |= kWrite;
+      }
+    }
+    return fresh;
+  }
+  if (e.state != State::Connected) return 0;
+  // Peek rather than count: the owner may read between the poll and this look, and only
+  // a peek of 0 bytes means the stream has really ended.
+  char byte;
+  ssize_t peeked = ::recv(e.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  bool readable = peeked > 0;
+  bool ended = peeked == 0;
+  if ((rev & POLLIN) && readable && (want & kRead)) Record(e, kRead, kReadBit, 0, &fresh);
+  if ((rev & POLLOUT) && (want & kWrite)) Record(e, kWrite, kWriteBit, 0, &fresh);
+  bool hangup = (rev & (POLLRDHUP | POLLHUP | POLLERR)) || ((rev & POLLIN) && ended);
+  if (hangup && !e.closeReported) {
+    if (readable) {
+      e.closeDeferred = true;  // the reads come first, as Winsock orders them
+    } else {
+      int error = PendingError(e.fd);
+      if (e.selected & kClose)
+        Record(e, kClose, kCloseBit, error == WSAECONNRESET ? WSAECONNRESET : error ? WSAECONNABORTED : 0,
+               &fresh);
+      e.closeReported = true;
+    }
+  }
+  return fresh;
+}
+
+// Wake descriptors of Winsock events: an event set from another thread must also end a
+// direct wait, which sleeps in poll() rather than on the kernel-object table.
+std::mutex g_wakeMutex;
+std::map<HANDLE, int>& WakeFds() {
+  static auto* m = new std::map<HANDLE, int>;
+  return *m;
+}
+
 class CMonitor {
  public:
   static CMonitor& Get() {
@@ -365,83 +455,6 @@ class CMonitor {
     (void)n;
   }
 
-  // What to poll for; 0 means leave the socket out this pass.
-  static short Interest(Entry& e) {
-    if (e.closed || !e.selected || !e.event) return 0;
-    long want = e.selected & e.armed;
-    switch (e.state) {
-      case State::Listening:
-        return (want & kAccept) ? POLLIN : 0;
-      case State::Connecting:
-        return (want & kConnect) ? POLLOUT : 0;
-      case State::Connected: {
-        // Readiness is level-triggered: ask only for what is armed, and nothing for reading
-        // once the close was reported (end of stream stays readable for ever).
-        short ev = 0;
-        if ((want & kRead) && !e.closeReported) ev |= POLLIN;
-        if (want & kWrite) ev |= POLLOUT;
-        if ((e.selected & kClose) && !e.closeReported && !e.closeDeferred) ev |= POLLRDHUP;
-        return ev;
-      }
-      case State::Idle:
-        return 0;
-    }
-    return 0;
-  }
-
-  static void Record(Entry& e, long bit, int index, int error, long* fresh) {
-    e.recorded |= bit;
-    e.errors[index] = error;
-    e.armed &= ~bit;
-    *fresh |= bit;
-  }
-
-  static int PendingError(int fd) {
-    int v = 0;
-    socklen_t l = sizeof(v);
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &v, &l) != 0) return WSAENETDOWN;
-    return v ? ToWsa(v) : 0;
-  }
-
-  // Turns one poll result into recorded events; returns the bits newly recorded.
-  static long Handle(Entry& e, short rev) {
-    long fresh = 0;
-    long want = e.selected & e.armed;
-    if (e.state == State::Listening) {
-      if ((rev & (POLLIN | POLLERR)) && (want & kAccept)) Record(e, kAccept, kAcceptBit, 0, &fresh);
-      return fresh;
-    }
-    if (e.state == State::Connecting) {
-      if (rev & (POLLOUT | POLLERR | POLLHUP)) {
-        int error = PendingError(e.fd);
-        Record(e, kConnect, kConnectBit, error, &fresh);
-        if (!error) {
-          e.state = State::Connected;
-          e.armed |= kWrite;
-        }
-      }
-      return fresh;
-    }
-    if (e.state != State::Connected) return 0;
-    int readable = 0;
-    ::ioctl(e.fd, FIONREAD, &readable);
-    if ((rev & POLLIN) && readable > 0 && (want & kRead)) Record(e, kRead, kReadBit, 0, &fresh);
-    if ((rev & POLLOUT) && (want & kWrite)) Record(e, kWrite, kWriteBit, 0, &fresh);
-    bool hangup = (rev & (POLLRDHUP | POLLHUP | POLLERR)) || ((rev & POLLIN) && readable == 0);
-    if (hangup && !e.closeReported) {
-      if (readable > 0) {
-        e.closeDeferred = true;  // the reads come first, as Winsock orders them
-      } else {
-        int error = PendingError(e.fd);
-        if (e.selected & kClose)
-          Record(e, kClose, kCloseBit, error == WSAECONNRESET ? WSAECONNRESET : error ? WSAECONNABORTED : 0,
-                 &fresh);
-        e.closeReported = true;
-      }
-    }
-    return fresh;
-  }
-
   void Run() {
     std::vector<pollfd> fds;
     std::vector<std::shared_ptr<Entry>> polled;
@@ -476,7 +489,10 @@ class CMonitor {
           if (e.closed) continue;
           if (Handle(e, fds[i].revents)) toSet = e.event;
         }
-        if (toSet) SetEvent(toSet);
+        if (toSet) {
+          SetEvent(toSet);
+          EventWakeSignal(toSet);
+        }
       }
     }
   }
@@ -492,6 +508,79 @@ class CMonitor {
 
 void MonitorUpdate(const std::shared_ptr<Entry>& entry) { CMonitor::Get().Update(entry); }
 void MonitorForget(const std::shared_ptr<Entry>& entry) { CMonitor::Get().Forget(entry); }
+
+void EventWakeRegister(HANDLE event) {
+  int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) return;  // the event still works, through the slower wait
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  WakeFds()[event] = fd;
+}
+
+void EventWakeUnregister(HANDLE event) {
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  auto it = WakeFds().find(event);
+  if (it == WakeFds().end()) return;
+  ::close(it->second);
+  WakeFds().erase(it);
+}
+
+void EventWakeSignal(HANDLE event) {
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  auto it = WakeFds().find(event);
+  if (it == WakeFds().end()) return;
+  uint64_t one = 1;
+  ssize_t n = ::write(it->second, &one, sizeof(one));
+  (void)n;
+}
+
+bool EventWakeKnown(HANDLE event) {
+  std::lock_guard<std::mutex> lock(g_wakeMutex);
+  return WakeFds().count(event) != 0;
+}
+
+void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count,
+                int timeoutMs) {
+  std::vector<pollfd> fds;
+  std::vector<std::shared_ptr<Entry>> polled;
+  {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    for (size_t i = 0; i < count; ++i) {
+      auto it = WakeFds().find(events[i]);
+      if (it != WakeFds().end()) fds.push_back(pollfd{it->second, POLLIN, 0});
+    }
+  }
+  const size_t wakeCount = fds.size();
+  for (const auto& e : entries) {
+    std::lock_guard<std::mutex> el(e->m);
+    short ev = Interest(*e, false);
+    if (!ev) continue;
+    e->direct = true;
+    fds.push_back(pollfd{e->fd, ev, 0});
+    polled.push_back(e);
+  }
+  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+  {
+    // Drain under the lock: the descriptor cannot be closed meanwhile.
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    for (size_t i = 0; i < wakeCount; ++i) {
+      uint64_t v;
+      if (fds[i].revents)
+        while (::read(fds[i].fd, &v, sizeof(v)) > 0) {
+        }
+    }
+  }
+  for (size_t i = wakeCount; i < fds.size(); ++i) {
+    if (!fds[i].revents) continue;
+    Entry& e = *polled[i - wakeCount];
+    HANDLE toSet = nullptr;
+    {
+      std::lock_guard<std::mutex> el(e.m);
+      if (e.closed) continue;
+      if (Handle(e, fds[i].revents)) toSet = e.event;
+    }
+    if (toSet) SetEvent(toSet);
+  }
+}
 
 // ---- socket owners ------------------------------------------------------------------------
 namespace {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/wintypes.h"
 
@@ -35,7 +36,10 @@ struct Entry {
   long recorded = 0;
   int errors[10] = {};
   bool closeReported = false;
-  bool closeDeferred = false;  // peer closed but unread data remains: report after the reads
+  bool closeDeferred = false;
+  // Its owner waits on it through WSAWaitForMultipleEvents and polls it itself, so the
+  // monitor leaves it alone: two pollers would mean two wake-ups for every arriving byte.
+  bool direct = false;  // peer closed but unread data remains: report after the reads
 };
 
 int Open(int af, int type, int protocol, int* err);
@@ -61,6 +65,18 @@ void MonitorUpdate(const std::shared_ptr<Entry>& entry);
 // Forgets the entry; when it returns the monitor no longer polls its descriptor, so the
 // caller may close it.
 void MonitorForget(const std::shared_ptr<Entry>& entry);
+
+// Winsock events that a thread can wait on together with sockets: each has a wake
+// descriptor that setting the event also signals.
+void EventWakeRegister(HANDLE event);
+void EventWakeUnregister(HANDLE event);
+void EventWakeSignal(HANDLE event);
+bool EventWakeKnown(HANDLE event);
+// Waits in the calling thread, up to timeoutMs, on the entries' sockets (for what the
+// monitor would watch) and on the events' wake descriptors; records what is ready and sets
+// the entries' events. The caller then looks at the events.
+void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count,
+                int timeoutMs);
 
 bool PeerOwnerUid(int fd, uint32_t* uid);
 uint32_t ProcessUid();

@@ -4,12 +4,14 @@
 // Every call that can fail asks FaultCheck first, with the call's name and, where there is
 // one, the address ("127.0.0.1:26100"), so a test can say "bind on 26100 fails with
 // WSAEADDRINUSE" or "the 2nd send fails".
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/base/faults.h"
 #include "platform/base/handle_table.h"
 #include "platform/base/lasterror.h"
@@ -100,14 +102,33 @@ Opt FindOpt(int level, int name) {
 
 // Re-arms an event that a call consumed and lets the monitor look again.
 void Rearm(const EntryPtr& e, long bits) {
-  bool watched;
+  bool changed;
   {
     std::lock_guard<std::mutex> lock(e->m);
+    long before = e->armed;
+    bool deferred = e->closeDeferred;
     e->armed |= bits & e->selected;
     if (bits & FD_READ) e->closeDeferred = false;
-    watched = e->selected != 0;
+    // Waking the monitor costs a thread switch: only when it has something new to watch.
+    changed = e->selected != 0 && !e->direct && (e->armed != before || e->closeDeferred != deferred || bits == 0);
   }
-  if (watched) sim::hostsock::MonitorUpdate(e);
+  if (changed) sim::hostsock::MonitorUpdate(e);
+}
+
+// The sockets whose selection signals one of the events.
+std::vector<EntryPtr> SelectedFor(const WSAEVENT* events, DWORD count) {
+  std::vector<EntryPtr> selected;
+  for (uint32_t id : Sockets().Ids()) {
+    EntryPtr e;
+    if (!Sockets().Lookup(id, &e) || !e) continue;
+    std::lock_guard<std::mutex> lock(e->m);
+    for (DWORD i = 0; i < count; ++i)
+      if (e->selected && e->event == events[i]) {
+        selected.push_back(e);
+        break;
+      }
+  }
+  return selected;
 }
 
 SOCKET Insert(EntryPtr e) { return (SOCKET)Sockets().Add(std::move(e)); }
@@ -393,11 +414,22 @@ int ioctlsocket(SOCKET s, long cmd, ULONG* argp) {
 // ---- event selection ----------------------------------------------------------------------
 WSAEVENT WSACreateEvent() {
   HANDLE h = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (!h) SetLastError(WSAENOBUFS);
-  return h ? h : WSA_INVALID_EVENT;
+  if (!h) {
+    SetLastError(WSAENOBUFS);
+    return WSA_INVALID_EVENT;
+  }
+  sim::hostsock::EventWakeRegister(h);
+  return h;
 }
-BOOL WSACloseEvent(WSAEVENT event) { return CloseHandle(event); }
-BOOL WSASetEvent(WSAEVENT event) { return SetEvent(event); }
+BOOL WSACloseEvent(WSAEVENT event) {
+  sim::hostsock::EventWakeUnregister(event);
+  return CloseHandle(event);
+}
+BOOL WSASetEvent(WSAEVENT event) {
+  BOOL ok = SetEvent(event);
+  if (ok) sim::hostsock::EventWakeSignal(event);
+  return ok;
+}
 BOOL WSAResetEvent(WSAEVENT event) { return ResetEvent(event); }
 
 int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents) {
@@ -434,10 +466,40 @@ int WSAEnumNetworkEvents(SOCKET s, WSAEVENT event, LPWSANETWORKEVENTS networkEve
   return 0;
 }
 
+// With real time and only Winsock events to wait for, the caller polls the sockets selected
+// for those events itself, so a request wakes the thread that serves it directly instead of
+// passing through the monitor; otherwise (virtual time, foreign handles, wait-all) the wait
+// goes to the kernel-object table.
 DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll, DWORD timeoutMs, BOOL) {
   if (count == 0 || count > WSA_MAXIMUM_WAIT_EVENTS || !events) {
-    SetLastError(WSAEINVAL);
+    SetLastError(WSA_INVALID_PARAMETER);
     return WSA_WAIT_FAILED;
+  }
+  bool direct = !waitAll && timeoutMs != 0 && !MachineClock().IsVirtual();
+  for (DWORD i = 0; direct && i < count; ++i) direct = sim::hostsock::EventWakeKnown(events[i]);
+  if (direct) {
+    const uint64_t start = MachineClock().NowMs();
+    for (;;) {
+      DWORD r = WaitForMultipleObjects(count, events, FALSE, 0);
+      if (r != WAIT_TIMEOUT) {
+        if (r == WAIT_FAILED) SetLastError(WSA_INVALID_HANDLE);
+        return r;
+      }
+      uint64_t elapsed = MachineClock().NowMs() - start;
+      if (timeoutMs != WSA_INFINITE && elapsed >= timeoutMs) return WSA_WAIT_TIMEOUT;
+      uint64_t slice = timeoutMs == WSA_INFINITE ? 200 : std::min<uint64_t>(timeoutMs - elapsed, 200);
+      sim::hostsock::DirectWait(SelectedFor(events, count), events, count, (int)slice);
+    }
+  }
+  // The monitor watches these events' sockets again while this kind of wait is in use.
+  for (const EntryPtr& e : SelectedFor(events, count)) {
+    bool was;
+    {
+      std::lock_guard<std::mutex> lock(e->m);
+      was = e->direct;
+      e->direct = false;
+    }
+    if (was) sim::hostsock::MonitorUpdate(e);
   }
   DWORD r = WaitForMultipleObjects(count, events, waitAll, timeoutMs);
   if (r == WAIT_FAILED) SetLastError(WSA_INVALID_HANDLE);

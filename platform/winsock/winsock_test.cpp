@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/base/faults.h"
 #include "platform/winsock/winsock2.h"
@@ -43,13 +44,57 @@ class WinsockTest : public ::testing::Test {
     return c;
   }
 
+};
+
+// Event selection answers the same whichever way the owner waits: polling the sockets itself
+// (Winsock events only), or through the monitor (a foreign event among them, or a plain
+// kernel-object wait).
+enum class WaitKind { kDirect, kWithForeignEvent, kKernelObject };
+
+class WinsockEventTest : public WinsockTest, public ::testing::WithParamInterface<WaitKind> {
+ protected:
+  void SetUp() override {
+    WinsockTest::SetUp();
+    m_foreign = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  }
+  void TearDown() override {
+    CloseHandle(m_foreign);
+    WinsockTest::TearDown();
+  }
   // Waits for the event and returns the recorded events.
   long WaitEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* ne) {
-    EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &ev, FALSE, 10000, FALSE));
+    HANDLE both[2] = {ev, m_foreign};
+    switch (GetParam()) {
+      case WaitKind::kDirect:
+        EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &ev, FALSE, 10000, FALSE));
+        break;
+      case WaitKind::kWithForeignEvent:
+        EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(2, both, FALSE, 10000, FALSE));
+        break;
+      case WaitKind::kKernelObject:
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 10000));
+        break;
+    }
     EXPECT_EQ(0, WSAEnumNetworkEvents(s, ev, ne));
     return ne->lNetworkEvents;
   }
+  // The event is not set within a short wait of the kind under test.
+  bool Quiet(WSAEVENT ev) {
+    HANDLE both[2] = {ev, m_foreign};
+    switch (GetParam()) {
+      case WaitKind::kDirect:
+        return WSAWaitForMultipleEvents(1, &ev, FALSE, 50, FALSE) == WSA_WAIT_TIMEOUT;
+      case WaitKind::kWithForeignEvent:
+        return WSAWaitForMultipleEvents(2, both, FALSE, 50, FALSE) == WSA_WAIT_TIMEOUT;
+      case WaitKind::kKernelObject:
+        return WaitForSingleObject(ev, 50) == WAIT_TIMEOUT;
+    }
+    return false;
+  }
+  HANDLE m_foreign = nullptr;
 };
+INSTANTIATE_TEST_SUITE_P(Waits, WinsockEventTest,
+                         ::testing::Values(WaitKind::kDirect, WaitKind::kWithForeignEvent, WaitKind::kKernelObject));
 
 TEST(WinsockStartup, CallsBeforeStartupFailAndCleanupCounts) {
   EXPECT_EQ(INVALID_SOCKET, socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
@@ -138,7 +183,7 @@ TEST_F(WinsockTest, TakenPortAndInjectedFaultsReportWinsockCodes) {
   closesocket(l);
 }
 
-TEST_F(WinsockTest, EventSelectReportsAcceptReadThenClose) {
+TEST_P(WinsockEventTest, EventSelectReportsAcceptReadThenClose) {
   USHORT port;
   SOCKET l = Listener(&port);
   WSAEVENT ev = WSACreateEvent();
@@ -146,7 +191,7 @@ TEST_F(WinsockTest, EventSelectReportsAcceptReadThenClose) {
   // Nothing pending: a non-blocking accept would block, and the wait times out.
   EXPECT_EQ(INVALID_SOCKET, accept(l, nullptr, nullptr));
   EXPECT_EQ(WSAEWOULDBLOCK, WSAGetLastError());
-  EXPECT_EQ((DWORD)WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &ev, FALSE, 0, FALSE));
+  EXPECT_TRUE(Quiet(ev));
 
   SOCKET c = Connect(port);
   WSANETWORKEVENTS ne;
@@ -165,12 +210,12 @@ TEST_F(WinsockTest, EventSelectReportsAcceptReadThenClose) {
   while (!(seen & FD_CLOSE)) seen |= WaitEvents(a, ev, &ne);
   EXPECT_EQ(0, ne.iErrorCode[FD_CLOSE_BIT]);
   // Reported once: afterwards nothing more is recorded.
-  EXPECT_EQ((DWORD)WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &ev, FALSE, 50, FALSE));
+  EXPECT_TRUE(Quiet(ev));
   closesocket(a);
   WSACloseEvent(ev);
 }
 
-TEST_F(WinsockTest, ReadIsRecordedAgainOnlyAfterRecv) {
+TEST_P(WinsockEventTest, ReadIsRecordedAgainOnlyAfterRecv) {
   USHORT port;
   SOCKET l = Listener(&port);
   SOCKET c = Connect(port);
@@ -182,7 +227,7 @@ TEST_F(WinsockTest, ReadIsRecordedAgainOnlyAfterRecv) {
   EXPECT_EQ(FD_READ, WaitEvents(a, ev, &ne));
   // More data without a recv records nothing new.
   ASSERT_EQ(2, send(c, "ef", 2, 0));
-  EXPECT_EQ((DWORD)WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &ev, FALSE, 50, FALSE));
+  EXPECT_TRUE(Quiet(ev));
   char buf[2];
   EXPECT_EQ(2, recv(a, buf, sizeof(buf), 0));  // a partial read re-arms: data remains
   EXPECT_EQ(FD_READ, WaitEvents(a, ev, &ne));
@@ -197,6 +242,52 @@ TEST_F(WinsockTest, ReadIsRecordedAgainOnlyAfterRecv) {
   closesocket(l);
   WSACloseEvent(ev);
   EXPECT_EQ(0u, sim::WinsockOpenSocketCount());
+}
+
+// The owner reads while the monitor looks: data it took from under the monitor's nose must
+// never read as the end of the stream. Request and reply in lock step make the next request
+// arrive just as the owner's trailing read runs.
+TEST_P(WinsockEventTest, CloseIsReportedOnlyAtTheRealEndWhileTheOwnerKeepsReading) {
+  USHORT port;
+  SOCKET l = Listener(&port);
+  SOCKET c = Connect(port);
+  SOCKET a = accept(l, nullptr, nullptr);
+  WSAEVENT ev = WSACreateEvent();
+  ASSERT_EQ(0, WSAEventSelect(a, ev, FD_READ | FD_CLOSE));
+  const int kRounds = 3000;
+  std::thread client([&] {
+    char reply[10];
+    for (int i = 0; i < kRounds; ++i) {
+      send(c, "0123456789", 10, 0);
+      for (int got = 0; got < 10;) {
+        int n = recv(c, reply + got, 10 - got, 0);
+        if (n <= 0) return;
+        got += n;
+      }
+    }
+    closesocket(c);
+  });
+  long total = 0;
+  bool closed = false;
+  while (!closed) {
+    WSANETWORKEVENTS ne;
+    WaitEvents(a, ev, &ne);
+    char buf[64];
+    int n;
+    while ((n = recv(a, buf, sizeof(buf), 0)) > 0) {
+      for (long k = total / 10; k < (total + n) / 10; ++k) send(a, "abcdefghij", 10, 0);
+      total += n;
+    }
+    if (ne.lNetworkEvents & FD_CLOSE) {
+      EXPECT_EQ(0, n) << "close reported with the stream still open after " << total << " bytes";
+      closed = true;
+    }
+  }
+  closesocket(a);  // ends the client if the close came early
+  client.join();
+  EXPECT_EQ(10L * kRounds, total);
+  closesocket(l);
+  WSACloseEvent(ev);
 }
 
 }  // namespace

@@ -183,6 +183,9 @@ TEST_F(CommandServerTest, PortSearchEndsAtTheLastPortAndFatalBindErrorsStopIt) {
 }
 
 TEST_F(CommandServerTest, ArrivalIsPushedOnConnectAndRemovalsClearOnlyAMatchingName) {
+  // Machine time: the pushes' half-second waits cost nothing, and the server waits through
+  // the kernel-object table rather than on its sockets.
+  CScopedVirtualClock clock;
   auto server = StartServer(kDevice);
   CCommandClient client;
   ASSERT_TRUE(client.ConnectFromPortFile(PortFile()));
