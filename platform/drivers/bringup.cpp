@@ -65,18 +65,24 @@ void ModelBringUp(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
     return;
   long v = 0;
   std::string text;
-  if (p.Number("radioEnable", &v)) m.radioOn = v != 0;
-  if (p.Number("RTSThreshold", &v) && v >= 0 && v <= 2347) m.rtsThreshold = (DWORD)v;
-  if (p.Number("FragThreshold", &v) && v >= 256 && v <= 2346) m.fragThreshold = (DWORD)v;
-  if (p.Number("bssType", &v)) m.infrastructure = v == 1 ? Ndis802_11Infrastructure : Ndis802_11IBSS;
+  // The vendors name the same parameters differently; the later name of a pair wins.
+  if (p.Number("radioEnable", &v) || p.Number("EnableRadio", &v)) m.radioOn = v != 0;
+  for (const char* name : {"RTSThreshold", "RtsThresh"})
+    if (p.Number(name, &v) && v >= 0 && v <= 2347) m.rtsThreshold = (DWORD)v;
+  for (const char* name : {"FragThreshold", "FragThresh"})
+    if (p.Number(name, &v) && v >= 256 && v <= 2346) m.fragThreshold = (DWORD)v;
+  for (const char* name : {"bssType", "NetworkType"})
+    if (p.Number(name, &v)) m.infrastructure = v == 1 ? Ndis802_11Infrastructure : Ndis802_11IBSS;
   if (p.Number("defaultIbssChannel", &v) && RadioChannelFrequencyMhz((DWORD)v)) m.adhocChannel = (DWORD)v;
+  if (p.Number("DSFreq", &v) && v > 0 && RadioFrequencyChannel((DWORD)v / 1000))  // kHz
+    m.adhocChannel = RadioFrequencyChannel((DWORD)v / 1000);
   // Broadcom keeps the ad hoc channel in "chanspec" (its low byte).
   if (p.Number("chanspec", &v) && RadioChannelFrequencyMhz((DWORD)v & 0xFF)) m.adhocChannel = (DWORD)v & 0xFF;
   if (p.Read("ccode", &text) && text.size() == 2) m.country = text;
   if (p.Read("Country", &text) && text.size() == 2) m.country = text;
   if (p.Number("privacyInvoked", &v) && v) m.encryption = Ndis802_11WEPEnabled;
   if (p.Number("authType", &v) && v == 5) m.authMode = Ndis802_11AuthModeWPAPSK;
-  if (p.Read("ssid", &text) && !text.empty() && text.size() <= 32) {
+  if (p.Read("ssid", &text) && !text.empty() && text.size() <= 32) {  // "SSID" too: names ignore case
     m.desiredSsid = text;
     m.ssidSet = true;
   }

@@ -206,10 +206,10 @@ TEST_F(CDriverRig, UnpluggedDeviceRefusesAndARestartReadsTheRegistry) {
   std::string path = std::string("SYSTEM\\CurrentControlSet\\Control\\Class\\") + kNetClassGuid + "\\0007";
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                            &key, nullptr));
-  const char ssid[] = "Lantern WEP", rts[] = "500", chanspec[] = "11";
-  RegSetValueExA(key, "ssid", 0, REG_SZ, (const BYTE*)ssid, sizeof ssid);
-  RegSetValueExA(key, "RTSThreshold", 0, REG_SZ, (const BYTE*)rts, sizeof rts);
-  RegSetValueExA(key, "chanspec", 0, REG_SZ, (const BYTE*)chanspec, sizeof chanspec);
+  const char ssid[] = "Lantern WEP", rts[] = "500", freq[] = "2462000";
+  RegSetValueExA(key, "SSID", 0, REG_SZ, (const BYTE*)ssid, sizeof ssid);
+  RegSetValueExA(key, "RtsThresh", 0, REG_SZ, (const BYTE*)rts, sizeof rts);
+  RegSetValueExA(key, "DSFreq", 0, REG_SZ, (const BYTE*)freq, sizeof freq);
   RegCloseKey(key);
 
   ASSERT_TRUE(DeviceSetPresent(kRigId, true));
