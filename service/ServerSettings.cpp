@@ -10,10 +10,12 @@
 
 #include <cstring>
 
+#include <cctype>
+
 #include "platform/base/text.h"
+#include "platform/os/paths.h"
 #include "platform/registry/registry.h"
 #include "platform/winsock/winsock2.h"
-#include "service/PathMapping.h"
 
 namespace {
 
@@ -60,8 +62,11 @@ std::vector<uint32_t> ReadAllowedUids() {
 }  // namespace
 
 bool ResolveUtilityFolder(const std::string& utilityPath, std::string* hostFolder) {
+  // Only an absolute path with its drive: a relative one would depend on the program's folder.
+  const std::string& p = utilityPath;
+  if (p.size() < 3 || !isalpha((unsigned char)p[0]) || p[1] != ':' || p[2] != '\\') return false;
   std::string mapped;
-  if (!MapUtilityPath(utilityPath, &mapped) || mapped.empty() || mapped[0] != '/') return false;
+  if (!sim::MapWindowsPath(utilityPath, &mapped) || mapped.empty() || mapped[0] != '/') return false;
   // Resolve links once, now; the file itself is then opened without following one.
   char* real = realpath(mapped.c_str(), nullptr);
   if (!real) return false;
