@@ -244,3 +244,44 @@ TEST_P(SweepTest, NoLengthOverrunsAndShortOnesGetBytesNeeded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChip, SweepTest, ::testing::Values("broadcom", "atheros", "ralink", "intersil"));
+
+TEST_F(ScanTest, NdisUioBindingDiesWithTheDeviceAndAnUnpluggedOneCannotBind) {
+  WString name = AnsiToWide(std::string("\\DEVICE\\") + kRigId);
+  auto open = [&](DWORD* error) {
+    HANDLE h = CreateFileA(NDISUIO_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD n = 0;
+    if (!DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)name.data(), (DWORD)name.size() * 2, nullptr, 0, &n,
+                         nullptr)) {
+      *error = GetLastError();
+      CloseHandle(h);
+      return INVALID_HANDLE_VALUE;
+    }
+    return h;
+  };
+  auto query = [](HANDLE h, DWORD* error) {
+    BYTE buf[8] = {};
+    DWORD oid = OID_GEN_MEDIA_CONNECT_STATUS, n = 0;
+    memcpy(buf, &oid, 4);
+    BOOL ok = DeviceIoControl(h, IOCTL_NDISUIO_QUERY_OID_VALUE, buf, 8, buf, 8, &n, nullptr);
+    *error = ok ? 0 : GetLastError();
+    return ok;
+  };
+  DWORD error = 0;
+  HANDLE h = open(&error);
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  EXPECT_TRUE(query(h, &error));
+  ASSERT_TRUE(DeviceSetPresent(kRigId, false));
+  EXPECT_FALSE(query(h, &error));
+  EXPECT_EQ((DWORD)ERROR_DEV_NOT_EXIST, error);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, open(&error));
+  EXPECT_EQ((DWORD)ERROR_DEVICE_NOT_CONNECTED, error);
+  ASSERT_TRUE(DeviceSetPresent(kRigId, true));
+  EXPECT_FALSE(query(h, &error));  // the old binding stays dead after the arrival
+  EXPECT_EQ((DWORD)ERROR_DEV_NOT_EXIST, error);
+  HANDLE again = open(&error);
+  ASSERT_NE(INVALID_HANDLE_VALUE, again);
+  EXPECT_TRUE(query(again, &error));
+  CloseHandle(again);
+  CloseHandle(h);
+}
