@@ -14,6 +14,7 @@
 #include "service/CommandServer.h"
 #include "service/ServiceLock.h"
 #include "service/tests/CommandClient.h"
+#include "service/tests/ForeignClient.h"
 #include "service/tests/FrameCases.h"
 
 namespace fs = std::filesystem;
@@ -289,6 +290,23 @@ TEST_F(CommandServerTest, AllowedUsersComeFromTheServiceSetting) {
   EXPECT_EQ((std::vector<uint32_t>{0, 12345}), ReadServerSettings().allowedUids);
   SHSetValueA(HKEY_LOCAL_MACHINE, ZMT_SERVICE_PARAMETERS_KEY, ZMT_ALLOWED_USERS_VALUE, REG_SZ, "7, 8", 5);
   EXPECT_EQ((std::vector<uint32_t>{7, 8}), ReadServerSettings().allowedUids);
+}
+
+TEST_F(CommandServerTest, PeersOfOtherUsersAreClosedUnlessListed) {
+  const uint32_t kNobody = 65534;
+  auto server = StartServer();
+  ForeignResult r = ForeignUserRoundTrip((uint16_t)server->Port(), kNobody);
+  if (r == ForeignResult::kNotPossible) GTEST_SKIP() << "needs root to act as another user";
+  EXPECT_EQ(ForeignResult::kRefused, r);
+  // The server keeps listening for the right client.
+  CCommandClient client;
+  ASSERT_TRUE(ConnectSoon(client, PortFile()));
+  client.Close();
+  server.reset();
+  // Listed in the service's setting: served.
+  SHSetValueA(HKEY_LOCAL_MACHINE, ZMT_SERVICE_PARAMETERS_KEY, ZMT_ALLOWED_USERS_VALUE, REG_SZ, "65534", 6);
+  server = StartServer();
+  EXPECT_EQ(ForeignResult::kAnswered, ForeignUserRoundTrip((uint16_t)server->Port(), kNobody));
 }
 
 }  // namespace
