@@ -314,6 +314,30 @@ class CAdapter {
   // g_dwAdapterDriverVersion; left as it was when the query fails. The older service calls
   // it for every newly opened adapter.
   void GetNdisDriverVersion();
+
+  // ---- Packet-driver builds' own operations (bodies in wlanlib/packetdriver) --------
+
+  // Sends the frame of a packet record (u32 at 0 the packet-driver library's own word,
+  // u32 at 4 the frame length, 20-byte overlapped area at 8, frame from 28); size is the
+  // record's capacity. 0 when the send was accepted without error, 2 when refused, 1
+  // when the record is under 28 bytes or its frame does not fit inside it (nothing sent).
+  DWORD SendPacket(void* record, DWORD size);
+  // Asks for one frame into the record's data area (bytes 28 to size). The packet-driver
+  // library's result as it is; 1 for a record under 28 bytes.
+  DWORD ReadPacket(void* record, DWORD size);
+  // Keeps the adapter's own frames (by its MAC address) from coming back to reads. 0
+  // when the library accepted it, 1 when not or when the MAC could not be read.
+  DWORD DisableLoopback();
+  // Authentication mode. Utility: OID_802_11_AUTHENTICATION_MODE, a value 0..7 written
+  // as it is. Services: the vendor OID 0x0E010185 (16 bytes, mode at byte 12) mapped
+  // 1->0, 2->1, 3->3, 4->4, 6->5. Another value leaves *mode untouched. 1 when the query
+  // fails or returns no bytes, else 0.
+  DWORD GetAuthMode(DWORD* mode);
+  // OID_802_11_ENCRYPTION_STATUS with 0 and 8 sent as 1, 1 as 0, others as they are.
+  // 10 when the set fails, else 0.
+  DWORD SetEncryptionStatus(DWORD status);
+  // OID_802_11_RELOAD_DEFAULTS with the value 0. 10 when the set fails, else 0.
+  DWORD ReloadDefaults();
   // Restarts the device (SetupAPI property change) so new driver values take effect.
   // 0 when the device was found, 1 otherwise.
   DWORD RestartDevice();
