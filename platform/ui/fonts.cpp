@@ -267,6 +267,10 @@ void GdiDrawText(CTarget& t, const LOGFONTA& lf, int x, int y, const char* text,
 
 using namespace sim;
 
+// fontconfig keeps its configuration for the life of the process; the leak checker of the
+// sanitizer builds is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR text, int length, LPSIZE size) {
   CDcObj* dc = GdiDc(hdc);
   if (!dc || !size || (!text && length > 0)) return FALSE;

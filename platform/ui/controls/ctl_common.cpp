@@ -1,0 +1,267 @@
+// Shared control plumbing: notifications, painting helpers, class registration, the
+// in-process clipboard and image lists.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/controls/ctl_internal.h"
+
+namespace sim {
+
+HWND CtlNotifyTarget(HWND hwnd) {
+  HWND p = GetParent(hwnd);
+  return p ? p : GetWindow(hwnd, GW_OWNER);
+}
+
+void CtlCommand(HWND hwnd, UINT code) {
+  HWND target = CtlNotifyTarget(hwnd);
+  if (target) SendMessageA(target, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd), code), (LPARAM)hwnd);
+}
+
+LRESULT CtlNotify(HWND hwnd, UINT code, NMHDR* hdr) {
+  hdr->hwndFrom = hwnd;
+  hdr->idFrom = (UINT_PTR)GetDlgCtrlID(hwnd);
+  hdr->code = code;
+  HWND target = CtlNotifyTarget(hwnd);
+  return target ? SendMessageA(target, WM_NOTIFY, hdr->idFrom, (LPARAM)hdr) : 0;
+}
+
+HFONT CtlFont(HFONT font) { return font ? font : (HFONT)GetStockObject(DEFAULT_GUI_FONT); }
+
+CCtlPaint::CCtlPaint(HWND hwnd, HFONT font) : m_hwnd(hwnd) {
+  BeginPaint(hwnd, &m_ps);
+  GetClientRect(hwnd, &client);
+  m_oldFont = SelectObject(m_ps.hdc, CtlFont(font));
+  SetBkMode(m_ps.hdc, TRANSPARENT);
+}
+
+CCtlPaint::~CCtlPaint() {
+  SelectObject(m_ps.hdc, m_oldFont);
+  EndPaint(m_hwnd, &m_ps);
+}
+
+HBRUSH CtlColorBrush(HWND hwnd, HDC dc, UINT ctlColorMsg, int sysColor) {
+  HWND target = CtlNotifyTarget(hwnd);
+  HBRUSH b = target ? (HBRUSH)SendMessageA(target, ctlColorMsg, (WPARAM)dc, (LPARAM)hwnd) : nullptr;
+  return b ? b : GetSysColorBrush(sysColor);
+}
+
+void CtlFill(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
+
+void CtlText(HDC dc, const std::string& text, RECT r, UINT format, int sysColor) {
+  SetTextColor(dc, GetSysColor(sysColor));
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextA(dc, text.c_str(), (int)text.size(), &r, format);
+}
+
+int CtlLineHeight(HWND hwnd, HFONT font) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, CtlFont(font));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return std::max(1, (int)(tm.tmHeight + tm.tmExternalLeading));
+}
+
+int CtlCopyOut(const std::string& text, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  int n = std::min((int)text.size(), size - 1);
+  memcpy(buffer, text.data(), (size_t)n);
+  buffer[n] = 0;
+  return n;
+}
+
+void UiRegisterControls() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CtlRegisterButtonStatic();
+    CtlRegisterEdit();
+    CtlRegisterListCombo();
+    CtlRegisterCommon();
+    CtlRegisterListView();
+  });
+}
+
+// ---- clipboard ----
+namespace {
+std::mutex g_clipLock;
+bool g_clipHas = false;
+std::string g_clipText;
+}  // namespace
+
+void ClipboardSetText(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_clipLock);
+  g_clipText = text;
+  g_clipHas = true;
+}
+
+bool ClipboardGetText(std::string* text) {
+  std::lock_guard<std::mutex> lock(g_clipLock);
+  if (!g_clipHas) return false;
+  *text = g_clipText;
+  return true;
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+void InitCommonControls() { UiRegisterControls(); }
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
+  if (!icc || icc->dwSize != sizeof(INITCOMMONCONTROLSEX)) return FALSE;
+  UiRegisterControls();
+  return TRUE;
+}
+
+BOOL OpenClipboard(HWND) { return TRUE; }
+BOOL CloseClipboard() { return TRUE; }
+BOOL EmptyClipboard() {
+  std::lock_guard<std::mutex> lock(g_clipLock);
+  g_clipHas = false;
+  g_clipText.clear();
+  return TRUE;
+}
+BOOL IsClipboardFormatAvailable(UINT format) {
+  std::lock_guard<std::mutex> lock(g_clipLock);
+  return format == CF_TEXT && g_clipHas;
+}
+
+// ---- image lists: a strip of images, each a bitmap + optional mask or an icon ----
+struct _IMAGELIST {
+  int cx = 0, cy = 0;
+  UINT flags = 0;
+  struct Image {
+    HBITMAP bitmap = nullptr;
+    HBITMAP mask = nullptr;
+    HICON icon = nullptr;
+  };
+  std::vector<Image> images;
+};
+
+namespace {
+std::mutex g_ilLock;
+std::vector<HIMAGELIST>& Lists() {
+  static auto* v = new std::vector<HIMAGELIST>();
+  return *v;
+}
+bool Live(HIMAGELIST l) { return l && std::find(Lists().begin(), Lists().end(), l) != Lists().end(); }
+void Free(_IMAGELIST::Image& im) {
+  if (im.bitmap) DeleteObject(im.bitmap);
+  if (im.mask) DeleteObject(im.mask);
+  if (im.icon) DestroyIcon(im.icon);
+}
+}  // namespace
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int, int) {
+  if (cx <= 0 || cy <= 0) return nullptr;
+  auto* l = new _IMAGELIST();
+  l->cx = cx;
+  l->cy = cy;
+  l->flags = flags;
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  Lists().push_back(l);
+  return l;
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list)) return FALSE;
+  for (auto& im : list->images) Free(im);
+  Lists().erase(std::find(Lists().begin(), Lists().end(), list));
+  delete list;
+  return TRUE;
+}
+
+// A bitmap wider than one image adds one image per cx columns, as on Windows.
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list) || !image) return -1;
+  BITMAP bm{};
+  if (!GetObjectA(image, sizeof(bm), &bm)) return -1;
+  int first = (int)list->images.size();
+  int count = std::max(1, (int)bm.bmWidth / list->cx);
+  HDC src = CreateCompatibleDC(nullptr), dst = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldSrc = SelectObject(src, image);
+  for (int i = 0; i < count; ++i) {
+    _IMAGELIST::Image im;
+    im.bitmap = CreateBitmap(list->cx, list->cy, 1, 32, nullptr);
+    HGDIOBJ o = SelectObject(dst, im.bitmap);
+    BitBlt(dst, 0, 0, list->cx, list->cy, src, i * list->cx, 0, SRCCOPY);
+    if (mask && (list->flags & ILC_MASK)) {
+      SelectObject(src, mask);
+      im.mask = CreateBitmap(list->cx, list->cy, 1, 1, nullptr);
+      SelectObject(dst, im.mask);
+      BitBlt(dst, 0, 0, list->cx, list->cy, src, i * list->cx, 0, SRCCOPY);
+      SelectObject(src, image);
+    }
+    SelectObject(dst, o);
+    list->images.push_back(im);
+  }
+  SelectObject(src, oldSrc);
+  DeleteDC(src);
+  DeleteDC(dst);
+  return first;
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list) || !icon) return -1;
+  _IMAGELIST::Image im;
+  im.icon = CopyIcon(icon);
+  if (index < 0) {
+    list->images.push_back(im);
+    return (int)list->images.size() - 1;
+  }
+  if (index >= (int)list->images.size()) {
+    DestroyIcon(im.icon);
+    return -1;
+  }
+  Free(list->images[(size_t)index]);
+  list->images[(size_t)index] = im;
+  return index;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  return Live(list) ? (int)list->images.size() : 0;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list) || !cx || !cy) return FALSE;
+  *cx = list->cx;
+  *cy = list->cy;
+  return TRUE;
+}
+
+BOOL ImageList_Remove(HIMAGELIST list, int index) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list)) return FALSE;
+  if (index == -1) {
+    for (auto& im : list->images) Free(im);
+    list->images.clear();
+    return TRUE;
+  }
+  if (index < 0 || index >= (int)list->images.size()) return FALSE;
+  Free(list->images[(size_t)index]);
+  list->images.erase(list->images.begin() + index);
+  return TRUE;
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list) || index < 0 || index >= (int)list->images.size()) return FALSE;
+  auto& im = list->images[(size_t)index];
+  if (im.icon) return DrawIconEx(hdc, x, y, im.icon, list->cx, list->cy, 0, nullptr, DI_NORMAL);
+  HDC src = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(src, im.bitmap);
+  if (im.mask) {  // mask 1 = transparent: keep the destination there
+    MaskBlt(hdc, x, y, list->cx, list->cy, src, 0, 0, im.mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+  } else {
+    BitBlt(hdc, x, y, list->cx, list->cy, src, 0, 0, SRCCOPY);
+  }
+  SelectObject(src, old);
+  DeleteDC(src);
+  return TRUE;
+}

@@ -1,0 +1,89 @@
+// What the control procedures share: per-window state kept beside the window table,
+// notifications to the parent, and the classic drawing pieces (3-D edges, system colours,
+// the control's font).
+#pragma once
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/ui/controls/commctrl.h"
+
+namespace sim {
+
+// One state record per control window of a class. Created at WM_NCCREATE, dropped at
+// WM_NCDESTROY; Get answers nullptr for a window of another class.
+template <typename T>
+class CCtlStates {
+ public:
+  T* Create(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto& slot = m_map[hwnd];
+    slot = std::make_unique<T>();
+    return slot.get();
+  }
+  T* Get(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_map.find(hwnd);
+    return it == m_map.end() ? nullptr : it->second.get();
+  }
+  void Drop(HWND hwnd) {
+    std::unique_ptr<T> gone;
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto it = m_map.find(hwnd);
+    if (it == m_map.end()) return;
+    gone = std::move(it->second);
+    m_map.erase(it);
+  }
+
+ private:
+  std::mutex m_lock;
+  std::map<HWND, std::unique_ptr<T>> m_map;
+};
+
+// The window notifications go to: the parent of a child, the owner of a popup.
+HWND CtlNotifyTarget(HWND hwnd);
+// WM_COMMAND with (id, code) to the notify target.
+void CtlCommand(HWND hwnd, UINT code);
+// WM_NOTIFY with the header filled in; returns the parent's answer.
+LRESULT CtlNotify(HWND hwnd, UINT code, NMHDR* hdr);
+inline LRESULT CtlNotify(HWND hwnd, UINT code) {
+  NMHDR h{};
+  return CtlNotify(hwnd, code, &h);
+}
+
+// Painting a control: Begin/EndPaint with the control's font selected, the client rect and
+// the brush the parent answers WM_CTLCOLOR* with (or the system colour).
+class CCtlPaint {
+ public:
+  CCtlPaint(HWND hwnd, HFONT font);
+  ~CCtlPaint();
+  HDC dc() const { return m_ps.hdc; }
+  RECT client;
+
+ private:
+  HWND m_hwnd;
+  PAINTSTRUCT m_ps{};
+  HGDIOBJ m_oldFont = nullptr;
+};
+HBRUSH CtlColorBrush(HWND hwnd, HDC dc, UINT ctlColorMsg, int sysColor);
+void CtlFill(HDC dc, const RECT& r, int sysColor);
+void CtlText(HDC dc, const std::string& text, RECT r, UINT format, int sysColor);
+// The font a control draws with: its WM_SETFONT font or the default GUI font.
+HFONT CtlFont(HFONT font);
+// Mouse position of a mouse message.
+inline POINT CtlPoint(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
+// Height of one text line in a control's font.
+int CtlLineHeight(HWND hwnd, HFONT font);
+// Copies text into a caller's buffer of `size` characters (terminated); returns the length
+// copied without the terminator.
+int CtlCopyOut(const std::string& text, char* buffer, int size);
+
+// Registration of each control family (register.cpp calls them).
+void CtlRegisterButtonStatic();
+void CtlRegisterEdit();
+void CtlRegisterListCombo();
+void CtlRegisterCommon();
+void CtlRegisterListView();
+
+}  // namespace sim

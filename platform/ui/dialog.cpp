@@ -1,0 +1,507 @@
+// The dialog manager: dialogs from templates, DefDlgProc, keyboard navigation
+// (IsDialogMessage), modal loops and EndDialog, and real message boxes.
+//
+// Dialog units follow the template's font: the average width of the 52 letters and the
+// text height, as Windows computes them. Tab order is z-order (template order); a child with
+// WS_EX_CONTROLPARENT (a DS_CONTROL page) is entered, so Tab walks across a child dialog and
+// its parent. A modal loop runs the thread's WH_MSGFILTER hooks before the dialog keys, ends
+// only after EndDialog on its own dialog (nested loops unwind innermost first), and shows a
+// dialog created hidden when it first goes idle unless told not to.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/base/lasterror.h"
+#include "platform/base/text.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/gdi_internal.h"
+#include "platform/ui/msgbox.h"
+#include "platform/ui/resources.h"
+
+namespace sim {
+namespace {
+
+struct CDlgState {
+  bool ended = false;
+  INT_PTR result = 0;
+  HFONT font = nullptr;
+  int baseX = 4, baseY = 8;
+  HWND lastFocus = nullptr;
+  int defId = IDOK;
+};
+
+std::mutex g_dlgLock;
+std::map<HWND, CDlgState>& States() {
+  static auto* m = new std::map<HWND, CDlgState>();
+  return *m;
+}
+
+CDlgState* State(HWND h) {
+  auto it = States().find(h);
+  return it == States().end() ? nullptr : &it->second;
+}
+
+bool g_showOnIdle = true;
+
+LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefDlgProcA(hwnd, msg, wParam, lParam);
+}
+
+void EnsureDialogClass() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_SAVEBITS;
+  wc.lpfnWndProc = DialogClassProc;
+  wc.cbWndExtra = DLGWINDOWEXTRA;
+  wc.hbrBackground = (HBRUSH)(COLOR_3DFACE + 1);
+  wc.lpszClassName = "#32770";
+  UiRegisterSystemClass(wc);
+}
+
+bool IsTabStop(HWND h) {
+  DWORD s = (DWORD)GetWindowLongPtrA(h, GWL_STYLE);
+  return (s & WS_TABSTOP) && (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+bool IsControlParent(HWND h) {
+  DWORD s = (DWORD)GetWindowLongPtrA(h, GWL_STYLE);
+  return (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+void CollectTabStops(HWND parent, std::vector<HWND>* out) {
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (IsControlParent(c))
+      CollectTabStops(c, out);
+    else if (IsTabStop(c))
+      out->push_back(c);
+  }
+}
+
+HWND FindDefaultButton(HWND dlg) {
+  int id = (int)LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0));
+  return GetDlgItem(dlg, id ? id : IDOK);
+}
+
+bool IsPushButton(HWND h) {
+  UINT code = (UINT)SendMessageA(h, WM_GETDLGCODE, 0, 0);
+  return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+void ClickButton(HWND dlg, HWND button) {
+  if (!button || !IsWindowEnabled(button)) return;
+  SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), (LPARAM)button);
+}
+
+bool MnemonicMatch(HWND h, unsigned char ch) {
+  std::string t = UiGetText(h);
+  for (size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i] != '&') continue;
+    if (t[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return AnsiUpper((unsigned char)t[i + 1]) == AnsiUpper(ch);
+  }
+  return false;
+}
+
+bool HandleMnemonic(HWND dlg, unsigned char ch) {
+  std::vector<HWND> all;
+  EnumChildWindows(
+      dlg, [](HWND h, LPARAM p) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      (LPARAM)&all);
+  for (size_t i = 0; i < all.size(); ++i) {
+    HWND h = all[i];
+    if (!IsWindowVisible(h) || !IsWindowEnabled(h) || !MnemonicMatch(h, ch)) continue;
+    char cls[32];
+    GetClassNameA(h, cls, sizeof(cls));
+    if (AnsiCompareNoCase(cls, "Static") == 0) {
+      // A label's mnemonic moves to the next control that takes focus.
+      for (size_t j = i + 1; j < all.size(); ++j)
+        if (IsTabStop(all[j])) {
+          SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)all[j], TRUE);
+          return true;
+        }
+      return true;
+    }
+    if (IsPushButton(h) || (SendMessageA(h, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_RADIOBUTTON))) {
+      SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)h, TRUE);
+      SendMessageA(h, BM_CLICK, 0, 0);
+      return true;
+    }
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)h, TRUE);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void UiSetDialogShowOnIdle(bool on) { g_showOnIdle = on; }
+
+void UiDialogBaseUnits(HFONT font, int* x, int* y) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE s;
+  GetTextExtentPoint32A(dc, kLetters, 52, &s);
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  *x = (int)((s.cx / 26 + 1) / 2);
+  *y = (int)tm.tmHeight;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+}
+
+HWND UiCreateDialog(HINSTANCE instance, const UiDlgTemplate& t, HWND parent, DLGPROC proc, LPARAM param) {
+  EnsureDialogClass();
+  HFONT font = nullptr;
+  if (t.hasFont) {
+    LOGFONTA lf{};
+    lf.lfHeight = -MulDiv(t.pointSize, GetDeviceCaps(nullptr, LOGPIXELSY), 72);
+    lf.lfWeight = FW_NORMAL;
+    SafeCopy(lf.lfFaceName, sizeof(lf.lfFaceName), t.face.c_str());
+    font = CreateFontIndirectA(&lf);
+  }
+  int bx, by;
+  UiDialogBaseUnits(font, &bx, &by);
+  auto du = [&](int v, bool horz) { return MulDiv(v, horz ? bx : by, horz ? 4 : 8); };
+  DWORD style = t.style;
+  DWORD ex = t.exStyle;
+  if (style & DS_CONTROL) {
+    style &= ~(DWORD)(WS_CAPTION | WS_SYSMENU);
+    style |= WS_CHILD;
+    ex |= WS_EX_CONTROLPARENT;
+  }
+  if (style & DS_MODALFRAME) ex |= WS_EX_DLGMODALFRAME;
+  RECT r{0, 0, du(t.cx, true), du(t.cy, false)};
+  AdjustWindowRectEx(&r, style, FALSE, ex);
+  int x = du(t.x, true), y = du(t.y, false);
+  if (!(style & WS_CHILD) && parent) {
+    POINT p{x, y};
+    ClientToScreen(parent, &p);
+    x = p.x;
+    y = p.y;
+  }
+  bool visible = (style & WS_VISIBLE) != 0;
+  HWND dlg = CreateWindowExA(ex, "#32770", t.caption.c_str(), style & ~(DWORD)WS_VISIBLE, x, y, r.right - r.left,
+                             r.bottom - r.top, parent, nullptr, instance, nullptr);
+  if (!dlg) return nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_dlgLock);
+    CDlgState& s = States()[dlg];
+    s.font = font;
+    s.baseX = bx;
+    s.baseY = by;
+  }
+  SetWindowLongPtrA(dlg, DWLP_DLGPROC, (LONG_PTR)proc);
+  if (font) SendMessageA(dlg, WM_SETFONT, (WPARAM)font, FALSE);
+  for (const UiDlgItem& it : t.items) {
+    HWND c = CreateWindowExA(it.exStyle | WS_EX_NOPARENTNOTIFY, it.cls.c_str(), it.text.c_str(), it.style,
+                             du(it.x, true), du(it.y, false), du(it.cx, true), du(it.cy, false), dlg,
+                             (HMENU)(UINT_PTR)(UINT)it.id, instance, nullptr);
+    if (!c) continue;  // a class nobody registered: the dialog still comes up (DS_NOFAILCREATE)
+    if (font) SendMessageA(c, WM_SETFONT, (WPARAM)font, FALSE);
+    if ((it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && AnsiCompareNoCase(it.cls.c_str(), "button") == 0) {
+      std::lock_guard<std::mutex> lock(g_dlgLock);
+      States()[dlg].defId = it.id;
+    }
+  }
+  if (!IsWindow(dlg)) return nullptr;
+  HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
+  if (SendMessageA(dlg, WM_INITDIALOG, (WPARAM)first, param) && first) SetFocus(first);
+  if (!IsWindow(dlg)) return nullptr;
+  if (visible) ShowWindow(dlg, SW_SHOWNORMAL);
+  return dlg;
+}
+
+INT_PTR UiRunModal(HWND dlg, HWND owner, bool showOnIdle) {
+  bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  MSG msg;
+  bool quit = false;
+  int quitCode = 0;
+  auto ended = [&] {
+    std::lock_guard<std::mutex> lock(g_dlgLock);
+    CDlgState* s = State(dlg);
+    return !s || s->ended || !IsWindow(dlg);
+  };
+  while (!ended()) {
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (showOnIdle && g_showOnIdle && !IsWindowVisible(dlg)) {
+        ShowWindow(dlg, SW_SHOWNORMAL);
+        UpdateWindow(dlg);
+      }
+      if (owner) SendMessageA(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)dlg);
+      if (ended()) break;
+    }
+    if (!GetMessageA(&msg, nullptr, 0, 0)) {
+      quit = true;
+      quitCode = (int)msg.wParam;
+      break;
+    }
+    if (!CallMsgFilterA(&msg, MSGF_DIALOGBOX) && !IsDialogMessageA(dlg, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  INT_PTR result = -1;
+  {
+    std::lock_guard<std::mutex> lock(g_dlgLock);
+    if (CDlgState* s = State(dlg)) result = s->result;
+  }
+  if (ownerWasEnabled) EnableWindow(owner, TRUE);
+  if (IsWindow(dlg)) ShowWindow(dlg, SW_HIDE);
+  if (owner && IsWindow(owner) && GetActiveWindow() == nullptr) SetActiveWindow(owner);
+  if (quit) PostQuitMessage(quitCode);  // the outer loop sees it too
+  return result;
+}
+
+void UiForgetDialog(HWND dlg) {
+  std::lock_guard<std::mutex> lock(g_dlgLock);
+  auto it = States().find(dlg);
+  if (it == States().end()) return;
+  if (it->second.font) DeleteObject(it->second.font);
+  States().erase(it);
+}
+
+}  // namespace sim
+
+using namespace sim;
+
+HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param) {
+  const UiDlgTemplate* t = UiFindDialog(instance, (int)(ULONG_PTR)name);
+  if (!t) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  return UiCreateDialog(instance, *t, parent, proc, param);
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param) {
+  const UiDlgTemplate* t = UiFindDialog(instance, (int)(ULONG_PTR)name);
+  if (!t) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return -1;
+  }
+  UiDlgTemplate hidden = *t;
+  hidden.style &= ~(DWORD)WS_VISIBLE;
+  if (owner) owner = GetAncestor(owner, GA_ROOT);
+  HWND dlg = UiCreateDialog(instance, hidden, owner, proc, param);
+  if (!dlg) return -1;
+  INT_PTR r = UiRunModal(dlg, owner, true);
+  if (IsWindow(dlg)) DestroyWindow(dlg);
+  return r;
+}
+
+BOOL EndDialog(HWND dlg, INT_PTR result) {
+  std::lock_guard<std::mutex> lock(g_dlgLock);
+  CDlgState* s = State(dlg);
+  if (!s) return FALSE;
+  s->ended = true;
+  s->result = result;
+  UiWakeThread(GetWindowThreadProcessId(dlg, nullptr));
+  return TRUE;
+}
+
+LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  DLGPROC proc = (DLGPROC)GetWindowLongPtrA(dlg, DWLP_DLGPROC);
+  if (proc) {
+    SetWindowLongPtrA(dlg, DWLP_MSGRESULT, 0);
+    INT_PTR r = proc(dlg, msg, wParam, lParam);
+    if (r) {
+      switch (msg) {
+        // These answer with the procedure's own return value.
+        case WM_INITDIALOG:
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC:
+        case WM_QUERYDRAGICON:
+        case WM_COMPAREITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM: return r;
+        default: return GetWindowLongPtrA(dlg, DWLP_MSGRESULT);
+      }
+    }
+  }
+  switch (msg) {
+    case WM_INITDIALOG: return TRUE;
+    case WM_CLOSE: {
+      HWND cancel = GetDlgItem(dlg, IDCANCEL);
+      if (!cancel || IsWindowEnabled(cancel))
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+      return 0;
+    }
+    case WM_NEXTDLGCTL: {
+      HWND target = lParam ? (HWND)wParam : GetNextDlgTabItem(dlg, GetFocus(), wParam != 0);
+      if (!target) return 0;
+      SetFocus(target);
+      if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(target, EM_SETSEL, 0, -1);
+      return 0;
+    }
+    case WM_ACTIVATE: {
+      std::lock_guard<std::mutex> lock(g_dlgLock);
+      CDlgState* s = State(dlg);
+      if (!s) return 0;
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND f = GetFocus();
+        if (f && IsChild(dlg, f)) s->lastFocus = f;
+        return 0;
+      }
+      HWND restore = IsWindow(s->lastFocus) ? s->lastFocus : nullptr;
+      g_dlgLock.unlock();
+      if (!restore) restore = GetNextDlgTabItem(dlg, nullptr, FALSE);
+      if (restore) SetFocus(restore);
+      g_dlgLock.lock();
+      return 0;
+    }
+    case WM_SETFOCUS: {
+      HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
+      if (first) SetFocus(first);
+      return 0;
+    }
+    case DM_GETDEFID: {
+      std::lock_guard<std::mutex> lock(g_dlgLock);
+      CDlgState* s = State(dlg);
+      return s ? MAKELRESULT(s->defId, DC_HASDEFID) : 0;
+    }
+    case DM_SETDEFID: {
+      std::lock_guard<std::mutex> lock(g_dlgLock);
+      if (CDlgState* s = State(dlg)) s->defId = (int)wParam;
+      return TRUE;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::mutex> lock(g_dlgLock);
+      CDlgState* s = State(dlg);
+      return s ? (LRESULT)s->font : 0;
+    }
+    case WM_NCDESTROY: {
+      LRESULT r = DefWindowProcA(dlg, msg, wParam, lParam);
+      UiForgetDialog(dlg);
+      return r;
+    }
+    default: return DefWindowProcA(dlg, msg, wParam, lParam);
+  }
+}
+
+HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
+  std::vector<HWND> stops;
+  CollectTabStops(dlg, &stops);
+  if (stops.empty()) return nullptr;
+  auto it = std::find(stops.begin(), stops.end(), ctl);
+  if (it == stops.end()) return previous ? stops.back() : stops.front();
+  size_t i = (size_t)(it - stops.begin());
+  return previous ? stops[(i + stops.size() - 1) % stops.size()] : stops[(i + 1) % stops.size()];
+}
+
+HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
+  if (!ctl) return GetNextDlgTabItem(dlg, nullptr, previous);
+  HWND parent = GetParent(ctl);
+  // The group: from the control with WS_GROUP at or before ctl to the next one with WS_GROUP.
+  std::vector<HWND> siblings;
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
+  auto pos = std::find(siblings.begin(), siblings.end(), ctl);
+  if (pos == siblings.end()) return nullptr;
+  size_t start = (size_t)(pos - siblings.begin());
+  while (start > 0 && !(GetWindowLongPtrA(siblings[start], GWL_STYLE) & WS_GROUP)) --start;
+  size_t end = start + 1;
+  while (end < siblings.size() && !(GetWindowLongPtrA(siblings[end], GWL_STYLE) & WS_GROUP)) ++end;
+  std::vector<HWND> group(siblings.begin() + (long)start, siblings.begin() + (long)end);
+  auto at = std::find(group.begin(), group.end(), ctl);
+  size_t i = (size_t)(at - group.begin());
+  for (size_t step = 1; step <= group.size(); ++step) {
+    HWND h = group[(previous ? i + group.size() * 2 - step : i + step) % group.size()];
+    DWORD s = (DWORD)GetWindowLongPtrA(h, GWL_STYLE);
+    if ((s & WS_VISIBLE) && !(s & WS_DISABLED)) return h;
+  }
+  return ctl;
+}
+
+BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
+  if (!msg || !dlg || (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd))) return FALSE;
+  HWND focus = GetFocus();
+  UINT code = 0;
+  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd)
+    code = (UINT)SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, (LPARAM)msg);
+  if (code & DLGC_WANTMESSAGE) {
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    return TRUE;
+  }
+  switch (msg->message) {
+    case WM_KEYDOWN:
+      switch (msg->wParam) {
+        case VK_TAB:
+          if (code & DLGC_WANTTAB) break;
+          SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)GetNextDlgTabItem(dlg, focus, GetKeyState(VK_SHIFT) < 0), TRUE);
+          return TRUE;
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+          if (code & DLGC_WANTARROWS) break;
+          HWND next = GetNextDlgGroupItem(dlg, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+          if (next && next != focus) {
+            SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)next, TRUE);
+            if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
+          }
+          return TRUE;
+        }
+        case VK_RETURN: {
+          if (code & DLGC_WANTALLKEYS) break;
+          HWND target = (focus && IsChild(dlg, focus) && IsPushButton(focus)) ? focus : FindDefaultButton(dlg);
+          if (target)
+            ClickButton(dlg, target);
+          else
+            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+          return TRUE;
+        }
+        case VK_ESCAPE: {
+          if (code & DLGC_WANTALLKEYS) break;
+          HWND cancel = GetDlgItem(dlg, IDCANCEL);
+          if (!cancel || IsWindowEnabled(cancel))
+            SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)cancel);
+          return TRUE;
+        }
+        default: break;
+      }
+      break;
+    case WM_CHAR:
+      if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
+      if (msg->wParam > ' ' && HandleMnemonic(dlg, (unsigned char)msg->wParam)) return TRUE;
+      break;
+    case WM_SYSCHAR:
+      if (HandleMnemonic(dlg, (unsigned char)msg->wParam)) return TRUE;
+      break;
+    default: break;
+  }
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
+  return TRUE;
+}
+
+BOOL MapDialogRect(HWND dlg, LPRECT rect) {
+  std::lock_guard<std::mutex> lock(g_dlgLock);
+  CDlgState* s = State(dlg);
+  if (!s || !rect) return FALSE;
+  rect->left = MulDiv(rect->left, s->baseX, 4);
+  rect->right = MulDiv(rect->right, s->baseX, 4);
+  rect->top = MulDiv(rect->top, s->baseY, 8);
+  rect->bottom = MulDiv(rect->bottom, s->baseY, 8);
+  return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+  int x, y;
+  UiDialogBaseUnits(nullptr, &x, &y);
+  return MAKELONG(x, y);
+}
