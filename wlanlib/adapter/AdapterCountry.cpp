@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "platform/base/text.h"
+#include "platform/ui/winuser.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/CountryTable.h"
+#include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/ResultCodes.h"
 
 void CAdapter::LoadCountryTable() {
@@ -52,7 +54,12 @@ DWORD CAdapter::GetChannelSet(DWORD domain, _CHANNEL_SET* set) {
 
 DWORD CAdapter::GetChannelList(DWORD countryCode, _CHANNEL_SET* set) {
   DWORD domain = 0;
-  if (FindDomainByCountry(countryCode, &domain) != WLAN_OK) return WLAN_FAILED;
+  if (FindDomainByCountry(countryCode, &domain) != WLAN_OK) {
+    // The utility tells the user at once; its caller keeps the previous channel set.
+    if constexpr (kUtilityBuild)
+      MessageBoxA(nullptr, "Utility cann't get the right domain because of error 'country code.'", nullptr, MB_OK);
+    return WLAN_FAILED;
+  }
   return GetChannelSet(domain, set);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/drivers/ndis.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/KeyCodecs.h"
+#include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/ResultCodes.h"
 
 namespace {
@@ -338,6 +339,11 @@ DWORD CAdapter::SetOidList(_OID_LIST_ENTRY* head) {
 }
 
 DWORD CAdapter::SetAuthMode(DWORD kind) {
+  if constexpr (kUtilityBuild) {
+    // The utility sets the standard authentication mode with the caller's value (0..7).
+    if (kind > 7) return WLAN_SET_FAILED;
+    return SetInfo(OID_802_11_AUTHENTICATION_MODE, &kind, sizeof(kind)) ? WLAN_OK : WLAN_SET_FAILED;
+  }
   static const struct {
     DWORD kind, algorithm;
   } kAlgorithms[] = {{0, 1}, {1, 2}, {3, 3}, {4, 4}};  // open, shared key, kept, kept
