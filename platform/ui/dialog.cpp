@@ -200,6 +200,7 @@ HWND UiCreateDialog(HINSTANCE instance, const UiDlgTemplate& t, HWND parent, DLG
     s.baseY = by;
   }
   SetWindowLongPtrA(dlg, DWLP_DLGPROC, (LONG_PTR)proc);
+  SetPropA(dlg, "UiTemplateId", (HANDLE)(uintptr_t)(unsigned)t.id);  // the harness finds dialogs by it
   if (font) SendMessageA(dlg, WM_SETFONT, (WPARAM)font, FALSE);
   for (const UiDlgItem& it : t.items) {
     HWND c = CreateWindowExA(it.exStyle | WS_EX_NOPARENTNOTIFY, it.cls.c_str(), it.text.c_str(), it.style,

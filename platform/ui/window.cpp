@@ -29,10 +29,9 @@ std::atomic<uintptr_t> g_nextHwnd{0x10000};
 ATOM g_nextAtom = 0xC100;  // class atoms; registered messages use 0xC000.. in their own table
 HWND g_desktop = nullptr;
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCHITTEST) return HTTRANSPARENT;
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
+}  // namespace
+LRESULT CALLBACK UiStaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+namespace {
 
 void EnsureSystemClasses() {
   static bool done = false;
@@ -43,7 +42,7 @@ void EnsureSystemClasses() {
   auto cls = std::make_shared<CWndClass>();
   cls->name = "Static";
   cls->atom = g_nextAtom++;
-  cls->proc = StaticProc;
+  cls->proc = UiStaticProc;
   Classes().push_back(cls);
 }
 

@@ -1,0 +1,457 @@
+// The "ListBox" and "ComboBox" classes. A combo box keeps its items in a real list box (a
+// popup shown while dropped down) and, in the DROPDOWN style, its text in a child edit, so
+// GetComboBoxInfo answers the windows a user of those controls expects.
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/controls/ctl_internal.h"
+#include "platform/base/text.h"
+
+namespace sim {
+namespace {
+
+struct CLbItem {
+  std::string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+};
+
+struct CListBox {
+  std::vector<CLbItem> items;
+  int cur = -1;
+  int top = 0;
+  int itemHeight = 0;
+  HFONT font = nullptr;
+  HWND combo = nullptr;  // the combo box this list belongs to
+};
+CCtlStates<CListBox> g_lists;
+
+bool Has(const CListBox* l, WPARAM i) { return (int)i >= 0 && (size_t)i < l->items.size(); }
+
+// Prefix or whole-string search without case, from after `start`, wrapping round.
+int Find(const std::vector<CLbItem>& items, int start, const char* text, bool exact) {
+  int n = (int)items.size();
+  if (!text || n == 0) return LB_ERR;
+  size_t len = strlen(text);
+  for (int k = 1; k <= n; ++k) {
+    int i = ((start < -1 || start >= n ? -1 : start) + k) % n;
+    const std::string& s = items[(size_t)i].text;
+    if (exact ? lstrcmpiA(s.c_str(), text) == 0
+              : (s.size() >= len && lstrcmpiA(s.substr(0, len).c_str(), text) == 0))
+      return i;
+  }
+  return LB_ERR;
+}
+
+int Insert(HWND h, CListBox* l, int at, const char* text) {
+  CLbItem item;
+  item.text = text ? text : "";
+  DWORD style = (DWORD)GetWindowLongA(l->combo ? l->combo : h, GWL_STYLE);
+  bool sorted = l->combo ? (style & CBS_SORT) != 0 : (style & LBS_SORT) != 0;
+  if (at < 0 || at > (int)l->items.size()) at = (int)l->items.size();
+  if (sorted && at == -2) at = 0;
+  if (sorted) {
+    at = 0;
+    while (at < (int)l->items.size() && lstrcmpiA(l->items[(size_t)at].text.c_str(), item.text.c_str()) <= 0) ++at;
+  }
+  l->items.insert(l->items.begin() + at, item);
+  if (l->cur >= at) ++l->cur;
+  InvalidateRect(h, nullptr, TRUE);
+  return at;
+}
+
+void Select(HWND h, CListBox* l, int i, bool notify) {
+  if (!Has(l, (WPARAM)i)) i = -1;
+  for (size_t k = 0; k < l->items.size(); ++k) l->items[k].selected = (int)k == i;
+  bool changed = l->cur != i;
+  l->cur = i;
+  InvalidateRect(h, nullptr, TRUE);
+  if (changed && notify && (l->combo || (GetWindowLongA(h, GWL_STYLE) & LBS_NOTIFY))) {
+    if (l->combo) SendMessageA(l->combo, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), (LPARAM)h);
+    else CtlCommand(h, LBN_SELCHANGE);
+  }
+}
+
+int ItemHeight(HWND h, CListBox* l) {
+  if (!l->itemHeight) l->itemHeight = CtlLineHeight(h, l->font) + 2;
+  return l->itemHeight;
+}
+
+void PaintList(HWND h, CListBox* l) {
+  CCtlPaint p(h, l->font);
+  HDC dc = p.dc();
+  FillRect(dc, &p.client, CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
+  int ih = ItemHeight(h, l);
+  for (int i = l->top; i < (int)l->items.size(); ++i) {
+    RECT r{p.client.left, (i - l->top) * ih, p.client.right, (i - l->top + 1) * ih};
+    if (r.top >= p.client.bottom) break;
+    bool sel = l->items[(size_t)i].selected;
+    if (sel) CtlFill(dc, r, COLOR_HIGHLIGHT);
+    RECT tr = r;
+    tr.left += 2;
+    CtlText(dc, l->items[(size_t)i].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+            sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  }
+}
+
+LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CListBox* l = g_lists.Get(h);
+  if (!l && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+  switch (msg) {
+    case WM_NCCREATE: g_lists.Create(h); break;
+    case WM_NCDESTROY: g_lists.Drop(h); break;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      l->font = (HFONT)wp;
+      l->itemHeight = 0;
+      return 0;
+    case WM_GETFONT: return (LRESULT)l->font;
+    case LB_ADDSTRING: return Insert(h, l, -1, (const char*)lp);
+    case LB_INSERTSTRING: return Insert(h, l, (int)wp, (const char*)lp);
+    case LB_DELETESTRING:
+      if (!Has(l, wp)) return LB_ERR;
+      l->items.erase(l->items.begin() + (int)wp);
+      if (l->cur == (int)wp) l->cur = -1;
+      else if (l->cur > (int)wp) --l->cur;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)l->items.size();
+    case LB_RESETCONTENT:
+      l->items.clear();
+      l->cur = -1;
+      l->top = 0;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETCOUNT: return (LRESULT)l->items.size();
+    case LB_GETCURSEL: return l->cur;
+    case LB_SETCURSEL:
+      Select(h, l, (int)wp, false);
+      return Has(l, wp) ? (LRESULT)wp : LB_ERR;
+    case LB_GETSEL: return Has(l, wp) ? (LRESULT)l->items[wp].selected : LB_ERR;
+    case LB_SETSEL:
+      if ((int)lp == -1) {
+        for (auto& it : l->items) it.selected = wp != 0;
+      } else if (Has(l, (WPARAM)lp)) {
+        l->items[(size_t)lp].selected = wp != 0;
+      } else {
+        return LB_ERR;
+      }
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETTEXT:
+      if (!Has(l, wp) || !lp) return LB_ERR;
+      strcpy((char*)lp, l->items[wp].text.c_str());  // the caller sized it with LB_GETTEXTLEN
+      return (LRESULT)l->items[wp].text.size();
+    case LB_GETTEXTLEN: return Has(l, wp) ? (LRESULT)l->items[wp].text.size() : LB_ERR;
+    case LB_GETITEMDATA: return Has(l, wp) ? (LRESULT)l->items[wp].data : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!Has(l, wp)) return LB_ERR;
+      l->items[wp].data = (ULONG_PTR)lp;
+      return TRUE;
+    case LB_FINDSTRING: return Find(l->items, (int)wp, (const char*)lp, false);
+    case LB_FINDSTRINGEXACT: return Find(l->items, (int)wp, (const char*)lp, true);
+    case LB_SELECTSTRING: {
+      int i = Find(l->items, (int)wp, (const char*)lp, false);
+      if (i != LB_ERR) Select(h, l, i, false);
+      return i;
+    }
+    case LB_GETTOPINDEX: return l->top;
+    case LB_SETTOPINDEX:
+      if (!Has(l, wp) && wp != 0) return LB_ERR;
+      l->top = (int)wp;
+      InvalidateRect(h, nullptr, TRUE);
+      return 0;
+    case LB_GETITEMHEIGHT: return ItemHeight(h, l);
+    case LB_SETITEMHEIGHT: l->itemHeight = std::max(1, (int)LOWORD(lp)); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (!l->combo) SetFocus(h);
+      int i = l->top + CtlPoint(lp).y / ItemHeight(h, l);
+      if (Has(l, (WPARAM)i)) Select(h, l, i, true);
+      if (msg == WM_LBUTTONDBLCLK && !l->combo && (GetWindowLongA(h, GWL_STYLE) & LBS_NOTIFY))
+        CtlCommand(h, LBN_DBLCLK);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (l->combo) SendMessageA(l->combo, CB_SHOWDROPDOWN, FALSE, 1);
+      return 0;
+    case WM_KEYDOWN: {
+      int n = (int)l->items.size();
+      int next = wp == VK_DOWN ? l->cur + 1 : wp == VK_UP ? l->cur - 1 : wp == VK_HOME ? 0 : wp == VK_END ? n - 1 : -2;
+      if (next != -2 && n > 0) Select(h, l, std::max(0, std::min(next, n - 1)), true);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintList(h, l); return 0;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// ---- ComboBox ----
+struct CCombo {
+  HWND edit = nullptr;
+  HWND list = nullptr;
+  bool dropped = false;
+  bool focus = false;
+  HFONT font = nullptr;
+  int limit = 0;
+};
+CCtlStates<CCombo> g_combos;
+
+DWORD Kind(HWND h) { return (DWORD)GetWindowLongA(h, GWL_STYLE) & 3; }
+
+RECT ButtonRect(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  int w = GetSystemMetrics(SM_CXVSCROLL);
+  return RECT{r.right - w - 2, r.top + 2, r.right - 2, r.bottom - 2};
+}
+
+std::string ComboText(HWND h, CCombo* c) {
+  if (c->edit) return UiGetText(c->edit);
+  int i = (int)SendMessageA(c->list, LB_GETCURSEL, 0, 0);
+  CListBox* l = g_lists.Get(c->list);
+  return l && Has(l, (WPARAM)i) ? l->items[(size_t)i].text : std::string();
+  (void)h;
+}
+
+// Shows the current item in the edit (DROPDOWN) or repaints (DROPDOWNLIST).
+void ShowCurrent(HWND h, CCombo* c) {
+  if (c->edit) {
+    int i = (int)SendMessageA(c->list, LB_GETCURSEL, 0, 0);
+    CListBox* l = g_lists.Get(c->list);
+    std::string t = l && Has(l, (WPARAM)i) ? l->items[(size_t)i].text : std::string();
+    UiSetText(c->edit, t.c_str());
+    SendMessageA(c->edit, WM_SETTEXT, 0, (LPARAM)t.c_str());
+  }
+  UiSetText(h, ComboText(h, c).c_str());
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void Drop(HWND h, CCombo* c, bool down, bool accepted) {
+  if (down == c->dropped) return;
+  if (down) {
+    CtlCommand(h, CBN_DROPDOWN);
+    RECT wr;
+    GetWindowRect(h, &wr);
+    int n = std::max(1, std::min(8, (int)SendMessageA(c->list, LB_GETCOUNT, 0, 0)));
+    int ih = (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0);
+    SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, n * ih + 2, SWP_NOACTIVATE);
+    ShowWindow(c->list, SW_SHOWNA);
+    SetCapture(c->list);
+    c->dropped = true;
+  } else {
+    c->dropped = false;
+    if (GetCapture() == c->list) ReleaseCapture();
+    ShowWindow(c->list, SW_HIDE);
+    CtlCommand(h, accepted ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    CtlCommand(h, CBN_CLOSEUP);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void PaintCombo(HWND h, CCombo* c) {
+  CCtlPaint p(h, c->font);
+  HDC dc = p.dc();
+  RECT r = p.client;
+  FillRect(dc, &r, CtlColorBrush(h, dc, WM_CTLCOLOREDIT, COLOR_WINDOW));
+  DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+  RECT b = ButtonRect(h);
+  CtlFill(dc, b, COLOR_BTNFACE);
+  DrawEdge(dc, &b, c->dropped ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  // The arrow: a small solid triangle.
+  int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+  POINT tri[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  HGDIOBJ ob = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  HGDIOBJ op = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Polygon(dc, tri, 3);
+  SelectObject(dc, ob);
+  SelectObject(dc, op);
+  if (!c->edit) {
+    RECT tr{r.left + 3, r.top + 3, b.left - 1, r.bottom - 3};
+    if (c->focus && !c->dropped) CtlFill(dc, tr, COLOR_HIGHLIGHT);
+    CtlText(dc, ComboText(h, c), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+            c->focus && !c->dropped ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  }
+}
+
+// CB_* messages with a list-box twin, forwarded as they are.
+struct CForward {
+  UINT cb, lb;
+};
+const CForward kForward[] = {
+    {CB_ADDSTRING, LB_ADDSTRING},         {CB_INSERTSTRING, LB_INSERTSTRING},
+    {CB_DELETESTRING, LB_DELETESTRING},   {CB_GETCOUNT, LB_GETCOUNT},
+    {CB_GETCURSEL, LB_GETCURSEL},         {CB_GETLBTEXT, LB_GETTEXT},
+    {CB_GETLBTEXTLEN, LB_GETTEXTLEN},     {CB_FINDSTRING, LB_FINDSTRING},
+    {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT}, {CB_GETITEMDATA, LB_GETITEMDATA},
+    {CB_SETITEMDATA, LB_SETITEMDATA},     {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT},
+};
+
+LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CCombo* c = g_combos.Get(h);
+  if (!c && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+  if (c && c->list) {
+    for (const CForward& f : kForward)
+      if (f.cb == msg) return SendMessageA(c->list, f.lb, wp, lp);
+  }
+  switch (msg) {
+    case WM_NCCREATE: g_combos.Create(h); break;
+    case WM_CREATE: {
+      RECT r;
+      GetClientRect(h, &r);
+      if (Kind(h) == CBS_DROPDOWN || Kind(h) == CBS_SIMPLE) {
+        RECT b = ButtonRect(h);
+        c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, b.left - 4,
+                                  r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
+      }
+      c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER, 0, 0, 10, 10, h,
+                                nullptr, nullptr, nullptr);
+      if (CListBox* l = g_lists.Get(c->list)) l->combo = h;
+      if (!c->list) return -1;
+      return 0;
+    }
+    case WM_DESTROY:
+      if (c->list) DestroyWindow(c->list);
+      c->list = nullptr;
+      break;
+    case WM_NCDESTROY: g_combos.Drop(h); break;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      c->font = (HFONT)wp;
+      if (c->edit) SendMessageA(c->edit, WM_SETFONT, wp, lp);
+      if (c->list) SendMessageA(c->list, WM_SETFONT, wp, lp);
+      return 0;
+    case WM_GETFONT: return (LRESULT)c->font;
+    case WM_SETTEXT:
+      if (c->edit) SendMessageA(c->edit, WM_SETTEXT, 0, lp);
+      DefWindowProcA(h, msg, wp, lp);
+      return c->edit ? TRUE : CB_ERR;
+    case WM_GETTEXT: return CtlCopyOut(ComboText(h, c), (char*)lp, (int)wp);
+    case WM_GETTEXTLENGTH: return (LRESULT)ComboText(h, c).size();
+    case CB_SETCURSEL: {
+      LRESULT r = SendMessageA(c->list, LB_SETCURSEL, wp, 0);
+      ShowCurrent(h, c);
+      return r;
+    }
+    case CB_SELECTSTRING: {
+      LRESULT r = SendMessageA(c->list, LB_SELECTSTRING, wp, lp);
+      if (r != CB_ERR) ShowCurrent(h, c);
+      return r;
+    }
+    case CB_RESETCONTENT:
+      SendMessageA(c->list, LB_RESETCONTENT, 0, 0);
+      ShowCurrent(h, c);
+      return CB_OKAY;
+    case CB_LIMITTEXT:
+      c->limit = (int)wp;
+      if (c->edit) SendMessageA(c->edit, EM_LIMITTEXT, wp, 0);
+      return TRUE;
+    case CB_GETEDITSEL: return c->edit ? SendMessageA(c->edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_SETEDITSEL:
+      if (!c->edit) return CB_ERR;
+      SendMessageA(c->edit, EM_SETSEL, (WPARAM)(short)LOWORD(lp), (LPARAM)(short)HIWORD(lp));
+      return TRUE;
+    case CB_SHOWDROPDOWN: Drop(h, c, wp != 0, lp != 0); return TRUE;
+    case CB_GETDROPPEDSTATE: return c->dropped;
+    case CB_GETDROPPEDCONTROLRECT:
+      if (lp) {
+        GetWindowRect(h, (RECT*)lp);
+        ((RECT*)lp)->bottom += 8 * (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0);
+      }
+      return TRUE;
+    case CB_SETITEMHEIGHT: SendMessageA(c->list, LB_SETITEMHEIGHT, 0, lp); return 0;
+    case CB_SETEXTENDEDUI:
+    case CB_SETDROPPEDWIDTH: return 0;
+    case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, (PCOMBOBOXINFO)lp);
+    case WM_COMMAND:
+      if ((HWND)lp == c->edit) {
+        if (HIWORD(wp) == EN_CHANGE) {
+          UiSetText(h, UiGetText(c->edit).c_str());
+          CtlCommand(h, CBN_EDITUPDATE);
+          CtlCommand(h, CBN_EDITCHANGE);
+        } else if (HIWORD(wp) == EN_SETFOCUS) {
+          c->focus = true;
+          CtlCommand(h, CBN_SETFOCUS);
+        } else if (HIWORD(wp) == EN_KILLFOCUS) {
+          c->focus = false;
+          CtlCommand(h, CBN_KILLFOCUS);
+        }
+      } else if ((HWND)lp == c->list && HIWORD(wp) == LBN_SELCHANGE) {
+        ShowCurrent(h, c);
+        CtlCommand(h, CBN_SELCHANGE);
+      }
+      return 0;
+    case WM_LBUTTONDOWN: {
+      POINT pt = CtlPoint(lp);
+      RECT b = ButtonRect(h);
+      if (!c->edit || PtInRect(&b, pt)) Drop(h, c, !c->dropped, false);
+      if (!c->edit) SetFocus(h);
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_F4 || ((wp == VK_DOWN || wp == VK_UP) && GetKeyState(VK_MENU) < 0)) {
+        Drop(h, c, !c->dropped, true);
+      } else if (wp == VK_RETURN && c->dropped) {
+        Drop(h, c, false, true);
+      } else if (wp == VK_ESCAPE && c->dropped) {
+        Drop(h, c, false, false);
+      } else if (wp == VK_DOWN || wp == VK_UP) {
+        SendMessageA(c->list, WM_KEYDOWN, wp, lp);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      if (c->edit) {
+        SetFocus(c->edit);
+      } else {
+        c->focus = true;
+        InvalidateRect(h, nullptr, TRUE);
+        CtlCommand(h, CBN_SETFOCUS);
+      }
+      return 0;
+    case WM_KILLFOCUS:
+      if (!c->edit) {
+        c->focus = false;
+        if (c->dropped) Drop(h, c, false, false);
+        InvalidateRect(h, nullptr, TRUE);
+        CtlCommand(h, CBN_KILLFOCUS);
+      }
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintCombo(h, c); return 0;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void CtlRegisterListCombo() {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_PARENTDC;
+  wc.lpfnWndProc = ListProc;
+  wc.lpszClassName = WC_LISTBOXA;
+  UiRegisterSystemClass(wc);
+  wc.lpszClassName = WC_COMBOLBOXA;
+  UiRegisterSystemClass(wc);
+  wc.lpfnWndProc = ComboProc;
+  wc.lpszClassName = WC_COMBOBOXA;
+  UiRegisterSystemClass(wc);
+}
+
+}  // namespace sim
+
+BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info) {
+  if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
+  CCombo* c = g_combos.Get(combo);
+  if (!c) return FALSE;
+  GetClientRect(combo, &info->rcItem);
+  InflateRect(&info->rcItem, -3, -3);
+  info->rcButton = ButtonRect(combo);
+  info->rcItem.right = info->rcButton.left - 1;
+  info->stateButton = c->dropped ? 0x00000008 /* STATE_SYSTEM_PRESSED */ : 0;
+  info->hwndCombo = combo;
+  info->hwndItem = c->edit ? c->edit : combo;
+  info->hwndList = c->list;
+  return TRUE;
+}

@@ -1,0 +1,115 @@
+// A demo dialog from a resource file, driven through the harness and snapshot to PNG
+// (build-dir/ui-demo.png) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/machine/machine.h"
+#include "platform/ui/gdi_sim.h"
+#include "platform/ui/test/harness.h"
+
+namespace {
+
+// A push button for the demo: raised edge, centred text, a focus rectangle.
+LRESULT CALLBACK DemoButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_GETDLGCODE: return DLGC_BUTTON | (GetDlgCtrlID(h) == IDOK ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    case WM_SETFONT: SetPropA(h, "DemoFont", (HANDLE)w); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_LBUTTONUP:
+    case BM_CLICK:
+      SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      if (GetDlgCtrlID(h) == IDOK) {
+        FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        InflateRect(&r, -1, -1);
+      }
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+      SelectObject(dc, GetPropA(h, "DemoFont"));
+      SetBkMode(dc, TRANSPARENT);
+      char text[64];
+      GetWindowTextA(h, text, sizeof(text));
+      DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (GetFocus() == h) {
+        InflateRect(&r, -3, -3);
+        DrawFocusRect(dc, &r);
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+    default: return DefWindowProcA(h, m, w, l);
+  }
+}
+
+std::string g_clicked;
+
+INT_PTR CALLBACK DemoProc(HWND h, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
+    g_clicked += std::to_string(LOWORD(w)) + " ";
+    return TRUE;
+  }
+  return m == WM_INITDIALOG;
+}
+
+TEST(UiDemoTest, DemoDialogFromAResourceFileSnapshotsToPng) {
+  sim::CScopedTestMachine machine;
+  CScopedVirtualClock clock;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DemoButtonProc;
+  wc.lpszClassName = "DemoButton";
+  RegisterClassA(&wc);
+  std::ifstream in(std::string(WD_SOURCE_DIR) + "/platform/ui/tests/demo/demo.res");
+  std::stringstream text;
+  text << in.rdbuf();
+  sim::UiResourceSet set;
+  std::string err;
+  ASSERT_TRUE(sim::UiParseResources(text.str(), std::string(WD_SOURCE_DIR) + "/platform/ui/tests/demo", &set, &err))
+      << err;
+  HINSTANCE inst = (HINSTANCE)0x500000;
+  sim::UiRegisterResources(inst, set);
+
+  sim::CUiHarness ui;
+  HWND dlg = CreateDialogParamA(inst, MAKEINTRESOURCE(300), nullptr, DemoProc, 0);
+  ASSERT_NE(dlg, nullptr);
+  SetWindowPos(dlg, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ShowWindow(dlg, SW_SHOW);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(ui.FindDialog(300), dlg);
+  EXPECT_EQ(ui.Text(ui.Control(dlg, 1001)), "HomeNet (WPA2-PSK)");
+
+  // Through the real queue: Tab to Cancel, Enter clicks it; a click on OK.
+  ui.Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), ui.Control(dlg, 2));
+  ui.Key(VK_RETURN);
+  ui.Click(ui.Control(dlg, 1));
+  EXPECT_EQ(g_clicked, "2 1 ");
+
+  // The label's text is ink on the button face; the caption bar has its colour.
+  HWND label = ui.Control(dlg, 1001);
+  RECT lr;
+  GetClientRect(label, &lr);
+  int ink = 0;
+  for (int y = 0; y < lr.bottom; ++y)
+    for (int x = 0; x < lr.right; ++x) ink += ui.Pixel(label, x, y) != GetSysColor(COLOR_BTNFACE);
+  EXPECT_GT(ink, 40);
+  sim::UiSurfaceView v;
+  ASSERT_TRUE(sim::UiSnapshot(dlg, &v));
+  EXPECT_EQ(v.pixels[(size_t)8 * v.width + 60], 0x0A246Au);  // active caption, classic blue
+  std::string path = std::string(WD_BINARY_DIR) + "/ui-demo.png";
+  ASSERT_TRUE(ui.Snapshot(dlg, path));
+  int w, h;
+  std::vector<uint32_t> back;
+  ASSERT_TRUE(sim::PngRead(path, &w, &h, &back, nullptr));
+  EXPECT_EQ(w, v.width);
+  DestroyWindow(dlg);
+}
+
+}  // namespace
