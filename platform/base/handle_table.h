@@ -3,6 +3,7 @@
 // id can never name a newer object; an unknown id simply is not found.
 #pragma once
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -12,7 +13,7 @@ class CHandleTable {
  public:
   uint32_t Add(T value) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    uint32_t id = m_next++;
+    uint32_t id = NextId();
     m_items.emplace(id, value);
     return id;
   }
@@ -49,5 +50,11 @@ class CHandleTable {
  private:
   mutable std::mutex m_mutex;
   std::map<uint32_t, T> m_items;
-  uint32_t m_next = 1;
+  // One counter for every table of the same kind, so an id stays unique within the process
+  // even when a table is replaced (a new library object must not hand out a handle that
+  // an older one gave a client).
+  static uint32_t NextId() {
+    static std::atomic<uint32_t> next{1};
+    return next++;
+  }
 };

@@ -102,6 +102,21 @@ TEST_F(PacketDriverTest, RequestsTravelInTheAdaptersRecordWithItsManualResetEven
   EXPECT_EQ(nullptr, PacketDriverBinding(transport)) << "the binding's records go with the adapter";
 }
 
+TEST_F(PacketDriverTest, HandlesOfAnEarlierLibraryObjectStayUnknown) {
+  _ADAPTERINFO info;
+  HADAPTER old = OpenFirst(&info);
+  ASSERT_NE(0u, old);
+  EXPECT_EQ(0u, WLanValidateAdapter(old, 0));
+  ASSERT_EQ(0u, WLanClose());
+  EXPECT_EQ(28u, WLanValidateAdapter(old, 0));
+  ASSERT_EQ(0u, WLanOpen(nullptr, 0));
+  EXPECT_EQ(5u, WLanValidateAdapter(old, 0));
+  HADAPTER reopened = OpenFirst(&info);
+  ASSERT_NE(0u, reopened);
+  EXPECT_EQ(0u, WLanValidateAdapter(reopened, 0));
+  EXPECT_EQ(5u, WLanValidateAdapter(old, 0)) << "the same adapter opened anew has a new handle";
+}
+
 TEST_F(PacketDriverTest, SendPacketResults) {
   _ADAPTERINFO info;
   HADAPTER h = OpenFirst(&info);
