@@ -7,6 +7,7 @@
 // private per-user UI folder; a process that does not answer within the timeout is passed
 // over, so a hung peer cannot hang the sender. The bus itself drops other users' messages.
 #include <signal.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <dirent.h>
+#include <deque>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -88,6 +91,32 @@ void DeliverLocal(UINT msg, WPARAM wParam, LPARAM lParam, bool wait, UINT timeou
   }
 }
 
+// Broadcasts are delivered one after the other on one worker, in the order they arrived,
+// off the bus thread: the windows' threads answer in their own time.
+void RunInOrder(std::function<void()> job) {
+  static std::mutex lock;
+  static std::condition_variable cv;
+  static std::deque<std::function<void()>>* jobs = nullptr;
+  std::lock_guard<std::mutex> guard(lock);
+  if (!jobs) {
+    jobs = new std::deque<std::function<void()>>();
+    std::thread([] {
+      for (;;) {
+        std::function<void()> next;
+        {
+          std::unique_lock<std::mutex> l(lock);
+          cv.wait(l, [] { return !jobs->empty(); });
+          next = std::move(jobs->front());
+          jobs->pop_front();
+        }
+        next();
+      }
+    }).detach();
+  }
+  jobs->push_back(std::move(job));
+  cv.notify_all();
+}
+
 void OnBroadcast(const BusMessage& m) {
   if (m.data.size() < sizeof(BroadcastWire)) return;
   BroadcastWire w;
@@ -100,14 +129,13 @@ void OnBroadcast(const BusMessage& m) {
     auto it = ByName().find(Key(w.name));
     if (it != ByName().end()) id = it->second;
   }
-  // Off the bus thread: the windows' threads answer in their own time.
-  std::thread([w, id] {
+  RunInOrder([w, id] {
     if (id) DeliverLocal(id, (WPARAM)w.wParam, (LPARAM)w.lParam, w.wait != 0, w.timeoutMs);
     if (w.wait) {
       AckWire a{w.seq, w.senderPid, (int32_t)getpid()};
       BusPublish(kAckTopic, &a, sizeof(a));
     }
-  }).detach();
+  });
 }
 
 void OnAck(const BusMessage& m) {
@@ -208,13 +236,16 @@ void UiBroadcastRemote(UINT msg, WPARAM wParam, LPARAM lParam, bool wait, UINT t
   BusPublish(kTopic, &w, sizeof(w));
   if (!wait) return;
   std::unique_lock<std::mutex> lock(g_ackLock);
+  // Done when every peer answered or is gone (a copy told to exit may end before it answers).
   auto done = [&] {
     auto& got = g_acks[w.seq];
     for (int p : peers)
-      if (!got.count(p)) return false;
+      if (!got.count(p) && !(kill(p, 0) != 0 && errno == ESRCH)) return false;
     return true;
   };
-  g_ackCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done() && std::chrono::steady_clock::now() < deadline)
+    g_ackCv.wait_for(lock, std::chrono::milliseconds(50));
   g_acks.erase(w.seq);
 }
 

@@ -49,7 +49,6 @@ int Insert(HWND h, CListBox* l, int at, const char* text) {
   DWORD style = (DWORD)GetWindowLongA(l->combo ? l->combo : h, GWL_STYLE);
   bool sorted = l->combo ? (style & CBS_SORT) != 0 : (style & LBS_SORT) != 0;
   if (at < 0 || at > (int)l->items.size()) at = (int)l->items.size();
-  if (sorted && at == -2) at = 0;
   if (sorted) {
     at = 0;
     while (at < (int)l->items.size() && lstrcmpiA(l->items[(size_t)at].text.c_str(), item.text.c_str()) <= 0) ++at;
@@ -195,6 +194,7 @@ struct CCombo {
   bool focus = false;
   HFONT font = nullptr;
   int limit = 0;
+  bool quiet = false;  // our own edit updates raise no CBN_EDIT* notifications
 };
 CCtlStates<CCombo> g_combos;
 
@@ -211,8 +211,8 @@ std::string ComboText(HWND h, CCombo* c) {
   if (c->edit) return UiGetText(c->edit);
   int i = (int)SendMessageA(c->list, LB_GETCURSEL, 0, 0);
   CListBox* l = g_lists.Get(c->list);
-  return l && Has(l, (WPARAM)i) ? l->items[(size_t)i].text : std::string();
   (void)h;
+  return l && Has(l, (WPARAM)i) ? l->items[(size_t)i].text : std::string();
 }
 
 // Shows the current item in the edit (DROPDOWN) or repaints (DROPDOWNLIST).
@@ -221,8 +221,9 @@ void ShowCurrent(HWND h, CCombo* c) {
     int i = (int)SendMessageA(c->list, LB_GETCURSEL, 0, 0);
     CListBox* l = g_lists.Get(c->list);
     std::string t = l && Has(l, (WPARAM)i) ? l->items[(size_t)i].text : std::string();
-    UiSetText(c->edit, t.c_str());
+    c->quiet = true;
     SendMessageA(c->edit, WM_SETTEXT, 0, (LPARAM)t.c_str());
+    c->quiet = false;
   }
   UiSetText(h, ComboText(h, c).c_str());
   InvalidateRect(h, nullptr, TRUE);
@@ -342,7 +343,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_RESETCONTENT:
       SendMessageA(c->list, LB_RESETCONTENT, 0, 0);
       ShowCurrent(h, c);
-      return CB_OKAY;
+      return 0;
     case CB_LIMITTEXT:
       c->limit = (int)wp;
       if (c->edit) SendMessageA(c->edit, EM_LIMITTEXT, wp, 0);
@@ -367,6 +368,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       if ((HWND)lp == c->edit) {
         if (HIWORD(wp) == EN_CHANGE) {
+          if (c->quiet) return 0;
           UiSetText(h, UiGetText(c->edit).c_str());
           CtlCommand(h, CBN_EDITUPDATE);
           CtlCommand(h, CBN_EDITCHANGE);
@@ -440,6 +442,8 @@ void CtlRegisterListCombo() {
 }
 
 }  // namespace sim
+
+using namespace sim;
 
 BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info) {
   if (!info || info->cbSize != sizeof(COMBOBOXINFO)) return FALSE;
