@@ -2,10 +2,11 @@
 // open and close, adapter open, and the status getters and scan starts of the rows marked
 // WLAN_AWARE in FlatFamilyList.h.
 //
-// They are kept in this one file so the services' backend versions replace it whole. Until
-// then every build answers them as the library's forwarders, and the services' signal
-// quality (which the services' library does not ask the driver for) answers 1 while the
-// library is open.
+// They are kept in this one file so the services' backend paths can be added here behind
+// kServicesBuild, beside the utility's paths (which must stay: the utility's Broadcom
+// ad hoc value is written by WLanOpenAdapter). Until then every build answers them as the
+// library's forwarders, and the services' signal quality (which the services' library
+// does not ask the driver for) answers 1 while the library is open.
 #include <cstring>
 #include <new>
 
