@@ -68,6 +68,16 @@ DWORD RadioFromPhys(const WLAN_RADIO_STATE& radio) {
   return dot11_radio_state_off;
 }
 
+// A pair list holds its count and that many pairs.
+bool PairListFits(const void* data, DWORD size) {
+  const DWORD head = offsetof(WLAN_AUTH_CIPHER_PAIR_LIST, pAuthCipherPairList);
+  if (size < head) return false;
+  DWORD count = static_cast<const WLAN_AUTH_CIPHER_PAIR_LIST*>(data)->dwNumberOfItems;
+  return count <= (size - head) / sizeof(DOT11_AUTH_CIPHER_PAIR);
+}
+
+bool ConnectionFits(const void*, DWORD size) { return size == sizeof(WLAN_CONNECTION_ATTRIBUTES); }
+
 }  // namespace
 
 DWORD HresultToLastError(HRESULT hr) {
@@ -117,13 +127,14 @@ DWORD CVistaWlanHelper::QueryFixed(HANDLE client, WLAN_INTF_OPCODE opcode, void*
   return error;
 }
 
-// A variable-size answer replaces its cached block only when it holds at least `minSize`.
+// An answer replaces its cached block only when `fits` accepts its size.
 template <class T>
-DWORD CVistaWlanHelper::QueryBlock(HANDLE client, WLAN_INTF_OPCODE opcode, T** cache, DWORD minSize) {
+DWORD CVistaWlanHelper::QueryBlock(HANDLE client, WLAN_INTF_OPCODE opcode, T** cache,
+                                   bool (*fits)(const void* data, DWORD size)) {
   DWORD got = 0;
   PVOID data = nullptr;
   DWORD error = WlanQueryInterface(client, &m_interfaceGuid, opcode, nullptr, &got, &data, nullptr);
-  if (error == ERROR_SUCCESS && (got < minSize || !data)) error = ERROR_INVALID_DATA;
+  if (error == ERROR_SUCCESS && (!data || !fits(data, got))) error = ERROR_INVALID_DATA;
   if (error != ERROR_SUCCESS) {
     if (data) WlanFreeMemory(data);
     return error;
@@ -165,11 +176,10 @@ void CVistaWlanHelper::QueryCapabilities() {
       return error;
     }
     Replace(&m_capability, capability);
-    const DWORD pairsHead = offsetof(WLAN_AUTH_CIPHER_PAIR_LIST, pAuthCipherPairList);
     error = QueryBlock(client, wlan_intf_opcode_supported_infrastructure_auth_cipher_pairs, &m_infrastructurePairs,
-                       pairsHead);
+                       PairListFits);
     if (error != ERROR_SUCCESS) return error;
-    return QueryBlock(client, wlan_intf_opcode_supported_adhoc_auth_cipher_pairs, &m_adHocPairs, pairsHead);
+    return QueryBlock(client, wlan_intf_opcode_supported_adhoc_auth_cipher_pairs, &m_adHocPairs, PairListFits);
   });
 }
 
@@ -191,8 +201,7 @@ void CVistaWlanHelper::QueryState() {
       return error;
     }
 
-    error = QueryBlock(client, wlan_intf_opcode_current_connection, &m_connection,
-                       DWORD(sizeof(WLAN_CONNECTION_ATTRIBUTES)));
+    error = QueryBlock(client, wlan_intf_opcode_current_connection, &m_connection, ConnectionFits);
     // Not connected: the last connection's attributes stay cached.
     if (error == ERROR_INVALID_STATE) return ERROR_SUCCESS;
     return error;

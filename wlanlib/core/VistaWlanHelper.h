@@ -113,7 +113,7 @@ class CVistaWlanHelper {
   // WlanQueryInterface of a fixed-size answer into `out`: 13 for another size.
   DWORD QueryFixed(HANDLE client, WLAN_INTF_OPCODE opcode, void* out, DWORD size);
   template <class T>
-  DWORD QueryBlock(HANDLE client, WLAN_INTF_OPCODE opcode, T** cache, DWORD minSize);
+  DWORD QueryBlock(HANDLE client, WLAN_INTF_OPCODE opcode, T** cache, bool (*fits)(const void* data, DWORD size));
   void WipeProfileXml();
 
   GUID m_interfaceGuid;

@@ -190,6 +190,20 @@ TEST_F(VistaWlanTest, StateQueriesAndTheRadioRule) {
   WlanScriptQuery(wlan_intf_opcode_rssi, ERROR_GEN_FAILURE, {});
   helper->QueryRssi();
   EXPECT_EQ(DWORD(ERROR_GEN_FAILURE), helper->LastError());
+
+  // A pair list whose count runs past its answer, or a failed capability query, keeps
+  // the pairs cached before.
+  const WLAN_AUTH_CIPHER_PAIR_LIST* pairs = helper->AdHocPairs();
+  WlanScriptQuery(wlan_intf_opcode_supported_adhoc_auth_cipher_pairs, 0, {5, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+  helper->QueryCapabilities();
+  EXPECT_EQ(DWORD(ERROR_INVALID_DATA), helper->LastError());
+  EXPECT_EQ(pairs, helper->AdHocPairs());
+  {
+    CScopedFault fault("WlanGetInterfaceCapability", "", 1, ERROR_GEN_FAILURE);
+    helper->QueryCapabilities();
+    EXPECT_EQ(DWORD(ERROR_GEN_FAILURE), helper->LastError());
+    EXPECT_EQ(pairs, helper->AdHocPairs());
+  }
 }
 
 TEST_F(VistaWlanTest, ConvertedBssList) {
