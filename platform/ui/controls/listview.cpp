@@ -1,0 +1,770 @@
+// The list view in report view and its header control: columns, items with sub-items,
+// states, item data and images, sorting through the caller's comparison, scrolling by
+// rows, custom draw and the notifications of clicks on items and column headers.
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/controls/ctl_internal.h"
+
+namespace sim {
+namespace {
+
+// ---- header ----
+struct CHdrItem {
+  std::string text;
+  int width = 50;
+  int fmt = HDF_LEFT | HDF_STRING;
+  LPARAM param = 0;
+  int image = -1;
+};
+struct CHeader {
+  std::vector<CHdrItem> items;
+  HFONT font = nullptr;
+  int pressed = -1;
+};
+CCtlStates<CHeader> g_headers;
+
+RECT HdrRect(HWND h, CHeader* hd, int i) {
+  RECT c;
+  GetClientRect(h, &c);
+  int x = 0;
+  for (int k = 0; k < i; ++k) x += hd->items[(size_t)k].width;
+  return RECT{x, 0, x + hd->items[(size_t)i].width, c.bottom};
+}
+
+void HdrOut(const CHdrItem& it, HDITEMA* out) {
+  if (out->mask & HDI_TEXT) CtlCopyOut(it.text, out->pszText, out->cchTextMax);
+  if (out->mask & HDI_WIDTH) out->cxy = it.width;
+  if (out->mask & HDI_FORMAT) out->fmt = it.fmt;
+  if (out->mask & HDI_LPARAM) out->lParam = it.param;
+  if (out->mask & HDI_IMAGE) out->iImage = it.image;
+}
+
+void HdrIn(CHdrItem& it, const HDITEMA* in) {
+  if ((in->mask & HDI_TEXT) && in->pszText) it.text = in->pszText;
+  if (in->mask & HDI_WIDTH) it.width = std::max(0, in->cxy);
+  if (in->mask & HDI_FORMAT) it.fmt = in->fmt;
+  if (in->mask & HDI_LPARAM) it.param = in->lParam;
+  if (in->mask & HDI_IMAGE) it.image = in->iImage;
+}
+
+void PaintHeader(HWND h, CHeader* hd) {
+  CCtlPaint p(h, hd->font);
+  HDC dc = p.dc();
+  CtlFill(dc, p.client, COLOR_BTNFACE);
+  for (int i = 0; i < (int)hd->items.size(); ++i) {
+    RECT r = HdrRect(h, hd, i);
+    const CHdrItem& it = hd->items[(size_t)i];
+    if (it.fmt & HDF_OWNERDRAW) {
+      // Owner-drawn items go to the header's parent (the list view forwards it on).
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = ODT_HEADER;
+      dis.CtlID = (UINT)GetDlgCtrlID(h);
+      dis.itemID = (UINT)i;
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = i == hd->pressed ? ODS_SELECTED : 0;
+      dis.hwndItem = h;
+      dis.hDC = dc;
+      dis.rcItem = r;
+      dis.itemData = (ULONG_PTR)it.param;
+      HWND target = CtlNotifyTarget(h);
+      if (target) SendMessageA(target, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
+      continue;
+    }
+    DrawEdge(dc, &r, i == hd->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    RECT tr = r;
+    InflateRect(&tr, -4, 0);
+    UINT just = (it.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (it.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+    CtlText(dc, it.text, tr, just | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, COLOR_BTNTEXT);
+  }
+}
+
+LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CHeader* hd = g_headers.Get(h);
+  if (!hd && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+  auto has = [&](WPARAM i) { return (int)i >= 0 && (size_t)i < hd->items.size(); };
+  switch (msg) {
+    case WM_NCCREATE: g_headers.Create(h); break;
+    case WM_NCDESTROY: g_headers.Drop(h); break;
+    case WM_SETFONT: hd->font = (HFONT)wp; return 0;
+    case WM_GETFONT: return (LRESULT)hd->font;
+    case HDM_GETITEMCOUNT: return (LRESULT)hd->items.size();
+    case HDM_INSERTITEMA: {
+      if (!lp) return -1;
+      int at = std::max(0, std::min((int)wp, (int)hd->items.size()));
+      CHdrItem it;
+      HdrIn(it, (const HDITEMA*)lp);
+      hd->items.insert(hd->items.begin() + at, it);
+      InvalidateRect(h, nullptr, TRUE);
+      return at;
+    }
+    case HDM_DELETEITEM:
+      if (!has(wp)) return FALSE;
+      hd->items.erase(hd->items.begin() + (int)wp);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case HDM_GETITEMA:
+      if (!has(wp) || !lp) return FALSE;
+      HdrOut(hd->items[wp], (HDITEMA*)lp);
+      return TRUE;
+    case HDM_SETITEMA:
+      if (!has(wp) || !lp) return FALSE;
+      HdrIn(hd->items[wp], (const HDITEMA*)lp);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case HDM_GETITEMRECT:
+      if (!has(wp) || !lp) return FALSE;
+      *(RECT*)lp = HdrRect(h, hd, (int)wp);
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      for (int i = 0; i < (int)hd->items.size(); ++i) {
+        RECT r = HdrRect(h, hd, i);
+        if (!PtInRect(&r, CtlPoint(lp))) continue;
+        hd->pressed = i;
+        InvalidateRect(h, nullptr, TRUE);
+        SetCapture(h);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (hd->pressed >= 0) {
+        int i = hd->pressed;
+        hd->pressed = -1;
+        ReleaseCapture();
+        InvalidateRect(h, nullptr, TRUE);
+        NMHEADERA n{};
+        n.iItem = i;
+        CtlNotify(h, HDN_ITEMCLICKA, &n.hdr);
+      }
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintHeader(h, hd); return 0;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// ---- list view ----
+struct CLvItem {
+  std::vector<std::string> text;  // one per column (sub-item 0 is the item)
+  UINT state = 0;
+  int image = -1;
+  int indent = 0;
+  LPARAM param = 0;
+};
+struct CLvColumn {
+  int fmt = LVCFMT_LEFT;
+  int cx = 50;
+  std::string text;
+  int subItem = 0;
+};
+struct CListView {
+  std::vector<CLvItem> items;
+  std::vector<CLvColumn> cols;
+  HWND header = nullptr;
+  int top = 0;
+  int mark = -1;
+  DWORD exStyle = 0;
+  HFONT font = nullptr;
+  HIMAGELIST images[3] = {};
+  COLORREF bk = 0, text = 0, textBk = 0;
+  bool colorsSet = false;
+};
+CCtlStates<CListView> g_views;
+
+bool Report(HWND h) { return (GetWindowLongA(h, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT; }
+
+int RowHeight(HWND h, CListView* v) {
+  int ih = 0, cx = 0;
+  if (v->images[LVSIL_SMALL]) ImageList_GetIconSize(v->images[LVSIL_SMALL], &cx, &ih);
+  return std::max(CtlLineHeight(h, v->font) + 3, ih + 1);
+}
+
+int HeaderHeight(HWND h, CListView* v) {
+  if (!v->header || !Report(h) || (GetWindowLongA(h, GWL_STYLE) & LVS_NOCOLUMNHEADER)) return 0;
+  return CtlLineHeight(h, v->font) + 6;
+}
+
+int PerPage(HWND h, CListView* v) {
+  RECT c;
+  GetClientRect(h, &c);
+  return std::max(1, (c.bottom - HeaderHeight(h, v)) / RowHeight(h, v));
+}
+
+void Layout(HWND h, CListView* v) {
+  if (!v->header) return;
+  RECT c;
+  GetClientRect(h, &c);
+  int hh = HeaderHeight(h, v);
+  MoveWindow(v->header, 0, 0, c.right, hh, TRUE);
+  ShowWindow(v->header, hh ? SW_SHOWNA : SW_HIDE);
+}
+
+RECT ItemRect(HWND h, CListView* v, int i, int sub) {
+  RECT c;
+  GetClientRect(h, &c);
+  int y = HeaderHeight(h, v) + (i - v->top) * RowHeight(h, v);
+  RECT r{0, y, c.right, y + RowHeight(h, v)};
+  if (sub >= 0 && Report(h)) {
+    int x = 0;
+    for (int k = 0; k < sub && k < (int)v->cols.size(); ++k) x += v->cols[(size_t)k].cx;
+    r.left = x;
+    r.right = x + (sub < (int)v->cols.size() ? v->cols[(size_t)sub].cx : 0);
+  } else if (Report(h)) {
+    int w = 0;
+    for (auto& col : v->cols) w += col.cx;
+    r.right = w;
+  }
+  return r;
+}
+
+bool HasItem(CListView* v, int i) { return i >= 0 && (size_t)i < v->items.size(); }
+
+std::string SubText(const CLvItem& it, int sub) {
+  return sub >= 0 && (size_t)sub < it.text.size() ? it.text[(size_t)sub] : std::string();
+}
+
+void ItemChanged(HWND h, int i, UINT oldState, UINT newState, LPARAM param, UINT changed) {
+  NMLISTVIEW n{};
+  n.iItem = i;
+  n.uOldState = oldState;
+  n.uNewState = newState;
+  n.uChanged = changed;
+  n.lParam = param;
+  CtlNotify(h, LVN_ITEMCHANGED, &n.hdr);
+}
+
+// Sets (state & mask) on one item or on all (-1); single selection drops the others.
+void SetState(HWND h, CListView* v, int i, UINT state, UINT mask) {
+  if (i == -1) {
+    for (int k = 0; k < (int)v->items.size(); ++k) SetState(h, v, k, state, mask);
+    return;
+  }
+  if (!HasItem(v, i)) return;
+  if ((mask & state & LVIS_SELECTED) && (GetWindowLongA(h, GWL_STYLE) & LVS_SINGLESEL))
+    for (int k = 0; k < (int)v->items.size(); ++k)
+      if (k != i) SetState(h, v, k, 0, LVIS_SELECTED);
+  if (mask & state & LVIS_FOCUSED)
+    for (int k = 0; k < (int)v->items.size(); ++k)
+      if (k != i) SetState(h, v, k, 0, LVIS_FOCUSED);
+  CLvItem& it = v->items[(size_t)i];
+  UINT old = it.state;
+  it.state = (it.state & ~mask) | (state & mask);
+  if (old != it.state) {
+    if (state & mask & LVIS_SELECTED) v->mark = i;
+    InvalidateRect(h, nullptr, TRUE);
+    ItemChanged(h, i, old, it.state, it.param, LVIF_STATE);
+  }
+}
+
+bool GetItem(CListView* v, LVITEMA* out) {
+  if (!out || !HasItem(v, out->iItem)) return false;
+  const CLvItem& it = v->items[(size_t)out->iItem];
+  if (out->mask & LVIF_TEXT) CtlCopyOut(SubText(it, out->iSubItem), out->pszText, out->cchTextMax);
+  if (out->mask & LVIF_IMAGE) out->iImage = it.image;
+  if (out->mask & LVIF_PARAM) out->lParam = it.param;
+  if (out->mask & LVIF_STATE) out->state = it.state & out->stateMask;
+  if (out->mask & LVIF_INDENT) out->iIndent = it.indent;
+  return true;
+}
+
+bool SetItem(HWND h, CListView* v, const LVITEMA* in) {
+  if (!in || !HasItem(v, in->iItem) || in->iSubItem < 0) return false;
+  CLvItem& it = v->items[(size_t)in->iItem];
+  if ((in->mask & LVIF_TEXT)) {
+    if (it.text.size() <= (size_t)in->iSubItem) it.text.resize((size_t)in->iSubItem + 1);
+    it.text[(size_t)in->iSubItem] = in->pszText && in->pszText != (LPSTR)-1 ? in->pszText : "";
+  }
+  if (in->iSubItem == 0) {
+    if (in->mask & LVIF_IMAGE) it.image = in->iImage;
+    if (in->mask & LVIF_PARAM) it.param = in->lParam;
+    if (in->mask & LVIF_INDENT) it.indent = in->iIndent;
+    if (in->mask & LVIF_STATE) SetState(h, v, in->iItem, in->state, in->stateMask);
+  }
+  InvalidateRect(h, nullptr, TRUE);
+  return true;
+}
+
+int InsertItem(HWND h, CListView* v, const LVITEMA* in) {
+  if (!in || in->iSubItem != 0) return -1;
+  int at = std::max(0, std::min(in->iItem, (int)v->items.size()));
+  CLvItem it;
+  it.text.resize(1);
+  if ((in->mask & LVIF_TEXT) && in->pszText && in->pszText != (LPSTR)-1) it.text[0] = in->pszText;
+  if (in->mask & LVIF_IMAGE) it.image = in->iImage;
+  if (in->mask & LVIF_PARAM) it.param = in->lParam;
+  if (in->mask & LVIF_INDENT) it.indent = in->iIndent;
+  DWORD style = (DWORD)GetWindowLongA(h, GWL_STYLE);
+  if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+    bool asc = (style & LVS_SORTASCENDING) != 0;
+    at = 0;
+    while (at < (int)v->items.size()) {
+      int c = lstrcmpiA(v->items[(size_t)at].text[0].c_str(), it.text[0].c_str());
+      if (asc ? c > 0 : c < 0) break;
+      ++at;
+    }
+  }
+  v->items.insert(v->items.begin() + at, it);
+  if (v->mark >= at) ++v->mark;
+  if (in->mask & LVIF_STATE) SetState(h, v, at, in->state, in->stateMask);
+  NMLISTVIEW n{};
+  n.iItem = at;
+  CtlNotify(h, LVN_INSERTITEM, &n.hdr);
+  InvalidateRect(h, nullptr, TRUE);
+  return at;
+}
+
+int NextItem(CListView* v, int start, UINT flags) {
+  for (int i = start + 1; i < (int)v->items.size(); ++i) {
+    UINT s = v->items[(size_t)i].state;
+    if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+    if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+    return i;
+  }
+  return -1;
+}
+
+void ScrollTo(HWND h, CListView* v, int top) {
+  int maxTop = std::max(0, (int)v->items.size() - PerPage(h, v));
+  top = std::max(0, std::min(top, maxTop));
+  if (top != v->top) {
+    v->top = top;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+}
+
+int HitTest(HWND h, CListView* v, LVHITTESTINFO* info) {
+  RECT c;
+  GetClientRect(h, &c);
+  info->iItem = -1;
+  info->iSubItem = 0;
+  info->flags = LVHT_NOWHERE;
+  int y = info->pt.y - HeaderHeight(h, v);
+  if (y < 0 || info->pt.x < 0 || info->pt.x >= c.right) return -1;
+  int i = v->top + y / RowHeight(h, v);
+  if (!HasItem(v, i)) return -1;
+  RECT r = ItemRect(h, v, i, -1);
+  if (Report(h) && info->pt.x >= r.right) return -1;
+  int x = 0;
+  for (int k = 0; k < (int)v->cols.size(); ++k) {
+    if (info->pt.x < x + v->cols[(size_t)k].cx) {
+      info->iSubItem = k;
+      break;
+    }
+    x += v->cols[(size_t)k].cx;
+  }
+  info->iItem = i;
+  info->flags = LVHT_ONITEM;
+  return i;
+}
+
+// Custom draw: the parent may ask for per-item calls and change the item's colours.
+LRESULT CustomDraw(HWND h, DWORD stage, HDC dc, RECT r, int item, int sub, LPARAM param, COLORREF* text, COLORREF* bk) {
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = r;
+  cd.nmcd.dwItemSpec = (DWORD_PTR)item;
+  cd.nmcd.lItemlParam = param;
+  cd.clrText = text ? *text : 0;
+  cd.clrTextBk = bk ? *bk : 0;
+  cd.iSubItem = sub;
+  LRESULT r2 = CtlNotify(h, NM_CUSTOMDRAW, &cd.nmcd.hdr);
+  if (text) *text = cd.clrText;
+  if (bk) *bk = cd.clrTextBk;
+  return r2;
+}
+
+void PaintView(HWND h, CListView* v) {
+  CCtlPaint p(h, v->font);
+  HDC dc = p.dc();
+  COLORREF bkColor = v->colorsSet ? v->bk : GetSysColor(COLOR_WINDOW);
+  HBRUSH bk = CreateSolidBrush(bkColor);
+  FillRect(dc, &p.client, bk);
+  DeleteObject(bk);
+  LRESULT want = CustomDraw(h, CDDS_PREPAINT, dc, p.client, 0, 0, 0, nullptr, nullptr);
+  if (want & CDRF_SKIPDEFAULT) return;
+  bool focused = GetFocus() == h;
+  bool showSel = focused || (GetWindowLongA(h, GWL_STYLE) & LVS_SHOWSELALWAYS);
+  int cols = std::max(1, (int)v->cols.size());
+  for (int i = v->top; i < (int)v->items.size(); ++i) {
+    RECT row = ItemRect(h, v, i, -1);
+    if (row.top >= p.client.bottom) break;
+    const CLvItem& it = v->items[(size_t)i];
+    bool sel = showSel && (it.state & LVIS_SELECTED);
+    COLORREF text = sel ? GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)
+                        : (v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT));
+    COLORREF textBk = sel ? GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : bkColor;
+    LRESULT itemWant = 0;
+    if (want & CDRF_NOTIFYITEMDRAW)
+      itemWant = CustomDraw(h, CDDS_ITEMPREPAINT, dc, row, i, 0, it.param, &text, &textBk);
+    if (itemWant & CDRF_SKIPDEFAULT) continue;
+    bool fullRow = (v->exStyle & LVS_EX_FULLROWSELECT) != 0;
+    for (int s = 0; s < (Report(h) ? cols : 1); ++s) {
+      RECT cell = Report(h) ? ItemRect(h, v, i, s) : row;
+      COLORREF ct = text, cb = textBk;
+      if (itemWant & CDRF_NOTIFYSUBITEMDRAW)
+        CustomDraw(h, CDDS_ITEMPREPAINT | CDDS_SUBITEM, dc, cell, i, s, it.param, &ct, &cb);
+      bool paintSel = s == 0 || fullRow;
+      if (!paintSel) ct = v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT), cb = bkColor;
+      HBRUSH cbb = CreateSolidBrush(cb);
+      FillRect(dc, &cell, cbb);
+      DeleteObject(cbb);
+      RECT tr = cell;
+      tr.left += 3;
+      if (s == 0 && v->images[LVSIL_SMALL] && it.image >= 0) {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(v->images[LVSIL_SMALL], &cx, &cy);
+        ImageList_Draw(v->images[LVSIL_SMALL], it.image, dc, tr.left, cell.top + (cell.bottom - cell.top - cy) / 2, ILD_NORMAL);
+        tr.left += cx + 2;
+      }
+      int fmt = s < (int)v->cols.size() ? v->cols[(size_t)s].fmt : LVCFMT_LEFT;
+      UINT just = (fmt & 3) == LVCFMT_RIGHT ? DT_RIGHT : (fmt & 3) == LVCFMT_CENTER ? DT_CENTER : DT_LEFT;
+      SetTextColor(dc, ct);
+      std::string t = SubText(it, s);
+      DrawTextA(dc, t.c_str(), (int)t.size(), &tr, just | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+    if (focused && (it.state & LVIS_FOCUSED)) DrawFocusRect(dc, &row);
+    if (v->exStyle & LVS_EX_GRIDLINES) {
+      HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+      HGDIOBJ op = SelectObject(dc, pen);
+      MoveToEx(dc, row.left, row.bottom - 1, nullptr);
+      LineTo(dc, row.right, row.bottom - 1);
+      SelectObject(dc, op);
+      DeleteObject(pen);
+    }
+    if (itemWant & CDRF_NOTIFYPOSTPAINT) CustomDraw(h, CDDS_ITEMPOSTPAINT, dc, row, i, 0, it.param, nullptr, nullptr);
+  }
+  if (want & CDRF_NOTIFYPOSTPAINT) CustomDraw(h, CDDS_POSTPAINT, dc, p.client, 0, 0, 0, nullptr, nullptr);
+}
+
+void Click(HWND h, CListView* v, LPARAM lp, UINT code) {
+  LVHITTESTINFO hit{};
+  hit.pt = CtlPoint(lp);
+  int i = HitTest(h, v, &hit);
+  if (code == NM_CLICK || code == NM_RCLICK) {
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (i >= 0) {
+      if (ctrl && !(GetWindowLongA(h, GWL_STYLE) & LVS_SINGLESEL)) {
+        SetState(h, v, i, v->items[(size_t)i].state ^ LVIS_SELECTED, LVIS_SELECTED);
+      } else {
+        for (int k = 0; k < (int)v->items.size(); ++k)
+          if (k != i) SetState(h, v, k, 0, LVIS_SELECTED);
+        SetState(h, v, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      }
+    } else if (!ctrl) {
+      SetState(h, v, -1, 0, LVIS_SELECTED);
+    }
+  }
+  NMITEMACTIVATE n{};
+  n.iItem = i;
+  n.iSubItem = hit.iSubItem;
+  n.ptAction = hit.pt;
+  if (i >= 0) n.lParam = v->items[(size_t)i].param;
+  CtlNotify(h, code, &n.hdr);
+}
+
+LRESULT CALLBACK ViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CListView* v = g_views.Get(h);
+  if (!v && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+  switch (msg) {
+    case WM_NCCREATE: g_views.Create(h); break;
+    case WM_CREATE:
+      v->header = CreateWindowExA(0, WC_HEADERA, "", WS_CHILD, 0, 0, 10, 10, h, (HMENU)(UINT_PTR)0, nullptr, nullptr);
+      Layout(h, v);
+      return 0;
+    case WM_DESTROY:
+      // Owners free their item data on LVN_DELETEITEM, so a dying list says goodbye to each.
+      SendMessageA(h, LVM_DELETEALLITEMS, 0, 0);
+      break;
+    case WM_NCDESTROY: g_views.Drop(h); break;
+    case WM_SIZE:
+    case WM_STYLECHANGED: Layout(h, v); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+      v->font = (HFONT)wp;
+      if (v->header) SendMessageA(v->header, WM_SETFONT, wp, lp);
+      Layout(h, v);
+      return 0;
+    case WM_GETFONT: return (LRESULT)v->font;
+    case WM_NOTIFY: {
+      // The header's notifications become the list view's own.
+      auto* n = (NMHDR*)lp;
+      if (n && n->hwndFrom == v->header && n->code == HDN_ITEMCLICKA) {
+        NMLISTVIEW lv{};
+        lv.iItem = -1;
+        lv.iSubItem = ((NMHEADERA*)lp)->iItem;
+        CtlNotify(h, LVN_COLUMNCLICK, &lv.hdr);
+      }
+      return 0;
+    }
+    case WM_DRAWITEM: {
+      HWND target = CtlNotifyTarget(h);
+      return target ? SendMessageA(target, WM_DRAWITEM, wp, lp) : 0;
+    }
+    case LVM_GETITEMCOUNT: return (LRESULT)v->items.size();
+    case LVM_INSERTITEMA: return InsertItem(h, v, (const LVITEMA*)lp);
+    case LVM_GETITEMA: return GetItem(v, (LVITEMA*)lp);
+    case LVM_SETITEMA: return SetItem(h, v, (const LVITEMA*)lp);
+    case LVM_SETITEMTEXTA: {
+      auto* in = (LVITEMA*)lp;
+      if (!in) return FALSE;
+      LVITEMA it = *in;
+      it.iItem = (int)wp;
+      it.mask = LVIF_TEXT;
+      return SetItem(h, v, &it);
+    }
+    case LVM_GETITEMTEXTA: {
+      auto* out = (LVITEMA*)lp;
+      if (!out || !HasItem(v, (int)wp)) return 0;
+      return CtlCopyOut(SubText(v->items[wp], out->iSubItem), out->pszText, out->cchTextMax);
+    }
+    case LVM_SETITEMSTATE: {
+      auto* in = (LVITEMA*)lp;
+      if (!in) return FALSE;
+      SetState(h, v, (int)wp, in->state, in->stateMask);
+      return TRUE;
+    }
+    case LVM_GETITEMSTATE: return HasItem(v, (int)wp) ? (LRESULT)(v->items[wp].state & (UINT)lp) : 0;
+    case LVM_DELETEITEM: {
+      if (!HasItem(v, (int)wp)) return FALSE;
+      NMLISTVIEW n{};
+      n.iItem = (int)wp;
+      n.lParam = v->items[wp].param;
+      CtlNotify(h, LVN_DELETEITEM, &n.hdr);
+      v->items.erase(v->items.begin() + (int)wp);
+      if (v->mark == (int)wp) v->mark = -1;
+      else if (v->mark > (int)wp) --v->mark;
+      ScrollTo(h, v, v->top);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_DELETEALLITEMS: {
+      NMLISTVIEW n{};
+      n.iItem = -1;
+      // A nonzero answer to LVN_DELETEALLITEMS asks for no per-item notifications.
+      bool quiet = CtlNotify(h, LVN_DELETEALLITEMS, &n.hdr) != 0;
+      if (!quiet) {
+        for (int i = 0; i < (int)v->items.size(); ++i) {
+          NMLISTVIEW d{};
+          d.iItem = i;
+          d.lParam = v->items[(size_t)i].param;
+          CtlNotify(h, LVN_DELETEITEM, &d.hdr);
+        }
+      }
+      v->items.clear();
+      v->top = 0;
+      v->mark = -1;
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_INSERTCOLUMNA: {
+      auto* in = (const LVCOLUMNA*)lp;
+      if (!in) return -1;
+      int at = std::max(0, std::min((int)wp, (int)v->cols.size()));
+      CLvColumn c;
+      if (in->mask & LVCF_FMT) c.fmt = in->fmt;
+      if (in->mask & LVCF_WIDTH) c.cx = in->cx;
+      if ((in->mask & LVCF_TEXT) && in->pszText) c.text = in->pszText;
+      c.subItem = (in->mask & LVCF_SUBITEM) ? in->iSubItem : at;
+      v->cols.insert(v->cols.begin() + at, c);
+      HDITEMA hi{};
+      hi.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+      hi.pszText = const_cast<char*>(c.text.c_str());
+      hi.cxy = c.cx;
+      hi.fmt = (c.fmt & 3) | HDF_STRING;
+      SendMessageA(v->header, HDM_INSERTITEMA, (WPARAM)at, (LPARAM)&hi);
+      InvalidateRect(h, nullptr, TRUE);
+      return at;
+    }
+    case LVM_DELETECOLUMN:
+      if ((int)wp < 0 || (size_t)wp >= v->cols.size()) return FALSE;
+      v->cols.erase(v->cols.begin() + (int)wp);
+      for (auto& it : v->items)
+        if (it.text.size() > (size_t)wp && wp > 0) it.text.erase(it.text.begin() + (int)wp);
+      SendMessageA(v->header, HDM_DELETEITEM, wp, 0);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETCOLUMNA: {
+      auto* out = (LVCOLUMNA*)lp;
+      if (!out || (int)wp < 0 || (size_t)wp >= v->cols.size()) return FALSE;
+      const CLvColumn& c = v->cols[wp];
+      if (out->mask & LVCF_FMT) out->fmt = c.fmt;
+      if (out->mask & LVCF_WIDTH) out->cx = c.cx;
+      if (out->mask & LVCF_TEXT) CtlCopyOut(c.text, out->pszText, out->cchTextMax);
+      if (out->mask & LVCF_SUBITEM) out->iSubItem = c.subItem;
+      return TRUE;
+    }
+    case LVM_SETCOLUMNA: {
+      auto* in = (const LVCOLUMNA*)lp;
+      if (!in || (int)wp < 0 || (size_t)wp >= v->cols.size()) return FALSE;
+      CLvColumn& c = v->cols[wp];
+      HDITEMA hi{};
+      if (in->mask & LVCF_FMT) c.fmt = in->fmt, hi.mask |= HDI_FORMAT, hi.fmt = (c.fmt & 3) | HDF_STRING;
+      if (in->mask & LVCF_WIDTH) c.cx = in->cx, hi.mask |= HDI_WIDTH, hi.cxy = c.cx;
+      if ((in->mask & LVCF_TEXT) && in->pszText) c.text = in->pszText, hi.mask |= HDI_TEXT;
+      hi.pszText = const_cast<char*>(c.text.c_str());
+      SendMessageA(v->header, HDM_SETITEMA, wp, (LPARAM)&hi);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_GETCOLUMNWIDTH: return (int)wp >= 0 && (size_t)wp < v->cols.size() ? v->cols[wp].cx : 0;
+    case LVM_SETCOLUMNWIDTH: {
+      if ((int)wp < 0 || (size_t)wp >= v->cols.size()) return FALSE;
+      LVCOLUMNA c{};
+      c.mask = LVCF_WIDTH;
+      c.cx = (int)(short)LOWORD(lp);
+      if (c.cx == LVSCW_AUTOSIZE) {
+        c.cx = 0;
+        for (auto& it : v->items)
+          c.cx = std::max(c.cx, (int)SendMessageA(h, LVM_GETSTRINGWIDTHA, 0, (LPARAM)SubText(it, (int)wp).c_str()) + 12);
+      }
+      return SendMessageA(h, LVM_SETCOLUMNA, wp, (LPARAM)&c);
+    }
+    case LVM_GETHEADER: return (LRESULT)v->header;
+    case LVM_GETNEXTITEM: return NextItem(v, (int)wp, (UINT)lp);
+    case LVM_GETSELECTEDCOUNT: {
+      int n = 0;
+      for (auto& it : v->items) n += (it.state & LVIS_SELECTED) ? 1 : 0;
+      return n;
+    }
+    case LVM_GETSELECTIONMARK: return v->mark;
+    case LVM_SETSELECTIONMARK: {
+      int old = v->mark;
+      v->mark = (int)lp;
+      return old;
+    }
+    case LVM_FINDITEMA: {
+      auto* f = (const LVFINDINFOA*)lp;
+      if (!f) return -1;
+      for (int i = (int)wp + 1; i < (int)v->items.size(); ++i) {
+        const CLvItem& it = v->items[(size_t)i];
+        if ((f->flags & LVFI_PARAM) && it.param == f->lParam) return i;
+        if ((f->flags & LVFI_STRING) && f->psz) {
+          size_t n = strlen(f->psz);
+          const std::string& t = it.text[0];
+          if ((f->flags & LVFI_PARTIAL) ? (t.size() >= n && lstrcmpiA(t.substr(0, n).c_str(), f->psz) == 0)
+                                        : lstrcmpiA(t.c_str(), f->psz) == 0)
+            return i;
+        }
+      }
+      return -1;
+    }
+    case LVM_GETSTRINGWIDTHA: {
+      if (!lp) return 0;
+      HDC dc = GetDC(h);
+      HGDIOBJ old = SelectObject(dc, CtlFont(v->font));
+      SIZE sz{};
+      GetTextExtentPoint32A(dc, (const char*)lp, (int)strlen((const char*)lp), &sz);
+      SelectObject(dc, old);
+      ReleaseDC(h, dc);
+      return sz.cx;
+    }
+    case LVM_GETITEMRECT: {
+      auto* r = (RECT*)lp;
+      if (!r || !HasItem(v, (int)wp)) return FALSE;
+      int code = r->left;
+      *r = ItemRect(h, v, (int)wp, code == LVIR_LABEL ? 0 : -1);
+      return TRUE;
+    }
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: return lp ? HitTest(h, v, (LVHITTESTINFO*)lp) : -1;
+    case LVM_GETTOPINDEX: return v->top;
+    case LVM_GETCOUNTPERPAGE: return PerPage(h, v);
+    case LVM_ENSUREVISIBLE: {
+      int i = (int)wp;
+      if (!HasItem(v, i)) return FALSE;
+      if (i < v->top) ScrollTo(h, v, i);
+      else if (i >= v->top + PerPage(h, v)) ScrollTo(h, v, i - PerPage(h, v) + 1);
+      return TRUE;
+    }
+    case LVM_SCROLL: {
+      // Report view scrolls vertically by whole rows of pixels.
+      int rows = (int)lp / RowHeight(h, v);
+      if (lp != 0 && rows == 0) rows = lp > 0 ? 1 : -1;
+      ScrollTo(h, v, v->top + rows);
+      return TRUE;
+    }
+    case LVM_SORTITEMS: {
+      auto cmp = (PFNLVCOMPARE)lp;
+      if (!cmp) return FALSE;
+      std::stable_sort(v->items.begin(), v->items.end(),
+                       [&](const CLvItem& a, const CLvItem& b) { return cmp(a.param, b.param, (LPARAM)wp) < 0; });
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
+    case LVM_SETIMAGELIST: {
+      if (wp > LVSIL_STATE) return 0;
+      HIMAGELIST old = v->images[wp];
+      v->images[wp] = (HIMAGELIST)lp;
+      InvalidateRect(h, nullptr, TRUE);
+      return (LRESULT)old;
+    }
+    case LVM_GETIMAGELIST: return wp <= LVSIL_STATE ? (LRESULT)v->images[wp] : 0;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      DWORD old = v->exStyle;
+      DWORD mask = wp ? (DWORD)wp : 0xFFFFFFFF;
+      v->exStyle = (v->exStyle & ~mask) | ((DWORD)lp & mask);
+      InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return v->exStyle;
+    case LVM_SETBKCOLOR:
+    case LVM_SETTEXTCOLOR:
+    case LVM_SETTEXTBKCOLOR:
+      if (!v->colorsSet) {
+        v->colorsSet = true;
+        v->bk = GetSysColor(COLOR_WINDOW);
+        v->text = GetSysColor(COLOR_WINDOWTEXT);
+        v->textBk = v->bk;
+      }
+      (msg == LVM_SETBKCOLOR ? v->bk : msg == LVM_SETTEXTCOLOR ? v->text : v->textBk) = (COLORREF)lp;
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    case LVM_GETBKCOLOR: return v->colorsSet ? v->bk : GetSysColor(COLOR_WINDOW);
+    case LVM_GETTEXTCOLOR: return v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT);
+    case LVM_GETTEXTBKCOLOR: return v->colorsSet ? v->textBk : GetSysColor(COLOR_WINDOW);
+    case LVM_REDRAWITEMS:
+    case LVM_UPDATE: InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case WM_LBUTTONDOWN: SetFocus(h); Click(h, v, lp, NM_CLICK); return 0;
+    case WM_LBUTTONDBLCLK: Click(h, v, lp, NM_DBLCLK); return 0;
+    case WM_RBUTTONDOWN: SetFocus(h); Click(h, v, lp, NM_RCLICK); return 0;
+    case WM_MOUSEWHEEL: ScrollTo(h, v, v->top - (short)HIWORD(wp) / 40); return 0;
+    case WM_KEYDOWN: {
+      int cur = NextItem(v, -1, LVNI_FOCUSED);
+      int n = (int)v->items.size();
+      int next = wp == VK_DOWN ? cur + 1 : wp == VK_UP ? cur - 1 : wp == VK_HOME ? 0 : wp == VK_END ? n - 1 : -2;
+      if (next != -2 && n > 0) {
+        next = std::max(0, std::min(next, n - 1));
+        SetState(h, v, -1, 0, LVIS_SELECTED);
+        SetState(h, v, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        SendMessageA(h, LVM_ENSUREVISIBLE, (WPARAM)next, FALSE);
+      }
+      if (wp == VK_RETURN) CtlNotify(h, NM_RETURN);
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateRect(h, nullptr, TRUE);
+      CtlNotify(h, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: PaintView(h, v); return 0;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+}  // namespace
+
+void CtlRegisterListView() {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_PARENTDC;
+  wc.lpfnWndProc = HeaderProc;
+  wc.lpszClassName = WC_HEADERA;
+  UiRegisterSystemClass(wc);
+  wc.lpfnWndProc = ViewProc;
+  wc.lpszClassName = WC_LISTVIEWA;
+  UiRegisterSystemClass(wc);
+}
+
+}  // namespace sim
