@@ -47,6 +47,10 @@ void Replace(T** cache, T* fresh) {
   if (*cache) WlanFreeMemory(*cache);
   *cache = fresh;
 }
+template <class T>
+void Release(T** cache) {
+  Replace(cache, static_cast<T*>(nullptr));
+}
 
 bool IsAcceptedDescription(const WCHAR* description) {
   std::string ansi = WideToAnsi(description, WideLength(description, WLAN_MAX_NAME_LENGTH));
@@ -94,13 +98,13 @@ CVistaWlanHelper::CVistaWlanHelper() {
 
 CVistaWlanHelper::~CVistaWlanHelper() {
   WipeProfileXml();
-  Replace(&m_interfaces, static_cast<WLAN_INTERFACE_INFO_LIST*>(nullptr));
-  Replace(&m_adHocPairs, static_cast<WLAN_AUTH_CIPHER_PAIR_LIST*>(nullptr));
-  Replace(&m_infrastructurePairs, static_cast<WLAN_AUTH_CIPHER_PAIR_LIST*>(nullptr));
-  Replace(&m_capability, static_cast<WLAN_INTERFACE_CAPABILITY*>(nullptr));
-  Replace(&m_rawBssList, static_cast<WLAN_BSS_LIST*>(nullptr));
-  Replace(&m_connection, static_cast<WLAN_CONNECTION_ATTRIBUTES*>(nullptr));
-  Replace(&m_bssList, static_cast<_BSS_LIST_HEAD*>(nullptr));
+  Release(&m_interfaces);
+  Release(&m_adHocPairs);
+  Release(&m_infrastructurePairs);
+  Release(&m_capability);
+  Release(&m_rawBssList);
+  Release(&m_connection);
+  Release(&m_bssList);
   if (m_comInitialised) CoUninitialize();
   DeleteCriticalSection(&m_lock);
 }
