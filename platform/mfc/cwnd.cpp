@@ -63,10 +63,15 @@ LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-void HookWindowCreate(CWnd* wnd) {
+}  // namespace
+
+void AfxHookWindowCreate(CWnd* wnd) {
   if (!t_cbtHook) t_cbtHook = SetWindowsHookExA(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
   t_wndInit = wnd;
 }
+void AfxUnhookWindowCreate() { t_wndInit = nullptr; }
+
+namespace {
 
 void PruneTemporaries() {
   auto& t = Temporary();
@@ -262,7 +267,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   cs.hMenu = idOrMenu;
   cs.lpCreateParams = param;
   if (!PreCreateWindow(cs)) return FALSE;
-  HookWindowCreate(this);
+  AfxHookWindowCreate(this);
   HWND h = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, (DWORD)cs.style, cs.x, cs.y, cs.cx, cs.cy,
                            cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
   t_wndInit = nullptr;

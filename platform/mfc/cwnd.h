@@ -419,6 +419,9 @@ class CWnd : public CCmdTarget {
 };
 
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The next window this thread creates is attached to wnd before its first message.
+void AfxHookWindowCreate(CWnd* wnd);
+void AfxUnhookWindowCreate();
 // The class library's default window class, registered on first use.
 LPCTSTR AfxDefaultWndClass();
 // Registers a window class (CS_* style, cursor, background, icon) and returns its name.

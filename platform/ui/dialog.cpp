@@ -246,7 +246,7 @@ INT_PTR UiRunModal(HWND dlg, HWND owner, bool showOnIdle) {
       quitCode = (int)msg.wParam;
       break;
     }
-    if (!CallMsgFilterA(&msg, MSGF_DIALOGBOX) && !IsDialogMessageA(dlg, &msg)) {
+    if (!IsDialogMessageA(dlg, &msg)) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
@@ -429,6 +429,9 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
 
 BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
   if (!msg || !dlg || (msg->hwnd != dlg && !IsChild(dlg, msg->hwnd))) return FALSE;
+  // The thread's message-filter hooks see every message the dialog manager is about to
+  // handle, and may consume or rewrite it.
+  if (CallMsgFilterA(msg, MSGF_DIALOGBOX)) return TRUE;
   HWND focus = GetFocus();
   UINT code = 0;
   if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd)

@@ -99,8 +99,7 @@ int CUiHarness::PumpUntilIdle() {
       PostQuitMessage((int)m.wParam);
       break;
     }
-    // The same path a modal loop takes: filters, then the dialog keys of the active dialog.
-    if (CallMsgFilterA(&m, MSGF_DIALOGBOX)) continue;
+    // The same path a modal loop takes: the dialog manager (with the message filters).
     HWND top = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
     if (top && GetPropA(top, "UiTemplateId") && IsDialogMessageA(top, &m)) continue;
     TranslateMessage(&m);

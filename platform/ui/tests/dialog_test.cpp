@@ -92,7 +92,7 @@ class DialogTest : public ::testing::Test {
   void Pump(HWND dlg) {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-      if (!CallMsgFilterA(&m, MSGF_DIALOGBOX) && !IsDialogMessageA(dlg, &m)) {
+      if (!IsDialogMessageA(dlg, &m)) {
         TranslateMessage(&m);
         DispatchMessageA(&m);
       }

@@ -1,0 +1,82 @@
+// CDialog and CWinApp: the class library's dialogs over the dialog manager, and the
+// application object with its message-filter hook.
+//
+// A CDialog's window is attached to the object as it is created, so the message map sees
+// every message; what the map leaves goes to the dialog manager's default procedure.
+// DoModal disables the owner, runs RunModalLoop (PreTranslateMessage down the window tree,
+// then the dialog keys), and ends on EndDialog. RunModalLoop without MLF_SHOWONIDLE leaves a
+// hidden dialog hidden until it shows itself.
+#pragma once
+#include "platform/mfc/cdc.h"
+#include "platform/mfc/cwnd.h"
+#include "platform/ui/dialogs.h"
+
+#define MLF_NOIDLEMSG 0x0001
+#define MLF_NOKICKIDLE 0x0002
+#define MLF_SHOWONIDLE 0x0004
+
+class CDialog : public CWnd {
+ public:
+  CDialog() = default;
+  explicit CDialog(UINT idTemplate, CWnd* parent = nullptr) : m_nIDTemplate(idTemplate), m_pParentWnd(parent) {}
+
+  virtual INT_PTR DoModal();
+  // Modeless: creates the dialog (shown when its template says WS_VISIBLE).
+  virtual BOOL Create(UINT idTemplate, CWnd* parent = nullptr);
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  void EndDialog(int result);
+  int RunModalLoop(DWORD flags = 0);
+  void EndModalLoop(int result);
+  BOOL ContinueModal() const { return m_bModal && !m_bEnded; }
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void NextDlgCtrl() const;
+  void PrevDlgCtrl() const;
+  void GotoDlgCtrl(CWnd* ctl);
+  void SetDefID(UINT id);
+  DWORD GetDefID() const;
+  void MapDialogRect(LPRECT rect) const;
+
+  UINT m_nIDTemplate = 0;
+  CWnd* m_pParentWnd = nullptr;
+
+ protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL CreateFromTemplate(UINT idTemplate, HWND parent, bool hidden);
+  bool m_bModal = false;
+  bool m_bEnded = false;
+  int m_nModalResult = -1;
+  DECLARE_MESSAGE_MAP()
+  friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+class CWinApp : public CCmdTarget {
+ public:
+  explicit CWinApp(LPCTSTR appName = nullptr);
+  ~CWinApp() override;
+  virtual BOOL InitInstance();
+  virtual int ExitInstance();
+  virtual int Run();
+  // Called for each message a dialog, message box or menu loop is about to handle (the
+  // thread's WH_MSGFILTER hook); TRUE consumes it.
+  virtual BOOL ProcessMessageFilter(int code, LPMSG msg);
+  virtual BOOL PreTranslateMessage(MSG* msg);
+  void Enable3dControlsStatic() {}
+  BOOL Enable3dControls() { return TRUE; }
+
+  CWnd* m_pMainWnd = nullptr;
+  HINSTANCE m_hInstance = nullptr;
+  CString m_lpCmdLine;
+  CString m_pszAppName;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE module);
+int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+// The program's entry: the command line after the program name, the message-filter hook,
+// InitInstance, then Run when InitInstance answered TRUE with a main window.
+int AfxWinMain(HINSTANCE instance, int argc, char** argv);

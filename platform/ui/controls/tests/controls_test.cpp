@@ -1,0 +1,572 @@
+// The controls' messages and notifications, driven through the real queue: check states,
+// edit limits, password and clipboard, combo searches, list view sorting and clicks,
+// trackbar and progress ranges, tab selection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/ui/controls/commctrl.h"
+#include "platform/ui/test/harness.h"
+
+namespace {
+
+// The parent: records WM_COMMAND codes, WM_NOTIFY codes and scroll codes as text.
+std::vector<std::string>* g_events = nullptr;
+LRESULT g_notifyAnswer = 0;
+UINT g_vetoCode = 0;
+
+LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_events) {
+    if (msg == WM_COMMAND) g_events->push_back("cmd:" + std::to_string(LOWORD(wp)) + ":" + std::to_string(HIWORD(wp)));
+    if (msg == WM_NOTIFY) {
+      auto* n = (NMHDR*)lp;
+      g_events->push_back("ntf:" + std::to_string(n->idFrom) + ":" + std::to_string((int)n->code));
+      if (n->code == NM_CUSTOMDRAW) return g_notifyAnswer;
+      if (g_vetoCode && n->code == g_vetoCode) return TRUE;
+      if (n->code == LVN_COLUMNCLICK)
+        g_events->push_back("col:" + std::to_string(((NMLISTVIEW*)lp)->iSubItem));
+    }
+    if (msg == WM_HSCROLL) g_events->push_back("hs:" + std::to_string(LOWORD(wp)));
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  sim::CScopedTestMachine machine;
+  sim::CUiHarness ui;
+  std::vector<std::string> events;
+  HWND parent = nullptr;
+
+  void SetUp() override {
+    InitCommonControls();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ParentProc;
+    wc.lpszClassName = "CtlTestParent";
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    RegisterClassA(&wc);
+    parent = CreateWindowExA(0, "CtlTestParent", "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                             nullptr, nullptr, nullptr);
+    ui.PumpUntilIdle();
+    g_events = &events;
+  }
+  void TearDown() override {
+    g_events = nullptr;
+    g_notifyAnswer = 0;
+    g_vetoCode = 0;
+    DestroyWindow(parent);
+  }
+  HWND Make(const char* cls, DWORD style, int id, RECT r = RECT{10, 10, 210, 40}, const char* text = "") {
+    HWND h = CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, parent, (HMENU)(UINT_PTR)id, nullptr, nullptr);
+    EXPECT_NE(h, nullptr) << cls;
+    return h;
+  }
+  std::string Take() {
+    std::string s;
+    for (auto& e : events) s += (s.empty() ? "" : " ") + e;
+    events.clear();
+    return s;
+  }
+};
+
+std::string Cmd(int id, int code) { return "cmd:" + std::to_string(id) + ":" + std::to_string(code); }
+std::string Ntf(int id, UINT code) { return "ntf:" + std::to_string(id) + ":" + std::to_string((int)code); }
+
+TEST_F(ControlsTest, ButtonClicksChangeCheckStatesByStyle) {
+  struct Case {
+    DWORD style;
+    std::vector<UINT> afterClicks;  // BM_GETCHECK after each BM_CLICK
+  } cases[] = {
+      {BS_PUSHBUTTON, {0, 0}},
+      {BS_CHECKBOX, {0, 0}},  // a plain check box leaves the state to its parent
+      {BS_AUTOCHECKBOX, {BST_CHECKED, BST_UNCHECKED}},
+      {BS_AUTO3STATE, {BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}},
+      {BS_AUTORADIOBUTTON, {BST_CHECKED, BST_CHECKED}},
+  };
+  int id = 100;
+  for (auto& c : cases) {
+    HWND b = Make(WC_BUTTONA, c.style | WS_GROUP, ++id);
+    for (size_t i = 0; i < c.afterClicks.size(); ++i) {
+      SendMessageA(b, BM_CLICK, 0, 0);
+      EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), (LRESULT)c.afterClicks[i]) << "style " << c.style << " click " << i;
+      EXPECT_EQ(Take(), Cmd(id, BN_CLICKED));
+    }
+    DestroyWindow(b);
+  }
+  // Indeterminate is only for three-state boxes; a disabled button ignores BM_CLICK.
+  HWND two = Make(WC_BUTTONA, BS_AUTOCHECKBOX, 120);
+  SendMessageA(two, BM_SETCHECK, BST_INDETERMINATE, 0);
+  EXPECT_EQ(SendMessageA(two, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EnableWindow(two, FALSE);
+  SendMessageA(two, BM_CLICK, 0, 0);
+  EXPECT_EQ(Take(), "");
+}
+
+TEST_F(ControlsTest, AutoRadioButtonsAreExclusiveWithinTheirGroupOnly) {
+  HWND a = Make(WC_BUTTONA, BS_AUTORADIOBUTTON | WS_GROUP, 1);
+  HWND b = Make(WC_BUTTONA, BS_AUTORADIOBUTTON, 2);
+  HWND c = Make(WC_BUTTONA, BS_AUTORADIOBUTTON | WS_GROUP, 3);  // the next group
+  SendMessageA(c, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(a, BM_CLICK, 0, 0);
+  SendMessageA(b, BM_CLICK, 0, 0);
+  EXPECT_EQ(SendMessageA(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(c, BM_GETCHECK, 0, 0), BST_CHECKED);
+  // A real mouse click through the queue does the same.
+  ui.Click(a);
+  EXPECT_EQ(SendMessageA(a, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageA(b, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
+TEST_F(ControlsTest, OwnerDrawButtonAsksItsParentToDraw) {
+  UINT drawn = 0;
+  static UINT* s_drawn;
+  s_drawn = &drawn;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_DRAWITEM) *s_drawn = ((DRAWITEMSTRUCT*)l)->CtlType;
+    return DefWindowProcA(h, m, w, l);
+  };
+  wc.lpszClassName = "OdParent";
+  RegisterClassA(&wc);
+  HWND p = CreateWindowExA(0, "OdParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
+  CreateWindowExA(0, WC_BUTTONA, "x", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 50, 20, p, (HMENU)5, nullptr,
+                  nullptr);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(drawn, (UINT)ODT_BUTTON);
+  DestroyWindow(p);
+}
+
+TEST_F(ControlsTest, EditLimitPasswordAndClipboard) {
+  HWND e = Make(WC_EDITA, ES_AUTOHSCROLL | WS_BORDER, 7);
+  SendMessageA(e, EM_LIMITTEXT, 5, 0);
+  sim::ClipboardSetText("abcdefgh");
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(ui.Text(e), "abcde");  // the limit trims a paste
+  std::string seq = Take();
+  EXPECT_NE(seq.find(Cmd(7, EN_MAXTEXT)), std::string::npos) << seq;
+  EXPECT_NE(seq.find(Cmd(7, EN_CHANGE)), std::string::npos) << seq;
+
+  // Selection replaced by a paste; a paste of a line break stops at it in a single-line edit.
+  SendMessageA(e, EM_SETSEL, 1, 3);
+  sim::ClipboardSetText("X\r\nY");
+  SendMessageA(e, WM_PASTE, 0, 0);
+  EXPECT_EQ(ui.Text(e), "aXde");
+  DWORD a = 0, b = 0;
+  SendMessageA(e, EM_GETSEL, (WPARAM)&a, (LPARAM)&b);
+  EXPECT_EQ(a, 2u);
+  EXPECT_EQ(b, 2u);
+
+  // Copy gives the selection; a password edit shows stars and never copies or cuts.
+  SendMessageA(e, EM_SETSEL, 0, -1);
+  SendMessageA(e, WM_COPY, 0, 0);
+  std::string clip;
+  ASSERT_TRUE(sim::ClipboardGetText(&clip));
+  EXPECT_EQ(clip, "aXde");
+  HWND pw = Make(WC_EDITA, ES_PASSWORD, 8, RECT{10, 50, 210, 80});
+  EXPECT_EQ(SendMessageA(pw, EM_GETPASSWORDCHAR, 0, 0), '*');
+  SetWindowTextA(pw, "secret");
+  SendMessageA(pw, EM_SETSEL, 0, -1);
+  SendMessageA(pw, WM_COPY, 0, 0);
+  SendMessageA(pw, WM_CUT, 0, 0);
+  ASSERT_TRUE(sim::ClipboardGetText(&clip));
+  EXPECT_EQ(clip, "aXde");
+  EXPECT_EQ(ui.Text(pw), "secret");
+  SendMessageA(pw, EM_SETPASSWORDCHAR, 0, 0);
+  EXPECT_EQ(SendMessageA(pw, EM_GETPASSWORDCHAR, 0, 0), 0);
+}
+
+TEST_F(ControlsTest, EditTypingHonoursStyles) {
+  struct Case {
+    DWORD style;
+    const char* typed;
+    const char* result;
+  } cases[] = {
+      {0, "Ab1", "Ab1"},
+      {ES_NUMBER, "a1b2", "12"},
+      {ES_UPPERCASE, "Ab1", "AB1"},
+      {ES_LOWERCASE, "Ab1", "ab1"},
+      {ES_READONLY, "Ab1", ""},
+  };
+  int id = 30;
+  for (auto& c : cases) {
+    HWND e = Make(WC_EDITA, c.style, ++id);
+    SetFocus(e);
+    ui.Type(c.typed);
+    EXPECT_EQ(ui.Text(e), c.result) << "style " << c.style;
+    DestroyWindow(e);
+  }
+  // Backspace and EN_SETFOCUS.
+  HWND e = Make(WC_EDITA, 0, 40);
+  Take();
+  SetFocus(e);
+  EXPECT_EQ(Take(), Cmd(40, EN_SETFOCUS));
+  ui.Type("abc");
+  ui.Key(VK_BACK);
+  EXPECT_EQ(ui.Text(e), "ab");
+  EXPECT_EQ(SendMessageA(e, EM_GETMODIFY, 0, 0), TRUE);
+}
+
+TEST_F(ControlsTest, ComboSearchesItemDataAndInfo) {
+  HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 9, RECT{10, 10, 210, 34});
+  for (const char* s : {"Alpha", "alphabet", "Beta", "ALPHA"}) SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)s);
+  struct Case {
+    UINT msg;
+    int start;
+    const char* text;
+    int expect;
+  } cases[] = {
+      {CB_FINDSTRINGEXACT, -1, "alpha", 0},     // no case
+      {CB_FINDSTRINGEXACT, 0, "alpha", 3},      // starts after the start index
+      {CB_FINDSTRINGEXACT, 3, "alpha", 0},      // and wraps round
+      {CB_FINDSTRINGEXACT, -1, "alph", CB_ERR}, // exact means whole
+      {CB_FINDSTRING, 0, "alph", 1},            // prefix
+      {CB_FINDSTRING, -1, "beta", 2},
+      {CB_FINDSTRING, -1, "gamma", CB_ERR},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(SendMessageA(cb, c.msg, (WPARAM)c.start, (LPARAM)c.text), c.expect) << c.text << " from " << c.start;
+  EXPECT_EQ(SendMessageA(cb, CB_SETITEMDATA, 2, 0x1234), TRUE);
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMDATA, 2, 0), 0x1234);
+  EXPECT_EQ(SendMessageA(cb, CB_GETITEMDATA, 9, 0), CB_ERR);
+  EXPECT_EQ(SendMessageA(cb, CB_GETLBTEXTLEN, 1, 0), 8);
+
+  // CB_SETCURSEL is quiet; a user's choice by key says CBN_SELCHANGE.
+  Take();
+  EXPECT_EQ(SendMessageA(cb, CB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(ui.Text(cb), "Beta");
+  EXPECT_EQ(Take(), "");
+  SetFocus(cb);
+  Take();
+  ui.Key(VK_DOWN);
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_NE(Take().find(Cmd(9, CBN_SELCHANGE)), std::string::npos);
+
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+  EXPECT_EQ(info.hwndCombo, cb);
+  EXPECT_EQ(info.hwndItem, cb);  // a drop-down list has no edit
+  EXPECT_NE(info.hwndList, nullptr);
+  info.cbSize = 0;
+  EXPECT_FALSE(GetComboBoxInfo(cb, &info));
+}
+
+TEST_F(ControlsTest, DropDownComboEditsAndDropsItsList) {
+  HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWN, 11, RECT{10, 10, 210, 34});
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"net-one");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"net-two");
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+  ASSERT_NE(info.hwndItem, cb);
+  Take();
+  SetFocus(info.hwndItem);
+  ui.Type("abc");
+  EXPECT_EQ(ui.Text(cb), "abc");
+  std::string seq = Take();
+  EXPECT_NE(seq.find(Cmd(11, CBN_SETFOCUS)), std::string::npos) << seq;
+  EXPECT_NE(seq.find(Cmd(11, CBN_EDITCHANGE)), std::string::npos) << seq;
+
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(IsWindowVisible(info.hwndList));
+  EXPECT_NE(Take().find(Cmd(11, CBN_DROPDOWN)), std::string::npos);
+  // Clicking the second item picks it and closes the list.
+  int ih = (int)SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0);
+  ui.ClickAt(info.hwndList, POINT{5, ih + ih / 2});
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(ui.Text(cb), "net-two");
+  seq = Take();
+  EXPECT_NE(seq.find(Cmd(11, CBN_SELCHANGE)), std::string::npos) << seq;
+  EXPECT_NE(seq.find(Cmd(11, CBN_CLOSEUP)), std::string::npos) << seq;
+}
+
+TEST_F(ControlsTest, ListBoxItemsSelectionAndSort) {
+  HWND lb = Make(WC_LISTBOXA, LBS_NOTIFY | LBS_SORT, 12, RECT{10, 10, 210, 110});
+  for (const char* s : {"c", "a", "b"}) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)s);
+  char buf[8];
+  SendMessageA(lb, LB_GETTEXT, 0, (LPARAM)buf);
+  EXPECT_STREQ(buf, "a");
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRINGEXACT, -1, (LPARAM)"C"), 2);
+  EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, 5, 0), LB_ERR);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), -1);
+  Take();
+  int ih = (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
+  ui.ClickAt(lb, POINT{5, ih + 1});
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(Take(), Cmd(12, LBN_SELCHANGE));
+  EXPECT_EQ(SendMessageA(lb, LB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 0);  // follows its item
+}
+
+int CALLBACK ByData(LPARAM a, LPARAM b, LPARAM descending) {
+  int c = a < b ? -1 : a > b ? 1 : 0;
+  return descending ? -c : c;
+}
+
+class ListViewTest : public ControlsTest {
+ protected:
+  HWND lv = nullptr;
+  void SetUp() override {
+    ControlsTest::SetUp();
+    lv = Make(WC_LISTVIEWA, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 20, RECT{0, 0, 300, 120});
+    const char* names[] = {"Gamma", "Alpha", "Beta"};
+    LPARAM data[] = {30, 10, 20};
+    for (int c = 0; c < 2; ++c) {
+      LVCOLUMNA col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.pszText = const_cast<char*>(c ? "Signal" : "Name");
+      col.cx = 100;
+      SendMessageA(lv, LVM_INSERTCOLUMNA, (WPARAM)c, (LPARAM)&col);
+    }
+    for (int i = 0; i < 3; ++i) {
+      LVITEMA it{};
+      it.mask = LVIF_TEXT | LVIF_PARAM;
+      it.iItem = i;
+      it.pszText = const_cast<char*>(names[i]);
+      it.lParam = data[i];
+      EXPECT_EQ(SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it), i);
+      std::string sub = std::to_string(data[i]) + "%";
+      it.iSubItem = 1;
+      it.pszText = const_cast<char*>(sub.c_str());
+      SendMessageA(lv, LVM_SETITEMTEXTA, (WPARAM)i, (LPARAM)&it);
+    }
+    ui.PumpUntilIdle();
+    Take();
+  }
+  std::string Order() {
+    std::string s;
+    for (int i = 0; i < (int)SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0); ++i) {
+      char buf[32];
+      LVITEMA it{};
+      it.iSubItem = 1;
+      it.pszText = buf;
+      it.cchTextMax = sizeof(buf);
+      SendMessageA(lv, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&it);
+      s += std::string(s.empty() ? "" : ",") + buf;
+    }
+    return s;
+  }
+};
+
+TEST_F(ListViewTest, SortsByItemDataKeepingSubItemsAndState) {
+  LVITEMA st{};
+  st.state = st.stateMask = LVIS_SELECTED;
+  SendMessageA(lv, LVM_SETITEMSTATE, 0, (LPARAM)&st);  // Gamma, data 30
+  EXPECT_TRUE(SendMessageA(lv, LVM_SORTITEMS, 0, (LPARAM)ByData));
+  EXPECT_EQ(Order(), "10%,20%,30%");
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+  EXPECT_TRUE(SendMessageA(lv, LVM_SORTITEMS, 1, (LPARAM)ByData));
+  EXPECT_EQ(Order(), "30%,20%,10%");
+  LVFINDINFOA f{};
+  f.flags = LVFI_PARAM;
+  f.lParam = 20;
+  EXPECT_EQ(SendMessageA(lv, LVM_FINDITEMA, (WPARAM)-1, (LPARAM)&f), 1);
+  // A buffer shorter than the text gets a terminated prefix.
+  char small[4];
+  LVITEMA it{};
+  it.mask = LVIF_TEXT;
+  it.iItem = 0;
+  it.pszText = small;
+  it.cchTextMax = sizeof(small);
+  SendMessageA(lv, LVM_GETITEMA, 0, (LPARAM)&it);
+  EXPECT_STREQ(small, "Gam");
+}
+
+TEST_F(ListViewTest, ClicksSelectAndNotifyAndColumnClickComesFromTheHeader) {
+  RECT r{LVIR_BOUNDS};
+  ASSERT_TRUE(SendMessageA(lv, LVM_GETITEMRECT, 1, (LPARAM)&r));
+  ui.ClickAt(lv, POINT{110, (r.top + r.bottom) / 2});
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+  std::string seq = Take();
+  EXPECT_NE(seq.find(Ntf(20, LVN_ITEMCHANGED)), std::string::npos) << seq;
+  EXPECT_NE(seq.find(Ntf(20, NM_CLICK)), std::string::npos) << seq;
+  // Single selection: the next click moves it.
+  ASSERT_TRUE(SendMessageA(lv, LVM_GETITEMRECT, 2, (LPARAM)&r));
+  ui.ClickAt(lv, POINT{10, (r.top + r.bottom) / 2});
+  EXPECT_EQ(SendMessageA(lv, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+
+  HWND header = (HWND)SendMessageA(lv, LVM_GETHEADER, 0, 0);
+  ASSERT_NE(header, nullptr);
+  Take();
+  ui.ClickAt(header, POINT{150, 5});
+  EXPECT_NE(Take().find("col:1"), std::string::npos);
+}
+
+TEST_F(ListViewTest, ScrollingAndEnsureVisible) {
+  for (int i = 3; i < 40; ++i) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = i;
+    it.pszText = const_cast<char*>("row");
+    SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  int page = (int)SendMessageA(lv, LVM_GETCOUNTPERPAGE, 0, 0);
+  ASSERT_GT(page, 0);
+  ASSERT_LT(page, 40);
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 0);
+  EXPECT_TRUE(SendMessageA(lv, LVM_ENSUREVISIBLE, 30, FALSE));
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 30 - page + 1);
+  EXPECT_TRUE(SendMessageA(lv, LVM_ENSUREVISIBLE, 2, FALSE));
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 2);
+  RECT r{LVIR_BOUNDS};
+  SendMessageA(lv, LVM_GETITEMRECT, 2, (LPARAM)&r);
+  SendMessageA(lv, LVM_SCROLL, 0, 3 * (r.bottom - r.top));
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 5);
+  SendMessageA(lv, LVM_SCROLL, 0, -100000);  // clamped at the top
+  EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 0);
+  EXPECT_FALSE(SendMessageA(lv, LVM_ENSUREVISIBLE, 99, FALSE));
+  EXPECT_GT(SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM)"wide text"),
+            SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM)"w"));
+}
+
+TEST_F(ListViewTest, CustomDrawAsksPerItemWhenTheParentWantsIt) {
+  g_notifyAnswer = CDRF_NOTIFYITEMDRAW;
+  InvalidateRect(lv, nullptr, TRUE);
+  ui.PumpUntilIdle();
+  std::string seq = Take();
+  size_t n = 0;
+  for (size_t at = seq.find(Ntf(20, NM_CUSTOMDRAW)); at != std::string::npos; at = seq.find(Ntf(20, NM_CUSTOMDRAW), at + 1))
+    ++n;
+  EXPECT_EQ(n, 1u + 3u) << seq;  // the pre-paint and one per item
+}
+
+TEST_F(ControlsTest, ProgressPositionStaysInItsRange) {
+  HWND pb = Make(PROGRESS_CLASSA, 0, 13);
+  struct Step {
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    LRESULT ret;  // -99: not checked
+    int pos;
+  } steps[] = {
+      {PBM_SETRANGE32, 0, 50, -99, 0},
+      {PBM_SETPOS, 70, 0, 0, 50},     // returns the previous position, clamps the new one
+      {PBM_SETPOS, (WPARAM)-5, 0, 50, 0},
+      {PBM_DELTAPOS, 30, 0, 0, 30},
+      {PBM_DELTAPOS, 100, 0, 30, 50},
+      {PBM_SETSTEP, 20, 0, 10, 50},
+      {PBM_STEPIT, 0, 0, 50, 20},     // past the end wraps round
+      {PBM_SETRANGE, 0, MAKELPARAM(25, 40), MAKELRESULT(0, 50), 25},  // the position follows the range
+  };
+  for (auto& s : steps) {
+    LRESULT r = SendMessageA(pb, s.msg, s.wp, s.lp);
+    if (s.ret != -99) EXPECT_EQ(r, s.ret) << "msg " << s.msg;
+    EXPECT_EQ(SendMessageA(pb, PBM_GETPOS, 0, 0), s.pos) << "msg " << s.msg;
+  }
+  PBRANGE range{};
+  EXPECT_EQ(SendMessageA(pb, PBM_GETRANGE, TRUE, (LPARAM)&range), 25);
+  EXPECT_EQ(range.iHigh, 40);
+}
+
+TEST_F(ControlsTest, TrackbarRangesTicsPagesAndScrollNotifications) {
+  HWND tb = Make(TRACKBAR_CLASSA, TBS_AUTOTICKS, 14, RECT{10, 10, 210, 40});
+  SendMessageA(tb, TBM_SETRANGE, TRUE, MAKELPARAM(1, 5));
+  struct Case {
+    UINT msg;
+    LPARAM value;
+    int pos;
+  } cases[] = {{TBM_SETPOS, 3, 3}, {TBM_SETPOS, 9, 5}, {TBM_SETPOS, -2, 1}, {TBM_SETRANGEMIN, 2, 2},
+               {TBM_SETRANGEMAX, 4, 2}, {TBM_SETPOS, 4, 4}, {TBM_SETRANGEMAX, 3, 3}};
+  for (auto& c : cases) {
+    SendMessageA(tb, c.msg, TRUE, c.value);
+    EXPECT_EQ(SendMessageA(tb, TBM_GETPOS, 0, 0), c.pos) << c.msg << " " << c.value;
+  }
+  SendMessageA(tb, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendMessageA(tb, TBM_SETTICFREQ, 10, 0);
+  EXPECT_EQ(SendMessageA(tb, TBM_GETNUMTICS, 0, 0), 11);
+  SendMessageA(tb, TBM_SETPAGESIZE, 0, 25);
+  EXPECT_EQ(SendMessageA(tb, TBM_GETPAGESIZE, 0, 0), 25);
+  SendMessageA(tb, TBM_SETPOS, TRUE, 50);
+  SetFocus(tb);
+  Take();
+  ui.Key(VK_NEXT);
+  EXPECT_EQ(SendMessageA(tb, TBM_GETPOS, 0, 0), 75);
+  EXPECT_EQ(Take(), "hs:" + std::to_string(TB_PAGEDOWN) + " hs:" + std::to_string(TB_ENDTRACK));
+  ui.Key(VK_END);
+  ui.Key(VK_RIGHT);
+  EXPECT_EQ(SendMessageA(tb, TBM_GETPOS, 0, 0), 100);
+}
+
+TEST_F(ControlsTest, TabSelectionByClickCanBeRefused) {
+  HWND tab = Make(WC_TABCONTROLA, 0, 15, RECT{0, 0, 300, 200});
+  for (const char* s : {"General", "Advanced", "About"}) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<char*>(s);
+    SendMessageA(tab, TCM_INSERTITEMA, 99, (LPARAM)&it);
+  }
+  EXPECT_EQ(SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0);
+  RECT r;
+  ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 2, (LPARAM)&r));
+  Take();
+  ui.ClickAt(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 2);
+  std::string seq = Take();
+  EXPECT_NE(seq.find(Ntf(15, TCN_SELCHANGING) + " " + Ntf(15, TCN_SELCHANGE)), std::string::npos) << seq;
+  // TCM_SETCURSEL is quiet and answers the previous selection.
+  EXPECT_EQ(SendMessageA(tab, TCM_SETCURSEL, 1, 0), 2);
+  EXPECT_EQ(SendMessageA(tab, TCM_SETCURSEL, 7, 0), -1);
+  EXPECT_EQ(Take(), "");
+  g_vetoCode = TCN_SELCHANGING;
+  ui.ClickAt(tab, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 1);
+  RECT page{0, 0, 300, 200};
+  SendMessageA(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&page);
+  EXPECT_GT(page.top, 0);
+  EXPECT_LT(page.right, 300);
+}
+
+TEST_F(ControlsTest, ControlsDrawAsClassicControls) {
+  sim::CScopedTestFont font;
+  MoveWindow(parent, 0, 0, 420, 260, TRUE);
+  Make(WC_BUTTONA, BS_DEFPUSHBUTTON, 1, RECT{10, 10, 90, 34}, "OK");
+  HWND chk = Make(WC_BUTTONA, BS_AUTOCHECKBOX, 2, RECT{100, 10, 200, 34}, "Check");
+  SendMessageA(chk, BM_SETCHECK, BST_CHECKED, 0);
+  Make(WC_BUTTONA, BS_GROUPBOX, 3, RECT{210, 5, 400, 80}, "Group");
+  HWND e = Make(WC_EDITA, 0, 4, RECT{10, 44, 200, 66}, "text");
+  SetWindowLongA(e, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+  HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 5, RECT{10, 76, 200, 100});
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"choice");
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  HWND pb = Make(PROGRESS_CLASSA, 0, 6, RECT{10, 110, 200, 130});
+  SendMessageA(pb, PBM_SETPOS, 60, 0);
+  HWND tb = Make(TRACKBAR_CLASSA, TBS_AUTOTICKS, 7, RECT{210, 90, 400, 130});
+  SendMessageA(tb, TBM_SETTICFREQ, 10, 0);
+  SendMessageA(tb, TBM_SETPOS, TRUE, 30);
+  HWND lv = Make(WC_LISTVIEWA, LVS_REPORT, 8, RECT{10, 140, 400, 240});
+  LVCOLUMNA col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<char*>("Name");
+  col.cx = 120;
+  SendMessageA(lv, LVM_INSERTCOLUMNA, 0, (LPARAM)&col);
+  LVITEMA it{};
+  it.mask = LVIF_TEXT | LVIF_STATE;
+  it.pszText = const_cast<char*>("row");
+  it.state = it.stateMask = LVIS_SELECTED;
+  SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  SetFocus(lv);
+  ui.PumpUntilIdle();
+  // Raised push button: light top-left edge, dark bottom-right; face inside.
+  HWND ok = GetDlgItem(parent, 1);
+  EXPECT_EQ(ui.Pixel(ok, 0, 0), GetSysColor(COLOR_WINDOWFRAME));  // default button's black frame
+  EXPECT_EQ(ui.Pixel(ok, 1, 1), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(ui.Pixel(ok, 78, 22), GetSysColor(COLOR_3DDKSHADOW));
+  // Progress bar filled with the highlight colour on its left, face on its right.
+  EXPECT_EQ(ui.Pixel(pb, 4, 10), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(ui.Pixel(pb, 185, 10), GetSysColor(COLOR_BTNFACE));
+  // The selected, focused list row is highlighted.
+  RECT r{LVIR_BOUNDS};
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
+  EXPECT_EQ(ui.Pixel(lv, 100, (r.top + r.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
+  ui.Snapshot(parent, std::string(WD_BINARY_DIR) + "/controls.png");
+}
+
+}  // namespace
