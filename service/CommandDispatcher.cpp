@@ -8,7 +8,10 @@
 #include <cstring>
 
 CCommandDispatcher::CCommandDispatcher(const CRequestTable& table)
-    : m_table(table), m_slots(new _REQUEST_SLOT[kCommandMaxBlocks]), m_reply(kCommandMaxReply) {}
+    : m_table(table), m_slots(new _REQUEST_SLOT[kCommandMaxBlocks]), m_reply(kCommandMaxReply) {
+  memset(m_slots.get(), 0, sizeof(_REQUEST_SLOT) * kCommandMaxBlocks);
+  for (DWORD& d : m_dirty) d = 0;
+}
 
 CCommandDispatcher::~CCommandDispatcher() = default;
 
@@ -20,12 +23,18 @@ size_t CCommandDispatcher::Dispatch(const BYTE* request, size_t length, const BY
   _COMMAND_HEADER header;
   memcpy(&header, request, sizeof(header));
   // Absent slots read as zeros, lengths too, so no handler sees a previous request's bytes.
-  memset(m_slots.get(), 0, sizeof(_REQUEST_SLOT) * kCommandMaxBlocks);
+  // Only what the last request and its outputs touched needs clearing.
+  for (DWORD i = 0; i < kCommandMaxBlocks; ++i) {
+    m_slots[i].dwLength = 0;
+    memset(m_slots[i].data, 0, m_dirty[i]);
+    m_dirty[i] = 0;
+  }
   size_t at = kCommandHeaderSize;
   for (DWORD i = 0; i < header.dwBlockCount; ++i) {
     DWORD n = ReadWireDword(request + at);  // CheckFrame bounded it by the slot and the frame
     m_slots[i].dwLength = n;
     memcpy(m_slots[i].data, request + at + 4, n);
+    m_dirty[i] = n;
     at += 4 + n;
   }
 
@@ -52,9 +61,12 @@ bool CCommandDispatcher::Answer(_COMMAND_HEADER& header) {
     CRequestCall call(header, m_slots.get());
     result = row->pfnHandler(call);
     count = call.OutCount();
+    for (DWORD i = 0; i < kCommandMaxBlocks; ++i)
+      if (call.OutExtent((int)i) > m_dirty[i]) m_dirty[i] = call.OutExtent((int)i);
   }
   m_slots[0].dwLength = 4;
   WriteWireDword(m_slots[0].data, result);
+  if (m_dirty[0] < 4) m_dirty[0] = 4;
   header.dwBlockCount = count;
   return true;
 }

@@ -30,5 +30,6 @@ class CCommandDispatcher {
 
   const CRequestTable& m_table;
   std::unique_ptr<_REQUEST_SLOT[]> m_slots;
+  DWORD m_dirty[kCommandMaxBlocks];  // bytes of each slot that may be non-zero
   std::vector<BYTE> m_reply;
 };

@@ -232,8 +232,14 @@ bool CCommandServer::ServeClient(SOCKET client, WSAEVENT event) {
       keepRunning = false;
       break;
     }
-    if (ne.lNetworkEvents & (FD_READ | FD_CLOSE)) open = ReadRequests(client);
-    if (ne.lNetworkEvents & FD_CLOSE) open = false;
+    if (ne.lNetworkEvents & FD_CLOSE) {
+      // The requests that came before the close are still answered.
+      while (ReadRequests(client)) {
+      }
+      open = false;
+    } else if (ne.lNetworkEvents & FD_READ) {
+      open = ReadRequests(client);
+    }
   }
   {
     // Cleared before the close, under the lock, so no push is sent on a closed socket.
@@ -255,6 +261,7 @@ bool CCommandServer::ReadRequests(SOCKET client) {
     int n = recv(client, (char*)m_recvBuffer.data(), (int)m_recvBuffer.size(), 0);
     if (n == 0) return false;
     if (n < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
+    bool more = n == (int)m_recvBuffer.size();  // a short read took all there was
     m_reader.Append(m_recvBuffer.data(), (size_t)n);
     const BYTE* frame;
     size_t length;
@@ -264,6 +271,8 @@ bool CCommandServer::ReadRequests(SOCKET client) {
       size_t replyLength = m_dispatcher.Dispatch(frame, length, &reply);
       if (replyLength && !SendWhole(client, reply, replyLength)) return false;
     }
+    // Whatever arrives later is reported again: the receive re-armed FD_READ.
+    if (!more) return true;
   }
 }
 

@@ -289,6 +289,7 @@ BYTE* CRequestCall::Out(int block, DWORD length) {
   if (block < 0) block = 0;
   if (block >= (int)kCommandMaxBlocks) block = kCommandMaxBlocks - 1;
   m_slots[block].dwLength = length > kCommandSlotSize ? kCommandSlotSize : length;
+  if (m_slots[block].dwLength > m_outExtent[block]) m_outExtent[block] = m_slots[block].dwLength;
   if ((DWORD)block + 1 > m_outCount) m_outCount = (DWORD)block + 1;
   return m_slots[block].data;
 }

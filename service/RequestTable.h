@@ -32,16 +32,20 @@ class CRequestCall {
 
   // Output block `block` (1..3) of `length` bytes (capped at one slot); returns its bytes,
   // which still hold the request's block until overwritten. The reply carries blocks up to
-  // the highest one written.
+  // the highest one written. Write no more than `length` bytes: the dispatcher clears only
+  // what requests and outputs declared before the next request.
   BYTE* Out(int block, DWORD length);
   void OutDword(int block, DWORD value);
   void OutText(int block, const char* text);  // with its NUL
   DWORD OutCount() const { return m_outCount; }
+  // The most bytes declared for a slot's output.
+  DWORD OutExtent(int block) const { return m_outExtent[block]; }
 
  private:
   _COMMAND_HEADER& m_header;
   _REQUEST_SLOT* m_slots;
   DWORD m_outCount = 1;
+  DWORD m_outExtent[kCommandMaxBlocks] = {};
 };
 
 // Returns the result code for block 0 (or, for the few codes that say so, the number they

@@ -380,10 +380,13 @@ long Handle(Entry& e, short rev) {
     return fresh;
   }
   if (e.state != State::Connected) return 0;
-  // Peek rather than count: the owner may read between the poll and this look, and only
-  // a peek of 0 bytes means the stream has really ended.
+  // POLLIN without a hang-up, with the hang-up asked for, is data (a read between the poll
+  // and now only makes the event spurious, which Winsock allows). Otherwise peek rather than
+  // count: the owner may read meanwhile, and only a peek of 0 bytes means the end.
+  bool plainData = (rev & POLLIN) && !(rev & (POLLRDHUP | POLLHUP | POLLERR)) && (e.selected & kClose) &&
+                   !e.closeReported && !e.closeDeferred;
   char byte;
-  ssize_t peeked = ::recv(e.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  ssize_t peeked = plainData ? 1 : ::recv(e.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
   bool readable = peeked > 0;
   bool ended = peeked == 0;
   if ((rev & POLLIN) && readable && (want & kRead)) Record(e, kRead, kReadBit, 0, &fresh);

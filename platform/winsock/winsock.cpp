@@ -487,7 +487,8 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
       }
       uint64_t elapsed = MachineClock().NowMs() - start;
       if (timeoutMs != WSA_INFINITE && elapsed >= timeoutMs) return WSA_WAIT_TIMEOUT;
-      uint64_t slice = timeoutMs == WSA_INFINITE ? 200 : std::min<uint64_t>(timeoutMs - elapsed, 200);
+      // The clock is real here: the host waits the remaining time itself.
+      uint64_t slice = timeoutMs == WSA_INFINITE ? 60000 : timeoutMs - elapsed;
       sim::hostsock::DirectWait(SelectedFor(events, count), events, count, (int)slice);
     }
   }
