@@ -4,8 +4,12 @@
 // SOCKET values are ids from a table of our own (never host descriptors, never reused), so
 // a stale SOCKET can never reach a newer connection. Constants keep Windows' values
 // (SOL_SOCKET 0xffff, SO_RCVBUF 0x1002, WSAE* 10000+) and are translated at the call.
-// Waiting is the WSAEventSelect kind: a monitor thread watches the selected sockets and sets
-// the Winsock event, which is an ordinary manual-reset event of the kernel-object table.
+// Waiting is the WSAEventSelect kind. A Winsock event is an ordinary manual-reset event of
+// the kernel-object table; a monitor thread watches the selected sockets and sets it. A
+// thread that waits in WSAWaitForMultipleEvents on Winsock events only (and in real time)
+// polls their sockets itself instead, and the monitor then leaves those sockets to it until
+// a wait of the other kind; so wait on a selected socket's event through
+// WSAWaitForMultipleEvents, not WaitForSingleObject, once it has been waited on that way.
 //
 // select() and fd_set are deliberately absent (WSAPoll serves instead): the host's
 // <sys/select.h>, pulled in by the C++ library, owns those names. For the same reason a file that includes
