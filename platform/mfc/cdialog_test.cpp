@@ -5,6 +5,7 @@
 #include "platform/base/clock.h"
 #include "platform/machine/machine.h"
 #include "platform/mfc/cdialog.h"
+#include "platform/ui/gdi_sim.h"
 #include "platform/ui/input.h"
 
 namespace {
@@ -87,6 +88,30 @@ TEST(CDialogTest, ModalDialogShowsOnIdleAndAcceleratorsPassTheAppFilter) {
   AfxWinMain(inst, 1, argv);
   EXPECT_EQ(app.result, 32777);
   EXPECT_EQ(g_events, (std::vector<std::string>{"init visible=0", "timer visible=1", "accelerator 32777"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CDcTest, Draw3dRectFillSolidRectAndThePrinterFlag) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateBitmap(4, 4, 1, 32, nullptr));
+  CBitmap* old = dc.SelectObject(&bmp);
+  dc.FillSolidRect(0, 0, 4, 4, RGB(9, 9, 9));
+  dc.Draw3dRect(0, 0, 4, 4, RGB(255, 255, 255), RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(dc.GetPixel(0, 3), RGB(0, 0, 0));  // the bottom row takes the second colour
+  EXPECT_EQ(dc.GetPixel(3, 0), RGB(0, 0, 0));
+  EXPECT_EQ(dc.GetPixel(1, 1), RGB(9, 9, 9));
+  EXPECT_FALSE(dc.IsPrinting());
+  dc.SelectObject(old);
+  CDC printer;
+  printer.Attach(sim::GdiCreatePrinterDC(8, 8));
+  EXPECT_TRUE(printer.IsPrinting());
+  printer.DeleteDC();
 }
 
 }  // namespace
