@@ -1,6 +1,7 @@
 // The tab control, progress bar, trackbar and tooltip: state, messages and notifications,
 // drawn as classic controls.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/ui/controls/ctl_internal.h"
@@ -167,8 +168,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
       SetFocus(h);
       TabUserSelect(h, t, TabHit(h, t, CtlPoint(lp)));
-      NMHDR n{};
-      CtlNotify(h, NM_CLICK, &n);
+      CtlNotify(h, NM_CLICK);
       return 0;
     case WM_KEYDOWN:
       if (wp == VK_LEFT && t->cur > 0) TabUserSelect(h, t, t->cur - 1);

@@ -3,6 +3,7 @@
 // copy and paste through the in-process clipboard. A password edit never gives its text
 // to the clipboard.
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 
 #include "platform/ui/controls/ctl_internal.h"

@@ -2,6 +2,7 @@
 // popup shown while dropped down) and, in the DROPDOWN style, its text in a child edit, so
 // GetComboBoxInfo answers the windows a user of those controls expects.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/ui/controls/ctl_internal.h"

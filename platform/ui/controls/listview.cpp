@@ -2,8 +2,10 @@
 // states, item data and images, sorting through the caller's comparison, scrolling by
 // rows, custom draw and the notifications of clicks on items and column headers.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/ui/controls/ctl_internal.h"
 
 namespace sim {

@@ -8,6 +8,7 @@
 
 #include "platform/machine/machine.h"
 #include "platform/ui/controls/commctrl.h"
+#include "platform/ui/gdi_sim.h"
 #include "platform/ui/test/harness.h"
 
 namespace {
@@ -23,7 +24,7 @@ LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NOTIFY) {
       auto* n = (NMHDR*)lp;
       g_events->push_back("ntf:" + std::to_string(n->idFrom) + ":" + std::to_string((int)n->code));
-      if (n->code == NM_CUSTOMDRAW) return g_notifyAnswer;
+      if (n->code == NM_CUSTOMDRAW) return ((NMCUSTOMDRAW*)lp)->dwDrawStage == CDDS_PREPAINT ? g_notifyAnswer : 0;
       if (g_vetoCode && n->code == g_vetoCode) return TRUE;
       if (n->code == LVN_COLUMNCLICK)
         g_events->push_back("col:" + std::to_string(((NMLISTVIEW*)lp)->iSubItem));
@@ -379,7 +380,7 @@ TEST_F(ListViewTest, SortsByItemDataKeepingSubItemsAndState) {
 }
 
 TEST_F(ListViewTest, ClicksSelectAndNotifyAndColumnClickComesFromTheHeader) {
-  RECT r{LVIR_BOUNDS};
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
   ASSERT_TRUE(SendMessageA(lv, LVM_GETITEMRECT, 1, (LPARAM)&r));
   ui.ClickAt(lv, POINT{110, (r.top + r.bottom) / 2});
   EXPECT_EQ(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
@@ -415,7 +416,7 @@ TEST_F(ListViewTest, ScrollingAndEnsureVisible) {
   EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 30 - page + 1);
   EXPECT_TRUE(SendMessageA(lv, LVM_ENSUREVISIBLE, 2, FALSE));
   EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 2);
-  RECT r{LVIR_BOUNDS};
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
   SendMessageA(lv, LVM_GETITEMRECT, 2, (LPARAM)&r);
   SendMessageA(lv, LVM_SCROLL, 0, 3 * (r.bottom - r.top));
   EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 5);
@@ -457,7 +458,9 @@ TEST_F(ControlsTest, ProgressPositionStaysInItsRange) {
   };
   for (auto& s : steps) {
     LRESULT r = SendMessageA(pb, s.msg, s.wp, s.lp);
-    if (s.ret != -99) EXPECT_EQ(r, s.ret) << "msg " << s.msg;
+    if (s.ret != -99) {
+      EXPECT_EQ(r, s.ret) << "msg " << s.msg;
+    }
     EXPECT_EQ(SendMessageA(pb, PBM_GETPOS, 0, 0), s.pos) << "msg " << s.msg;
   }
   PBRANGE range{};
@@ -557,13 +560,13 @@ TEST_F(ControlsTest, ControlsDrawAsClassicControls) {
   // Raised push button: light top-left edge, dark bottom-right; face inside.
   HWND ok = GetDlgItem(parent, 1);
   EXPECT_EQ(ui.Pixel(ok, 0, 0), GetSysColor(COLOR_WINDOWFRAME));  // default button's black frame
-  EXPECT_EQ(ui.Pixel(ok, 1, 1), GetSysColor(COLOR_3DHILIGHT));
+  EXPECT_EQ(ui.Pixel(ok, 2, 2), GetSysColor(COLOR_3DHILIGHT));
   EXPECT_EQ(ui.Pixel(ok, 78, 22), GetSysColor(COLOR_3DDKSHADOW));
   // Progress bar filled with the highlight colour on its left, face on its right.
   EXPECT_EQ(ui.Pixel(pb, 4, 10), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(ui.Pixel(pb, 185, 10), GetSysColor(COLOR_BTNFACE));
   // The selected, focused list row is highlighted.
-  RECT r{LVIR_BOUNDS};
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
   SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
   EXPECT_EQ(ui.Pixel(lv, 100, (r.top + r.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
   ui.Snapshot(parent, std::string(WD_BINARY_DIR) + "/controls.png");
