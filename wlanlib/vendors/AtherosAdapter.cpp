@@ -91,11 +91,6 @@ void* DataPlace(_OID_LIST_ENTRY* node) {
 
 }  // namespace
 
-ATHEROS_SETTINGS& AtherosSettings() {
-  static ATHEROS_SETTINGS settings;
-  return settings;
-}
-
 CAtherosAdapter::CAtherosAdapter(DWORD osKind) {
   m_dwOsKind = osKind;
   BuildLabelLists();

@@ -9,13 +9,7 @@
 #include <string>
 
 #include "wlanlib/adapter/Adapter.h"
-
-// Values the Atheros driver format needs that are not the adapter's own.
-struct ATHEROS_SETTINGS {
-  // The "CardCfgId" used when no UUID text can be made (it keys the protected values).
-  std::string fallbackCardCfgId = "9A2B4E60-3D5C-41a7-8E29-7B6D0C5A8F13";
-};
-ATHEROS_SETTINGS& AtherosSettings();
+#include "wlanlib/vendors/VendorDriverKey.h"
 
 class CAtherosAdapter : public CAdapter {
  public:
@@ -99,9 +93,6 @@ class CAtherosAdapter : public CAdapter {
   bool QueryStatusRecord(BYTE* record);
   // Registry helpers shared by the writers.
   DWORD WriteDriverValue(const char* name, const char* text);
-  bool WriteWepKeyValues(const _WEP_BLOCK& wep, const class CScopedRegKey& key);
-  void WritePassphraseValues(const char* passphrase, const class CScopedRegKey& key);
-  void WriteLeapValues(const char* user, const char* password, const class CScopedRegKey& key);
 
   _LABEL_ENTRY m_powerSaveList[4];
   _LABEL_ENTRY m_rates11a[9];
@@ -114,4 +105,5 @@ class CAtherosAdapter : public CAdapter {
   DWORD m_prevCounterA = 0;
   DWORD m_prevCounterB = 0;
   DWORD m_oldDriver = 0;
+  CVendorDriverKey m_driverKey{m_szDriverKeyPath};
 };

@@ -83,21 +83,6 @@ const SecurityRow kSecurity[] = {
 };
 const SecurityRow kOtherSecurity = {2, 0, 0, 1, 0};
 
-DWORD AdHocMhz(DWORD channel) {
-  if (channel == 0) return 0;
-  if (channel <= 13) return 2407 + 5 * channel;
-  if (channel == 14) return 2484;
-  return 5000 + 5 * channel;
-}
-
-std::string HexOfText(const char* text, size_t field) {
-  size_t n = strnlen(text, field);
-  std::string out(2 * n + 1, 0);
-  HexEncodeUpper((const BYTE*)text, n, &out[0], out.size());
-  out.resize(2 * n);
-  return out;
-}
-
 }  // namespace
 
 DWORD CAtherosAdapter::ApplyProfile(const _TAG_PROPERTY* profile) {
@@ -131,7 +116,7 @@ DWORD CAtherosAdapter::ApplyProfile(const _TAG_PROPERTY* profile) {
     for (int k = 0; k < 4; ++k) {
       const char* text = wep.szWepKey[k];
       size_t n = strnlen(text, sizeof(wep.szWepKey[k]));
-      std::string hex = wep.wWepkeyMode == 1 ? std::string(text, n) : HexOfText(text, sizeof(wep.szWepKey[k]));
+      std::string hex = wep.wWepkeyMode == 1 ? std::string(text, n) : CVendorDriverKey::HexOfText(text, sizeof(wep.szWepKey[k]));
       char protectedText[SECRET_STORED_BUFFER];
       BYTE bytes[SECRET_STORED_BUFFER / 2];
       int count;
@@ -147,7 +132,7 @@ DWORD CAtherosAdapter::ApplyProfile(const _TAG_PROPERTY* profile) {
     block.bLeap = 1;
     const _SEC_USERPASS& cred = profile->Sec.Cred.UserPass;
     size_t userLength = strnlen(cred.szUserName, sizeof(cred.szUserName));
-    std::string hex = HexOfText(cred.szPassword, sizeof(cred.szPassword));
+    std::string hex = CVendorDriverKey::HexOfText(cred.szPassword, sizeof(cred.szPassword));
     char protectedText[SECRET_STORED_BUFFER];
     BYTE bytes[SECRET_STORED_BUFFER / 2];
     int count = -1;
@@ -166,7 +151,7 @@ DWORD CAtherosAdapter::ApplyProfile(const _TAG_PROPERTY* profile) {
   block.dwWord336 = 2;
   block.dwWord340 = 32;
   const _ADVANCED_BLOCK& adv = profile->Adv.Block;
-  block.dwAdHoc = (AdHocMhz(adv.dwAdHocChannel) << 16) | (adv.dwAdHocBand & 0xFFFF);
+  block.dwAdHoc = (CVendorDriverKey::ChannelMhz(adv.dwAdHocChannel) << 16) | (adv.dwAdHocBand & 0xFFFF);
   block.dwMacType = adv.dwMacType;
   block.dwLongPreambleOff = adv.dwPreamble != 1 ? 1 : 0;
   SetInfo(kOidProfile, &block, sizeof(block));
