@@ -1,0 +1,1 @@
+#include "wlanlib/api/AdapterManagerAdapterTests.h"
