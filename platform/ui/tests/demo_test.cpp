@@ -1,4 +1,4 @@
-// A demo dialog from a resource file, driven through the harness and snapshot to PNG
+// A demo dialog from a resource file compiled at build time, driven through the harness and snapshot to PNG
 // (build-dir/ui-demo.png) for a person to look at.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/test/harness.h"
+
+void UiDemoResources(sim::UiResourceSet* out);
 
 namespace {
 
@@ -66,13 +68,10 @@ TEST(UiDemoTest, DemoDialogFromAResourceFileSnapshotsToPng) {
   wc.lpfnWndProc = DemoButtonProc;
   wc.lpszClassName = "DemoButton";
   RegisterClassA(&wc);
-  std::ifstream in(std::string(WD_SOURCE_DIR) + "/platform/ui/tests/demo/demo.res");
-  std::stringstream text;
-  text << in.rdbuf();
+  // The resources as the build compiled them into this program.
   sim::UiResourceSet set;
-  std::string err;
-  ASSERT_TRUE(sim::UiParseResources(text.str(), std::string(WD_SOURCE_DIR) + "/platform/ui/tests/demo", &set, &err))
-      << err;
+  UiDemoResources(&set);
+  ASSERT_EQ(set.dialogs.count(300), 1u);
   HINSTANCE inst = (HINSTANCE)0x500000;
   sim::UiRegisterResources(inst, set);
 

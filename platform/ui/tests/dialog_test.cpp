@@ -7,6 +7,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/machine/machine.h"
+#include "platform/ui/gdi_sim.h"
 #include "platform/ui/input.h"
 #include "platform/ui/tests/msg_log.h"
 #include "platform/ui/ui.h"
@@ -307,6 +308,43 @@ TEST_F(DialogTest, ResourcesStringsModulesAndParseErrors) {
     EXPECT_FALSE(sim::UiParseResources(b.text, ".", &set, &err)) << b.text;
     EXPECT_EQ(err.rfind(b.error, 0), 0u) << err;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ResourceImageTest, BitmapsAndIconsWithTheirMaskFromPngFiles) {
+  sim::CScopedTestMachine machine;
+  std::string dir = machine.Root();
+  // A 2x1 image: red, blue; the icon's mask makes its second pixel transparent.
+  ASSERT_TRUE(sim::PngWrite(dir + "/pic.png", 2, 1, {0xFF0000, 0x0000FF}));
+  ASSERT_TRUE(sim::PngWrite(dir + "/pic.mask.png", 2, 1, {0x000000, 0xFFFFFF}));
+  sim::UiResourceSet set;
+  std::string err;
+  ASSERT_TRUE(sim::UiParseResources("BITMAP 175 \"pic.png\"\nICON 139 \"pic.png\"\n", dir, &set, &err)) << err;
+  HINSTANCE inst = (HINSTANCE)0x700000;
+  sim::UiRegisterResources(inst, set);
+  HBITMAP bmp = LoadBitmapA(inst, MAKEINTRESOURCE(175));
+  int w, h;
+  std::vector<uint32_t> px;
+  ASSERT_TRUE(sim::GdiBitmapPixels(bmp, &w, &h, &px));
+  EXPECT_EQ(px, (std::vector<uint32_t>{0xFF0000, 0x0000FF}));
+  HICON icon = LoadIconA(inst, MAKEINTRESOURCE(139));
+  ASSERT_NE(icon, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP canvas = CreateBitmap(2, 1, 1, 32, nullptr);
+  SelectObject(dc, canvas);
+  SetPixel(dc, 0, 0, RGB(0, 255, 0));
+  SetPixel(dc, 1, 0, RGB(0, 255, 0));
+  DrawIcon(dc, 0, 0, icon);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 0, 0));  // opaque
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));  // transparent: the background stays
+  EXPECT_EQ(LoadBitmapA(inst, MAKEINTRESOURCE(176)), nullptr);
+  DeleteDC(dc);
+  DeleteObject(canvas);
+  DeleteObject(bmp);
+  DestroyIcon(icon);
 }
 
 }  // namespace
