@@ -509,3 +509,139 @@ LONG GetDialogBaseUnits() {
   UiDialogBaseUnits(nullptr, &x, &y);
   return MAKELONG(x, y);
 }
+
+// ---- real message boxes ----------------------------------------------------------------------
+
+namespace sim {
+namespace {
+
+// The message box's own buttons, so a box works before (or without) the control library.
+LRESULT CALLBACK BoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_GETDLGCODE: {
+      HWND dlg = GetParent(h);
+      bool def = (int)LOWORD(SendMessageA(dlg, DM_GETDEFID, 0, 0)) == GetDlgCtrlID(h);
+      return DLGC_BUTTON | (def ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    }
+    case WM_SETFONT: SetPropA(h, "UiFont", (HANDLE)w); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
+    case WM_LBUTTONUP:
+    case BM_CLICK:
+      SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      if ((int)LOWORD(SendMessageA(GetParent(h), DM_GETDEFID, 0, 0)) == GetDlgCtrlID(h)) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+      }
+      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
+      SelectObject(dc, GetPropA(h, "UiFont"));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      std::string text = UiGetText(h);
+      DrawTextA(dc, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      if (GetFocus() == h) {
+        InflateRect(&r, -3, -3);
+        DrawFocusRect(dc, &r);
+      }
+      EndPaint(h, &ps);
+      return 0;
+    }
+    default: return DefWindowProcA(h, m, w, l);
+  }
+}
+
+struct BoxSpec {
+  int defId;
+};
+
+INT_PTR CALLBACK BoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_INITDIALOG) {
+    SendMessageA(h, DM_SETDEFID, (WPARAM)l, 0);
+    if (HWND b = GetDlgItem(h, (int)l)) SetFocus(b);
+    return FALSE;
+  }
+  if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED) {
+    int id = LOWORD(w);
+    // Escape and the close box answer Cancel only where the box has it (or is a plain OK).
+    if (id == IDCANCEL && !GetDlgItem(h, IDCANCEL)) id = GetDlgItem(h, IDOK) ? IDOK : 0;
+    if (id) EndDialog(h, id);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = BoxButtonProc;
+    wc.lpszClassName = "UiMsgBoxButton";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  static const struct {
+    int ids[3];
+  } kSets[] = {{{IDOK, 0, 0}}, {{IDOK, IDCANCEL, 0}}, {{IDABORT, IDRETRY, IDIGNORE}}, {{IDYES, IDNO, IDCANCEL}},
+               {{IDYES, IDNO, 0}}, {{IDRETRY, IDCANCEL, 0}}};
+  static const char* kLabels[] = {"", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&Yes", "&No"};
+  UINT kind = type & MB_TYPEMASK;
+  if (kind > 5) kind = 0;
+  UiDlgTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.caption = caption;
+  t.hasFont = true;
+  t.face = "Arial";
+  t.pointSize = 8;
+  // Measure the text in dialog units of the box's font.
+  LOGFONTA lf{};
+  lf.lfHeight = -MulDiv(8, GetDeviceCaps(nullptr, LOGPIXELSY), 72);
+  SafeCopy(lf.lfFaceName, sizeof(lf.lfFaceName), "Arial");
+  HFONT font = CreateFontIndirectA(&lf);
+  int bx, by;
+  UiDialogBaseUnits(font, &bx, &by);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, font);
+  RECT r{0, 0, MulDiv(260, bx, 4), 0};
+  DrawTextA(dc, text, -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  DeleteDC(dc);
+  DeleteObject(font);
+  int textW = std::max(40, (int)(r.right * 4 / bx) + 2), textH = std::max(8, (int)(r.bottom * 8 / by) + 1);
+  int buttons = 0;
+  for (int id : kSets[kind].ids) buttons += id != 0;
+  int width = std::max(textW + 20, buttons * 56 + 8);
+  t.cx = width;
+  t.cy = textH + 40;
+  t.items.push_back(UiDlgItem{-1, "static", text, 10, 10, textW, textH, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
+  int x = (width - (buttons * 56 - 6)) / 2;
+  for (int id : kSets[kind].ids) {
+    if (!id) continue;
+    t.items.push_back(UiDlgItem{id, "UiMsgBoxButton", kLabels[id], x, textH + 20, 50, 14,
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0});
+    x += 56;
+  }
+  int def = UiDefaultMessageBoxAnswer(type);
+  HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+  HWND box = UiCreateDialog(nullptr, t, top, BoxProc, def);
+  if (!box) return 0;
+  // Centred on the screen, as the system places its boxes.
+  RECT wr;
+  GetWindowRect(box, &wr);
+  SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (wr.right - wr.left)) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - (wr.bottom - wr.top)) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  INT_PTR result = UiRunModal(box, top, true);
+  if (IsWindow(box)) DestroyWindow(box);
+  return (int)result;
+}
+
+}  // namespace sim

@@ -87,7 +87,6 @@ std::vector<UiMessageBoxRecord> g_boxes;
 UiMessageBoxResponder g_responder;
 }  // namespace
 
-int (*g_uiRunMessageBox)(HWND owner, const char* text, const char* caption, UINT type) = nullptr;
 
 void UiSetMessageBoxResponder(UiMessageBoxResponder responder) {
   std::lock_guard<std::mutex> lock(g_boxLock);
@@ -132,10 +131,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   if (responder)
     box.answer = responder(box);
-  else if (g_uiRunMessageBox)
-    box.answer = g_uiRunMessageBox(owner, box.text.c_str(), box.caption.c_str(), type);
   else
-    box.answer = UiDefaultMessageBoxAnswer(type);
+    box.answer = UiRunMessageBox(owner, box.text.c_str(), box.caption.c_str(), type);
   std::lock_guard<std::mutex> lock(g_boxLock);
   g_boxes.push_back(box);
   return box.answer;

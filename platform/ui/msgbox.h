@@ -26,7 +26,7 @@ int UiDefaultMessageBoxAnswer(UINT type);
 std::vector<UiMessageBoxRecord> UiMessageBoxes();
 void UiClearMessageBoxes();
 
-// Runs a real message box (the dialog manager provides it).
-extern int (*g_uiRunMessageBox)(HWND owner, const char* text, const char* caption, UINT type);
+// Runs a real modal message box (the dialog manager's); answers the button's id.
+int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 }  // namespace sim

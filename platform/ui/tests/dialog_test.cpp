@@ -9,6 +9,7 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/input.h"
+#include "platform/ui/msgbox.h"
 #include "platform/ui/tests/msg_log.h"
 #include "platform/ui/ui.h"
 
@@ -345,6 +346,36 @@ TEST(ResourceImageTest, BitmapsAndIconsWithTheirMaskFromPngFiles) {
   DeleteObject(canvas);
   DeleteObject(bmp);
   DestroyIcon(icon);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MessageBoxTest, RealBoxAnswersTheKeysAndResponderBoxesAreRecorded) {
+  sim::CScopedTestMachine machine;
+  CScopedVirtualClock clock;
+  sim::UiClearMessageBoxes();
+  // A real box: Tab to "No", Enter presses it.
+  sim::UiInjectKey(VK_TAB, true);
+  sim::UiInjectKey(VK_TAB, false);
+  sim::UiInjectKey(VK_RETURN, true);
+  sim::UiInjectKey(VK_RETURN, false);
+  EXPECT_EQ(MessageBoxA(nullptr, "The profile already exists! Do you want to overwrite it?", "Title",
+                        MB_YESNO | MB_ICONINFORMATION),
+            IDNO);
+  // Escape in a box without Cancel answers its OK.
+  sim::UiInjectKey(VK_ESCAPE, true);
+  sim::UiInjectKey(VK_ESCAPE, false);
+  EXPECT_EQ(MessageBoxA(nullptr, "Init winsock fail", nullptr, MB_OK), IDOK);
+  sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return b.type & MB_YESNO ? IDYES : IDOK; });
+  EXPECT_EQ(MessageBoxA(nullptr, "Scripted", "T", MB_YESNO), IDYES);
+  sim::UiSetMessageBoxResponder(nullptr);
+  auto boxes = sim::UiMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].caption, "Error");  // no caption given
+  EXPECT_EQ(boxes[0].answer, IDNO);
+  EXPECT_EQ(boxes[2].text, "Scripted");
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+// Shows surfaces through Xlib on a thread of its own. Drawing threads hand over a copy of
+// the pixels and wake the thread through a pipe; the thread creates, moves, maps and paints
+// X windows, and turns X input into our input messages at the window's screen position.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/ui/input.h"
+#include "platform/ui/presenter.h"
+#include "platform/ui/ui_internal.h"
+#include "platform/ui/x11/x11.h"
+
+namespace sim {
+namespace {
+
+struct CXWin {
+  Window xid = 0;
+  UiSurfaceView view;
+  bool dirty = true;
+  bool mapped = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// X keysyms that are not letters or digits, to virtual keys.
+const struct {
+  KeySym sym;
+  UINT vk;
+} kKeys[] = {
+    {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB}, {XK_BackSpace, VK_BACK}, {XK_Delete, VK_DELETE}, {XK_Insert, VK_INSERT},
+    {XK_Home, VK_HOME}, {XK_End, VK_END}, {XK_Page_Up, VK_PRIOR}, {XK_Page_Down, VK_NEXT},
+    {XK_Left, VK_LEFT}, {XK_Right, VK_RIGHT}, {XK_Up, VK_UP}, {XK_Down, VK_DOWN},
+    {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_space, VK_SPACE}, {XK_F1, VK_F1}, {XK_F4, VK_F4},
+    {XK_minus, VK_OEM_MINUS}, {XK_period, VK_OEM_PERIOD}, {XK_comma, VK_OEM_COMMA}, {XK_slash, VK_OEM_2},
+};
+
+UINT VkOf(KeySym sym) {
+  if (sym >= XK_a && sym <= XK_z) return (UINT)('A' + (sym - XK_a));
+  if (sym >= XK_A && sym <= XK_Z) return (UINT)('A' + (sym - XK_A));
+  if (sym >= XK_0 && sym <= XK_9) return (UINT)('0' + (sym - XK_0));
+  for (auto& k : kKeys)
+    if (k.sym == sym) return k.vk;
+  return 0;
+}
+
+class CX11Presenter : public IUiPresenter {
+ public:
+  bool Open(const char* name) {
+    XInitThreads();
+    m_dpy = XOpenDisplay(name);
+    if (!m_dpy) return false;
+    if (pipe(m_wake) != 0) {
+      XCloseDisplay(m_dpy);
+      m_dpy = nullptr;
+      return false;
+    }
+    m_deleteAtom = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
+    m_thread = std::thread([this] { Run(); });
+    return true;
+  }
+
+  void Close() {
+    if (!m_dpy) return;
+    m_stop = true;
+    Wake();
+    m_thread.join();
+    for (auto& w : m_wins)
+      if (w.second.xid) XDestroyWindow(m_dpy, w.second.xid);
+    m_wins.clear();
+    XCloseDisplay(m_dpy);
+    m_dpy = nullptr;
+    close(m_wake[0]);
+    close(m_wake[1]);
+  }
+
+  void SurfaceChanged(const UiSurfaceView& view) override {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      CXWin& w = m_wins[view.hwnd];
+      w.view = view;
+      w.dirty = true;
+    }
+    Wake();
+  }
+
+  void SurfaceDestroyed(HWND hwnd) override {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_gone.push_back(hwnd);
+    }
+    Wake();
+  }
+
+ private:
+  void Wake() {
+    char c = 1;
+    ssize_t n = write(m_wake[1], &c, 1);
+    (void)n;
+  }
+
+  // Brings the X side up to date with the surfaces (on the X thread).
+  void Apply() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (HWND h : m_gone) {
+      auto it = m_wins.find(h);
+      if (it == m_wins.end()) continue;
+      if (it->second.xid) XDestroyWindow(m_dpy, it->second.xid);
+      m_wins.erase(it);
+    }
+    m_gone.clear();
+    for (auto& entry : m_wins) {
+      CXWin& w = entry.second;
+      if (!w.dirty) continue;
+      w.dirty = false;
+      const UiSurfaceView& v = w.view;
+      if (v.width <= 0 || v.height <= 0) continue;
+      if (!w.xid) {
+        XSetWindowAttributes a{};
+        a.background_pixel = BlackPixel(m_dpy, DefaultScreen(m_dpy));
+        a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                       KeyReleaseMask | StructureNotifyMask;
+        w.xid = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
+                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+        XSetWMProtocols(m_dpy, w.xid, &m_deleteAtom, 1);
+        XSizeHints hints{};
+        hints.flags = PPosition | USPosition;
+        hints.x = v.x;
+        hints.y = v.y;
+        XSetWMNormalHints(m_dpy, w.xid, &hints);
+        char title[256];
+        GetWindowTextA(entry.first, title, sizeof(title));
+        XStoreName(m_dpy, w.xid, title);
+        m_byXid[w.xid] = entry.first;
+      }
+      if (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h) {
+        XMoveResizeWindow(m_dpy, w.xid, v.x, v.y, (unsigned)v.width, (unsigned)v.height);
+        w.x = v.x, w.y = v.y, w.w = v.width, w.h = v.height;
+      }
+      bool show = v.visible && !v.iconic;
+      if (show && !w.mapped) XMapRaised(m_dpy, w.xid);
+      if (!show && w.mapped) XUnmapWindow(m_dpy, w.xid);
+      w.mapped = show;
+      if (show) Paint(w);
+    }
+    XFlush(m_dpy);
+  }
+
+  void Paint(CXWin& w) {
+    const UiSurfaceView& v = w.view;
+    if ((size_t)v.width * (size_t)v.height > v.pixels.size()) return;
+    int screen = DefaultScreen(m_dpy);
+    Visual* visual = DefaultVisual(m_dpy, screen);
+    int depth = DefaultDepth(m_dpy, screen);
+    if (depth < 24) return;  // 0x00RRGGBB matches 24/32-bit TrueColor only
+    // XImage borrows the data; XDestroyImage would free it, so detach before destroying.
+    XImage* img = XCreateImage(m_dpy, visual, (unsigned)depth, ZPixmap, 0,
+                               (char*)const_cast<uint32_t*>(v.pixels.data()), (unsigned)v.width, (unsigned)v.height, 32, 0);
+    if (!img) return;
+    GC gc = DefaultGC(m_dpy, screen);
+    XPutImage(m_dpy, w.xid, gc, img, 0, 0, 0, 0, (unsigned)v.width, (unsigned)v.height);
+    img->data = nullptr;
+    XDestroyImage(img);
+  }
+
+  void Input(const XEvent& e) {
+    HWND hwnd = nullptr;
+    int ox = 0, oy = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      auto it = m_byXid.find(e.xany.window);
+      if (it == m_byXid.end()) return;
+      hwnd = it->second;
+      auto w = m_wins.find(hwnd);
+      if (w == m_wins.end()) return;
+      ox = w->second.view.x;
+      oy = w->second.view.y;
+      if (e.type == Expose) w->second.dirty = true;
+    }
+    switch (e.type) {
+      case Expose: Apply(); break;
+      case ButtonPress:
+      case ButtonRelease: {
+        bool down = e.type == ButtonPress;
+        POINT pt{ox + e.xbutton.x, oy + e.xbutton.y};
+        UINT msg = 0;
+        if (e.xbutton.button == Button1) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (e.xbutton.button == Button3) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        if (msg) {
+          UiInjectMouse(WM_MOUSEMOVE, pt);
+          UiInjectMouse(msg, pt);
+        }
+        break;
+      }
+      case MotionNotify: UiInjectMouse(WM_MOUSEMOVE, POINT{ox + e.xmotion.x, oy + e.xmotion.y}); break;
+      case KeyPress:
+      case KeyRelease: {
+        KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&e.xkey), 0);
+        if (UINT vk = VkOf(sym)) UiInjectKey(vk, e.type == KeyPress);
+        break;
+      }
+      case ClientMessage:
+        if ((Atom)e.xclient.data.l[0] == m_deleteAtom) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+      default: break;
+    }
+  }
+
+  void Run() {
+    pollfd fds[2] = {{ConnectionNumber(m_dpy), POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    while (!m_stop) {
+      Apply();
+      while (XPending(m_dpy)) {
+        XEvent e;
+        XNextEvent(m_dpy, &e);
+        Input(e);
+      }
+      if (poll(fds, 2, 200) > 0 && (fds[1].revents & POLLIN)) {
+        char buf[64];
+        ssize_t n = read(m_wake[0], buf, sizeof(buf));
+        (void)n;
+      }
+    }
+  }
+
+  Display* m_dpy = nullptr;
+  int m_wake[2] = {-1, -1};
+  Atom m_deleteAtom = 0;
+  std::thread m_thread;
+  std::atomic<bool> m_stop{false};
+  std::mutex m_lock;
+  std::map<HWND, CXWin> m_wins;
+  std::map<Window, HWND> m_byXid;
+  std::vector<HWND> m_gone;
+};
+
+std::mutex g_lock;
+CX11Presenter* g_x11 = nullptr;
+
+}  // namespace
+
+bool UiX11Start(const char* display) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (g_x11) return true;
+  auto* p = new CX11Presenter();
+  if (!p->Open(display)) {
+    delete p;
+    return false;
+  }
+  g_x11 = p;
+  UiSetPresenter(p);
+  // Windows made before the presenter came show up too.
+  for (HWND top : UiTopLevels()) {
+    UiSurfaceView v;
+    if (UiSnapshot(top, &v)) p->SurfaceChanged(v);
+  }
+  return true;
+}
+
+void UiX11Stop() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  if (!g_x11) return;
+  UiSetPresenter(nullptr);
+  g_x11->Close();
+  delete g_x11;
+  g_x11 = nullptr;
+}
+
+bool UiX11Running() {
+  std::lock_guard<std::mutex> lock(g_lock);
+  return g_x11 != nullptr;
+}
+
+bool UiStartDefaultPresenter() {
+  const char* headless = getenv("UI_HEADLESS");
+  const char* display = getenv("DISPLAY");
+  if ((headless && strcmp(headless, "1") == 0) || !display || !*display) return false;
+  return UiX11Start(display);
+}
+
+}  // namespace sim
