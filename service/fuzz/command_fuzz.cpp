@@ -44,8 +44,14 @@ void CheckReply(const BYTE* reply, size_t n) {
     at += 4 + len;
   }
   if (at != n) __builtin_trap();
-  // A non-zero first word of block 0 sends block 0 alone.
-  if (count > 1 && ReadWireDword(reply + 44) != 0) __builtin_trap();
+  // A non-zero first word of block 0 (a shorter block reads as zero-padded) sends block 0
+  // alone.
+  if (count > 1) {
+    BYTE first[4] = {};
+    DWORD len0 = ReadWireDword(reply + kCommandHeaderSize);
+    memcpy(first, reply + kCommandHeaderSize + 4, len0 < 4 ? len0 : 4);
+    if (ReadWireDword(first) != 0) __builtin_trap();
+  }
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ inline std::vector<FrameCase> MalformedAndSpecialFrames() {
   cases.push_back({"code 0 without blocks", BuildFrame(kCommandKindRequest, 0, {}), FrameCase::kEchoWhole, false});
   cases.push_back({"first word of block 0 non-zero", BuildFrame(kCommandKindRequest, 0, {Word(7), "rest"}),
                    FrameCase::kBlockZeroOnly, false});
+  cases.push_back({"empty block 0 reads as a zero word", BuildFrame(kCommandKindRequest, 0, {"", "x", "y"}),
+                   FrameCase::kEchoWhole, false});
   cases.push_back({"65556-byte request", LargestRequest(), FrameCase::kEchoWhole, false});
   auto huge = BuildFrame(kCommandKindRequest, 0, {std::string(kCommandSlotSize, 0), std::string(kCommandSlotSize, 0),
                                                   std::string(kCommandSlotSize, 0), std::string(kCommandSlotSize, 0)});

@@ -1,0 +1,353 @@
+// Handlers whose blocks fit no shape: the library's open and close, enumeration, the
+// profile-name requests, the restricted requests, and records with two outputs.
+#include "service/handlers/LibraryHandlers.h"
+
+#include "platform/base/text.h"
+
+namespace handlers {
+
+namespace {
+DWORD WithOpenLibrary(DWORD (*body)(CRequestCall&), CRequestCall& c) {
+  return g_pWlanLibMain ? body(c) : (DWORD)WLAN_NOT_OPEN;
+}
+
+DWORD Enumerated(CRequestCall& c, DWORD (*F)(_ADAPTERINFO*)) {
+  _ADAPTERINFO info;
+  memset(&info, 0, sizeof(info));
+  DWORD result = F(&info);
+  OutRecord(c, 1, info);
+  return result;
+}
+
+DWORD EnumeratedByTable(CRequestCall& c, DWORD (*F)(_ADAPTERINFO*, const _DRIVER_TABLE_ENTRY*, DWORD)) {
+  DWORD rows = c.InLength(0) / sizeof(_DRIVER_TABLE_ENTRY);
+  std::vector<_DRIVER_TABLE_ENTRY> table(rows ? rows : 1);
+  memcpy(table.data(), c.In(0), rows * sizeof(_DRIVER_TABLE_ENTRY));
+  _ADAPTERINFO info;
+  memset(&info, 0, sizeof(info));
+  DWORD result = F(&info, table.data(), rows);
+  OutRecord(c, 1, info);
+  return result;
+}
+
+// Block 1 the name's length (with the NUL, as the flat function counts it), block 2 the name.
+DWORD ProfileName(CRequestCall& c, DWORD (*F)(char*, DWORD*), DWORD size, bool withNul) {
+  CScratch buffer;
+  DWORD length = size > kCommandSlotSize ? kCommandSlotSize : size;
+  DWORD result = F(buffer.text(), &length);
+  std::string name = buffer.Terminated();
+  if (withNul) {
+    c.OutDword(1, (DWORD)name.size() + 1);
+    c.OutText(2, name.c_str());
+  } else {
+    c.OutDword(1, (DWORD)name.size());
+    memcpy(c.Out(2, (DWORD)name.size()), name.data(), name.size());
+  }
+  return result;
+}
+}  // namespace
+
+bool IsClientProfileName(const std::string& name) {
+  if (name.empty() || name.size() > 43) return false;
+  for (unsigned char ch : name)
+    if (ch == '\\' || ch < 0x20 || ch == 0x7F) return false;
+  return true;
+}
+
+bool IsOwnServiceName(const std::string& name) {
+  if (lstrcmpiA(name.c_str(), "NdisUIO") == 0) return true;
+  const char* wireless = WLanGetOsClass() == 5 ? "Debug_Wlansvc" : "WZCSVC";
+  return lstrcmpiA(name.c_str(), wireless) == 0;
+}
+
+// A second open keeps the object it has: replacing it would strand the callbacks and
+// adapters the engine and the server hold on the current one.
+DWORD HandleOpen(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_OK : WLanOpen(nullptr, 0); }
+DWORD HandleClose(CRequestCall&) { return WLanClose(); }
+
+DWORD HandleVersion(CRequestCall& c) {
+  return WithOpenLibrary(
+      [](CRequestCall& call) -> DWORD {
+        char version[sizeof(WLAN_LIBRARY_VERSION)] = {};
+        DWORD result = WLanGetVersion(version);
+        call.OutText(1, version);
+        return result;
+      },
+      c);
+}
+
+DWORD HandleFirstAdapter(CRequestCall& c) { return Enumerated(c, WLanGetFirstAdapter); }
+DWORD HandleNextAdapter(CRequestCall& c) { return Enumerated(c, WLanGetNextAdapter); }
+DWORD HandleFirstAdapterByTable(CRequestCall& c) { return EnumeratedByTable(c, WLanGetFirstAdapterByDriverTable); }
+DWORD HandleNextAdapterByTable(CRequestCall& c) { return EnumeratedByTable(c, WLanGetNextAdapterByDriverTable); }
+
+// Only an adapter the library lists is opened, from the library's own record: the
+// client's record names the adapter, never the driver key the library would open.
+DWORD HandleOpenAdapter(CRequestCall& c) {
+  CWlanLibMain* lib = g_pWlanLibMain;
+  if (!lib) return WLAN_FAILED;
+  _ADAPTERINFO wanted = InRecord<_ADAPTERINFO>(c, 0);
+  wanted.szConnectionId[sizeof(wanted.szConnectionId) - 1] = 0;
+  DWORD savedCursor = g_nAdapterEnumIndex;  // the engine shares the cursor
+  _ADAPTERINFO info;
+  bool found = false;
+  for (DWORD first = 1; !found && lib->EnumAdapter(&info, first) == WLAN_OK; first = 0)
+    found = strncmp(info.szConnectionId, wanted.szConnectionId, sizeof(info.szConnectionId)) == 0;
+  g_nAdapterEnumIndex = savedCursor;
+  if (!found) return WLAN_FAILED;
+  HADAPTER handle = WLanOpenAdapter(info);
+  if (!handle) return WLAN_FAILED;
+  c.OutDword(1, handle);
+  return WLAN_OK;
+}
+
+DWORD HandleSsid(CRequestCall& c) {
+  CScratch buffer;
+  DWORD result = WLanGetSsid(c.Handle(), buffer.text(), c.Size(1));
+  memcpy(c.Out(1, 40), buffer.bytes.data(), 40);
+  return result;
+}
+
+DWORD HandleSetVendorSsid(CRequestCall& c) {
+  std::string ssid = c.Text(1);
+  if (ssid.size() > 32) return 9;
+  return WLanSetVendorSsid(c.Handle(), ssid.c_str());
+}
+
+DWORD HandleTrafficDeltas(CRequestCall& c) {
+  DWORD a = 0, b = 0;
+  DWORD result = WLanGetTrafficDeltas(c.Handle(), &a, &b);
+  c.OutDword(1, a);
+  c.OutDword(2, b);
+  return result;
+}
+
+DWORD HandleSignalQuality(CRequestCall& c) {
+  WORD quality = 0, strength = 0;
+  DWORD result = WLanGetSignalQuality(c.Handle(), &quality, &strength);
+  OutRecord<WORD>(c, 1, 0xFFFF);
+  OutRecord<WORD>(c, 2, strength ? strength : quality);
+  return result;
+}
+
+DWORD HandleCountryTable(CRequestCall& c) {
+  CCountryTable* table = nullptr;
+  DWORD result = WLanGetCountryTable(c.Handle(), &table);
+  if (result != WLAN_OK || !table) return result ? result : (DWORD)WLAN_FAILED;
+  size_t rows = std::min<size_t>((size_t)table->GetSize(), kCommandSlotSize / sizeof(_TblDomCtry));
+  BYTE* out = c.Out(1, (DWORD)(rows * sizeof(_TblDomCtry)));
+  for (size_t i = 0; i < rows; ++i) {
+    _TblDomCtry row = table->GetAt((INT_PTR)i);
+    row.dwTypeInfo = 0;  // meaningless outside this process
+    memcpy(out + i * sizeof(row), &row, sizeof(row));
+  }
+  return result;
+}
+
+DWORD HandleConnectionState(CRequestCall& c) {
+  DWORD state = 0;
+  DWORD result = WLanGetConnectionState(c.Handle(), &state, c.Dword(1));
+  c.OutDword(1, state);
+  return result;
+}
+
+DWORD HandleVendorInfo(CRequestCall& c) {
+  CScratch buffer;
+  DWORD count = 0;
+  DWORD result = WLanQueryVendorInfo(c.Handle(), buffer.bytes.data(), c.Size(1), &count);
+  *c.Out(1, 1) = buffer.bytes[0];
+  c.OutDword(2, count);
+  return result;
+}
+
+DWORD HandleGetAbolt(CRequestCall& c) {
+  CScratch buffer;
+  DWORD length = c.Size(1);
+  DWORD result = WLanGetAbolt(c.Handle(), buffer.text(), &length);
+  memcpy(c.Out(1, 4), buffer.bytes.data(), 4);
+  return result;
+}
+
+DWORD HandleWriteDriverAdvanced(CRequestCall& c) {
+  return WLanWriteDriverAdvanced(c.Handle(), InRecord<_ADVANCED_BLOCK>(c, 1), c.Dword(2));
+}
+
+DWORD HandleFirstProfileName(CRequestCall& c) { return ProfileName(c, WLanGetFirstProfileName, c.Dword(0), true); }
+DWORD HandleNextProfileName(CRequestCall& c) { return ProfileName(c, WLanGetNextProfileName, c.Dword(0), true); }
+DWORD HandleNextProfileNameCounted(CRequestCall& c) {
+  return ProfileName(c, WLanGetNextProfileName2, c.Dword(1), false);
+}
+
+DWORD HandleGetProfileValue(CRequestCall& c) {
+  std::string name = c.Text(1);
+  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  CScratch buffer;
+  DWORD length = kCommandSlotSize;
+  DWORD result = WLanGetProfileValue(c.Handle(), name.c_str(), buffer.bytes.data(), &length);
+  if (length > kCommandSlotSize) length = kCommandSlotSize;
+  c.OutDword(1, length);
+  memcpy(c.Out(2, length), buffer.bytes.data(), length);
+  return result;
+}
+
+DWORD HandleSetCurrentProfile(CRequestCall& c) {
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  SafeCopy(profile.Head.szProfileName, sizeof(profile.Head.szProfileName), c.Text(1).c_str());
+  return WLanSetCurrentProfile(c.Handle(), &profile);
+}
+
+DWORD HandleSetProfileValue(CRequestCall& c) {
+  std::string name = c.Text(1);
+  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  return WLanSetProfileValue(c.Handle(), name.c_str(), c.Text(2).c_str());
+}
+
+DWORD HandleRenameProfile(CRequestCall& c) {
+  std::string from = c.Text(0), to = c.Text(1);
+  if (!IsClientProfileName(from) || !IsClientProfileName(to)) return WLAN_FAILED;
+  return WLanRenameProfile(from.c_str(), to.c_str());
+}
+
+DWORD HandleDeleteProfile(CRequestCall& c) {
+  std::string name = c.Text(0);
+  return IsClientProfileName(name) ? WLanDeleteProfile(name.c_str()) : (DWORD)WLAN_FAILED;
+}
+
+DWORD HandleReadProfile(CRequestCall& c) {
+  std::string name = c.Text(0);
+  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  DWORD result = WLanReadProfile(name.c_str(), &profile);
+  OutRecord(c, 1, profile);
+  return result;
+}
+
+DWORD HandleWriteProfile(CRequestCall& c) {
+  std::string name = c.Text(0);
+  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  _TAG_PROPERTY profile = InRecord<_TAG_PROPERTY>(c, 1);
+  return WLanWriteProfile(name.c_str(), &profile);
+}
+
+DWORD HandleSetProfilePriority(CRequestCall& c) {
+  DWORD size = std::min(c.Dword(1), c.InLength(0));
+  return WLanSetProfilePriority(c.In(0), size);
+}
+
+DWORD HandleSetPreferredNetType(CRequestCall& c) { return WLanSetPreferredNetType(c.Dword(0)); }
+
+DWORD HandleChannelList(CRequestCall& c) {
+  _CHANNEL_SET set;
+  memset(&set, 0, sizeof(set));
+  DWORD result = WLanGetChannelList(c.Handle(), c.Dword(1), &set);
+  OutRecord(c, 1, set);
+  return result;
+}
+
+DWORD HandleSetVendorData(CRequestCall& c) {
+  DWORD length = std::min(c.Dword(2), c.InLength(1));
+  return WLanSetVendorData(c.Handle(), c.In(1), length);
+}
+
+DWORD HandleProfileOptions(CRequestCall& c) {
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  DWORD options[15] = {};
+  DWORD result = WLanGetProfileOptions(c.Handle(), profile, options);
+  OutRecord(c, 1, profile);
+  memcpy(c.Out(2, sizeof(options)), options, sizeof(options));
+  return result;
+}
+
+DWORD HandleMstcpBindings(CRequestCall& c) {
+  char deviceId[MAX_PATH] = {}, bindings[MAX_PATH] = {};
+  DWORD result = WLanGetMstcpBindings(c.Handle(), deviceId, sizeof(deviceId) - 1, bindings, sizeof(bindings) - 1);
+  c.OutText(1, deviceId);
+  c.OutText(2, bindings);
+  return result;
+}
+
+DWORD HandleSampleAverageRssi(CRequestCall& c) {
+  DWORD above = 0;
+  LONG average = 0;
+  DWORD result = WLanSampleAverageRssi(c.Handle(), (LONG)c.Dword(1), (LONG)c.Dword(2), &above, &average);
+  c.OutDword(1, above);
+  c.OutDword(2, (DWORD)average);
+  return result;
+}
+
+DWORD HandleQueryServiceByName(CRequestCall& c) {
+  std::string name = c.Text(0);
+  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
+  return IsOwnServiceName(name) ? WLanQueryServiceByName(name.c_str()) : 26;
+}
+DWORD HandleStopServiceByName(CRequestCall& c) {
+  std::string name = c.Text(0);
+  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
+  return IsOwnServiceName(name) ? WLanStopServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+}
+DWORD HandleStartServiceByName(CRequestCall& c) {
+  std::string name = c.Text(0);
+  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
+  return IsOwnServiceName(name) ? WLanStartServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+}
+
+// The request carries no list to query: the handle is checked and nothing is asked.
+DWORD HandleQueryOidList(CRequestCall& c) { return WLanValidateAdapter(c.Handle(), 0); }
+
+// Nodes from block 1 (OID, length at most 4, inline value); the reply gives them back with
+// the flags the adapter marked.
+DWORD HandleSetOidList(CRequestCall& c) {
+  size_t count = c.InLength(1) / sizeof(_OID_LIST_WIRE);
+  if (count == 0) return WLanValidateAdapter(c.Handle(), 0);
+  std::vector<_OID_LIST_ENTRY> nodes(count);
+  for (size_t i = 0; i < count; ++i) {
+    _OID_LIST_WIRE wire;
+    memcpy(&wire, c.In(1) + i * sizeof(wire), sizeof(wire));
+    nodes[i] = _OID_LIST_ENTRY{wire.dwOid, std::min<DWORD>(wire.dwLength, 4), wire.dwData, 0, nullptr,
+                               i + 1 < count ? &nodes[i + 1] : nullptr};
+  }
+  DWORD result = WLanSetOidList(c.Handle(), nodes.data());
+  BYTE* out = c.Out(1, (DWORD)(count * sizeof(_OID_LIST_WIRE)));
+  for (size_t i = 0; i < count; ++i) {
+    _OID_LIST_WIRE wire{nodes[i].dwOid, nodes[i].dwLength, nodes[i].dwData, nodes[i].dwFlags, 0};
+    memcpy(out + i * sizeof(wire), &wire, sizeof(wire));
+  }
+  return result;
+}
+
+DWORD HandleQueryOid(CRequestCall& c) {
+  CScratch buffer;
+  DWORD length = std::min<DWORD>(c.Dword(2), kCommandSlotSize);
+  DWORD result = WLanQueryOid(c.Handle(), c.Dword(1), buffer.bytes.data(), length);
+  memcpy(c.Out(1, length), buffer.bytes.data(), length);
+  return result;
+}
+
+DWORD HandleNetCfgInstanceId(CRequestCall& c) {
+  CScratch buffer;
+  DWORD length = c.Size(1);
+  DWORD result = WLanGetNetCfgInstanceId(c.Handle(), buffer.text(), &length);
+  c.OutText(1, buffer.Terminated().c_str());
+  return result;
+}
+
+DWORD HandleLibraryOnly(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_OK : (DWORD)WLAN_NOT_OPEN; }
+DWORD HandleFailedWithLibrary(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_FAILED : (DWORD)WLAN_NOT_OPEN; }
+
+#ifdef WLANLIB_KR740D
+DWORD HandleCheckAdapterHandle(CRequestCall& c) { return WLanCheckAdapterHandle(c.Handle(), nullptr); }
+
+DWORD HandleNextScanResult(CRequestCall& c) {
+  CScratch buffer;
+  DWORD length = 0;
+  DWORD result = WLanGetNextScanResult(c.Handle(), &length, buffer.bytes.data(), kCommandSlotSize);
+  if (length > kCommandSlotSize) length = kCommandSlotSize;
+  memcpy(c.Out(1, length), buffer.bytes.data(), length);
+  return result;
+}
+#endif
+
+}  // namespace handlers

@@ -1,0 +1,73 @@
+// Handlers whose blocks fit none of the shapes of HandlerShapes.h, and the checks on what
+// a client may name: profile names, services, adapters.
+#pragma once
+#include "service/handlers/HandlerShapes.h"
+
+namespace handlers {
+
+// A profile name as the profile store accepts it: not empty, at most 43 characters, no
+// "\\" and no control characters.
+bool IsClientProfileName(const std::string& name);
+// The services a client may query, stop or start.
+bool IsOwnServiceName(const std::string& name);
+
+DWORD HandleOpen(CRequestCall& c);
+DWORD HandleClose(CRequestCall& c);
+DWORD HandleVersion(CRequestCall& c);
+DWORD HandleFirstAdapter(CRequestCall& c);
+DWORD HandleNextAdapter(CRequestCall& c);
+DWORD HandleFirstAdapterByTable(CRequestCall& c);
+DWORD HandleNextAdapterByTable(CRequestCall& c);
+DWORD HandleOpenAdapter(CRequestCall& c);
+DWORD HandleSsid(CRequestCall& c);
+DWORD HandleSetVendorSsid(CRequestCall& c);
+DWORD HandleTrafficDeltas(CRequestCall& c);
+DWORD HandleSignalQuality(CRequestCall& c);
+DWORD HandleCountryTable(CRequestCall& c);
+DWORD HandleConnectionState(CRequestCall& c);
+DWORD HandleVendorInfo(CRequestCall& c);
+DWORD HandleGetAbolt(CRequestCall& c);
+DWORD HandleWriteDriverAdvanced(CRequestCall& c);
+DWORD HandleFirstProfileName(CRequestCall& c);
+DWORD HandleNextProfileName(CRequestCall& c);
+DWORD HandleNextProfileNameCounted(CRequestCall& c);
+DWORD HandleGetProfileValue(CRequestCall& c);
+DWORD HandleSetCurrentProfile(CRequestCall& c);
+DWORD HandleSetProfileValue(CRequestCall& c);
+DWORD HandleRenameProfile(CRequestCall& c);
+DWORD HandleDeleteProfile(CRequestCall& c);
+DWORD HandleReadProfile(CRequestCall& c);
+DWORD HandleWriteProfile(CRequestCall& c);
+DWORD HandleSetProfilePriority(CRequestCall& c);
+DWORD HandleSetPreferredNetType(CRequestCall& c);
+DWORD HandleChannelList(CRequestCall& c);
+DWORD HandleSetVendorData(CRequestCall& c);
+DWORD HandleProfileOptions(CRequestCall& c);
+DWORD HandleMstcpBindings(CRequestCall& c);
+DWORD HandleSampleAverageRssi(CRequestCall& c);
+DWORD HandleQueryServiceByName(CRequestCall& c);
+DWORD HandleStopServiceByName(CRequestCall& c);
+DWORD HandleStartServiceByName(CRequestCall& c);
+DWORD HandleQueryOidList(CRequestCall& c);
+DWORD HandleSetOidList(CRequestCall& c);
+DWORD HandleQueryOid(CRequestCall& c);
+DWORD HandleNetCfgInstanceId(CRequestCall& c);
+DWORD HandleLibraryOnly(CRequestCall& c);        // 0, or 28 without the library
+DWORD HandleFailedWithLibrary(CRequestCall& c);  // 1, or 28 without the library
+#ifdef WLANLIB_KR740D
+DWORD HandleCheckAdapterHandle(CRequestCall& c);
+DWORD HandleNextScanResult(CRequestCall& c);
+#endif
+
+// H, packet record in block 1 (its length is the block's), written back into block 1.
+template <DWORD (*F)(HADAPTER, void*, DWORD)>
+DWORD HandlePacket(CRequestCall& c) {
+  CScratch buffer;
+  DWORD size = c.InLength(1);
+  memcpy(buffer.bytes.data(), c.In(1), size);
+  DWORD result = F(c.Handle(), buffer.bytes.data(), size);
+  memcpy(c.Out(1, size), buffer.bytes.data(), size);
+  return result;
+}
+
+}  // namespace handlers

@@ -1,0 +1,221 @@
+// The request handlers through the dispatcher, over the library opened on a private
+// machine seeded as simhost seeds one (one KR740D adapter, its driver and NdisUIO running):
+// one table of requests and the replies they must get.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "service/CommandDispatcher.h"
+#include "service/handlers/HandlerTable.h"
+#include "service/handlers/LibraryHandlers.h"
+#include "wlanlib/api/FlatInterface.h"
+
+namespace {
+
+constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Reply {
+  bool answered = false;
+  std::vector<std::string> blocks;
+  DWORD Result() const { return blocks.empty() || blocks[0].size() < 4 ? 0xFFFFFFFF : ReadWireDword((const BYTE*)blocks[0].data()); }
+};
+
+std::string Word(DWORD v) {
+  BYTE b[4];
+  WriteWireDword(b, v);
+  return std::string((const char*)b, 4);
+}
+
+std::string Text(const char* s) { return std::string(s, strlen(s) + 1); }
+
+class RequestHandlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Simhost("init"), 0);
+    ASSERT_EQ(Simhost("service start NdisUIO"), 0);
+    sim::SetMachineRoot(root);
+    ASSERT_EQ(WLanOpen(nullptr, 0), 0u);
+  }
+  void TearDown() override {
+    WLanClose();
+    sim::SetMachineRoot(machine.Root());
+  }
+  int Simhost(const std::string& words) {
+    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
+                      " >/dev/null 2>&1";
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  Reply Call(DWORD code, const std::vector<std::string>& blocks) {
+    std::vector<BYTE> frame = BuildFrame(kCommandKindRequest, code, blocks);
+    const BYTE* out = nullptr;
+    size_t n = dispatcher.Dispatch(frame.data(), frame.size(), &out);
+    Reply r;
+    if (!n) return r;
+    r.answered = true;
+    _COMMAND_HEADER h;
+    memcpy(&h, out, sizeof(h));
+    size_t at = kCommandHeaderSize;
+    for (DWORD i = 0; i < h.dwBlockCount && at + 4 <= n; ++i) {
+      DWORD len = ReadWireDword(out + at);
+      r.blocks.emplace_back((const char*)out + at + 4, len);
+      at += 4 + len;
+    }
+    return r;
+  }
+  DWORD OpenSeeded() {
+    Reply first = Call(4, {});
+    EXPECT_EQ(first.Result(), 0u);
+    Reply opened = Call(8, {first.blocks.at(1)});
+    EXPECT_EQ(opened.Result(), 0u);
+    return ReadWireDword((const BYTE*)opened.blocks.at(1).data());
+  }
+
+  sim::CScopedTestMachine machine;
+  std::string root = machine.Root() + "/m";
+  CCommandDispatcher dispatcher{HandledRequestTable()};
+};
+
+TEST_F(RequestHandlers, LibraryAndEnumerationRequests) {
+  Reply version = Call(3, {});
+  ASSERT_EQ(version.blocks.size(), 2u);
+  EXPECT_EQ(version.blocks[1], Text("5.01.1.00"));
+
+  Reply first = Call(4, {});
+  ASSERT_EQ(first.Result(), 0u);
+  ASSERT_EQ(first.blocks.at(1).size(), sizeof(_ADAPTERINFO));
+  _ADAPTERINFO info;
+  memcpy(&info, first.blocks[1].data(), sizeof(info));
+  EXPECT_STREQ(info.szConnectionId, kSeededId);
+  EXPECT_EQ(Call(5, {}).Result(), 3u);  // the only adapter was listed
+
+  // A second open keeps the object the service holds.
+  CWlanLibMain* before = g_pWlanLibMain;
+  EXPECT_EQ(Call(1, {}).Result(), 0u);
+  EXPECT_EQ(g_pWlanLibMain, before);
+
+  Reply closed = Call(2, {});
+  EXPECT_EQ(closed.Result(), 0u);
+  Reply after = Call(3, {});
+  EXPECT_EQ(after.Result(), 28u);
+  EXPECT_EQ(after.blocks.size(), 1u);
+  EXPECT_EQ(Call(1, {}).Result(), 0u);
+  EXPECT_EQ(Call(3, {}).blocks.size(), 2u);
+}
+
+TEST_F(RequestHandlers, OpenAdapterOnlyByTheLibrarysOwnRecord) {
+  Reply first = Call(4, {});
+  _ADAPTERINFO forged;
+  memcpy(&forged, first.blocks.at(1).data(), sizeof(forged));
+  strcpy(forged.szConnectionId, "{00000000-0000-0000-0000-000000000000}");
+  EXPECT_EQ(Call(8, {std::string((const char*)&forged, sizeof(forged))}).Result(), 1u);
+
+  // The client's driver key is ignored: the library's record is opened.
+  memcpy(&forged, first.blocks[1].data(), sizeof(forged));
+  strcpy(forged.szClassKeyPath, "SOFTWARE\\Elsewhere");
+  Reply opened = Call(8, {std::string((const char*)&forged, sizeof(forged))});
+  ASSERT_EQ(opened.Result(), 0u);
+  DWORD handle = ReadWireDword((const BYTE*)opened.blocks.at(1).data());
+  EXPECT_NE(handle, 0u);
+  Reply path = Call(147, {Word(handle), Word(260)});
+  ASSERT_EQ(path.Result(), 0u);
+  EXPECT_EQ(path.blocks.at(1), Text(kSeededId));
+  // The enumeration cursor is the library's, shared with the engine: an open leaves it.
+  EXPECT_EQ(Call(5, {}).Result(), 3u);
+}
+
+TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
+  DWORD h = OpenSeeded();
+  struct Case {
+    DWORD code;
+    std::vector<std::string> blocks;
+    DWORD result;
+    std::vector<size_t> replyLengths;  // blocks after block 0, on success
+  } cases[] = {
+      {9, {Word(h + 1000)}, 5, {}},            // never opened
+      {19, {Word(h)}, 1, {}},                  // one block where two are needed
+      {21, {Word(h), Word(16384)}, 0, {40}},
+      {23, {Word(h)}, 0, {6}},
+      {50, {Word(h)}, 0, {99 * 52}},
+      {52, {Word(h)}, 0, {6}},
+      {53, {Word(h), Word(4)}, 0, {4}},
+      {22, {Word(h), Text("123456789012345678901234567890123")}, 9, {}},
+      {56, {Word(h), Word(0)}, 0, {}},
+      {56, {Word(h + 1000), Word(0)}, 5, {}},
+      {140, {Word(h)}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Reply r = Call(c.code, c.blocks);
+    ASSERT_TRUE(r.answered) << "code " << c.code;
+    EXPECT_EQ(r.Result(), c.result) << "code " << c.code;
+    if (c.result != 0) {
+      EXPECT_EQ(r.blocks.size(), 1u) << "code " << c.code;
+      continue;
+    }
+    ASSERT_EQ(r.blocks.size(), c.replyLengths.size() + 1) << "code " << c.code;
+    for (size_t i = 0; i < c.replyLengths.size(); ++i) EXPECT_EQ(r.blocks[i + 1].size(), c.replyLengths[i]) << "code " << c.code;
+  }
+}
+
+TEST_F(RequestHandlers, OnlyTheSystemsOwnServicesAndValidProfileNames) {
+  struct Case {
+    DWORD code;
+    std::vector<std::string> blocks;
+    DWORD result;
+  } cases[] = {
+      {137, {Text("Spooler")}, 26},
+      {138, {Text("Spooler")}, 1},
+      {139, {Text("Spooler")}, 1},
+      {137, {Text("wzcsvc")}, 25},
+      {137, {Text("Debug_Wlansvc")}, 26},  // the wireless service of another OS kind
+      {89, {Text("")}, 1},
+      {89, {Text("..\\Other")}, 1},
+      {91, {Text(std::string(44, 'x').c_str())}, 1},
+      {88, {Text("Home"), Text("a\tb")}, 1},
+      {157, {Word(0)}, 1},
+      {158, {}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Call(c.code, c.blocks).Result(), c.result) << "code " << c.code;
+
+  EXPECT_TRUE(handlers::IsClientProfileName(std::string(43, 'n')));
+  EXPECT_FALSE(handlers::IsClientProfileName(std::string(44, 'n')));
+}
+
+TEST_F(RequestHandlers, ProfileNamesWalkTheSharedIndex) {
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  for (const char* name : {"Home", "Office"}) {
+    strcpy(profile.Head.szProfileName, name);
+    ASSERT_EQ(Call(92, {Text(name), std::string((const char*)&profile, sizeof(profile))}).Result(), 0u) << name;
+  }
+  Reply count = Call(77, {});
+  EXPECT_EQ(count.Result(), 2u);
+  EXPECT_EQ(count.blocks.size(), 1u);
+
+  Reply a = Call(78, {Word(260)});
+  Reply b = Call(79, {Word(260)});
+  ASSERT_EQ(a.Result(), 0u);
+  ASSERT_EQ(b.Result(), 0u);
+  std::vector<std::string> names = {a.blocks.at(2), b.blocks.at(2)};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{Text("Home"), Text("Office")}));
+  EXPECT_EQ(a.blocks[1], Word((DWORD)a.blocks[2].size()));
+  EXPECT_NE(Call(79, {Word(260)}).Result(), 0u);
+
+  Reply read = Call(91, {Text("Office")});
+  ASSERT_EQ(read.Result(), 0u);
+  ASSERT_EQ(read.blocks.at(1).size(), sizeof(_TAG_PROPERTY));
+  EXPECT_STREQ(read.blocks[1].c_str(), "Office");
+}
+
+}  // namespace
