@@ -11,6 +11,7 @@
 #include "platform/base/text.h"
 #include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/vendors/VendorOidLists.h"
 
 namespace {
 
@@ -82,11 +83,6 @@ DWORD ConnectionCode(DWORD kind, bool radioOff) {
   if (kind == 2) return 6;
   if (kind == 3) return 7;
   return 0;
-}
-
-void* DataPlace(_OID_LIST_ENTRY* node) {
-  if (node->dwFlags & OID_LIST_BUFFER) return node->pBuffer;
-  return node->dwLength <= sizeof(node->dwData) ? &node->dwData : nullptr;
 }
 
 }  // namespace
@@ -489,7 +485,7 @@ DWORD CAtherosAdapter::QueryOidList(_OID_LIST_ENTRY* head) {
   enum { kNotRead, kRead, kFailed } statusState = kNotRead;
   for (_OID_LIST_ENTRY* node = head; node; node = node->pNext) {
     if (node->dwOid == 0) continue;
-    void* place = DataPlace(node);
+    void* place = OidListDataPlace(node);
     auto plain = [&](DWORD oid) {
       if (!place || !QueryInfo(oid, place, node->dwLength)) node->dwFlags |= OID_LIST_FAILED;
     };
@@ -548,16 +544,6 @@ DWORD CAtherosAdapter::QueryOidList(_OID_LIST_ENTRY* head) {
 }
 
 DWORD CAtherosAdapter::SetOidList(_OID_LIST_ENTRY* head) {
-  bool previousFailed = false;
-  for (_OID_LIST_ENTRY* node = head; node; node = node->pNext) {
-    if (node->dwOid == 0) {
-      // A zero entry carries the failure of the set before it along the chain.
-      if (previousFailed) node->dwFlags |= OID_LIST_FAILED;
-      continue;
-    }
-    void* place = DataPlace(node);
-    previousFailed = !place || !SetInfo(node->dwOid, place, node->dwLength);
-    if (previousFailed) node->dwFlags |= OID_LIST_FAILED;
-  }
+  SetOidListChain(head, [this](DWORD oid, void* data, DWORD length) { return SetInfo(oid, data, length); });
   return WLAN_OK;
 }

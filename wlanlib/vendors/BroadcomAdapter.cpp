@@ -371,15 +371,18 @@ DWORD CBroadcomAdapter::GetScanResults(void* buffer, DWORD size) {
 DWORD CBroadcomAdapter::GetConnectionState(DWORD* state, DWORD length) {
   if (!state || length < sizeof(DWORD)) return WLAN_FAILED;
   if (!QueryInfo(kOidGenMediaConnectStatus, state, length)) return WLAN_FAILED;
+  *state = ConnectionStateOfMedia(*state);
+  return WLAN_OK;
+}
+
+DWORD CBroadcomAdapter::ConnectionStateOfMedia(DWORD media) {
   struct Map {
     DWORD media, state;
   };
   static const Map kMap[] = {{0, 3}, {1, 0}, {3, 3}};
-  DWORD out = 255;
   for (const Map& m : kMap)
-    if (m.media == *state) out = m.state;
-  *state = out;
-  return WLAN_OK;
+    if (m.media == media) return m.state;
+  return 255;
 }
 
 DWORD CBroadcomAdapter::GetWirelessMode(DWORD* mode) {

@@ -19,6 +19,8 @@ class CBroadcomAdapter : public CAdapter {
   // seeded once per object.
   void SetRandomSource(std::function<DWORD()> source);
 
+  // The connection state code of a media connect status (the Ralink class shares it).
+  static DWORD ConnectionStateOfMedia(DWORD media);
   // Decodes a chanspec word into info; a word of 0 changes nothing.
   static void DecodeChanspec(DWORD chanspec, _CHANSPEC_INFO* info);
   // Sets the transmit power level to percent (by TxPower type) of the adapter's full level.
