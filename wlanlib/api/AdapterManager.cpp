@@ -55,8 +55,8 @@ void CAdapterManager::SetFlatTrace(PFN_FLAT_TRACE trace, void* context) {
   g_traceContext = context;
 }
 
-void CAdapterManager::Trace(const char* name) {
-  if (g_trace) g_trace(name, g_traceContext);
+BOOL CAdapterManager::Trace(const char* name, void* output, DWORD* result) {
+  return g_trace ? g_trace(name, output, result, g_traceContext) : FALSE;
 }
 
 CString CAdapterManager::LoadText(UINT id, const char* fallback) {

@@ -9,6 +9,9 @@
 // so the restart worker's single call never overlaps a call of the UI thread.
 #pragma once
 
+#include <type_traits>
+#include <utility>
+
 #include "platform/base/record.h"
 #include "platform/base/sync.h"
 #include "platform/mfc/carray.h"
@@ -103,8 +106,10 @@ WD_RECORD_OFFSET(_ADAPTER_DETAILS, szRegion, 198);
 WD_RECORD_OFFSET(_ADAPTER_DETAILS, ullDriverFileTime, 356);
 WD_RECORD_OFFSET(_ADAPTER_DETAILS, linkBssid, 364);
 
-// For tests: every flat call the manager makes, by name, in order.
-typedef void (*PFN_FLAT_TRACE)(const char* name, void* context);
+// For tests: sees every flat call the manager makes, by name, in order, with the call's
+// second argument when that is a pointer (the first output of most calls). Answering TRUE
+// stands in for the library: the call is not made and *result is its answer.
+typedef BOOL (*PFN_FLAT_TRACE)(const char* name, void* output, DWORD* result, void* context);
 
 class CAdapterManager {
  public:
@@ -207,8 +212,10 @@ class CAdapterManager {
   // Every flat call of the manager: traced for tests, serialised with the restart worker.
   template <class Fn, class... Args>
   auto Lib(const char* name, Fn fn, Args&&... args) {
+    using R = decltype(fn(std::forward<Args>(args)...));
     CLibraryLock lock(this);
-    Trace(name);
+    DWORD stood = 0;
+    if (Trace(name, OutputOf(args...), &stood)) return (R)stood;
     return fn(std::forward<Args>(args)...);
   }
 
@@ -219,7 +226,22 @@ class CAdapterManager {
     ~CLibraryLock() { LeaveCriticalSection(cs); }
     CRITICAL_SECTION* cs;
   };
-  static void Trace(const char* name);
+  static BOOL Trace(const char* name, void* output, DWORD* result);
+  template <class... A>
+  static void* OutputOf(A&... a) {
+    if constexpr (sizeof...(A) >= 2)
+      return SecondPointer(a...);
+    else
+      return nullptr;
+  }
+  template <class A, class B, class... Rest>
+  static void* SecondPointer(A&, B& b, Rest&...) {
+    using T = std::decay_t<B>;
+    if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>)
+      return const_cast<void*>(static_cast<const void*>(b));
+    else
+      return nullptr;
+  }
   BOOL MatchesDevice(const _ADAPTERINFO& record, const char* deviceName, const char* keyText) const;
   void FreeScanBuffers();
   void ShowMessage(const char* text, const char* caption, UINT type);

@@ -35,6 +35,8 @@ constexpr DWORD kStateCodes[] = {CONN_STATE_1, CONN_STATE_2, CONN_STATE_ASSOCIAT
 
 DWORD CAdapterManager::GetConnectionState() {
   DWORD radio = 0, state = 0;
+  // No adapter open: the radio cannot be read (a null handle never names an adapter).
+  if (!m_hAdapter) return CONN_STATE_NO_RADIO_READ;
   if (MGR_LIB(WLanGetRadioState, m_hAdapter, &radio) != WLAN_OK) return CONN_STATE_NO_RADIO_READ;
   if (MGR_LIB(WLanGetConnectionState, m_hAdapter, &state, (DWORD)sizeof(state)) != WLAN_OK)
     return CONN_STATE_NO_STATE_READ;

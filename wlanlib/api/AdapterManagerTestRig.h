@@ -45,7 +45,33 @@ inline std::vector<std::string>& Calls() {
   static std::vector<std::string> calls;
   return calls;
 }
-inline void RecordCall(const char* name, void*) { Calls().push_back(name); }
+// Calls the test answers itself: name -> (result, value written to the first output).
+struct STAND_IN {
+  DWORD result;
+  DWORD value;
+  bool writes;
+};
+inline std::map<std::string, STAND_IN>& StandIns() {
+  static std::map<std::string, STAND_IN> standIns;
+  return standIns;
+}
+inline void StandIn(const char* name, DWORD result) { StandIns()[name] = {result, 0, false}; }
+inline void StandIn(const char* name, DWORD result, DWORD value) { StandIns()[name] = {result, value, true}; }
+
+inline BOOL RecordCall(const char* name, void* output, DWORD* result, void*) {
+  Calls().push_back(name);
+  auto it = StandIns().find(name);
+  if (it == StandIns().end()) return FALSE;
+  *result = it->second.result;
+  if (it->second.writes && output) {
+    // The byte-sized outputs of the family.
+    if (strcmp(name, "WLanGetNetworkMode") == 0 || strcmp(name, "WLanGetChannel") == 0)
+      *(BYTE*)output = (BYTE)it->second.value;
+    else
+      memcpy(output, &it->second.value, sizeof(DWORD));
+  }
+  return TRUE;
+}
 
 class CManagerRig : public ::testing::Test {
  protected:
@@ -61,6 +87,7 @@ class CManagerRig : public ::testing::Test {
     SetOsKind(4);
     sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
     Calls().clear();
+    StandIns().clear();
     CAdapterManager::SetFlatTrace(RecordCall, nullptr);
   }
   void TearDown() override {
