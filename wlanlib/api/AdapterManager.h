@@ -107,7 +107,7 @@ WD_RECORD_OFFSET(_ADAPTER_DETAILS, ullDriverFileTime, 356);
 WD_RECORD_OFFSET(_ADAPTER_DETAILS, linkBssid, 364);
 
 // For tests: sees every flat call the manager makes, by name, in order, with the call's
-// second argument when that is a pointer (the first output of most calls). Answering TRUE
+// first output (its first writable pointer argument, else its first read-only one). Answering TRUE
 // stands in for the library: the call is not made and *result is its answer.
 typedef BOOL (*PFN_FLAT_TRACE)(const char* name, void* output, DWORD* result, void* context);
 
@@ -227,20 +227,21 @@ class CAdapterManager {
     CRITICAL_SECTION* cs;
   };
   static BOOL Trace(const char* name, void* output, DWORD* result);
+  // A call's first output: its first writable data pointer, or else its first read-only one.
   template <class... A>
   static void* OutputOf(A&... a) {
-    if constexpr (sizeof...(A) >= 2)
-      return SecondPointer(a...);
-    else
-      return nullptr;
+    void* writable = nullptr;
+    void* readOnly = nullptr;
+    (Consider(a, &writable, &readOnly), ...);
+    return writable ? writable : readOnly;
   }
-  template <class A, class B, class... Rest>
-  static void* SecondPointer(A&, B& b, Rest&...) {
-    using T = std::decay_t<B>;
-    if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>)
-      return const_cast<void*>(static_cast<const void*>(b));
-    else
-      return nullptr;
+  template <class A>
+  static void Consider(A& a, void** writable, void** readOnly) {
+    using T = std::decay_t<A>;
+    if constexpr (std::is_pointer_v<T> && !std::is_function_v<std::remove_pointer_t<T>>) {
+      void** slot = std::is_const_v<std::remove_pointer_t<T>> ? readOnly : writable;
+      if (!*slot) *slot = const_cast<void*>(static_cast<const void*>(a));
+    }
   }
   BOOL MatchesDevice(const _ADAPTERINFO& record, const char* deviceName, const char* keyText) const;
   void FreeScanBuffers();

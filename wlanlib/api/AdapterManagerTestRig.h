@@ -48,28 +48,38 @@ inline std::vector<std::string>& Calls() {
 // Calls the test answers itself: name -> (result, value written to the first output).
 struct STAND_IN {
   DWORD result;
-  DWORD value;
-  bool writes;
+  std::vector<BYTE> output;  // copied to the first output when not empty
 };
 inline std::map<std::string, STAND_IN>& StandIns() {
   static std::map<std::string, STAND_IN> standIns;
   return standIns;
 }
-inline void StandIn(const char* name, DWORD result) { StandIns()[name] = {result, 0, false}; }
-inline void StandIn(const char* name, DWORD result, DWORD value) { StandIns()[name] = {result, value, true}; }
+inline void StandIn(const char* name, DWORD result) { StandIns()[name] = {result, {}}; }
+inline void StandIn(const char* name, DWORD result, DWORD value) {
+  // The byte-sized outputs of the family.
+  size_t size = strcmp(name, "WLanGetNetworkMode") == 0 || strcmp(name, "WLanGetChannel") == 0 ? 1 : sizeof(DWORD);
+  StandIns()[name] = {result, std::vector<BYTE>((const BYTE*)&value, (const BYTE*)&value + size)};
+}
+template <class T>
+void StandInRecord(const char* name, DWORD result, const T& record) {
+  StandIns()[name] = {result, std::vector<BYTE>((const BYTE*)&record, (const BYTE*)&record + sizeof(T))};
+}
+// Records the first output's bytes each time the named call is made (the call still runs).
+inline std::map<std::string, std::pair<size_t, std::vector<std::vector<BYTE>>>>& Captures() {
+  static std::map<std::string, std::pair<size_t, std::vector<std::vector<BYTE>>>> captures;
+  return captures;
+}
+inline void Capture(const char* name, size_t size) { Captures()[name] = {size, {}}; }
 
 inline BOOL RecordCall(const char* name, void* output, DWORD* result, void*) {
   Calls().push_back(name);
+  auto cap = Captures().find(name);
+  if (cap != Captures().end() && output)
+    cap->second.second.emplace_back((const BYTE*)output, (const BYTE*)output + cap->second.first);
   auto it = StandIns().find(name);
   if (it == StandIns().end()) return FALSE;
   *result = it->second.result;
-  if (it->second.writes && output) {
-    // The byte-sized outputs of the family.
-    if (strcmp(name, "WLanGetNetworkMode") == 0 || strcmp(name, "WLanGetChannel") == 0)
-      *(BYTE*)output = (BYTE)it->second.value;
-    else
-      memcpy(output, &it->second.value, sizeof(DWORD));
-  }
+  if (output && !it->second.output.empty()) memcpy(output, it->second.output.data(), it->second.output.size());
   return TRUE;
 }
 
@@ -88,6 +98,7 @@ class CManagerRig : public ::testing::Test {
     sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
     Calls().clear();
     StandIns().clear();
+    Captures().clear();
     CAdapterManager::SetFlatTrace(RecordCall, nullptr);
   }
   void TearDown() override {
