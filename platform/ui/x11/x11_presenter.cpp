@@ -137,9 +137,8 @@ class CX11Presenter : public IUiPresenter {
         hints.x = v.x;
         hints.y = v.y;
         XSetWMNormalHints(m_dpy, w.xid, &hints);
-        char title[256];
-        GetWindowTextA(entry.first, title, sizeof(title));
-        XStoreName(m_dpy, w.xid, title);
+        // The record's text, not WM_GETTEXT: a send to the window's thread could wait on us.
+        XStoreName(m_dpy, w.xid, UiGetText(entry.first).c_str());
         m_byXid[w.xid] = entry.first;
       }
       if (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h) {

@@ -1,0 +1,186 @@
+// The demo program in a real X server: Xvfb is started on a free display, the program shows
+// its window through the X11 presenter, xdotool clicks its second tab, and the screen is
+// captured to PNG. Skips when Xvfb or xdotool is missing or the server does not come up;
+// every wait is bounded and every process started here is ended here.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/ui/gdi_sim.h"
+#include "platform/ui/wingdi.h"
+
+// Xlib last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+bool OnPath(const char* tool) {
+  std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+  return system(cmd.c_str()) == 0;
+}
+
+// A child process with its stdout readable line by line.
+struct CChild {
+  pid_t pid = -1;
+  int out = -1;
+  std::string buffered;
+
+  bool Start(const std::vector<std::string>& argv, const std::string& display, bool capture) {
+    int fds[2] = {-1, -1};
+    if (capture && pipe(fds) != 0) return false;
+    pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+      setpgid(0, 0);
+      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+      unsetenv("UI_HEADLESS");
+      int devnull = open("/dev/null", O_RDWR);
+      dup2(capture ? fds[1] : devnull, 1);
+      dup2(devnull, 2);
+      std::vector<char*> args;
+      for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    if (capture) {
+      close(fds[1]);
+      out = fds[0];
+    }
+    return true;
+  }
+
+  // The next line of output, waiting at most timeoutMs in all.
+  bool ReadLine(std::string* line, int timeoutMs) {
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+      size_t nl = buffered.find('\n');
+      if (nl != std::string::npos) {
+        *line = buffered.substr(0, nl);
+        buffered.erase(0, nl + 1);
+        return true;
+      }
+      pollfd p{out, POLLIN, 0};
+      if (poll(&p, 1, 100) > 0) {
+        char buf[256];
+        ssize_t n = read(out, buf, sizeof(buf));
+        if (n <= 0) return false;
+        buffered.append(buf, (size_t)n);
+      }
+    }
+    return false;
+  }
+
+  // Waits for the process to end by itself (bounded); false when it did not.
+  bool WaitExit(int timeoutMs, int* status) {
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+      if (waitpid(pid, status, WNOHANG) == pid) {
+        pid = -1;
+        return true;
+      }
+      poll(nullptr, 0, 50);
+    }
+    return false;
+  }
+
+  void Stop() {
+    if (out >= 0) close(out);
+    out = -1;
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    int status = 0;
+    if (!WaitExit(3000, &status)) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    pid = -1;
+  }
+  ~CChild() { Stop(); }
+};
+
+// A display number with no server and no lock file.
+int FreeDisplay() {
+  for (int n = 91; n < 140; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(lock.c_str(), F_OK) != 0 && access(sock.c_str(), F_OK) != 0) return n;
+  }
+  return -1;
+}
+
+uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  sim::CScopedTestMachine machine;
+  int n = FreeDisplay();
+  if (n < 0) GTEST_SKIP() << "no free display number";
+  std::string display = ":" + std::to_string(n);
+  CChild xvfb;
+  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
+  Display* dpy = nullptr;
+  for (int waited = 0; !dpy && waited < 10000; waited += 100) {
+    poll(nullptr, 0, 100);
+    dpy = XOpenDisplay(display.c_str());
+  }
+  if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
+  struct CCloser {
+    Display* d;
+    ~CCloser() { XCloseDisplay(d); }
+  } closer{dpy};
+
+  CChild demo;
+  ASSERT_TRUE(demo.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo"}, display, true));
+  std::string line;
+  int cx = 0, cy = 0, px = 0, py = 0;
+  ASSERT_TRUE(demo.ReadLine(&line, 20000)) << "the demo said nothing";
+  ASSERT_EQ(sscanf(line.c_str(), "click %d %d", &cx, &cy), 2) << line;
+  ASSERT_TRUE(demo.ReadLine(&line, 5000));
+  ASSERT_EQ(sscanf(line.c_str(), "progress %d %d", &px, &py), 2) << line;
+
+  // Wait (bounded) until the window is on the screen: the tab control's face colour where
+  // the second tab is.
+  Window root = DefaultRootWindow(dpy);
+  auto pixel = [&](int x, int y) {
+    XImage* img = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
+    if (img) XDestroyImage(img);
+    return v;
+  };
+  for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_BTNFACE)) && waited < 10000; waited += 100)
+    poll(nullptr, 0, 100);
+  ASSERT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_BTNFACE))) << "the progress bar's empty end is not shown";
+
+  CChild click;
+  ASSERT_TRUE(click.Start({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}, display, false));
+  int status = 0;
+  ASSERT_TRUE(click.WaitExit(10000, &status));
+  ASSERT_TRUE(demo.ReadLine(&line, 10000)) << "the click did not reach the tab control";
+  EXPECT_EQ(line, "tab 1");
+  // The demo fills the bar on the change; the screen follows.
+  for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_HIGHLIGHT)) && waited < 10000; waited += 100)
+    poll(nullptr, 0, 100);
+  EXPECT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+
+  // The screenshot.
+  XWindowAttributes ra{};
+  XGetWindowAttributes(dpy, root, &ra);
+  XImage* img = XGetImage(dpy, root, 0, 0, (unsigned)ra.width, (unsigned)ra.height, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  std::vector<uint32_t> pixels((size_t)ra.width * (size_t)ra.height);
+  for (int y = 0; y < ra.height; ++y)
+    for (int x = 0; x < ra.width; ++x) pixels[(size_t)y * (size_t)ra.width + (size_t)x] = (uint32_t)XGetPixel(img, x, y) & 0xFFFFFF;
+  XDestroyImage(img);
+  EXPECT_TRUE(sim::PngWrite(std::string(WD_BINARY_DIR) + "/x11_demo.png", ra.width, ra.height, pixels));
+  // The demo, the connection and then the server end as the locals go, in that order.
+}
+
+}  // namespace
