@@ -131,10 +131,7 @@ DWORD CAtherosAdapter::ReadDriverLeapCredentials(_LEAP_BLOCK* leap) {
 }
 
 DWORD CAtherosAdapter::GetDefaultSsid(char* buffer, DWORD* length) {
-  if (!buffer || !length) return WLAN_VALUE_NOT_FOUND;
-  CScopedRegKey key;
-  if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  return key.Query("DefaultSSID", buffer, length) == ERROR_SUCCESS ? WLAN_OK : WLAN_VALUE_NOT_FOUND;
+  return m_driverKey.ReadDefaultSsid(buffer, length);
 }
 
 DWORD CAtherosAdapter::ReadDriverAdvanced(_ADVANCED_BLOCK* a) {

@@ -308,3 +308,10 @@ bool CVendorDriverKey::RevealKeyText(const char* stored, char* out, size_t outSi
 DWORD CVendorDriverKey::ChannelMhz(DWORD channel) { return ::ChannelMhz(channel); }
 DWORD CVendorDriverKey::MhzChannel(DWORD mhz) { return ::MhzChannel(mhz); }
 std::string CVendorDriverKey::HexOfText(const char* text, size_t field) { return ::HexOfText(text, field); }
+
+DWORD CVendorDriverKey::ReadDefaultSsid(char* buffer, DWORD* length) const {
+  if (!buffer || !length) return WLAN_VALUE_NOT_FOUND;
+  CScopedRegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
+  return key.Query("DefaultSSID", buffer, length) == ERROR_SUCCESS ? WLAN_OK : WLAN_VALUE_NOT_FOUND;
+}

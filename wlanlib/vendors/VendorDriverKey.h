@@ -55,6 +55,9 @@ class CVendorDriverKey {
   DWORD WritePassphrase(const char* passphrase) const;
   DWORD WriteLeap(const _LEAP_BLOCK& leap) const;
 
+  // "DefaultSSID" into the caller's buffer of *length bytes. 14 key not opened, 16 missing.
+  DWORD ReadDefaultSsid(char* buffer, DWORD* length) const;
+
   // Shared reading helpers.
   static DWORD ChannelMhz(DWORD channel);
   static DWORD MhzChannel(DWORD mhz);
