@@ -1,9 +1,11 @@
-// The auto-configuration engine as the host sees it: the adapter manager built over this
-// program's library, opened at start, asked for its current adapter at start and at stop.
+// The auto-configuration engine: the adapter manager built over this program's library,
+// opened at start (no profile is applied then), and on every adapter arrival the profile
+// the driver key's "CurrentProfile" names (or the default one) pushed to the adapter.
 #pragma once
 #include <memory>
 
 #include "platform/base/wintypes.h"
+#include "wlanlib/adapter/TagProperty.h"
 
 class CAdapterManager;
 
@@ -17,9 +19,19 @@ class CServiceEngine {
   // returns its length with the NUL; 0 when no adapter is selected.
   DWORD GetCurrentConnectionId(char* buffer, DWORD size) const;
 
+  // After an arrival (the manager has listed and selected the adapter): loads the stored
+  // profiles, picks the current one and pushes it to the adapter.
+  void ApplyProfileForAdapter();
+  // The profile last chosen by ApplyProfileForAdapter.
+  const _TAG_PROPERTY& CurrentProfile() const;
+
   CServiceEngine(const CServiceEngine&) = delete;
   CServiceEngine& operator=(const CServiceEngine&) = delete;
 
  private:
+  static int DeviceCallback(DWORD event, const char* deviceName, void* self);
+  // The current build's push: no supplicant, "CurrentProfile" left as it is.
+  void PushToAdapter(_TAG_PROPERTY& profile);
+
   std::unique_ptr<CAdapterManager> m_manager;
 };

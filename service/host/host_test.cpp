@@ -71,6 +71,18 @@ TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
   memcpy(&info, reply.blocks[1].data(), sizeof(info));
   EXPECT_STREQ(info.szConnectionId, kSeededId);
 
+  // Device events reach the engine and then the client.
+  ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  CReceivedFrame push;
+  ASSERT_TRUE(client.ReadFrame(&push));
+  ASSERT_TRUE(push.IsPush());
+  EXPECT_EQ(push.Word(0), 0x8004u);
+  ASSERT_EQ(Simhost("device plug 0007"), 0);
+  ASSERT_TRUE(client.ReadFrame(&push));
+  ASSERT_TRUE(push.IsPush());
+  EXPECT_EQ(push.Word(0), 0x8000u);
+  EXPECT_NE(push.blocks.at(1).find(kSeededId + 1), std::string::npos) << push.blocks[1];
+
   ASSERT_EQ(Simhost("service stop KR740DZMT"), 0);
   EXPECT_TRUE(client.SawEndOfStream());
   ASSERT_EQ(client.Pushes().size(), 1u);  // one removal of the current adapter, then the end

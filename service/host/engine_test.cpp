@@ -1,0 +1,104 @@
+// The engine over the library opened on a private machine seeded as simhost seeds one:
+// which profile an arrival applies.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/machine/machine.h"
+#include "service/host/ServiceEngine.h"
+#include "wlanlib/api/FlatInterface.h"
+
+namespace {
+
+constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class Engine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Simhost("init"), 0);
+    ASSERT_EQ(Simhost("service start NdisUIO"), 0);
+    sim::SetMachineRoot(root);
+    ASSERT_EQ(WLanOpen(nullptr, 0), 0u);
+    engine.reset(new CServiceEngine());
+    char id[MAX_PATH];
+    ASSERT_EQ(engine->GetCurrentConnectionId(id, sizeof(id)), sizeof(kSeededId));
+    ASSERT_STREQ(id, kSeededId);
+    _ADAPTERINFO info;
+    ASSERT_EQ(WLanGetFirstAdapter(&info), 0u);
+    handle = WLanOpenAdapter(info);  // the engine's adapter, one more reference
+    ASSERT_NE(handle, 0u);
+    ASSERT_EQ(WLanSetProfileRootFromAdapter(handle), 0u);
+  }
+  void TearDown() override {
+    WLanCloseAdapter(handle);
+    engine.reset();
+    WLanClose();
+    sim::SetMachineRoot(machine.Root());
+  }
+  int Simhost(const std::string& words) {
+    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
+                      " >/dev/null 2>&1";
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  void Store(const char* name, const char* ssid) {
+    _TAG_PROPERTY p;
+    memset(&p, 0, sizeof(p));
+    strcpy(p.Head.szProfileName, name);
+    strcpy(p.Head.szESSID, ssid);
+    p.Head.wNetworkType = 1;
+    ASSERT_EQ(WLanWriteProfile(name, &p), 0u) << name;
+  }
+  void SetCurrent(const char* name) {
+    _TAG_PROPERTY p;
+    memset(&p, 0, sizeof(p));
+    strcpy(p.Head.szProfileName, name);
+    ASSERT_EQ(WLanSetCurrentProfile(handle, &p), 0u);
+  }
+  std::string CurrentName() const { return engine->CurrentProfile().Head.szProfileName; }
+  std::string CurrentSsid() const { return engine->CurrentProfile().Head.szESSID; }
+
+  sim::CScopedTestMachine machine;
+  std::string root = machine.Root() + "/m";
+  std::unique_ptr<CServiceEngine> engine;
+  HADAPTER handle = 0;
+};
+
+TEST_F(Engine, WithoutCurrentProfileTheDefaultIsApplied) {
+  Store("Office", "Corp");
+  engine->ApplyProfileForAdapter();
+  EXPECT_EQ(CurrentName(), "Default");
+}
+
+TEST_F(Engine, CurrentProfileIsFoundWithoutCase) {
+  Store("OFFICE", "Corp");
+  Store("Home", "House");
+  SetCurrent("office");
+  engine->ApplyProfileForAdapter();
+  EXPECT_EQ(CurrentName(), "OFFICE");
+  EXPECT_EQ(CurrentSsid(), "Corp");
+}
+
+TEST_F(Engine, StoredDefaultGivesWayToTheBuiltOne) {
+  Store("default", "Stored");
+  SetCurrent("default");
+  engine->ApplyProfileForAdapter();
+  EXPECT_NE(CurrentSsid(), "Stored");
+}
+
+TEST_F(Engine, CurrentProfileNamingNoStoredProfileAppliesTheDefault) {
+  Store("Home", "House");
+  SetCurrent("Gone");
+  engine->ApplyProfileForAdapter();
+  EXPECT_EQ(CurrentName(), "Default");
+}
+
+}  // namespace
