@@ -14,3 +14,16 @@ if [ -x "$bin/simhost" ]; then
   echo "machine root: $SIMHOST_ROOT"
   "$bin/simhost" reg query "HKLM\\SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D" || true
 fi
+# The service: started by the simulated service manager; its port is in the port file of
+# the "UtilityPath" folder (C: is the folder "c" under the machine root).
+if [ -x "$bin/simhost" ] && [ -x "$bin/zmt" ]; then
+  "$bin/simhost" service start NdisUIO 2>/dev/null || true
+  if "$bin/simhost" service status KR740DZMT | grep -q RUNNING || "$bin/simhost" service start KR740DZMT; then
+    port_file="$SIMHOST_ROOT/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"
+    if [ -r "$port_file" ]; then
+      echo "ZMT port: $(od -An -tu4 -N4 "$port_file" | tr -d ' ')"
+    else
+      echo "ZMT is running, but its port file $port_file is missing" >&2
+    fi
+  fi
+fi
