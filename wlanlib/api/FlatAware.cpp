@@ -95,11 +95,7 @@ class CVistaAnswers {
   }
 
   DWORD StartBssidListScan(HADAPTER) {
-    return WithBackend([](CVistaWlanHelper& b) -> DWORD {
-      if (!VistaSelectWhenNeeded(b)) return WLAN_FAILED;
-      b.Scan();
-      return b.LastError() ? WLAN_FAILED : WLAN_OK;
-    });
+    return WithChosenInterface([](CVistaWlanHelper& b) { b.Scan(); });
   }
 };
 

@@ -10,8 +10,6 @@ DWORD g_bUseVistaWlan = 0;
 
 namespace {
 
-DWORD ResultOf(const CVistaWlanHelper& backend) { return backend.LastError() ? WLAN_FAILED : WLAN_OK; }
-
 struct StateCode {
   DWORD interfaceState;
   DWORD code;
@@ -74,35 +72,19 @@ DWORD WLanVistaGetBssCount(DWORD* count) {
 }
 
 DWORD WLanVistaConnect(const void* request, DWORD size) {
-  return WithBackend([&](CVistaWlanHelper& backend) -> DWORD {
-    if (!VistaSelectWhenNeeded(backend)) return WLAN_FAILED;
-    backend.ConnectFromRequest(request, size);
-    return ResultOf(backend);
-  });
+  return WithChosenInterface([&](CVistaWlanHelper& backend) { backend.ConnectFromRequest(request, size); });
 }
 
 DWORD WLanVistaConnectTemporaryProfile() {
-  return WithBackend([](CVistaWlanHelper& backend) -> DWORD {
-    if (!VistaSelectWhenNeeded(backend)) return WLAN_FAILED;
-    backend.ConnectTemporaryProfile();
-    return ResultOf(backend);
-  });
+  return WithChosenInterface([](CVistaWlanHelper& backend) { backend.ConnectTemporaryProfile(); });
 }
 
 DWORD WLanVistaStartAdHoc(const void* request, DWORD size) {
-  return WithBackend([&](CVistaWlanHelper& backend) -> DWORD {
-    if (!VistaSelectWhenNeeded(backend)) return WLAN_FAILED;
-    backend.StartAdHocFromRequest(request, size);
-    return ResultOf(backend);
-  });
+  return WithChosenInterface([&](CVistaWlanHelper& backend) { backend.StartAdHocFromRequest(request, size); });
 }
 
 DWORD WLanVistaDisconnect() {
-  return WithBackend([](CVistaWlanHelper& backend) -> DWORD {
-    if (!VistaSelectWhenNeeded(backend)) return WLAN_FAILED;
-    backend.Disconnect();
-    return ResultOf(backend);
-  });
+  return WithChosenInterface([](CVistaWlanHelper& backend) { backend.Disconnect(); });
 }
 
 DWORD WLanVistaBuildProfileXml(const _TAG_PROPERTY* profile) {

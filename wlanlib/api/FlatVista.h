@@ -35,6 +35,17 @@ bool VistaFullRefreshWhenNeeded(CVistaWlanHelper& backend);
 // Select and read the interface state every time:
 bool VistaRefresh(CVistaWlanHelper& backend);
 
+// The shape of the backend's actions: select when needed (1 when that fails), run
+// op(backend), and answer 1 when it left a last error, else 0.
+template <class Op>
+DWORD WithChosenInterface(Op&& op) {
+  return WithBackend([&](CVistaWlanHelper& backend) -> DWORD {
+    if (!VistaSelectWhenNeeded(backend)) return WLAN_FAILED;
+    op(backend);
+    return backend.LastError() ? WLAN_FAILED : WLAN_OK;
+  });
+}
+
 // The connection-state code the services report for an interface state: 255 not ready,
 // 1 connected (also an ad hoc network formed, and while disconnecting), 0 disconnected or
 // discovering, 2 associating or authenticating, 4 anything else.

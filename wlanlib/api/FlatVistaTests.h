@@ -315,6 +315,10 @@ TEST_F(FlatVistaTest, FailedQueriesAreFailures) {
   BYTE list[64];
   DWORD written = 0;
   EXPECT_EQ(1u, WLanVistaCopyBssList(list, sizeof(list), &written)) << "no list was built";
+  {
+    CScopedFault fault("WlanDisconnect", "", 0, ERROR_GEN_FAILURE);
+    EXPECT_EQ(1u, WLanVistaDisconnect());
+  }
 
   // With the radio off the list is not read at all.
   WlanScriptQuery(wlan_intf_opcode_radio_state, 0, RadioAnswer(dot11_radio_state_on, dot11_radio_state_off));
