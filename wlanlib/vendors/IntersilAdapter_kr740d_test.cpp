@@ -105,6 +105,16 @@ TEST_F(IntersilTest, SignalAndTraffic) {
     EXPECT_EQ(c.strength, s) << c.s;
   }
 
+  // Driver table rows of kind 4 take the raw percentages, still capped at 100.
+  DWORD kind = 4;
+  memcpy(adapter.Info().driverEntry.reserved + 12, &kind, 4);
+  driver.Reply(0xFF02019E, OidReply::Dword(3));
+  driver.Reply(0xFF02019F, OidReply::Dword(20));
+  WORD rawQ = 0, rawS = 0;
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.GetSignalQuality(&rawQ, &rawS));
+  EXPECT_EQ(20, rawQ);
+  EXPECT_EQ(100, rawS);  // 133 before the cap
+
   auto counters = [this](DWORD a1, DWORD a2, DWORD b1, DWORD b2) {
     std::vector<BYTE> r(176, 0);
     memcpy(&r[12], &a1, 4);
