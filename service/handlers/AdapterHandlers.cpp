@@ -78,7 +78,7 @@ constexpr _HANDLER_BINDING kBindings[] = {
     {60, HandleOnly<WLanStartScan>},
     {61, HandleOnly<WLanStartBssidListScan>},
     {62, HandleSizedBuffer<WLanGetScanResults>},
-    {63, HandleSizedBuffer<WLanGetBssidList>},
+    {63, HandleBssidList},
     {64, HandleVendorInfo},
     {65, HandleInRecord<_PROFILE_HEAD, WLanWriteDriverProfile>},
     {66, HandleInRecord<_WEP_BLOCK, WLanWriteDriverWepKeys>},
@@ -174,13 +174,21 @@ constexpr _HANDLER_BINDING kBindings[] = {
     {152, HandleOut<DWORD, WLanGetNMode>},
     {153, HandleOnly<WLanSetWpaPskMode>},
     {154, HandleValue<DWORD, SetTxPowerQuery>},
+    {155, HandleRegistryRequest},
 #ifdef WLANLIB_KR740D
     {156, HandleCheckAdapterHandle},
     {157, HandleNextScanResult},
 #else
+    {156, HandleBssCount},
     {157, HandleFailedWithLibrary},
 #endif
     {158, HandleLibraryOnly},
+    {160, HandleVistaConnect},
+    {162, HandleConnectTemporaryProfile},
+    {163, HandleStartAdHoc},
+    {164, HandleBssCount},
+    {165, HandleDisconnect},
+    {166, HandleBuildProfileXml},
 };
 
 }  // namespace

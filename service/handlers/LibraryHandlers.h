@@ -54,6 +54,17 @@ DWORD HandleQueryOid(CRequestCall& c);
 DWORD HandleNetCfgInstanceId(CRequestCall& c);
 DWORD HandleLibraryOnly(CRequestCall& c);        // 0, or 28 without the library
 DWORD HandleFailedWithLibrary(CRequestCall& c);  // 1, or 28 without the library
+// The WLAN API backend's rows (28 without the backend), and code 63 with its backend path.
+DWORD HandleBssCount(CRequestCall& c);
+DWORD HandleVistaConnect(CRequestCall& c);
+DWORD HandleConnectTemporaryProfile(CRequestCall& c);
+DWORD HandleStartAdHoc(CRequestCall& c);
+DWORD HandleDisconnect(CRequestCall& c);
+DWORD HandleBuildProfileXml(CRequestCall& c);
+DWORD HandleBssidList(CRequestCall& c);
+// Code 155: a value set or a key created or deleted, only at or under an enumerated
+// adapter's driver key or the product key, never "UtilityPath".
+DWORD HandleRegistryRequest(CRequestCall& c);
 #ifdef WLANLIB_KR740D
 DWORD HandleCheckAdapterHandle(CRequestCall& c);
 DWORD HandleNextScanResult(CRequestCall& c);

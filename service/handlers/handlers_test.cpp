@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 #include "service/CommandDispatcher.h"
 #include "service/handlers/HandlerTable.h"
 #include "service/handlers/LibraryHandlers.h"
@@ -216,6 +217,63 @@ TEST_F(RequestHandlers, ProfileNamesWalkTheSharedIndex) {
   ASSERT_EQ(read.Result(), 0u);
   ASSERT_EQ(read.blocks.at(1).size(), sizeof(_TAG_PROPERTY));
   EXPECT_STREQ(read.blocks[1].c_str(), "Office");
+}
+
+std::string RegistryRequest(const std::string& key, const char* value, const char* data, DWORD operation) {
+  std::string r(792, '\0');
+  memcpy(&r[0], key.data(), key.size());
+  memcpy(&r[260], value, strlen(value));
+  memcpy(&r[520], data, strlen(data) + 1);
+  BYTE words[12];
+  WriteWireDword(words, REG_SZ);
+  WriteWireDword(words + 4, (DWORD)strlen(data) + 1);
+  WriteWireDword(words + 8, operation);
+  memcpy(&r[780], words, 12);
+  return r;
+}
+
+std::string ReadValue(const std::string& key, const char* value) {
+  HKEY h = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return "<no key>";
+  char data[300] = {};
+  DWORD size = sizeof(data) - 1, type = 0;
+  LSTATUS s = RegQueryValueExA(h, value, nullptr, &type, (BYTE*)data, &size);
+  RegCloseKey(h);
+  return s == ERROR_SUCCESS ? std::string(data) : "<no value>";
+}
+
+TEST_F(RequestHandlers, RegistryRequestsOnlyUnderTheSystemsOwnKeys) {
+  Reply first = Call(4, {});
+  _ADAPTERINFO info;
+  memcpy(&info, first.blocks.at(1).data(), sizeof(info));
+  const std::string driverKey = info.szClassKeyPath;
+  ASSERT_FALSE(driverKey.empty());
+  const std::string product = "SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  std::string upper = driverKey;
+  for (char& ch : upper) ch = (char)toupper((unsigned char)ch);
+  struct Case {
+    std::string key;
+    const char* value;
+    DWORD operation;
+    DWORD result;
+    std::string readKey;  // where the value must (or must not) land
+    std::string expected;
+  } cases[] = {
+      {driverKey, "TestValue", 1, 0, driverKey, "written"},
+      {upper + "\\Sub", "TestValue", 1, 0, driverKey + "\\Sub", "written"},
+      {product, "Note", 1, 0, product, "written"},
+      {product, "UtilityPath", 1, 1, product, ReadValue(product, "UtilityPath")},
+      {product + "X", "Note", 1, 1, product + "X", "<no key>"},
+      {"SOFTWARE\\Elsewhere", "Note", 1, 1, "SOFTWARE\\Elsewhere", "<no key>"},
+      {driverKey + "\\\\Sub", "Note", 1, 1, driverKey, "<no value>"},
+      {driverKey, "", 2, 1, driverKey, "written"},  // it has a subkey now: not deleted
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call(155, {RegistryRequest(c.key, c.value, "written", c.operation)}).Result(), c.result) << c.key;
+    EXPECT_EQ(ReadValue(c.readKey, c.value[0] ? c.value : "TestValue"), c.expected) << c.key;
+  }
+  EXPECT_EQ(Call(155, {RegistryRequest(driverKey + "\\Sub", "", "", 2)}).Result(), 0u);
+  EXPECT_EQ(ReadValue(driverKey + "\\Sub", "TestValue"), "<no key>");
 }
 
 }  // namespace
