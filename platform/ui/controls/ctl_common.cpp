@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/controls/ctl_internal.h"
+#include "platform/ui/controls/richedit.h"
 
 namespace sim {
 
@@ -80,6 +81,7 @@ void UiRegisterControls() {
     CtlRegisterListCombo();
     CtlRegisterCommon();
     CtlRegisterListView();
+    CtlRegisterRichEdit();
   });
 }
 
