@@ -10,7 +10,9 @@
 
 #include "platform/machine/machine.h"
 #include "service/tests/CommandClient.h"
+#include "platform/base/clock.h"
 #include "wlanlib/adapter/AdapterRecords.h"
+#include "wlanlib/adapter/TagProperty.h"
 
 namespace {
 
@@ -39,6 +41,14 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
                       " >/dev/null 2>&1";
     int rc = system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string AdapterShow() {
+    std::string out = root + ".show";
+    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) +
+                      " adapter show 0007 >" + Quote(out) + " 2>&1";
+    if (system(cmd.c_str()) != 0) return "(no adapter state)";
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
 
@@ -101,6 +111,59 @@ TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
   EXPECT_EQ(WEXITSTATUS(rc), 0);
   std::ifstream in(PortFile(), std::ios::binary);
   EXPECT_FALSE(in.good());  // no server was started
+}
+
+// The current build: open the adapter, apply a WPA2-PSK profile, read the link back
+// through the WLAN API path the open switched to.
+TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
+  if (std::string(GetParam()) != "zmt") GTEST_SKIP() << "the WLAN API path is the current build's";
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  CCommandClient client;
+  ASSERT_TRUE(client.Connect(CCommandClient::ReadPortFile(PortFile())));
+  CReceivedFrame reply;
+  ASSERT_TRUE(client.Call(4, {}, &reply));
+  ASSERT_TRUE(client.Call(8, {reply.blocks.at(1)}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  ASSERT_EQ(reply.blocks.size(), 2u);
+  const std::string handle = reply.blocks[1];
+
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  strcpy(profile.Head.szProfileName, "Orchard");
+  strcpy(profile.Head.szESSID, "Orchard Home");
+  profile.Head.wNetworkType = 1;
+  profile.Head.dwFragThreshold = 2346;
+  profile.Head.dwRTSThreshold = 2347;
+  profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
+  profile.Adv.Block.dwAuthenticationType = 7;
+  profile.Adv.Block.dwEncryptionType = 6;
+  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+  ASSERT_TRUE(client.Call(105, {handle, std::string((const char*)&profile, sizeof(profile))}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  // The passphrase goes through the WLAN API: a document from the profile, then a
+  // connection with it as a temporary profile.
+  ASSERT_TRUE(client.Call(166, {handle, std::string((const char*)&profile, sizeof(profile))}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  ASSERT_TRUE(client.Call(162, {handle, handle}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+
+  // Association completes on a later read once the driver's delay has passed; the radio
+  // state request is the one that re-reads the interface, as a client's status poll does.
+  DWORD state = 0;
+  for (int i = 0; i < 50 && state != 1; ++i) {
+    Sleep(100);
+    ASSERT_TRUE(client.Call(20, {handle}, &reply));
+    ASSERT_TRUE(client.Call(53, {handle, WordBlock(4)}, &reply));
+    if (reply.Result() == 0) state = reply.Word(1);
+  }
+  EXPECT_EQ(state, 1u) << AdapterShow();
+  ASSERT_TRUE(client.Call(21, {handle, WordBlock(40)}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  ASSERT_EQ(reply.blocks.at(1).size(), 40u);
+  EXPECT_STREQ(reply.blocks[1].c_str(), "Orchard Home");
+  ASSERT_TRUE(client.Call(23, {handle}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  EXPECT_EQ(reply.blocks.at(1), std::string("\x02\x4B\x1C\x60\x0A\x44", 6));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ServiceProgram, ::testing::Values("zmt", "kr740dzmt"));
