@@ -120,7 +120,8 @@ class CManagerRig : public ::testing::Test {
     return {id, index, kBroadcomDesc, "BR00", PnpA(index)};
   }
 
-  void Add(const RIG_ADAPTER& a, bool present = true) {
+  // scripted: a scripted driver answers; otherwise the simulated chip's own driver does.
+  void Add(const RIG_ADAPTER& a, bool present = true, bool scripted = true) {
     // The driver values under the class key, and under the packet-driver library's own
     // registry path where the packet-driver builds look.
     std::string values = "\"DriverDesc\"=\"" + a.description + "\"\n\"NetBrisk\"=\"" + a.vendorCode +
@@ -147,6 +148,7 @@ class CManagerRig : public ::testing::Test {
     d.present = present;
     ASSERT_TRUE(sim::DeviceAdd(d));
     devices[a.id] = d;
+    if (!scripted) return;
     auto fake = std::make_shared<sim::CScriptedOidDriver>();
     fakes[a.id] = fake;
     drivers.push_back(std::make_unique<sim::CScopedTestDriver>(a.id.c_str(), fake));
