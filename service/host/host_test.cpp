@@ -50,6 +50,15 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
+  // RUNNING is reported before the engine and the server are made: wait for the port.
+  DWORD WaitForPort() {
+    DWORD port = 0;
+    for (int i = 0; i < 200 && port == 0; ++i) {
+      port = CCommandClient::ReadPortFile(PortFile());
+      if (!port) Sleep(50);
+    }
+    return port;
+  }
   std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
 
   sim::CScopedTestMachine machine;
@@ -58,7 +67,7 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
 
 TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
   ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
-  DWORD port = CCommandClient::ReadPortFile(PortFile());
+  DWORD port = WaitForPort();
   ASSERT_GE(port, 26100u);
 
   CCommandClient client;
@@ -119,7 +128,7 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   if (std::string(GetParam()) != "zmt") GTEST_SKIP() << "the WLAN API path is the current build's";
   ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
   CCommandClient client;
-  ASSERT_TRUE(client.Connect(CCommandClient::ReadPortFile(PortFile())));
+  ASSERT_TRUE(client.Connect(WaitForPort()));
   CReceivedFrame reply;
   ASSERT_TRUE(client.Call(4, {}, &reply));
   ASSERT_TRUE(client.Call(8, {reply.blocks.at(1)}, &reply));
@@ -164,6 +173,44 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   ASSERT_TRUE(client.Call(23, {handle}, &reply));
   ASSERT_EQ(reply.Result(), 0u);
   EXPECT_EQ(reply.blocks.at(1), std::string("\x02\x4B\x1C\x60\x0A\x44", 6));
+}
+
+// The older build: its scan walk and its supplicant's WPA2-PSK start.
+TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
+  if (std::string(GetParam()) != "kr740dzmt") GTEST_SKIP() << "codes 130 and 157 are the older build's";
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  CCommandClient client;
+  ASSERT_TRUE(client.Connect(WaitForPort()));
+  CReceivedFrame reply;
+  ASSERT_TRUE(client.Call(4, {}, &reply));
+  ASSERT_TRUE(client.Call(8, {reply.blocks.at(1)}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  const std::string handle = reply.blocks.at(1);
+
+  ASSERT_TRUE(client.Call(157, {handle}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  ASSERT_TRUE(client.Call(157, {WordBlock(0x4242)}, &reply));
+  EXPECT_EQ(reply.Result(), 5u);
+
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  strcpy(profile.Head.szProfileName, "Orchard");
+  strcpy(profile.Head.szESSID, "Orchard Home");
+  profile.Head.wNetworkType = 1;
+  profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
+  profile.Adv.Block.dwAuthenticationType = 7;
+  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+  ASSERT_TRUE(client.Call(127, {handle}, &reply));
+  ASSERT_TRUE(client.Call(131, {handle}, &reply));
+  ASSERT_TRUE(client.Call(130, {handle, std::string((const char*)&profile, sizeof(profile))}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  std::string state;
+  for (int i = 0; i < 50 && state.find("state: connected") == std::string::npos; ++i) {
+    Sleep(100);
+    state = AdapterShow();
+  }
+  EXPECT_NE(state.find("ssid: Orchard Home"), std::string::npos) << state;
+  EXPECT_NE(state.find("state: connected"), std::string::npos) << state;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ServiceProgram, ::testing::Values("zmt", "kr740dzmt"));
