@@ -137,15 +137,19 @@ BOOL CAdapterManager::Open(BOOL bReopen) {
     if constexpr (kUtilityBuild)
       ShowMessage(LoadText(102, "Fail to initialize DEVICECHANGE mechanism"), "", MB_OK);
   }
-  m_hAdapter = 0;
-  m_nCurrentIndex = 0;
-  InitDefaultProfile(&m_currentProfile, 6);
+  ResetState();
   EnumerateAdapters(m_adapters);
   SelectAdapter(0);
   MGR_LIB(WLanReadDriverAdvanced, m_hAdapter, &m_advanced);
   LoadLeapSettings();
   LoadChannelList(GetRegionCode());
   return TRUE;
+}
+
+void CAdapterManager::ResetState() {
+  m_hAdapter = 0;
+  m_nCurrentIndex = 0;
+  InitDefaultProfile(&m_currentProfile, 6);
 }
 
 DWORD CAdapterManager::Close(BOOL bKeepBuffers) {
@@ -229,6 +233,7 @@ BOOL CAdapterManager::CanOpenAdapter(_ADAPTERINFO& record) {
 }
 
 BOOL CAdapterManager::SelectAdapter(int index) {
+  CLibraryLock lock(this);  // the restart worker may be using the preferred name
   if (m_hAdapter) {
     MGR_LIB(WLanCloseAdapter, m_hAdapter);
     m_hAdapter = 0;
@@ -268,7 +273,10 @@ int AdapterChangeCallback(DWORD event, const char* deviceName, void* manager) {
   return 1;
 }
 
+// Both handlers hold the library lock: a device event that a restart causes waits until the
+// worker's call has returned, and the library removes the adapter object only after this.
 void CAdapterManager::OnAdapterArrival(const char* deviceName, DWORD event) {
+  CLibraryLock lock(this);
   AddArrivedAdapter(deviceName);
   if (!IsOpen()) SelectAdapter(0);
   NotifyObservers(event);
@@ -306,6 +314,7 @@ void CAdapterManager::AddArrivedAdapter(const char* deviceName) {
 }
 
 void CAdapterManager::OnAdapterRemoval(const char* deviceName, DWORD event) {
+  CLibraryLock lock(this);
   RemoveAdapter(deviceName);
   bool current;
   if (m_dwOsKind == 1)

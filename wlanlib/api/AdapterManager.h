@@ -137,6 +137,9 @@ class CAdapterManager {
   void SetPreferredAdapterName(const char* name) { m_preferredName = name; }
   const CString& GetPreferredAdapterName() const { return m_preferredName; }
 
+  // No adapter open, index 0, the default profile (band type 6) current; shared with the
+  // services' engine.
+  void ResetState();
   BOOL SelectAdapter(int index);
   void EnumerateAdapters(CAdapterInfoArray& list);
   BOOL IsSupportedAdapter(const _ADAPTERINFO& record);
