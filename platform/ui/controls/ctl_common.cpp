@@ -85,6 +85,12 @@ void UiRegisterControls() {
   });
 }
 
+namespace {
+// Programs that link the controls get their classes before main, as system classes are on
+// Windows, so dialogs from resources find "Button" and "Edit" without an explicit call.
+const bool g_registeredAtStart = (UiRegisterControls(), true);
+}  // namespace
+
 // ---- clipboard ----
 namespace {
 std::mutex g_clipLock;
