@@ -168,6 +168,7 @@ class CAdapterManager {
   void ApplyViaDriver(_TAG_PROPERTY& profile);
   void ApplyWpaPsk(const _TAG_PROPERTY& profile);
   static void SetAdHocBandFlags(_TAG_PROPERTY& profile);
+  void ClearAnyNetworkEssid(_TAG_PROPERTY& profile) const;
   // Fits a stored profile to the region's channel lists (band bits, ad hoc band, channels).
   void FitProfileToRegion(_TAG_PROPERTY& profile) const;
   void RestartAdapterAsync();

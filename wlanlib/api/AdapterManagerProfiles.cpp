@@ -198,6 +198,13 @@ BOOL CAdapterManager::SaveProfiles() {
   return ok;
 }
 
+// "Any (First available network)" goes to the driver as an empty ESSID.
+void CAdapterManager::ClearAnyNetworkEssid(_TAG_PROPERTY& profile) const {
+  char essid[sizeof(profile.Head.szESSID) + 1];
+  SafeCopy(essid, sizeof(essid), profile.Head.szESSID, sizeof(profile.Head.szESSID));
+  if (lstrcmpiA(essid, m_anyNetworkText) == 0) memset(profile.Head.szESSID, 0, sizeof(profile.Head.szESSID));
+}
+
 void CAdapterManager::SetAdHocBandFlags(_TAG_PROPERTY& profile) {
   if (profile.Head.wNetworkType != 0) return;
   _ADVANCED_BLOCK& a = profile.Adv.Block;
@@ -212,9 +219,7 @@ void CAdapterManager::SetAdHocBandFlags(_TAG_PROPERTY& profile) {
 BOOL CAdapterManager::ApplyProfile(const _TAG_PROPERTY& listedOrNew) {
   // The caller's record (often a listed profile) keeps its ESSID: the road works on a copy.
   _TAG_PROPERTY profile = listedOrNew;
-  char essid[sizeof(profile.Head.szESSID) + 1];
-  SafeCopy(essid, sizeof(essid), profile.Head.szESSID, sizeof(profile.Head.szESSID));
-  if (lstrcmpiA(essid, m_anyNetworkText) == 0) memset(profile.Head.szESSID, 0, sizeof(profile.Head.szESSID));
+  ClearAnyNetworkEssid(profile);
   SetAdHocBandFlags(profile);
   int i = FindProfile(ProfileNameOf(&profile).text);
   if (i >= 0) m_currentProfile = m_profiles[i];
@@ -247,9 +252,7 @@ void CAdapterManager::ApplyProfileRecord(_TAG_PROPERTY& profile) {
 }
 
 void CAdapterManager::ApplyViaDriver(_TAG_PROPERTY& profile) {
-  char essid[sizeof(profile.Head.szESSID) + 1];
-  SafeCopy(essid, sizeof(essid), profile.Head.szESSID, sizeof(profile.Head.szESSID));
-  if (lstrcmpiA(essid, m_anyNetworkText) == 0) memset(profile.Head.szESSID, 0, sizeof(profile.Head.szESSID));
+  ClearAnyNetworkEssid(profile);
   SetAdHocBandFlags(profile);
   MGR_LIB(WLanStopAuthentication, m_hAdapter);
   MGR_LIB(WLanSetInfrastructureMode, m_hAdapter, (BYTE)profile.Head.wNetworkType);

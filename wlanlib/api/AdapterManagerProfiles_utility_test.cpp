@@ -285,6 +285,48 @@ TEST_F(ManagerProfileTest, UtilitySettingsAndTheHandOverToWindows) {
   Calls().clear();
   EXPECT_EQ((DWORD)WLAN_UTILITY_MANAGES, mgr->GetWzcState());
   EXPECT_TRUE(Calls().empty()) << "OS kind 2 does not touch the service";
+  mgr->SetWzcEnabled(TRUE);
+  EXPECT_TRUE(Calls().empty()) << "only OS kind 4 hands the adapter over";
+}
+
+TEST_F(ManagerProfileTest, HandingTheAdapterToWindowsAndBack) {
+  Make();  // OS kind 4
+  StandIn("WLanStopWirelessService", WLAN_OK);
+  StandIn("WLanStartWirelessService", WLAN_OK);
+  // No interface key: the service is still stopped and started again.
+  Calls().clear();
+  mgr->SetWzcEnabled(TRUE);
+  EXPECT_EQ((std::vector<std::string>{"WLanStopWirelessService", "WLanStartWirelessService"}), Calls());
+
+  const std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + kIdA;
+  std::string error;
+  ASSERT_TRUE(sim::RegImportText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + key + "]\n\"ControlFlags\"=dword:00000041\n", &error))
+      << error;
+  auto flags = [&] {
+    DWORD value = 0, size = sizeof(value);
+    SHGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "ControlFlags", nullptr, &value, &size);
+    return value;
+  };
+  mgr->SetWzcEnabled(TRUE);
+  EXPECT_EQ(0x8041u, flags());
+  mgr->SetWzcEnabled(FALSE);
+  EXPECT_EQ(0x41u, flags());
+
+  struct CASE {
+    DWORD service, control, expected;
+  } cases[] = {
+      {WLAN_FAILED, WLAN_WINDOWS_MANAGES, WLAN_UTILITY_MANAGES},
+      {WLAN_SERVICE_STOPPED, WLAN_WINDOWS_MANAGES, WLAN_UTILITY_MANAGES},
+      {WLAN_SERVICE_RUNNING, WLAN_KEY_NOT_OPENED, WLAN_WINDOWS_MANAGES},
+      {WLAN_SERVICE_RUNNING, WLAN_VALUE_NOT_FOUND, WLAN_WINDOWS_MANAGES},
+      {WLAN_SERVICE_RUNNING, WLAN_UTILITY_MANAGES, WLAN_UTILITY_MANAGES},
+      {WLAN_SERVICE_RUNNING, WLAN_WINDOWS_MANAGES, WLAN_WINDOWS_MANAGES},
+  };
+  for (const CASE& c : cases) {
+    StandIn("WLanQueryWirelessService", c.service);
+    StandIn("WLanQueryWlansvcControl", c.control);
+    EXPECT_EQ(c.expected, mgr->GetWzcState()) << c.service << " " << c.control;
+  }
 }
 
 }  // namespace
