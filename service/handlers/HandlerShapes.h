@@ -113,11 +113,12 @@ DWORD HandleCountedText(CRequestCall& c) {
   return result;
 }
 
-// H, Size (block 1 also carries the request) -> block 1: Size bytes.
-template <DWORD (*F)(HADAPTER, void*, DWORD)>
+// H, Size (block 1 also carries the request) -> block 1: Size bytes. With BlockLength the
+// size is block 1's own length (packet records).
+template <DWORD (*F)(HADAPTER, void*, DWORD), bool BlockLength = false>
 DWORD HandleSizedBuffer(CRequestCall& c) {
   CScratch buffer;
-  DWORD size = c.Size(1);
+  DWORD size = BlockLength ? c.InLength(1) : c.Size(1);
   memcpy(buffer.bytes.data(), c.In(1), size);
   DWORD result = F(c.Handle(), buffer.bytes.data(), size);
   memcpy(c.Out(1, size), buffer.bytes.data(), size);

@@ -70,15 +70,4 @@ DWORD HandleCheckAdapterHandle(CRequestCall& c);
 DWORD HandleNextScanResult(CRequestCall& c);
 #endif
 
-// H, packet record in block 1 (its length is the block's), written back into block 1.
-template <DWORD (*F)(HADAPTER, void*, DWORD)>
-DWORD HandlePacket(CRequestCall& c) {
-  CScratch buffer;
-  DWORD size = c.InLength(1);
-  memcpy(buffer.bytes.data(), c.In(1), size);
-  DWORD result = F(c.Handle(), buffer.bytes.data(), size);
-  memcpy(c.Out(1, size), buffer.bytes.data(), size);
-  return result;
-}
-
 }  // namespace handlers

@@ -2,28 +2,21 @@
 // machine seeded as simhost seeds one (one KR740D adapter, its driver and NdisUIO running):
 // one table of requests and the replies they must get.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 #include "service/CommandDispatcher.h"
 #include "service/handlers/HandlerTable.h"
 #include "service/handlers/LibraryHandlers.h"
+#include "service/handlers/SeededMachine.h"
 #include "wlanlib/api/FlatInterface.h"
 
 namespace {
 
-constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using servicetest::kSeededId;
 
 struct Reply {
   bool answered = false;
@@ -42,21 +35,11 @@ std::string Text(const char* s) { return std::string(s, strlen(s) + 1); }
 class RequestHandlers : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Simhost("init"), 0);
-    ASSERT_EQ(Simhost("service start NdisUIO"), 0);
-    sim::SetMachineRoot(root);
+    ASSERT_TRUE(machine.Seed());
+    machine.Enter();
     ASSERT_EQ(WLanOpen(nullptr, 0), 0u);
   }
-  void TearDown() override {
-    WLanClose();
-    sim::SetMachineRoot(machine.Root());
-  }
-  int Simhost(const std::string& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
-                      " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  void TearDown() override { WLanClose(); }
   Reply Call(DWORD code, const std::vector<std::string>& blocks) {
     std::vector<BYTE> frame = BuildFrame(kCommandKindRequest, code, blocks);
     const BYTE* out = nullptr;
@@ -82,8 +65,7 @@ class RequestHandlers : public ::testing::Test {
     return ReadWireDword((const BYTE*)opened.blocks.at(1).data());
   }
 
-  sim::CScopedTestMachine machine;
-  std::string root = machine.Root() + "/m";
+  servicetest::CSeededMachine machine;
   CCommandDispatcher dispatcher{HandledRequestTable()};
 };
 

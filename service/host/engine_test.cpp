@@ -1,31 +1,23 @@
 // The engine over the library opened on a private machine seeded as simhost seeds one:
 // which profile an arrival applies.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/machine/machine.h"
+#include "service/handlers/SeededMachine.h"
 #include "service/host/ServiceEngine.h"
 #include "wlanlib/api/FlatInterface.h"
 
 namespace {
 
-constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using servicetest::kSeededId;
 
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Simhost("init"), 0);
-    ASSERT_EQ(Simhost("service start NdisUIO"), 0);
-    sim::SetMachineRoot(root);
+    ASSERT_TRUE(machine.Seed());
+    machine.Enter();
     ASSERT_EQ(WLanOpen(nullptr, 0), 0u);
     engine.reset(new CServiceEngine());
     char id[MAX_PATH];
@@ -41,13 +33,6 @@ class Engine : public ::testing::Test {
     WLanCloseAdapter(handle);
     engine.reset();
     WLanClose();
-    sim::SetMachineRoot(machine.Root());
-  }
-  int Simhost(const std::string& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
-                      " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
   void Store(const char* name, const char* ssid) {
     _TAG_PROPERTY p;
@@ -66,8 +51,7 @@ class Engine : public ::testing::Test {
   std::string CurrentName() const { return engine->CurrentProfile().Head.szProfileName; }
   std::string CurrentSsid() const { return engine->CurrentProfile().Head.szESSID; }
 
-  sim::CScopedTestMachine machine;
-  std::string root = machine.Root() + "/m";
+  servicetest::CSeededMachine machine;
   std::unique_ptr<CServiceEngine> engine;
   HADAPTER handle = 0;
 };

@@ -8,45 +8,48 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/machine.h"
-#include "service/tests/CommandClient.h"
 #include "platform/base/clock.h"
+#include "service/handlers/SeededMachine.h"
+#include "service/tests/CommandClient.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
 
 namespace {
 
-constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+using servicetest::kSeededId;
+using servicetest::ProgramPath;
+using servicetest::Quote;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+// A WPA2-PSK profile of the seeded network "Orchard Home".
+_TAG_PROPERTY OrchardProfile() {
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  strcpy(profile.Head.szProfileName, "Orchard");
+  strcpy(profile.Head.szESSID, "Orchard Home");
+  profile.Head.wNetworkType = 1;
+  profile.Head.dwFragThreshold = 2346;
+  profile.Head.dwRTSThreshold = 2347;
+  profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
+  profile.Adv.Block.dwAuthenticationType = 7;
+  profile.Adv.Block.dwEncryptionType = 6;
+  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+  return profile;
 }
+
+std::string Bytes(const _TAG_PROPERTY& profile) { return std::string((const char*)&profile, sizeof(profile)); }
 
 class ServiceProgram : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Simhost("init"), 0);
-    ASSERT_EQ(Simhost("service start NdisUIO"), 0);
-    ASSERT_EQ(Simhost(std::string("service install KR740DZMT ") + Quote(std::string(WD_BINARY_DIR) + "/bin/" + GetParam())), 0);
-    sim::SetMachineRoot(root);
+    ASSERT_TRUE(machine.Seed());
+    ASSERT_EQ(Simhost("service install KR740DZMT " + Quote(ProgramPath(GetParam()))), 0);
+    machine.Enter();
   }
-  void TearDown() override {
-    Simhost("service stop KR740DZMT");
-    sim::SetMachineRoot(machine.Root());
-  }
-  int Simhost(const std::string& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
-                      " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  void TearDown() override { Simhost("service stop KR740DZMT"); }
+  int Simhost(const std::string& words) { return machine.Simhost(words); }
   std::string AdapterShow() {
     std::string out = root + ".show";
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) +
-                      " adapter show 0007 >" + Quote(out) + " 2>&1";
-    if (system(cmd.c_str()) != 0) return "(no adapter state)";
+    if (machine.Simhost("adapter show 0007", out) != 0) return "(no adapter state)";
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
@@ -61,8 +64,8 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
   }
   std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
 
-  sim::CScopedTestMachine machine;
-  std::string root = machine.Root() + "/m";
+  servicetest::CSeededMachine machine;
+  std::string root = machine.Root();
 };
 
 TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
@@ -113,7 +116,7 @@ TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
 }
 
 TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
-  std::string cmd = "SIMHOST_ROOT=" + Quote(root) + " " + Quote(std::string(WD_BINARY_DIR) + "/bin/" + GetParam()) +
+  std::string cmd = "SIMHOST_ROOT=" + Quote(root) + " " + Quote(ProgramPath(GetParam())) +
                     " >/dev/null 2>&1";
   int rc = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
@@ -136,22 +139,12 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   ASSERT_EQ(reply.blocks.size(), 2u);
   const std::string handle = reply.blocks[1];
 
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
-  strcpy(profile.Head.szProfileName, "Orchard");
-  strcpy(profile.Head.szESSID, "Orchard Home");
-  profile.Head.wNetworkType = 1;
-  profile.Head.dwFragThreshold = 2346;
-  profile.Head.dwRTSThreshold = 2347;
-  profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
-  profile.Adv.Block.dwAuthenticationType = 7;
-  profile.Adv.Block.dwEncryptionType = 6;
-  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
-  ASSERT_TRUE(client.Call(105, {handle, std::string((const char*)&profile, sizeof(profile))}, &reply));
+  const _TAG_PROPERTY profile = OrchardProfile();
+  ASSERT_TRUE(client.Call(105, {handle, Bytes(profile)}, &reply));
   EXPECT_EQ(reply.Result(), 0u);
   // The passphrase goes through the WLAN API: a document from the profile, then a
   // connection with it as a temporary profile.
-  ASSERT_TRUE(client.Call(166, {handle, std::string((const char*)&profile, sizeof(profile))}, &reply));
+  ASSERT_TRUE(client.Call(166, {handle, Bytes(profile)}, &reply));
   EXPECT_EQ(reply.Result(), 0u);
   ASSERT_TRUE(client.Call(162, {handle, handle}, &reply));
   EXPECT_EQ(reply.Result(), 0u);
@@ -192,17 +185,10 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ASSERT_TRUE(client.Call(157, {WordBlock(0x4242)}, &reply));
   EXPECT_EQ(reply.Result(), 5u);
 
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
-  strcpy(profile.Head.szProfileName, "Orchard");
-  strcpy(profile.Head.szESSID, "Orchard Home");
-  profile.Head.wNetworkType = 1;
-  profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
-  profile.Adv.Block.dwAuthenticationType = 7;
-  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+  const _TAG_PROPERTY profile = OrchardProfile();
   ASSERT_TRUE(client.Call(127, {handle}, &reply));
   ASSERT_TRUE(client.Call(131, {handle}, &reply));
-  ASSERT_TRUE(client.Call(130, {handle, std::string((const char*)&profile, sizeof(profile))}, &reply));
+  ASSERT_TRUE(client.Call(130, {handle, Bytes(profile)}, &reply));
   EXPECT_EQ(reply.Result(), 0u);
   std::string state;
   for (int i = 0; i < 50 && state.find("state: connected") == std::string::npos; ++i) {
