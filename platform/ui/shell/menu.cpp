@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/ui/shell/shellapi.h"
+#include "platform/ui/shell/menu_internal.h"
 
 namespace sim {
 namespace {
@@ -245,7 +245,8 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     SendMessageA(owner, WM_INITMENUPOPUP, (WPARAM)menu, 0);
   }
   std::vector<UiMenuItem> items = UiMenuItems(menu);  // after WM_INITMENUPOPUP's changes
-  UINT chosen = chooser ? chooser(menu, items, POINT{x, y}) : 0;
+  UINT chosen = chooser ? chooser(menu, items, POINT{x, y})
+                        : UiMenuWindowsWanted() ? UiRunMenuWindow(items, flags, POINT{x, y}, owner) : 0;
   if (chosen) {
     // Only an enabled command item of this menu (or its sub-menus) can be picked.
     std::lock_guard<std::recursive_mutex> lock(g_lock);

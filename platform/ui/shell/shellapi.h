@@ -149,6 +149,9 @@ std::vector<UiMenuItem> UiMenuItems(HMENU menu);
 // and separators cannot be picked: such answers count as a dismissal.
 using UiMenuChooser = std::function<UINT(HMENU menu, const std::vector<UiMenuItem>& items, POINT at)>;
 void UiSetMenuChooser(UiMenuChooser chooser);
+// Menus as real popup windows when no chooser is set: on by default when a display is used
+// (DISPLAY set, UI_HEADLESS not "1"); tests may force it either way.
+void UiSetMenuWindows(bool on);
 
 // A presenter's own tray (X11): it hears every change of the icon set.
 using UiTrayListener = std::function<void(const std::vector<UiTrayIcon>& icons)>;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/machine/machine.h"
+#include "platform/ui/input.h"
 #include "platform/ui/shell/shellapi.h"
 #include "platform/ui/test/harness.h"
 
@@ -48,6 +49,7 @@ class ShellTest : public ::testing::Test {
                           nullptr);
     g_seen = &seen;
     sim::UiTrayClearLog();
+    sim::UiSetMenuWindows(false);  // whatever DISPLAY says, menus here are headless unless a test asks
   }
   void TearDown() override {
     g_seen = nullptr;
@@ -154,6 +156,37 @@ TEST_F(ShellTest, MenuItemsByPositionAndCommandIncludingSubMenus) {
   EXPECT_TRUE(DeleteMenu(g_menu, 2, MF_BYPOSITION));
   EXPECT_FALSE(IsMenu(sub));  // deleted with its item
   EXPECT_EQ(EnableMenuItem(g_menu, 99, MF_BYCOMMAND), -1);  // no such item
+}
+
+TEST_F(ShellTest, MenuAsAWindowIsPickedWithMouseOrKeys) {
+  sim::UiSetMenuWindows(true);
+  g_menu = CreatePopupMenu();
+  AppendMenuA(g_menu, MF_STRING | MF_GRAYED, 1030, "&Enable Notification");
+  AppendMenuA(g_menu, MF_STRING, 1027, "E&xit");
+  ShowWindow(wnd, SW_SHOW);
+  ui.PumpUntilIdle();
+  // The mouse: release over the second item (rows of 18 pixels below a 2-pixel edge).
+  POINT at{300, 200};
+  POINT item{at.x + 30, at.y + 2 + 18 + 9};
+  sim::UiInjectMouse(WM_MOUSEMOVE, item);
+  sim::UiInjectMouse(WM_LBUTTONDOWN, item);
+  sim::UiInjectMouse(WM_LBUTTONUP, item);
+  EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 1027);
+  // The keys skip the greyed item; Escape dismisses; a click elsewhere does too.
+  sim::UiInjectKey(VK_DOWN, true);
+  sim::UiInjectKey(VK_RETURN, true);
+  EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 1027);
+  sim::UiInjectKey(VK_ESCAPE, true);
+  EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 0);
+  sim::UiInjectMouse(WM_LBUTTONDOWN, POINT{5, 5});
+  EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 0);
+  // A release over the greyed item picks nothing; the menu stays until Escape.
+  POINT grey{at.x + 30, at.y + 2 + 9};
+  sim::UiInjectMouse(WM_LBUTTONUP, grey);
+  sim::UiInjectKey(VK_ESCAPE, true);
+  EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 0);
+  EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);  // the popup is gone
+  sim::UiSetMenuWindows(false);
 }
 
 TEST_F(ShellTest, SoundsAreRecordedNotPlayed) {

@@ -1,0 +1,205 @@
+// Popup menus as real windows, for runs where a person sees the screen (the presenter shows
+// every top-level surface): items drawn as a classic menu, picked with the mouse or keys in
+// a modal loop of their own.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/shell/menu_internal.h"
+#include "platform/ui/wingdi.h"
+
+namespace sim {
+namespace {
+
+const int kItemHeight = 18;
+#ifndef MA_NOACTIVATE
+#define MA_NOACTIVATE 3
+#endif
+const int kSeparatorHeight = 8;
+bool g_forced = false;
+bool g_forcedOn = false;
+
+struct CPopup {
+  std::vector<UiMenuItem> items;
+  std::vector<RECT> rects;
+  int hot = -1;
+  bool done = false;
+  UINT chosen = 0;
+};
+
+bool Pickable(const UiMenuItem& it) { return !it.separator && !it.popup && !(it.state & (MF_GRAYED | MF_DISABLED)); }
+
+// The text without its '&' marks (a doubled one stays).
+std::string Shown(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size() && s[i + 1] != '&') continue;
+    if (s[i] == '&') ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+void Paint(HWND h, CPopup* p) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT c;
+  GetClientRect(h, &c);
+  FillRect(dc, &c, GetSysColorBrush(COLOR_MENU));
+  DrawEdge(dc, &c, EDGE_RAISED, BF_RECT);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < p->items.size(); ++i) {
+    const UiMenuItem& it = p->items[i];
+    RECT r = p->rects[i];
+    if (it.separator) {
+      RECT line{r.left + 2, (r.top + r.bottom) / 2 - 1, r.right - 2, (r.top + r.bottom) / 2 + 1};
+      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+      continue;
+    }
+    bool hot = (int)i == p->hot && Pickable(it);
+    if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+    bool grey = (it.state & (MF_GRAYED | MF_DISABLED)) != 0;
+    SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
+    if (it.state & MF_CHECKED) {
+      RECT m{r.left + 6, r.top + 6, r.left + 12, r.top + 12};
+      FillRect(dc, &m, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    }
+    RECT tr{r.left + 20, r.top, r.right - 8, r.bottom};
+    std::string text = Shown(it.text);
+    DrawTextA(dc, text.c_str(), (int)text.size(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, oldFont);
+  EndPaint(h, &ps);
+}
+
+int HitItem(CPopup* p, POINT pt) {
+  for (size_t i = 0; i < p->rects.size(); ++i)
+    if (PtInRect(&p->rects[i], pt)) return (int)i;
+  return -1;
+}
+
+void SetHot(HWND h, CPopup* p, int i) {
+  if (p->hot == i) return;
+  p->hot = i;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+void Step(HWND h, CPopup* p, int dir) {
+  int n = (int)p->items.size();
+  for (int k = 1; k <= n; ++k) {
+    int i = ((p->hot < 0 ? (dir > 0 ? -1 : n) : p->hot) + dir * k + n * 2) % n;
+    if (Pickable(p->items[(size_t)i])) return SetHot(h, p, i);
+  }
+}
+
+LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* p = (CPopup*)GetWindowLongPtrA(h, GWLP_USERDATA);
+  if (!p) return DefWindowProcA(h, msg, wp, lp);
+  POINT pt{(short)LOWORD(lp), (short)HIWORD(lp)};
+  RECT c;
+  GetClientRect(h, &c);
+  switch (msg) {
+    case WM_MOUSEMOVE: SetHot(h, p, HitItem(p, pt)); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      if (!PtInRect(&c, pt)) p->done = true;  // a click elsewhere dismisses the menu
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+      int i = HitItem(p, pt);
+      if (i >= 0 && Pickable(p->items[(size_t)i])) {
+        p->chosen = p->items[(size_t)i].id;
+        p->done = true;
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      if (wp == VK_ESCAPE) p->done = true;
+      if (wp == VK_DOWN) Step(h, p, 1);
+      if (wp == VK_UP) Step(h, p, -1);
+      if (wp == VK_RETURN && p->hot >= 0 && Pickable(p->items[(size_t)p->hot])) {
+        p->chosen = p->items[(size_t)p->hot].id;
+        p->done = true;
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE: p->done = true; return 0;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: Paint(h, p); return 0;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+}  // namespace
+
+bool UiMenuWindowsWanted() {
+  if (g_forced) return g_forcedOn;
+  const char* headless = getenv("UI_HEADLESS");
+  const char* display = getenv("DISPLAY");
+  return display && *display && !(headless && strcmp(headless, "1") == 0);
+}
+
+void UiSetMenuWindows(bool on) {
+  g_forced = true;
+  g_forcedOn = on;
+}
+
+UINT UiRunMenuWindow(const std::vector<UiMenuItem>& items, UINT flags, POINT at, HWND owner) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.style = CS_SAVEBITS;
+    wc.lpfnWndProc = PopupProc;
+    wc.lpszClassName = "#32768";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  CPopup p;
+  p.items = items;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  int width = 80, y = 2;
+  for (auto& it : items) {
+    SIZE sz{};
+    std::string text = Shown(it.text);
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &sz);
+    width = std::max(width, (int)sz.cx + 40);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  for (auto& it : items) {
+    int hgt = it.separator ? kSeparatorHeight : kItemHeight;
+    p.rects.push_back(RECT{2, y, width - 2, y + hgt});
+    y += hgt;
+  }
+  int height = y + 2;
+  int x = at.x - ((flags & TPM_CENTERALIGN) ? width / 2 : (flags & TPM_RIGHTALIGN) ? width : 0);
+  int top = at.y - ((flags & TPM_VCENTERALIGN) ? height / 2 : (flags & TPM_BOTTOMALIGN) ? height : 0);
+  x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
+  top = std::max(0, std::min(top, GetSystemMetrics(SM_CYSCREEN) - height));
+  HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, x, top, width, height, owner,
+                           nullptr, nullptr, nullptr);
+  if (!h) return 0;
+  SetWindowLongPtrA(h, GWLP_USERDATA, (LONG_PTR)&p);
+  ShowWindow(h, SW_SHOWNA);
+  UpdateWindow(h);
+  SetCapture(h);
+  HWND keys = GetFocus();
+  MSG m;
+  while (!p.done && IsWindow(h) && GetMessageA(&m, nullptr, 0, 0) > 0) {
+    // Keys go to the menu while it runs, whoever has the focus.
+    if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR) m.hwnd = h;
+    DispatchMessageA(&m);
+    if (m.message == WM_QUIT) break;
+  }
+  if (GetCapture() == h) ReleaseCapture();
+  SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+  DestroyWindow(h);
+  if (keys && IsWindow(keys)) SetFocus(keys);
+  return p.chosen;
+}
+
+}  // namespace sim
