@@ -90,8 +90,8 @@ class ManagerEndToEnd : public CManagerRig {
       mgr->GetConnectionState();
     }
   }
+  // The IP lookup uses the MAC address read when the adapter was selected (no details call).
   void ExpectConnected() {
-    mgr->GetAdapterDetails();
     _ADAPTER_STATUS* s = mgr->GetStatus();
     EXPECT_EQ((DWORD)CONN_STATE_ASSOCIATED, s->dwConnectionState);
     EXPECT_STREQ("Orchard Home", s->szSsid);

@@ -1,5 +1,10 @@
 // The adapter manager's read side: the connection-state code from the library's answers,
 // and the status record built from them.
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/os/paths.h"
+#include "platform/os/verinfo.h"
 #include "wlanlib/api/AdapterManagerTestRig.h"
 
 namespace {
@@ -82,6 +87,37 @@ TEST_F(ManagerStatusTest, StatusRecordFromTheLibrarysAnswers) {
     mgr->GetStatus();
     EXPECT_EQ(1u, CountOf(Calls(), "WLanGetChanspec")) << mode;
   }
+}
+
+TEST_F(ManagerStatusTest, DetailsCarryTheRegionLinkAndUtilityTexts) {
+  _ADVANCED_BLOCK advanced = {};
+  advanced.dwCountryCode = ('J' << 8) | 'P';
+  StandInRecord("WLanReadDriverAdvanced", 0, advanced);
+  ASSERT_EQ((DWORD)WLAN_OK, mgr->LoadAdvancedValues());
+  _LINK_STATUS link = {};
+  const BYTE bssid[8] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
+  memcpy(link.bssid, bssid, 8);  // the address and the two bytes after it
+  StandInRecord("WLanGetLinkStatus", 0, link);
+  // The program's file on the machine, first without a version resource.
+  std::string host;
+  ASSERT_TRUE(sim::MapWindowsPath(sim::ProgramWindowsPath(), &host));
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  FILE* f = fopen(host.c_str(), "wb");
+  ASSERT_NE(nullptr, f);
+  fputs("MZ", f);
+  fclose(f);
+
+  _ADAPTER_DETAILS* d = mgr->GetAdapterDetails();
+  EXPECT_STREQ("JP", d->szRegion);
+  EXPECT_EQ(0, memcmp(bssid, d->linkBssid, 8));
+  EXPECT_STRNE("", d->szUtilityDate);
+  EXPECT_STREQ("", d->szUtilityVersion);
+
+  sim::VersionInfo info;
+  const WORD version[4] = {5, 1, 2, 3};
+  memcpy(info.file, version, sizeof(version));
+  ASSERT_TRUE(sim::WriteVersionInfo(sim::ProgramWindowsPath(), info));
+  EXPECT_STREQ("5.1.2.3", mgr->GetAdapterDetails()->szUtilityVersion);
 }
 
 TEST_F(ManagerStatusTest, NothingOpenLeavesEverythingCleared) {
