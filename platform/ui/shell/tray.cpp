@@ -3,9 +3,11 @@
 // only recorded: nothing here plays them.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
-#include "platform/ui/shell/shellapi.h"
+#include "platform/ui/shell/menu_internal.h"
+#include "platform/ui/wingdi.h"
 
 namespace sim {
 namespace {
@@ -21,6 +23,66 @@ std::string TipOf(const NOTIFYICONDATAA* d) {
   size_t n = 0;
   while (n < max - 1 && d->szTip[n]) ++n;
   return std::string(d->szTip, n);
+}
+
+// With a display, each icon also gets a small stand-in window near the screen's bottom-right
+// corner that shows the icon and passes mouse events on as the callback message.
+std::map<std::pair<HWND, UINT>, HWND> g_standIns;
+
+LRESULT CALLBACK StandInProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  HWND owner = (HWND)GetPropA(h, "TrayOwner");
+  UINT id = (UINT)(UINT_PTR)GetPropA(h, "TrayId");
+  if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && owner) {
+    UiTrayMouse(owner, id, msg);
+    return 0;
+  }
+  if (msg == WM_MOUSEACTIVATE) return 3;  // no activation: the owner's window keeps it
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    HICON icon = nullptr;
+    for (auto& i : UiTrayIcons())
+      if (i.hwnd == owner && i.id == id) icon = i.icon;
+    if (icon) DrawIconEx(dc, 4, 4, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+void UpdateStandIn(HWND owner, UINT id, DWORD message) {
+  if (!UiMenuWindowsWanted()) return;
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = StandInProc;
+    wc.lpszClassName = "WdTrayStandIn";
+    RegisterClassA(&wc);
+    registered = true;
+  }
+  auto key = std::make_pair(owner, id);
+  auto it = g_standIns.find(key);
+  if (message == NIM_DELETE) {
+    if (it != g_standIns.end()) {
+      DestroyWindow(it->second);
+      g_standIns.erase(it);
+    }
+    return;
+  }
+  if (it == g_standIns.end()) {
+    int x = GetSystemMetrics(SM_CXSCREEN) - 28 * (int)(g_standIns.size() + 1), y = GetSystemMetrics(SM_CYSCREEN) - 28;
+    HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "WdTrayStandIn", "tray", WS_POPUP | WS_BORDER, x, y, 26,
+                             26, nullptr, nullptr, nullptr, nullptr);
+    if (!h) return;
+    SetPropA(h, "TrayOwner", (HANDLE)owner);
+    SetPropA(h, "TrayId", (HANDLE)(UINT_PTR)id);
+    ShowWindow(h, SW_SHOWNA);
+    it = g_standIns.emplace(key, h).first;
+  }
+  InvalidateRect(it->second, nullptr, TRUE);
 }
 
 void Notify() {
@@ -107,6 +169,7 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA d) {
     }
   }
   Notify();
+  UpdateStandIn(d->hWnd, d->uID, message);
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // test the way a user would choose, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -186,6 +187,20 @@ TEST_F(ShellTest, MenuAsAWindowIsPickedWithMouseOrKeys) {
   sim::UiInjectKey(VK_ESCAPE, true);
   EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 0);
   EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);  // the popup is gone
+  sim::UiSetMenuWindows(false);
+}
+
+TEST_F(ShellTest, WithADisplayEachIconHasAStandInWindow) {
+  sim::UiSetMenuWindows(true);
+  NOTIFYICONDATAA d = Data(NIF_MESSAGE | NIF_ICON);
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  HWND standIn = FindWindowA("WdTrayStandIn", nullptr);
+  ASSERT_NE(standIn, nullptr);
+  EXPECT_TRUE(IsWindowVisible(standIn));
+  ui.Click(standIn);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "tray:0:" + std::to_string(WM_LBUTTONDOWN)), seen.end());
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  EXPECT_FALSE(IsWindow(standIn));
   sim::UiSetMenuWindows(false);
 }
 
