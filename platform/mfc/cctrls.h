@@ -339,6 +339,37 @@ class CListCtrl : public CWnd {
   CHeaderCtrl m_header;
 };
 
+class CToolTipCtrl : public CWnd {
+ public:
+  BOOL Create(CWnd* parent, DWORD style = 0) {
+    sim::UiRegisterControls();
+    return CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | style, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr,
+                    nullptr);
+  }
+  void Activate(BOOL active) { SendMessage(TTM_ACTIVATE, active); }
+  BOOL AddTool(CWnd* wnd, LPCTSTR text, const RECT* rect = nullptr, UINT_PTR id = 0) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = wnd ? wnd->m_hWnd : nullptr;
+    ti.uId = rect ? id : (UINT_PTR)ti.hwnd;
+    ti.uFlags = rect ? 0 : TTF_IDISHWND;
+    if (rect) ti.rect = *rect;
+    ti.lpszText = const_cast<LPSTR>(text);
+    return (BOOL)SendMessage(TTM_ADDTOOLA, 0, (LPARAM)&ti);
+  }
+  void UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR id = 0) {
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = wnd ? wnd->m_hWnd : nullptr;
+    ti.uId = id ? id : (UINT_PTR)ti.hwnd;
+    ti.lpszText = const_cast<LPSTR>(text);
+    SendMessage(TTM_UPDATETIPTEXTA, 0, (LPARAM)&ti);
+  }
+  void RelayEvent(MSG* msg) { SendMessage(TTM_RELAYEVENT, 0, (LPARAM)msg); }
+  int SetMaxTipWidth(int width) { return (int)SendMessage(TTM_SETMAXTIPWIDTH, 0, (LPARAM)width); }
+  int GetToolCount() const { return (int)SendMessage(TTM_GETTOOLCOUNT); }
+};
+
 class CRichEditCtrl : public CWnd {
  public:
   WD_CTRL_CREATE(RICHEDIT_CLASSA)

@@ -70,6 +70,21 @@ TEST_F(MfcCtrlsTest, ComboListAndSliderWrappers) {
   EXPECT_EQ(progress.GetPos(), 10);
 }
 
+TEST_F(MfcCtrlsTest, ToolTipKeepsItsToolsAndWidth) {
+  CButton button;
+  ASSERT_TRUE(button.Create("OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 80, 24), &parent, 1));
+  CToolTipCtrl tip;
+  ASSERT_TRUE(tip.Create(&button));
+  tip.Activate(FALSE);
+  EXPECT_EQ(tip.SetMaxTipWidth(400), -1);
+  EXPECT_EQ(tip.SetMaxTipWidth(300), 400);
+  EXPECT_TRUE(tip.AddTool(&button, "Connect"));
+  EXPECT_EQ(tip.GetToolCount(), 1);
+  MSG m{button.m_hWnd, WM_MOUSEMOVE, 0, 0, 0, {0, 0}};
+  tip.RelayEvent(&m);
+  tip.DestroyWindow();
+}
+
 TEST_F(MfcCtrlsTest, MenuTrackedWithAChooser) {
   CMenu menu;
   ASSERT_TRUE(menu.CreatePopupMenu());

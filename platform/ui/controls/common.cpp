@@ -467,6 +467,8 @@ struct CTool {
 struct CTip {
   std::vector<CTool> tools;
   bool active = true;
+  int maxWidth = -1;
+  MSG lastRelayed{};
 };
 CCtlStates<CTip> g_tips;
 
@@ -509,6 +511,16 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (CTool* tool = FindTool(t, ti)) strcpy(ti->lpszText, tool->text.c_str());
       return 0;
     case TTM_GETTOOLCOUNT: return (LRESULT)t->tools.size();
+    case TTM_SETMAXTIPWIDTH: {
+      int old = t->maxWidth;
+      t->maxWidth = (int)lp;
+      return old;
+    }
+    case TTM_GETMAXTIPWIDTH: return t->maxWidth;
+    case TTM_RELAYEVENT:
+      // Mouse messages of the tools reach the tip here; showing on hover is not offered yet.
+      if (lp) t->lastRelayed = *(const MSG*)lp;
+      return 0;
     case WM_PAINT: {
       CCtlPaint p(h, nullptr);
       CtlFill(p.dc(), p.client, COLOR_INFOBK);
