@@ -1,6 +1,8 @@
 // The adapter manager's profiles in the utility's build: the list's rules, profiles fitted
 // to the region as they load, saving, and the apply road by chip, OS kind and user.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/os/os_facts.h"
 #include "wlanlib/api/AdapterManagerTestRig.h"
@@ -258,6 +260,36 @@ TEST_F(ManagerProfileTest, AFailedRestartIsReportedAndNotLeftPending) {
   EXPECT_EQ((DWORD)WLAN_FAILED, mgr->GetRestartResult());
   EXPECT_TRUE(mgr->GetPreferredAdapterName().IsEmpty()) << "no arrival will use it";
   EXPECT_TRUE(mgr->IsOpen());
+}
+
+// The worker's library call and the UI thread's polling never overlap: a status poll made
+// while the restart is inside the library waits until it has returned.
+std::atomic<bool> g_inRestart{false}, g_pollStarted{false}, g_overlap{false};
+BOOL SerialHook(const char* name, void*, DWORD* result, void*) {
+  if (strcmp(name, "WLanRestartDevice") == 0) {
+    g_inRestart = true;
+    // Stay inside until the UI thread has begun its poll, and then a little longer.
+    while (!g_pollStarted) std::this_thread::yield();
+    for (int i = 0; i < 20000; ++i) std::this_thread::yield();
+    g_inRestart = false;
+    *result = WLAN_OK;
+    return TRUE;
+  }
+  if (g_inRestart) g_overlap = true;
+  return FALSE;
+}
+
+TEST_F(ManagerProfileTest, TheRestartWorkersCallDoesNotOverlapThePolling) {
+  SetAdmin(true);
+  Make();
+  CAdapterManager::SetFlatTrace(SerialHook, nullptr);
+  mgr->ApplyProfile(Named("Home", "Orchard Home"));
+  while (!g_inRestart && mgr->IsRestartPending()) std::this_thread::yield();
+  g_pollStarted = true;
+  mgr->GetConnectionState();
+  mgr->WaitForRestart();
+  EXPECT_FALSE(g_overlap);
+  EXPECT_EQ((DWORD)WLAN_OK, mgr->GetRestartResult());
 }
 
 TEST_F(ManagerProfileTest, UtilitySettingsAndTheHandOverToWindows) {
