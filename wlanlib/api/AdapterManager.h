@@ -295,7 +295,7 @@ int AdapterChangeCallback(DWORD event, const char* deviceName, void* manager);
 // cannot be bound); the main dialog reads it.
 extern BOOL g_bReapplyProfile;
 
-// The calls a flat call names, traced: LIB(WLanGetSsid, h, buf, 40).
+// A flat call made through Lib under its own name: MGR_LIB(WLanGetSsid, h, buf, 40).
 #define MGR_LIB(Name, ...) Lib(#Name, Name, ##__VA_ARGS__)
 
 // The supported adapter descriptions and the accepted PnP id prefixes, in order.
