@@ -318,12 +318,18 @@ DWORD HandleSetOidList(CRequestCall& c) {
   return result;
 }
 
+// The library answers the byte count in place of a result, so 5 could be either: the handle
+// is checked first, and the reply carries a result in block 0 and the returned bytes in
+// block 1 (its length is the count).
 DWORD HandleQueryOid(CRequestCall& c) {
+  DWORD valid = WLanValidateAdapter(c.Handle(), 0);
+  if (valid != WLAN_OK) return valid;
   CScratch buffer;
   DWORD length = std::min<DWORD>(c.Dword(2), kCommandSlotSize);
-  DWORD result = WLanQueryOid(c.Handle(), c.Dword(1), buffer.bytes.data(), length);
-  memcpy(c.Out(1, length), buffer.bytes.data(), length);
-  return result;
+  DWORD bytes = WLanQueryOid(c.Handle(), c.Dword(1), buffer.bytes.data(), length);
+  if (bytes == 0 || bytes > length) return WLAN_FAILED;
+  memcpy(c.Out(1, bytes), buffer.bytes.data(), bytes);
+  return WLAN_OK;
 }
 
 DWORD HandleNetCfgInstanceId(CRequestCall& c) {

@@ -136,6 +136,8 @@ TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
       {56, {Word(h), Word(0)}, 0, {}},
       {56, {Word(h + 1000), Word(0)}, 5, {}},
       {140, {Word(h)}, 0, {}},
+      {142, {Word(h), Word(0x01010102), Word(6)}, 0, {6}},  // the permanent address
+      {142, {Word(h + 1000), Word(0x01010102), Word(6)}, 5, {}},
   };
   for (const Case& c : cases) {
     Reply r = Call(c.code, c.blocks);
