@@ -77,7 +77,10 @@ bool AllDigits(const char* text) {
 }
 
 void SetListText(char* out, const char* subkeyName, const char* description) {
-  snprintf(out, 260, "[%d] %s", atoi(subkeyName), description);
+  // A long description is cut at the field, never past it.
+  CString text;
+  text.Format("[%d] %s", atoi(subkeyName), description);
+  SafeCopy(out, 260, text);
 }
 
 // Steps shared by both enumeration operations: cursor, the entry's texts, the class key
