@@ -178,11 +178,12 @@ constexpr _HANDLER_BINDING kBindings[] = {
 #ifdef WLANLIB_KR740D
     {156, HandleCheckAdapterHandle},
     {157, HandleNextScanResult},
+    {158, HandleNdisDriverVersion},
 #else
     {156, HandleBssCount},
     {157, HandleFailedWithLibrary},
-#endif
     {158, HandleLibraryOnly},
+#endif
     {160, HandleVistaConnect},
     {162, HandleConnectTemporaryProfile},
     {163, HandleStartAdHoc},

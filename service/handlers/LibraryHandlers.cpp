@@ -344,15 +344,30 @@ DWORD HandleLibraryOnly(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_OK 
 DWORD HandleFailedWithLibrary(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_FAILED : (DWORD)WLAN_NOT_OPEN; }
 
 #ifdef WLANLIB_KR740D
-DWORD HandleCheckAdapterHandle(CRequestCall& c) { return WLanCheckAdapterHandle(c.Handle(), nullptr); }
+// Clients read a word after the result whatever the check says.
+DWORD HandleCheckAdapterHandle(CRequestCall& c) {
+  DWORD result = WLanCheckAdapterHandle(c.Handle(), nullptr);
+  c.OutDword(1, 0);
+  return result;
+}
 
+// The reply's length in block 1 and the one-entry result set in block 2; length 0 ends a walk.
 DWORD HandleNextScanResult(CRequestCall& c) {
   CScratch buffer;
   DWORD length = 0;
   DWORD result = WLanGetNextScanResult(c.Handle(), &length, buffer.bytes.data(), kCommandSlotSize);
+  if (result != WLAN_OK) return result;
   if (length > kCommandSlotSize) length = kCommandSlotSize;
-  memcpy(c.Out(1, length), buffer.bytes.data(), length);
+  c.OutDword(1, length);
+  memcpy(c.Out(2, length), buffer.bytes.data(), length);
   return result;
+}
+
+// The version read from the driver when an adapter was last opened (0 before any open).
+DWORD HandleNdisDriverVersion(CRequestCall& c) {
+  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
+  c.OutDword(1, g_dwAdapterDriverVersion);
+  return WLAN_OK;
 }
 #endif
 

@@ -68,6 +68,7 @@ DWORD HandleRegistryRequest(CRequestCall& c);
 #ifdef WLANLIB_KR740D
 DWORD HandleCheckAdapterHandle(CRequestCall& c);
 DWORD HandleNextScanResult(CRequestCall& c);
+DWORD HandleNdisDriverVersion(CRequestCall& c);  // code 158: result 0, u32 version
 #endif
 
 }  // namespace handlers
