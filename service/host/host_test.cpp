@@ -180,8 +180,12 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ASSERT_EQ(reply.Result(), 0u);
   const std::string handle = reply.blocks.at(1);
 
+  ASSERT_TRUE(client.Call(60, {handle}, &reply));  // the driver holds results only after a scan
   ASSERT_TRUE(client.Call(157, {handle}, &reply));
   EXPECT_EQ(reply.Result(), 0u);
+  ASSERT_EQ(reply.blocks.size(), 3u);
+  EXPECT_EQ(reply.blocks[1], WordBlock((DWORD)reply.blocks[2].size()));
+  EXPECT_GT(reply.blocks[2].size(), 12u) << "the first entry";
   ASSERT_TRUE(client.Call(157, {WordBlock(0x4242)}, &reply));
   EXPECT_EQ(reply.Result(), 5u);
 
