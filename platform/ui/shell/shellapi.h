@@ -135,6 +135,9 @@ std::vector<UiTrayIcon> UiTrayIcons();
 // What the tray host does when the user touches the icon: sends its callback message
 // (wParam = id, lParam = mouse message) to its window, as the shell does.
 bool UiTrayMouse(HWND hwnd, UINT id, UINT mouseMsg);
+// True for an icon's stand-in window: a presenter with a system tray docks it there instead
+// of showing it at the screen's corner.
+bool UiIsTrayStandIn(HWND hwnd);
 
 // A menu item as a chooser sees it.
 struct UiMenuItem {

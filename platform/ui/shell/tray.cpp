@@ -3,6 +3,7 @@
 // only recorded: nothing here plays them.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -26,7 +27,8 @@ std::string TipOf(const NOTIFYICONDATAA* d) {
 }
 
 // With a display, each icon also gets a small stand-in window near the screen's bottom-right
-// corner that shows the icon and passes mouse events on as the callback message.
+// corner that shows the icon and passes mouse events on as the callback message. The X11
+// presenter docks it into the desktop's system tray instead when there is one.
 std::map<std::pair<HWND, UINT>, HWND> g_standIns;
 
 LRESULT CALLBACK StandInProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -53,13 +55,15 @@ LRESULT CALLBACK StandInProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
+const char kStandInClass[] = "WdTrayStandIn";
+
 void UpdateStandIn(HWND owner, UINT id, DWORD message) {
   if (!UiMenuWindowsWanted()) return;
   static bool registered = false;
   if (!registered) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = StandInProc;
-    wc.lpszClassName = "WdTrayStandIn";
+    wc.lpszClassName = kStandInClass;
     RegisterClassA(&wc);
     registered = true;
   }
@@ -74,7 +78,7 @@ void UpdateStandIn(HWND owner, UINT id, DWORD message) {
   }
   if (it == g_standIns.end()) {
     int x = GetSystemMetrics(SM_CXSCREEN) - 28 * (int)(g_standIns.size() + 1), y = GetSystemMetrics(SM_CYSCREEN) - 28;
-    HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "WdTrayStandIn", "tray", WS_POPUP | WS_BORDER, x, y, 26,
+    HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kStandInClass, "tray", WS_POPUP | WS_BORDER, x, y, 26,
                              26, nullptr, nullptr, nullptr, nullptr);
     if (!h) return;
     SetPropA(h, "TrayOwner", (HANDLE)owner);
@@ -120,6 +124,11 @@ bool UiTrayMouse(HWND hwnd, UINT id, UINT mouseMsg) {
   }
   SendMessageA(hwnd, cb, id, mouseMsg);
   return true;
+}
+
+bool UiIsTrayStandIn(HWND hwnd) {
+  char name[32] = {};
+  return GetClassNameA(hwnd, name, (int)sizeof(name)) > 0 && strcmp(name, kStandInClass) == 0;
 }
 
 void UiSetTrayListener(UiTrayListener listener) {

@@ -1,6 +1,7 @@
 // Shows surfaces through Xlib on a thread of its own. Drawing threads hand over a copy of
 // the pixels and wake the thread through a pipe; the thread creates, moves, maps and paints
 // X windows, and turns X input into our input messages at the window's screen position.
+// A tray icon's stand-in window goes into the desktop's system tray when one runs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -16,8 +17,10 @@
 
 #include "platform/ui/input.h"
 #include "platform/ui/presenter.h"
+#include "platform/ui/shell/shellapi.h"
 #include "platform/ui/ui_internal.h"
 #include "platform/ui/x11/x11.h"
+#include "platform/ui/x11/x11_tray.h"
 
 namespace sim {
 namespace {
@@ -27,6 +30,8 @@ struct CXWin {
   UiSurfaceView view;
   bool dirty = true;
   bool mapped = false;
+  bool trayAsked = false;  // a tray icon's window: the dock request was tried
+  bool docked = false;     // the system tray holds it, places it and maps it
   int x = 0, y = 0, w = 0, h = 0;
 };
 
@@ -65,6 +70,7 @@ class CX11Presenter : public IUiPresenter {
       return false;
     }
     m_deleteAtom = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
+    m_protocolsAtom = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
     m_thread = std::thread([this] { Run(); });
     return true;
   }
@@ -141,13 +147,23 @@ class CX11Presenter : public IUiPresenter {
         XStoreName(m_dpy, w.xid, UiGetText(entry.first).c_str());
         m_byXid[w.xid] = entry.first;
       }
-      if (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h) {
+      if (!w.docked && (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h)) {
         XMoveResizeWindow(m_dpy, w.xid, v.x, v.y, (unsigned)v.width, (unsigned)v.height);
         w.x = v.x, w.y = v.y, w.w = v.width, w.h = v.height;
       }
       bool show = v.visible && !v.iconic;
-      if (show && !w.mapped) XMapRaised(m_dpy, w.xid);
-      if (!show && w.mapped) XUnmapWindow(m_dpy, w.xid);
+      if (show && !w.trayAsked) {
+        w.trayAsked = true;
+        if (UiIsTrayStandIn(entry.first)) w.docked = X11TrayDock(m_dpy, w.xid);
+      }
+      if (show != w.mapped) {
+        if (w.docked)
+          X11TraySetMapped(m_dpy, w.xid, show);
+        else if (show)
+          XMapRaised(m_dpy, w.xid);
+        else
+          XUnmapWindow(m_dpy, w.xid);
+      }
       w.mapped = show;
       if (show) Paint(w);
     }
@@ -208,7 +224,9 @@ class CX11Presenter : public IUiPresenter {
         break;
       }
       case ClientMessage:
-        if ((Atom)e.xclient.data.l[0] == m_deleteAtom) PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // The tray's embedding messages come here too; only the window manager's close counts.
+        if (e.xclient.message_type == m_protocolsAtom && (Atom)e.xclient.data.l[0] == m_deleteAtom)
+          PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
       default: break;
     }
@@ -234,6 +252,7 @@ class CX11Presenter : public IUiPresenter {
   Display* m_dpy = nullptr;
   int m_wake[2] = {-1, -1};
   Atom m_deleteAtom = 0;
+  Atom m_protocolsAtom = 0;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   std::mutex m_lock;

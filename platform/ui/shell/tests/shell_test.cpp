@@ -197,6 +197,8 @@ TEST_F(ShellTest, WithADisplayEachIconHasAStandInWindow) {
   HWND standIn = FindWindowA("WdTrayStandIn", nullptr);
   ASSERT_NE(standIn, nullptr);
   EXPECT_TRUE(IsWindowVisible(standIn));
+  EXPECT_TRUE(sim::UiIsTrayStandIn(standIn));  // what a presenter docks into a system tray
+  EXPECT_FALSE(sim::UiIsTrayStandIn(wnd));
   ui.Click(standIn);
   EXPECT_NE(std::find(seen.begin(), seen.end(), "tray:0:" + std::to_string(WM_LBUTTONDOWN)), seen.end());
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));

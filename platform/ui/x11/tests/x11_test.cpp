@@ -3,11 +3,6 @@
 // captured to PNG. Skips when Xvfb or xdotool is missing or the server does not come up;
 // every wait is bounded and every process started here is ended here.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -16,105 +11,14 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
+#include "platform/ui/x11/tests/x11_child.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
-
-bool OnPath(const char* tool) {
-  std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-  return system(cmd.c_str()) == 0;
-}
-
-// A child process with its stdout readable line by line.
-struct CChild {
-  pid_t pid = -1;
-  int out = -1;
-  std::string buffered;
-
-  bool Start(const std::vector<std::string>& argv, const std::string& display, bool capture) {
-    int fds[2] = {-1, -1};
-    if (capture && pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      setpgid(0, 0);
-      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-      unsetenv("UI_HEADLESS");
-      int devnull = open("/dev/null", O_RDWR);
-      dup2(capture ? fds[1] : devnull, 1);
-      dup2(devnull, 2);
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    if (capture) {
-      close(fds[1]);
-      out = fds[0];
-    }
-    return true;
-  }
-
-  // The next line of output, waiting at most timeoutMs in all.
-  bool ReadLine(std::string* line, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 100) {
-      size_t nl = buffered.find('\n');
-      if (nl != std::string::npos) {
-        *line = buffered.substr(0, nl);
-        buffered.erase(0, nl + 1);
-        return true;
-      }
-      pollfd p{out, POLLIN, 0};
-      if (poll(&p, 1, 100) > 0) {
-        char buf[256];
-        ssize_t n = read(out, buf, sizeof(buf));
-        if (n <= 0) return false;
-        buffered.append(buf, (size_t)n);
-      }
-    }
-    return false;
-  }
-
-  // Waits for the process to end by itself (bounded); false when it did not.
-  bool WaitExit(int timeoutMs, int* status) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-      if (waitpid(pid, status, WNOHANG) == pid) {
-        pid = -1;
-        return true;
-      }
-      poll(nullptr, 0, 50);
-    }
-    return false;
-  }
-
-  void Stop() {
-    if (out >= 0) close(out);
-    out = -1;
-    if (pid <= 0) return;
-    kill(-pid, SIGTERM);
-    int status = 0;
-    if (!WaitExit(3000, &status)) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
-    pid = -1;
-  }
-  ~CChild() { Stop(); }
-};
-
-// A display number with no server and no lock file.
-int FreeDisplay() {
-  for (int n = 91; n < 140; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) != 0 && access(sock.c_str(), F_OK) != 0) return n;
-  }
-  return -1;
-}
+using namespace x11test;
 
 uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
