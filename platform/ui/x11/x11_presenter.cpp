@@ -200,9 +200,17 @@ class CX11Presenter : public IUiPresenter {
       ox = w->second.view.x;
       oy = w->second.view.y;
       if (e.type == Expose) w->second.dirty = true;
+      // A tray that goes away hands its icons back to the root: the icon returns to its corner.
+      if (e.type == ReparentNotify && w->second.docked && e.xreparent.parent == DefaultRootWindow(m_dpy)) {
+        w->second.docked = false;
+        w->second.mapped = false;
+        w->second.w = 0;  // placed again
+        w->second.dirty = true;
+      }
     }
     switch (e.type) {
-      case Expose: Apply(); break;
+      case Expose:
+      case ReparentNotify: Apply(); break;
       case ButtonPress:
       case ButtonRelease: {
         bool down = e.type == ButtonPress;

@@ -1,7 +1,8 @@
 // Tray icons under a real X server, with the presenter in this process. A fake system tray
 // (our own X connection owning the screen's tray selection) receives the dock request,
-// embeds the icon's window and sees it painted, clicked and destroyed; with no tray the icon
-// keeps its small window at the screen's corner. Skips when Xvfb or xdotool is missing.
+// embeds the icon's window and sees it painted, clicked and destroyed; with no tray, or once
+// the tray is gone, the icon has its small window at the screen's corner. Skips when Xvfb or
+// xdotool is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,12 +117,14 @@ class TrayX11Test : public ::testing::Test {
     return false;
   }
 
-  // The next event on the test's connection for which `want` holds, waiting at most timeoutMs.
-  bool NextEvent(XEvent* e, const std::function<bool(const XEvent&)>& want, int timeoutMs) {
+  // The next event on the connection (the test's by default) for which `want` holds, waiting
+  // at most timeoutMs.
+  bool NextEvent(XEvent* e, const std::function<bool(const XEvent&)>& want, int timeoutMs, Display* on = nullptr) {
+    if (!on) on = dpy;
     return PumpUntil(
         [&] {
-          while (XPending(dpy)) {
-            XNextEvent(dpy, e);
+          while (XPending(on)) {
+            XNextEvent(on, e);
             if (want(*e)) return true;
           }
           return false;
@@ -144,33 +147,47 @@ class TrayX11Test : public ::testing::Test {
            click.WaitExit(10000, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  // A fake system tray on the connection: owns the tray selection for screen 0 and offers a
+  // 40x40 box at (900, 700) to embed into.
+  Window StartTray(Display* on) {
+    Window tray = XCreateSimpleWindow(on, DefaultRootWindow(on), 900, 700, 40, 40, 0, 0, 0);
+    XSelectInput(on, tray, SubstructureNotifyMask);
+    XMapWindow(on, tray);
+    Atom selection = XInternAtom(on, "_NET_SYSTEM_TRAY_S0", False);
+    XSetSelectionOwner(on, selection, tray, CurrentTime);
+    XSync(on, False);
+    return XGetSelectionOwner(on, selection) == tray ? tray : 0;
+  }
+
+  // The icon window a dock request names (0: no request came).
+  Window AwaitDockRequest(Display* on, Window tray) {
+    XEvent e{};
+    if (!NextEvent(&e, [&](const XEvent& x) { return x.type == ClientMessage && x.xclient.window == tray; }, 10000, on))
+      return 0;
+    EXPECT_EQ(e.xclient.message_type, XInternAtom(on, "_NET_SYSTEM_TRAY_OPCODE", False));
+    EXPECT_EQ(e.xclient.format, 32);
+    EXPECT_EQ(e.xclient.data.l[1], 0) << "not a dock request";
+    return (Window)e.xclient.data.l[2];
+  }
+
+  // Embeds the icon as a tray does: into the box, then mapped.
+  void Embed(Display* on, Window tray, Window icon) {
+    XReparentWindow(on, icon, tray, 2, 2);
+    XMapWindow(on, icon);
+    XSync(on, False);
+  }
+
   bool Saw(LPARAM mouseMsg) { return std::find(mouse.begin(), mouse.end(), mouseMsg) != mouse.end(); }
 };
 
 TEST_F(TrayX11Test, IconIsDockedIntoTheTrayPaintedClickedAndUndockedOnDelete) {
-  // The fake tray: owns the selection for screen 0 and offers a box to embed into.
-  Window root = DefaultRootWindow(dpy);
-  Window tray = XCreateSimpleWindow(dpy, root, 900, 700, 40, 40, 0, 0, 0);
-  XSelectInput(dpy, tray, SubstructureNotifyMask);
-  XMapWindow(dpy, tray);
-  Atom selection = XInternAtom(dpy, "_NET_SYSTEM_TRAY_S0", False);
-  XSetSelectionOwner(dpy, selection, tray, CurrentTime);
-  ASSERT_EQ(XGetSelectionOwner(dpy, selection), tray);
-  XSync(dpy, False);
-
+  Window tray = StartTray(dpy);
+  ASSERT_NE(tray, 0u);
   ASSERT_TRUE(sim::UiX11Start(display.c_str()));
   NOTIFYICONDATAA d = Data();
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
-
-  Atom opcode = XInternAtom(dpy, "_NET_SYSTEM_TRAY_OPCODE", False);
-  XEvent e{};
-  ASSERT_TRUE(NextEvent(&e, [&](const XEvent& x) { return x.type == ClientMessage && x.xclient.window == tray; }, 10000))
-      << "no dock request reached the tray";
-  EXPECT_EQ(e.xclient.message_type, opcode);
-  EXPECT_EQ(e.xclient.format, 32);
-  EXPECT_EQ(e.xclient.data.l[1], 0) << "not a dock request";
-  Window iconWin = (Window)e.xclient.data.l[2];
-  ASSERT_NE(iconWin, 0u);
+  Window iconWin = AwaitDockRequest(dpy, tray);
+  ASSERT_NE(iconWin, 0u) << "no dock request reached the tray";
 
   // The icon speaks embedding version 0 and asks to be mapped, and has not shown itself at
   // the root: mapping is the tray's business.
@@ -191,9 +208,7 @@ TEST_F(TrayX11Test, IconIsDockedIntoTheTrayPaintedClickedAndUndockedOnDelete) {
   EXPECT_EQ(wa.map_state, IsUnmapped);
 
   // Embedded as a tray does it: the icon is drawn inside the tray's box.
-  XReparentWindow(dpy, iconWin, tray, 2, 2);
-  XMapWindow(dpy, iconWin);
-  XSync(dpy, False);
+  Embed(dpy, tray, iconWin);
   const int ix = 900 + 2 + 1 + 4 + 8, iy = 700 + 2 + 1 + 4 + 8;  // box, border, icon offset, icon centre
   ASSERT_TRUE(PumpUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000)) << "the icon is not drawn in the tray";
 
@@ -203,8 +218,31 @@ TEST_F(TrayX11Test, IconIsDockedIntoTheTrayPaintedClickedAndUndockedOnDelete) {
 
   // Deleting the icon destroys its window, which takes it out of the tray.
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
+  XEvent e{};
   EXPECT_TRUE(NextEvent(&e, [&](const XEvent& x) { return x.type == DestroyNotify && x.xdestroywindow.window == iconWin; },
                         10000));
+}
+
+TEST_F(TrayX11Test, WhenTheTrayGoesTheDockedIconReturnsToTheCorner) {
+  // The tray on a connection of its own, so it can go away as a crashed tray would; the
+  // server then hands the icon, which the tray kept in its save-set, back to the root.
+  Display* trayDpy = XOpenDisplay(display.c_str());
+  ASSERT_NE(trayDpy, nullptr);
+  Window tray = StartTray(trayDpy);
+  ASSERT_NE(tray, 0u);
+  ASSERT_TRUE(sim::UiX11Start(display.c_str()));
+  NOTIFYICONDATAA d = Data();
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
+  Window iconWin = AwaitDockRequest(trayDpy, tray);
+  ASSERT_NE(iconWin, 0u);
+  XAddToSaveSet(trayDpy, iconWin);
+  Embed(trayDpy, tray, iconWin);
+  XCloseDisplay(trayDpy);
+
+  const int ix = 1024 - 28 + 1 + 4 + 8, iy = 768 - 28 + 1 + 4 + 8;
+  ASSERT_TRUE(PumpUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000)) << "the icon is not back at the corner";
+  ASSERT_TRUE(Click(ix, iy, 1));
+  EXPECT_TRUE(PumpUntil([&] { return Saw(WM_LBUTTONDOWN) && Saw(WM_LBUTTONUP); }, 10000));
 }
 
 TEST_F(TrayX11Test, WithoutATrayTheIconKeepsItsWindowAtTheCorner) {
