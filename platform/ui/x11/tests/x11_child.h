@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,12 +97,22 @@ struct CChild {
   ~CChild() { Stop(); }
 };
 
-// A display number with no server and no lock file.
+// A display number with no server and no lock file, claimed for this process: display
+// tests run in parallel processes, and two that saw the same number free would start two
+// servers on it. The claim is an flock held until the process ends.
 inline int FreeDisplay() {
   for (int n = 91; n < 140; ++n) {
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) != 0 && access(sock.c_str(), F_OK) != 0) return n;
+    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
+    std::string claim = "/tmp/wd-x11-display-" + std::to_string(n) + ".claim";
+    int fd = open(claim.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      continue;
+    }
+    return n;  // fd stays open: the claim lasts for the process
   }
   return -1;
 }
