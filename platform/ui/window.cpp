@@ -734,17 +734,24 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
   return old;
 }
 
+// The window's extra bytes at index, when a LONG fits there; call under the UI lock.
+static BYTE* ExtraLongSlot(HWND hwnd, int index) {
+  CWindowRec* w = CheckWindow(hwnd);
+  if (!w) return nullptr;
+  if ((size_t)index + sizeof(LONG) > w->extra.size()) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return nullptr;
+  }
+  return w->extra.data() + index;
+}
+
 LONG GetWindowLongA(HWND hwnd, int index) {
   if (index >= 0) {
     std::lock_guard<std::recursive_mutex> lock(UiLock());
-    CWindowRec* w = CheckWindow(hwnd);
-    if (!w) return 0;
-    if ((size_t)index + sizeof(LONG) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
+    BYTE* slot = ExtraLongSlot(hwnd, index);
+    if (!slot) return 0;
     LONG v;
-    memcpy(&v, w->extra.data() + index, sizeof(v));
+    memcpy(&v, slot, sizeof(v));
     return v;
   }
   return (LONG)GetWindowLongPtrA(hwnd, index);
@@ -753,15 +760,11 @@ LONG GetWindowLongA(HWND hwnd, int index) {
 LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
   if (index >= 0) {
     std::lock_guard<std::recursive_mutex> lock(UiLock());
-    CWindowRec* w = CheckWindow(hwnd);
-    if (!w) return 0;
-    if ((size_t)index + sizeof(LONG) > w->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
+    BYTE* slot = ExtraLongSlot(hwnd, index);
+    if (!slot) return 0;
     LONG old;
-    memcpy(&old, w->extra.data() + index, sizeof(old));
-    memcpy(w->extra.data() + index, &value, sizeof(value));
+    memcpy(&old, slot, sizeof(old));
+    memcpy(slot, &value, sizeof(value));
     return old;
   }
   return (LONG)SetWindowLongPtrA(hwnd, index, (LONG_PTR)value);

@@ -385,6 +385,10 @@ class CAdapter {
   bool QueryInfo(DWORD oid, void* data, DWORD length, DWORD* bytesDone = nullptr);
   // A set that counts as done when the transport succeeded.
   bool SetInfo(DWORD oid, const void* data, DWORD length);
+  // A 32-bit OID word: *out is written only when the query succeeded; 0 or 1.
+  DWORD QueryWordOid(DWORD oid, DWORD* out);
+  // Sets a 32-bit OID word; 0 or 1.
+  DWORD SetWordOid(DWORD oid, DWORD value);
 
   _OID_REQUEST m_request;           // the one request block
   CCountryTable m_countryTable;     // 99 rows after construction

@@ -165,51 +165,44 @@ DWORD CAdapter::SetChannel(DWORD channel) {
 
 // ---- one-word values ---------------------------------------------------------------
 
-namespace {
-
 // The getters and setters of a single u32 OID share one shape.
-DWORD QueryWord(bool ok, DWORD value, DWORD* out) {
-  if (!ok) return WLAN_FAILED;
-  *out = value;
+DWORD CAdapter::QueryWordOid(DWORD oid, DWORD* out) {
+  DWORD v = 0;
+  if (!QueryInfo(oid, &v, sizeof(v))) return WLAN_FAILED;
+  *out = v;
   return WLAN_OK;
 }
 
-}  // namespace
+DWORD CAdapter::SetWordOid(DWORD oid, DWORD value) {
+  return SetInfo(oid, &value, sizeof(value)) ? WLAN_OK : WLAN_FAILED;
+}
 
 DWORD CAdapter::GetFragmentationThreshold(DWORD* value) {
-  DWORD v = 0;
-  bool ok = QueryInfo(OID_802_11_FRAGMENTATION_THRESHOLD, &v, sizeof(v));
-  return QueryWord(ok, v, value);
+  return QueryWordOid(OID_802_11_FRAGMENTATION_THRESHOLD, value);
 }
 
 DWORD CAdapter::SetFragmentationThreshold(DWORD value) {
-  return SetInfo(OID_802_11_FRAGMENTATION_THRESHOLD, &value, sizeof(value)) ? WLAN_OK : WLAN_FAILED;
+  return SetWordOid(OID_802_11_FRAGMENTATION_THRESHOLD, value);
 }
 
 DWORD CAdapter::GetRtsThreshold(DWORD* value) {
-  DWORD v = 0;
-  bool ok = QueryInfo(OID_802_11_RTS_THRESHOLD, &v, sizeof(v));
-  return QueryWord(ok, v, value);
+  return QueryWordOid(OID_802_11_RTS_THRESHOLD, value);
 }
 
 DWORD CAdapter::SetRtsThreshold(DWORD value) {
-  return SetInfo(OID_802_11_RTS_THRESHOLD, &value, sizeof(value)) ? WLAN_OK : WLAN_FAILED;
+  return SetWordOid(OID_802_11_RTS_THRESHOLD, value);
 }
 
 DWORD CAdapter::GetPowerMode(DWORD* mode) {
-  DWORD v = 0;
-  bool ok = QueryInfo(OID_802_11_POWER_MODE, &v, sizeof(v));
-  return QueryWord(ok, v, mode);
+  return QueryWordOid(OID_802_11_POWER_MODE, mode);
 }
 
 DWORD CAdapter::SetPowerMode(DWORD mode) {
-  return SetInfo(OID_802_11_POWER_MODE, &mode, sizeof(mode)) ? WLAN_OK : WLAN_FAILED;
+  return SetWordOid(OID_802_11_POWER_MODE, mode);
 }
 
 DWORD CAdapter::GetMediaConnectStatus(DWORD* status) {
-  DWORD v = 0;
-  bool ok = QueryInfo(OID_GEN_MEDIA_CONNECT_STATUS, &v, sizeof(v));
-  return QueryWord(ok, v, status);
+  return QueryWordOid(OID_GEN_MEDIA_CONNECT_STATUS, status);
 }
 
 // An unknown status is a failure, not a code the caller would misread.
