@@ -25,10 +25,8 @@ COffscreenDC::COffscreenDC(CDC *target) : m_pTarget(target) {
 
 COffscreenDC::~COffscreenDC() {
   if (m_bOffscreen) {
-    m_pTarget->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(),
-                      this, m_rect.left, m_rect.top, SRCCOPY);
-    if (m_hOldBitmap)
-      ::SelectObject(m_hDC, m_hOldBitmap);
+    m_pTarget->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top, SRCCOPY);
+    if (m_hOldBitmap) ::SelectObject(m_hDC, m_hOldBitmap);
     DeleteDC();
   } else {
     m_hDC = m_hAttribDC = nullptr;

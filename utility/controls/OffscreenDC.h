@@ -7,7 +7,7 @@
 #include "platform/mfc/cdc.h"
 
 class COffscreenDC : public CDC {
-public:
+ public:
   explicit COffscreenDC(CDC *target);
   ~COffscreenDC() override;
   COffscreenDC(const COffscreenDC &) = delete;
@@ -17,7 +17,7 @@ public:
   BOOL IsOffscreen() const { return m_bOffscreen; }
   const CRect &GetTargetClip() const { return m_rect; }
 
-private:
+ private:
   CDC *m_pTarget;
   CRect m_rect;
   CBitmap m_bitmap;

@@ -8,8 +8,7 @@ ON_WM_NCACTIVATE()
 ON_WM_NCPAINT()
 END_MESSAGE_MAP()
 
-CSkinDialog::CSkinDialog(UINT idTemplate, CWnd *parent)
-    : CDialog(idTemplate, parent) {}
+CSkinDialog::CSkinDialog(UINT idTemplate, CWnd *parent) : CDialog(idTemplate, parent) {}
 
 void CSkinDialog::AddStretchedControl(CWnd *wnd) { m_stretched.Add(wnd); }
 
@@ -26,26 +25,22 @@ CRect CSkinDialog::RectInParent(CWnd *wnd) const {
   CRect r;
   wnd->GetWindowRect(&r);
   CWnd *parent = (wnd->GetStyle() & WS_CHILD) ? wnd->GetParent() : nullptr;
-  if (parent)
-    parent->ScreenToClient(&r);
+  if (parent) parent->ScreenToClient(&r);
   return r;
 }
 
 void CSkinDialog::Shift(int dy) {
   for (CWnd *wnd : m_moved) {
-    if (!wnd || !wnd->GetSafeHwnd())
-      continue;
+    if (!wnd || !wnd->GetSafeHwnd()) continue;
     CRect r = RectInParent(wnd);
     wnd->MoveWindow(r.left, r.top + dy, r.Width(), r.Height(), FALSE);
   }
   for (CWnd *wnd : m_stretched) {
-    if (!wnd || !wnd->GetSafeHwnd())
-      continue;
+    if (!wnd || !wnd->GetSafeHwnd()) continue;
     CRect r = RectInParent(wnd);
     wnd->MoveWindow(r.left, r.top, r.Width(), r.Height() + dy, FALSE);
   }
-  if (!GetSafeHwnd())
-    return;
+  if (!GetSafeHwnd()) return;
   CRect self = RectInParent(this);
   MoveWindow(self.left, self.top, self.Width(), self.Height() + dy, TRUE);
   Invalidate(TRUE);

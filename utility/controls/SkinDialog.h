@@ -8,7 +8,7 @@
 #include "platform/mfc/cdialog.h"
 
 class CSkinDialog : public CDialog {
-public:
+ public:
   CSkinDialog(UINT idTemplate, CWnd *parent);
 
   // The lists do not own the windows; they must outlive the dialog's use of
@@ -21,12 +21,12 @@ public:
   void Collapse() { Shift(-m_nCollapseHeight); }
   void SetCaptionText(LPCTSTR text) { SetWindowText(text); }
 
-protected:
+ protected:
   BOOL OnNcActivate(BOOL active);
   void OnNcPaint();
   DECLARE_MESSAGE_MAP()
 
-private:
+ private:
   // Moves the moved controls and the stretched controls' bottoms by dy, then
   // resizes the window by dy at its own top-left.
   void Shift(int dy);

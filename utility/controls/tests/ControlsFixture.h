@@ -13,12 +13,11 @@
 #include "platform/ui/test/harness.h"
 
 inline void PrintTo(const CRect &r, std::ostream *os) {
-  *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom
-      << ")";
+  *os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
 
 class ControlsTest : public ::testing::Test {
-protected:
+ protected:
   sim::CScopedTestMachine machine;
   CScopedVirtualClock clock;
   sim::CUiHarness ui;
@@ -27,9 +26,7 @@ protected:
   void Register(const char *text) {
     sim::UiResourceSet set;
     std::string err;
-    ASSERT_TRUE(sim::UiParseResources(
-        text, std::string(WD_SOURCE_DIR) + "/utility/res", &set, &err))
-        << err;
+    ASSERT_TRUE(sim::UiParseResources(text, std::string(WD_SOURCE_DIR) + "/utility/res", &set, &err)) << err;
     sim::UiRegisterResources(inst, set);
   }
   void SetUp() override { sim::UiRegisterControls(); }

@@ -23,17 +23,15 @@ END
 )";
 
 class CHelpDlg : public CSkinDialog {
-public:
-  explicit CHelpDlg(UINT id, CWnd *parent = nullptr)
-      : CSkinDialog(id, parent) {}
+ public:
+  explicit CHelpDlg(UINT id, CWnd *parent = nullptr) : CSkinDialog(id, parent) {}
 };
 
 CRect InParent(HWND child) {
   CRect r;
   GetWindowRect(child, &r);
   HWND parent = GetParent(child);
-  if (parent && (GetWindowLongA(child, GWL_STYLE) & WS_CHILD))
-    MapWindowPoints(nullptr, parent, (LPPOINT)&r, 2);
+  if (parent && (GetWindowLongA(child, GWL_STYLE) & WS_CHILD)) MapWindowPoints(nullptr, parent, (LPPOINT)&r, 2);
   return r;
 }
 
@@ -45,8 +43,7 @@ TEST_F(SkinDialogTest, ExpandAndCollapseMoveAndStretchTheRegisteredControls) {
   CHelpDlg dlg(500);
   ASSERT_TRUE(dlg.Create(500));
   dlg.SetWindowPos(nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  HWND button = ui.Control(dlg, 1001), help = ui.Control(dlg, 1002),
-       status = ui.Control(dlg, 1003);
+  HWND button = ui.Control(dlg, 1001), help = ui.Control(dlg, 1002), status = ui.Control(dlg, 1003);
   CWnd *moved = CWnd::FromHandle(status);
   CWnd *stretched = CWnd::FromHandle(help);
   dlg.AddMovedControl(moved);
@@ -59,13 +56,12 @@ TEST_F(SkinDialogTest, ExpandAndCollapseMoveAndStretchTheRegisteredControls) {
   dlg.Expand();
   CRect w1;
   dlg.GetWindowRect(&w1);
-  EXPECT_EQ(InParent(status),
-            CRect(s0.left, s0.top + 126, s0.right, s0.bottom + 126));
+  EXPECT_EQ(InParent(status), CRect(s0.left, s0.top + 126, s0.right, s0.bottom + 126));
   EXPECT_EQ(InParent(help), CRect(h0.left, h0.top, h0.right, h0.bottom + 126));
-  EXPECT_EQ(InParent(button), b0); // not registered: stays
+  EXPECT_EQ(InParent(button), b0);  // not registered: stays
   EXPECT_EQ(w1, CRect(w0.left, w0.top, w0.right, w0.bottom + 126));
 
-  dlg.Expand(); // no state kept: a second Expand moves again
+  dlg.Expand();  // no state kept: a second Expand moves again
   EXPECT_EQ(InParent(status).top, s0.top + 252);
   dlg.Collapse();
   dlg.Collapse();
@@ -81,8 +77,7 @@ TEST_F(SkinDialogTest, ExpandAndCollapseMoveAndStretchTheRegisteredControls) {
   AfxSetResourceHandle(nullptr);
 }
 
-TEST_F(SkinDialogTest,
-       ZeroHeightRepaintsOnlyAndAChildPageKeepsItsPlaceInItsParent) {
+TEST_F(SkinDialogTest, ZeroHeightRepaintsOnlyAndAChildPageKeepsItsPlaceInItsParent) {
   Register(kTemplate);
   AfxSetResourceHandle(inst);
   CHelpDlg main(500);
@@ -95,13 +90,13 @@ TEST_F(SkinDialogTest,
   ui.PumpUntilIdle();
 
   const CRect p0 = InParent(page);
-  page.Expand(); // height 0: nothing moves, but the page is repainted
+  page.Expand();  // height 0: nothing moves, but the page is repainted
   EXPECT_EQ(InParent(page), p0);
   EXPECT_TRUE(GetUpdateRect(page, nullptr, FALSE));
   ui.PumpUntilIdle();
 
   page.SetCollapseHeight(20);
-  page.Expand(); // no registered controls: only the page's own height changes
+  page.Expand();  // no registered controls: only the page's own height changes
   EXPECT_EQ(InParent(page), CRect(p0.left, p0.top, p0.right, p0.bottom + 20));
   page.DestroyWindow();
   main.DestroyWindow();
@@ -120,16 +115,14 @@ TEST(OffscreenDCTest, DrawsOffscreenUntilDestroyedAndStraightOntoAPrinter) {
     COffscreenDC off(&target);
     EXPECT_TRUE(off.IsOffscreen());
     EXPECT_EQ(off.GetTargetClip(), CRect(10, 5, 30, 25));
-    off.FillSolidRect(12, 6, 4, 4, RGB(200, 0, 0)); // target coordinates
+    off.FillSolidRect(12, 6, 4, 4, RGB(200, 0, 0));  // target coordinates
     EXPECT_EQ(target.GetPixel(12, 6), RGB(255, 255, 255));
   }
   EXPECT_EQ(target.GetPixel(12, 6), RGB(200, 0, 0));
   EXPECT_EQ(target.GetPixel(15, 9), RGB(200, 0, 0));
-  EXPECT_EQ(target.GetPixel(16, 10),
-            RGB(0, 0, 0)); // the rest of the clip box: the fresh bitmap
+  EXPECT_EQ(target.GetPixel(16, 10), RGB(0, 0, 0));  // the rest of the clip box: the fresh bitmap
   target.SelectClipRgn(nullptr);
-  EXPECT_EQ(target.GetPixel(5, 5),
-            RGB(255, 255, 255)); // outside the clip box: untouched
+  EXPECT_EQ(target.GetPixel(5, 5), RGB(255, 255, 255));  // outside the clip box: untouched
   target.SelectObject(old);
   target.DeleteDC();
 
@@ -140,11 +133,10 @@ TEST(OffscreenDCTest, DrawsOffscreenUntilDestroyedAndStraightOntoAPrinter) {
     EXPECT_FALSE(off.IsOffscreen());
     EXPECT_EQ(off.m_hDC, printer.m_hDC);
     off.FillSolidRect(1, 1, 2, 2, RGB(0, 0, 255));
-    EXPECT_EQ(printer.GetPixel(1, 1),
-              RGB(0, 0, 255)); // at once, not at the end
+    EXPECT_EQ(printer.GetPixel(1, 1), RGB(0, 0, 255));  // at once, not at the end
   }
-  EXPECT_NE(printer.m_hDC, nullptr); // the shared handle stays the printer's
+  EXPECT_NE(printer.m_hDC, nullptr);  // the shared handle stays the printer's
   printer.DeleteDC();
 }
 
-} // namespace
+}  // namespace
