@@ -240,6 +240,8 @@ void Drop(HWND h, CCombo* c, bool down, bool accepted) {
     int ih = (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0);
     SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, n * ih + 2, SWP_NOACTIVATE);
     ShowWindow(c->list, SW_SHOWNA);
+    // Windows paints the dropped list at once, before CB_SHOWDROPDOWN returns.
+    UpdateWindow(c->list);
     SetCapture(c->list);
     c->dropped = true;
   } else {
