@@ -80,7 +80,10 @@ int ItemHeight(HWND h, CListBox* l) {
 void PaintList(HWND h, CListBox* l) {
   CCtlPaint p(h, l->font);
   HDC dc = p.dc();
-  FillRect(dc, &p.client, CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
+  // A combo's list asks its combo for colours, as Windows' list does (its owner is the
+  // combo's top-level window, which knows nothing of it).
+  HBRUSH brush = l->combo ? (HBRUSH)SendMessageA(l->combo, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)h) : nullptr;
+  FillRect(dc, &p.client, brush ? brush : CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
   int ih = ItemHeight(h, l);
   for (int i = l->top; i < (int)l->items.size(); ++i) {
     RECT r{p.client.left, (i - l->top) * ih, p.client.right, (i - l->top + 1) * ih};
@@ -368,6 +371,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SETEXTENDEDUI:
     case CB_SETDROPPEDWIDTH: return 0;
     case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, (PCOMBOBOXINFO)lp);
+    case WM_CTLCOLORLISTBOX:
+      // The dropped list's colour request goes on to the combo's parent, as on Windows.
+      if (HWND target = CtlNotifyTarget(h))
+        if (LRESULT brush = SendMessageA(target, msg, wp, lp)) return brush;
+      return DefWindowProcA(h, msg, wp, lp);
     case WM_COMMAND:
       if ((HWND)lp == c->edit) {
         if (HIWORD(wp) == EN_CHANGE) {
