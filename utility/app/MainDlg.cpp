@@ -50,7 +50,7 @@ CMainDlg::~CMainDlg() {
     m_sockReach = INVALID_SOCKET;
   }
   if (m_hLogoOld) m_logoDC.SelectObject(m_hLogoOld);
-  delete m_pFindNetwork;
+  DeleteFindNetworkButton();
   if (g_pMainDlg == this) {
     g_pMainDlg = nullptr;
     g_pAdapterManager = nullptr;

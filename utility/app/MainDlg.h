@@ -24,25 +24,7 @@
 #include "platform/mfc/cmenu.h"
 #include "platform/winsock/winsock2.h"
 #include "utility/app/UtilityGlobals.h"
-#if __has_include("utility/controls/SkinDialog.h")
 #include "utility/controls/SkinDialog.h"
-#else
-// Until the controls library is here: the dialog base without its collapsible area.
-class CSkinDialog : public CDialog {
- public:
-  CSkinDialog(UINT idTemplate, CWnd* parent) : CDialog(idTemplate, parent) {}
-  void AddStretchedControl(CWnd*) {}
-  void AddMovedControl(CWnd*) {}
-  void SetCollapseHeight(int pixels) { m_nCollapseHeight = pixels; }
-  int GetCollapseHeight() const { return m_nCollapseHeight; }
-  void Expand() {}
-  void Collapse() {}
-  void SetCaptionText(LPCTSTR text) { SetWindowText(text); }
-
- private:
-  int m_nCollapseHeight = 0;
-};
-#endif
 
 class CSettingsPage;
 class CSiteSurveyPage;
@@ -297,6 +279,7 @@ class CMainDlg : public CSkinDialog {
   void AdHocAccelerator(UINT command);
   BOOL RunSaveChangesPrompt();
   void AttachFindNetworkButton();
+  void DeleteFindNetworkButton();
   void StyleFindNetworkButton();
   CWnd* FindNetworkWnd() const;
   void CreateValidatePopup();

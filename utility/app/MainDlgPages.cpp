@@ -137,6 +137,7 @@ void CMainDlg::AdHocAccelerator(UINT) {}
 BOOL CMainDlg::RunSaveChangesPrompt() { return FALSE; }
 void CMainDlg::ShowValidatePopup(BOOL) {}
 void CMainDlg::AttachFindNetworkButton() {}
+void CMainDlg::DeleteFindNetworkButton() { m_pFindNetwork = nullptr; }
 void CMainDlg::StyleFindNetworkButton() {}
 CWnd* CMainDlg::FindNetworkWnd() const { return GetDlgItem(IDC_FIND_NETWORK); }
 void CMainDlg::CreateValidatePopup() {}
