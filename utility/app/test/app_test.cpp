@@ -1,5 +1,8 @@
 // The utility started on a seeded machine, with and without its adapter and "-HIDE": its
 // window, first tab, help area, caption, tray icon and the "not inserted" notice.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/ui/controls/commctrl.h"
 #include "utility/app/test/MainDlgFixture.h"
 
@@ -149,6 +152,44 @@ TEST_F(MainDlgTabs, CloseAndEscapeHideToTheTray) {
   ui.Key(VK_ESCAPE);
   EXPECT_FALSE(ui.Visible(Main()));
   EXPECT_FALSE(dlg->IsHelpOpen()) << "hiding closes the help area";
+}
+
+}  // namespace
+
+namespace {
+
+// A second start on the same machine: it only posts to this copy, which comes to the front
+// on its first tab; with "ConnectWizard" the wizard's turn comes 2 s later.
+class SecondStart : public CMainDlgFixture {
+ protected:
+  // Runs wavedesk with the word to its end while this copy handles what it posts.
+  int RunSecondCopy(const char* word) {
+    std::string cmd = "SIMHOST_ROOT=" + wdtest::ShellQuote(m_root) + " UI_HEADLESS=1 " +
+                      wdtest::ShellQuote(wdtest::BinaryPath("wavedesk")) + " " + word + " >/dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    int rc = pclose(p);
+    for (int i = 0; i < 200 && !ui.Visible(Main()); ++i) {
+      ui.PumpUntilIdle();
+      usleep(10000);
+    }
+    ui.PumpUntilIdle();
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+};
+
+TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
+  ASSERT_NE(mutex, nullptr);
+  Start("-HIDE");
+  ui.Advance(20);
+  ASSERT_FALSE(ui.Visible(Main()));
+  uint64_t before = MachineClock().NowMs();
+  EXPECT_EQ(RunSecondCopy("connectwizard"), 0);
+  EXPECT_TRUE(ui.Visible(Main()));
+  EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
+  EXPECT_GE(MachineClock().NowMs() - before, 2000u) << "the wizard waits 2 s first";
+  CloseHandle(mutex);
 }
 
 }  // namespace
