@@ -67,6 +67,12 @@ namespace sim {
 // that is null makes GetProcAddress fail as for a missing name.
 using ModuleExportFn = FARPROC (*)(const char* exportName);
 void OsRegisterModule(const char* name, ModuleExportFn lookup);
+// Where LoadLibraryA goes for a name no facility registered (the UI's data-only resource
+// bundles): load answers a handle or nullptr (setting the last error); free answers whether
+// the handle was one of its own.
+using ModuleLoadFn = HMODULE (*)(const char* name);
+using ModuleFreeFn = bool (*)(HMODULE module);
+void OsSetModuleLoader(ModuleLoadFn load, ModuleFreeFn free);
 // The canonical name ("kernel32") of a module handle; empty when it names none.
 std::string OsModuleName(HMODULE module);
 // Whether this thread's file-system access is redirected to SysWOW64 (WOW64 machine,
