@@ -215,5 +215,3 @@ std::string sim::OsModuleName(HMODULE module) {
 }
 
 bool sim::OsFsRedirected() { return !t_redirectionOff && OsGetFacts().wow64; }
-
-LANGID GetUserDefaultLangID() { return 0x0409; }

@@ -3,5 +3,4 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wingdi.h"
-#include "platform/ui/winnls.h"
 #include "platform/ui/winuser.h"

@@ -119,9 +119,9 @@ TEST_F(BundleTest, UserLanguageComesFromTheLocaleSettingUnlessPinned) {
     EXPECT_EQ(GetUserDefaultLangID(), c.lang);
   }
   RegCloseKey(key);
-  sim::UiSetUserDefaultLangID(0x0411);
+  sim::OsSetUserDefaultLangID(0x0411);
   EXPECT_EQ(GetUserDefaultLangID(), 0x0411);
-  sim::UiSetUserDefaultLangID(0);
+  sim::OsSetUserDefaultLangID(0);
   EXPECT_EQ(PRIMARYLANGID(GetUserDefaultLangID()), LANG_ENGLISH);
 }
 

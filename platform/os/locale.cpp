@@ -1,17 +1,17 @@
-// GetUserDefaultLangID over the user's locale setting (see winnls.h).
+// GetUserDefaultLangID over the user's locale setting (see osversion.h).
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/os/osversion.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/winnls.h"
 
 namespace {
 std::atomic<LANGID> g_pinned{0};
 constexpr LANGID kEnglishUs = 0x0409;
 }  // namespace
 
-void sim::UiSetUserDefaultLangID(LANGID lang) { g_pinned = lang; }
+void sim::OsSetUserDefaultLangID(LANGID lang) { g_pinned = lang; }
 
 LANGID GetUserDefaultLangID() {
   if (LANGID pinned = g_pinned) return pinned;
