@@ -456,6 +456,13 @@ std::string RegHandlePath(HKEY key) {
 
 void RegSetSecuritySerializer(RegSecuritySerializer serializer) { g_serializer = serializer; }
 
+// The registry's own calls see the open transaction on the connection and run as savepoints
+// of it (regdb::BeginWrite).
+CRegTransaction::CRegTransaction() : m_txn(new CMachineTxn) {}
+CRegTransaction::~CRegTransaction() = default;
+bool CRegTransaction::Ok() const { return m_txn->Ok(); }
+bool CRegTransaction::Commit() { return m_txn->Commit(); }
+
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes) {
   KeyId rootId = regdb::RootId(root);
   if (!rootId) return ERROR_INVALID_HANDLE;
