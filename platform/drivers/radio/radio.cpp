@@ -237,6 +237,10 @@ bool RadioUpdate(const std::string& ssid, const RadioNetwork& network, std::stri
   EnsureInternetColumn();
   CModelTxn txn;
   if (!txn.Ok()) return false;
+  if (!RadioFind(ssid)) {
+    if (error) *error = "no such network";
+    return false;
+  }
   // The driver model keys networks by BSSID: two networks never share one.
   RadioNetwork holder;
   if (RadioFindByBssid(n.bssid, &holder) && holder.ssid != ssid) {
