@@ -1,10 +1,21 @@
 // The animated modal run (see AnimatedDialog.h).
 #include "utility/pages/AnimatedDialog.h"
 
+namespace {
+PFN_ANIMATE_TRACE g_animateTrace = nullptr;
+}  // namespace
+
+void SetAnimateTrace(PFN_ANIMATE_TRACE trace) { g_animateTrace = trace; }
+
+BOOL PageAnimateWindow(HWND hwnd, DWORD time, DWORD flags) {
+  if (g_animateTrace) g_animateTrace(hwnd, time, flags);
+  return ::AnimateWindow(hwnd, time, flags);
+}
+
 void CAnimatedDialog::ShowFirst(bool animated) {
   BeforeFirstShow();
   if (animated) {
-    ::AnimateWindow(m_hWnd, 200, AW_CENTER);
+    PageAnimateWindow(m_hWnd, 200, AW_CENTER);
     UpdateWindow();
     m_nShownBy = SHOWN_ANIMATED;
   } else {
@@ -57,6 +68,6 @@ INT_PTR CAnimatedDialog::DoModal() {
 }
 
 void CAnimatedDialog::FadeOutAndEnd(int result) {
-  ::AnimateWindow(m_hWnd, 200, AW_BLEND | AW_HIDE);
+  PageAnimateWindow(m_hWnd, 200, AW_BLEND | AW_HIDE);
   EndDialog(result);
 }

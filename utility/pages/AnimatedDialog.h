@@ -7,6 +7,12 @@
 #pragma once
 #include "platform/mfc/cdialog.h"
 
+// Every show and hide animation of the pages' dialogs and popups goes through here, so a test
+// can see each one (the platform shows or hides at once).
+typedef void (*PFN_ANIMATE_TRACE)(HWND hwnd, DWORD time, DWORD flags);
+void SetAnimateTrace(PFN_ANIMATE_TRACE trace);
+BOOL PageAnimateWindow(HWND hwnd, DWORD time, DWORD flags);
+
 class CAnimatedDialog : public CDialog {
  public:
   CAnimatedDialog(UINT idTemplate, CWnd* parent) : CDialog(idTemplate, parent) {}

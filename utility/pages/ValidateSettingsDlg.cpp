@@ -2,6 +2,7 @@
 #include "utility/pages/ValidateSettingsDlg.h"
 
 #include "utility/app/MainDlg.h"
+#include "utility/pages/AnimatedDialog.h"
 
 namespace {
 const UINT_PTR kTimeoutTimer = 1;
@@ -32,7 +33,7 @@ void ShowValidatingPopup(BOOL hide) {
     int dx = origin.x - mine.left, dy = origin.y - mine.top;
     popup->SetWindowPos(nullptr, main.left + 186 + dx, main.top + 150 + dy, 0, 0,
                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::AnimateWindow(popup->m_hWnd, 200, AW_CENTER);
+    PageAnimateWindow(popup->m_hWnd, 200, AW_CENTER);
     g_pMainDlg->TabCtrl().EnableWindow(FALSE);
     g_pMainDlg->EnableStatusPolling(FALSE);
     g_pMainDlg->EnableWindow(FALSE);
@@ -46,5 +47,5 @@ void ShowValidatingPopup(BOOL hide) {
   g_pMainDlg->TabCtrl().EnableWindow(TRUE);
   g_pMainDlg->EnableStatusPolling(TRUE);
   g_pMainDlg->PagesEnableDuringRestart(TRUE);
-  ::AnimateWindow(popup->m_hWnd, 200, AW_BLEND | AW_HIDE);
+  PageAnimateWindow(popup->m_hWnd, 200, AW_BLEND | AW_HIDE);
 }
