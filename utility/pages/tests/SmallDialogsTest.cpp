@@ -156,8 +156,10 @@ TEST_F(SmallDialogsTest, AnimatedRunShowsAtOnceForASystemTimerOrKey) {
     SCOPED_TRACE(early);
     g_animations.clear();
     CFadingDialog dlg;
-    // Waiting before the loop first goes idle.
-    PostThreadMessageA(GetCurrentThreadId(), early, 0, 0);
+    // Waiting before the loop first goes idle (the peek makes sure the thread has its queue).
+    MSG peek;
+    PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), early, 0, 0));
     EXPECT_EQ(RunModal(dlg, IDD_SAVE_CHANGES, [&](HWND h) { ui.Click(ui.Control(h, IDOK)); }), IDOK);
     EXPECT_EQ(dlg.ShownBy(), CAnimatedDialog::SHOWN_AT_ONCE);
     ASSERT_EQ(g_animations.size(), 1u);  // only the fade out
