@@ -3,9 +3,11 @@
 #include "utility/res/UtilityResources.h"
 
 void UtilityMainResources(sim::UiResourceSet* out);
+void UtilityControlsResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
+  UtilityControlsResources(out);
 }
 
 void RegisterUtilityResources(HINSTANCE instance) {
