@@ -9,9 +9,12 @@
 #include "platform/base/text.h"
 #include "platform/mfc/cdialog.h"
 
-#define WD_ON_DRAWITEM_REFLECT()                    \
-  {WM_DRAWITEM + WM_REFLECT_BASE, 0, 0, 0, nullptr, \
-   AFX_THUNK(self->DrawItem((LPDRAWITEMSTRUCT)lParam); *pResult = TRUE)},
+#define WD_ON_DRAWITEM_REFLECT()                                             \
+  {                                                                          \
+    WM_DRAWITEM + WM_REFLECT_BASE, 0, 0, 0, nullptr,                         \
+        AFX_THUNK(self->DrawItem((LPDRAWITEMSTRUCT)lParam); *pResult = TRUE) \
+  }                                                                          \
+  ,
 
 namespace {
 CString g_headerFace = "Arial";
@@ -20,12 +23,18 @@ int BandRank(LPCTSTR text) {
   const char* open = strchr(text, '(');
   unsigned char c = open ? (unsigned char)open[1] : 0;
   switch (c) {
-    case 'A': return 0;
-    case 'T': return 1;
-    case 'G': return 2;
-    case 'S': return 3;
-    case 'B': return 4;
-    default: return c;
+    case 'A':
+      return 0;
+    case 'T':
+      return 1;
+    case 'G':
+      return 2;
+    case 'S':
+      return 3;
+    case 'B':
+      return 4;
+    default:
+      return c;
   }
 }
 int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -34,7 +43,7 @@ int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 // ---- CSortArrowHeader -------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSortArrowHeader, CHeaderCtrl)
-  WD_ON_DRAWITEM_REFLECT()
+WD_ON_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
 
 void CSortArrowHeader::SetFaceName(LPCTSTR face) { g_headerFace = face && *face ? face : "Arial"; }
@@ -112,8 +121,8 @@ void CSortArrowHeader::DrawItem(LPDRAWITEMSTRUCT dis) {
 // ---- CSortableList ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSortableList, CListCtrl)
-  ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
-  ON_WM_DESTROY()
+ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSortableList::CSortableList() = default;

@@ -34,7 +34,8 @@ TEST_F(GraphTest, ZoomFollowsTheValuesWhileTheScaleIsOn) {
   graph.Reset();
   const struct {
     int value, top;
-  } steps[] = {{20, 75}, {20, 50}, {20, 25}, {60, 50}, {60, 75}, {10, 75}};  // 10: the earlier 60s are above the inner top
+  } steps[] = {{20, 75}, {20, 50}, {20, 25},
+               {60, 50}, {60, 75}, {10, 75}};  // 10: the earlier 60s are above the inner top
   for (const auto& s : steps) {
     graph.AddValue(0, s.value, TRUE);
     EXPECT_EQ(graph.GetZoomTop(), s.top) << s.value;
@@ -82,11 +83,11 @@ TEST(GraphSegmentTest, SegmentsBendTowardsTheirMiddle) {
     int x0, y0, x1, y1;
     std::vector<std::pair<int, int>> points;
   } cases[] = {
-      {0, 0, 4, 40, {{0, 0}, {1, 14}, {2, 22}, {3, 31}, {4, 40}}},   // slope 10: bend 2, 4, 2, 1
-      {4, 40, 0, 0, {{0, 0}, {1, 14}, {2, 22}, {3, 31}, {4, 40}}},   // ends swapped
-      {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},        // slope 1: no bend
-      {0, 40, 4, 0, {{0, 40}, {1, 32}, {2, 21}, {3, 10}, {4, 0}}},   // falling: bend 1, 2, 1, 0
-      {0, 10, 4, 10, {{0, 10}, {1, 12}, {2, 11}, {3, 10}, {4, 10}}}, // flat: bend 1
+      {0, 0, 4, 40, {{0, 0}, {1, 14}, {2, 22}, {3, 31}, {4, 40}}},    // slope 10: bend 2, 4, 2, 1
+      {4, 40, 0, 0, {{0, 0}, {1, 14}, {2, 22}, {3, 31}, {4, 40}}},    // ends swapped
+      {0, 0, 4, 4, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}},         // slope 1: no bend
+      {0, 40, 4, 0, {{0, 40}, {1, 32}, {2, 21}, {3, 10}, {4, 0}}},    // falling: bend 1, 2, 1, 0
+      {0, 10, 4, 10, {{0, 10}, {1, 12}, {2, 11}, {3, 10}, {4, 10}}},  // flat: bend 1
   };
   for (const auto& c : cases) {
     std::vector<POINT> got = CGraphCtrl::SegmentPoints(c.x0, c.y0, c.x1, c.y1);
