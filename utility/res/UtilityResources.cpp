@@ -4,10 +4,12 @@
 
 void UtilityMainResources(sim::UiResourceSet* out);
 void UtilityControlsResources(sim::UiResourceSet* out);
+void UtilitySettingsResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
   UtilityControlsResources(out);
+  UtilitySettingsResources(out);
 }
 
 void RegisterUtilityResources(HINSTANCE instance) {
