@@ -74,6 +74,41 @@ TEST_F(VerbsTest, NetVerbsAddChangeListAndRemove) {
   EXPECT_FALSE(RadioFind("Lost"));
 }
 
+TEST_F(VerbsTest, NetInternetFlagIsAddedChangedAndListed) {
+  ASSERT_EQ(0, Simhost("net add Lab --no-internet").status);
+  ASSERT_EQ(0, Simhost("net add Peer --adhoc").status);
+  ToolRun r = Simhost("net list");
+  ASSERT_EQ(0, r.status);
+  auto column = [&](const std::string& ssid) {
+    size_t at = r.out.find("\n" + ssid + " ");
+    if (at == std::string::npos) return std::string("?");
+    std::string line = r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1);
+    return line.substr(line.find_last_of(' ') + 1);
+  };
+  EXPECT_EQ(0u, r.out.find("SSID "));
+  EXPECT_NE(std::string::npos, r.out.substr(0, r.out.find('\n')).find("  INTERNET"));
+  EXPECT_EQ("no", column("Lab"));
+  EXPECT_EQ("no", column("Peer"));
+  EXPECT_EQ("yes", column("Harbour Cafe"));
+
+  struct Case {
+    const char* args;
+    int status;
+  } cases[] = {
+      {"net set Lab internet=yes", 0},
+      {"net set 'Harbour Cafe' internet=no", 0},
+      {"net set Peer internet=yes", 1},  // an ad hoc network never reaches the Internet
+      {"net set Lab internet=maybe", 2},
+      {"net add Other --no-internet=1", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.status, Simhost(c.args).status) << c.args;
+  RadioNetwork n;
+  ASSERT_TRUE(RadioFind("Lab", &n));
+  EXPECT_TRUE(n.internet);
+  ASSERT_TRUE(RadioFind("Harbour Cafe", &n));
+  EXPECT_FALSE(n.internet);
+}
+
 TEST_F(VerbsTest, AdapterShowPrintsTheDriverState) {
   SetSsid("Orchard Home");
   ASSERT_TRUE(ModelUpdate(kRigId, [](AdapterModel& m) {

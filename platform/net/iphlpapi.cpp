@@ -85,6 +85,15 @@ bool sim::NetGetAdapterAddress(const std::string& connectionId, std::string* ip,
   return true;
 }
 
+bool sim::NetFindAdapterByAddress(const std::string& ip, std::string* connectionId) {
+  CMachineStmt st("SELECT connection_id FROM net_addresses WHERE ip = ?1");
+  if (!st.Ok()) return false;
+  sqlite3_bind_text(*st, 1, ip.c_str(), -1, SQLITE_TRANSIENT);
+  if (sqlite3_step(*st) != SQLITE_ROW) return false;
+  if (connectionId) *connectionId = reinterpret_cast<const char*>(sqlite3_column_text(*st, 0));
+  return true;
+}
+
 DWORD GetAdaptersInfo(PIP_ADAPTER_INFO info, PULONG size) {
   if (!size) return ERROR_INVALID_PARAMETER;
   DWORD err = 0;

@@ -65,4 +65,6 @@ bool NetClearAdapterAddress(const std::string& connectionId);
 // False when the adapter holds no address.
 bool NetGetAdapterAddress(const std::string& connectionId, std::string* ip, std::string* gateway,
                           std::string* mask = nullptr);
+// The adapter that holds an address ("192.168.1.23"); false when none does.
+bool NetFindAdapterByAddress(const std::string& ip, std::string* connectionId);
 }  // namespace sim

@@ -16,7 +16,7 @@ using sim::RadioNetwork;
 
 const char kUsage[] =
     "net list | net add SSID [--bssid XX:XX:XX:XX:XX:XX] [--channel N] [--rssi DBM] "
-    "[--security open|wep|wpa-psk|wpa2-psk|wpa|wpa2] [--key KEY] [--hidden] [--adhoc] [--ht] | "
+    "[--security open|wep|wpa-psk|wpa2-psk|wpa|wpa2] [--key KEY] [--hidden] [--adhoc] [--ht] [--no-internet] | "
     "net set SSID FIELD=VALUE ... | net remove SSID";
 
 bool ParseLong(const std::string& text, long* out) {
@@ -48,6 +48,7 @@ bool ApplyField(RadioNetwork* n, const std::string& field, const std::string& va
   if (field == "hidden") return ParseFlag(value, &n->hidden);
   if (field == "adhoc") return ParseFlag(value, &n->adhoc);
   if (field == "ht") return ParseFlag(value, &n->ht);
+  if (field == "internet") return ParseFlag(value, &n->internet);
   if (field == "ssid") return n->ssid = value, true;
   return false;
 }
@@ -56,11 +57,12 @@ int List() {
   std::vector<RadioNetwork> nets = sim::RadioList();
   size_t width = 4;
   for (const RadioNetwork& n : nets) width = std::max(width, n.hidden ? 8 : n.ssid.size());
-  printf("%-*s  %-17s  %-7s  %-4s  %-8s  %s\n", (int)width, "SSID", "BSSID", "CHANNEL", "RSSI", "SECURITY", "MODE");
+  printf("%-*s  %-17s  %-7s  %-4s  %-8s  %-5s  %s\n", (int)width, "SSID", "BSSID", "CHANNEL", "RSSI", "SECURITY",
+         "MODE", "INTERNET");
   for (const RadioNetwork& n : nets)
-    printf("%-*s  %-17s  %-7u  %-4d  %-8s  %s\n", (int)width, n.hidden ? "<hidden>" : n.ssid.c_str(),
+    printf("%-*s  %-17s  %-7u  %-4d  %-8s  %-5s  %s\n", (int)width, n.hidden ? "<hidden>" : n.ssid.c_str(),
            sim::RadioBssidText(n.bssid).c_str(), (unsigned)n.channel, (int)n.rssi, sim::NetSecurityWord(n.security),
-           n.adhoc ? "adhoc" : "infra");
+           n.adhoc ? "adhoc" : "infra", n.internet ? "yes" : "no");
   return SIMHOST_OK;
 }
 
@@ -76,6 +78,10 @@ int Add(const SimhostArgs& args) {
       ApplyField(&n, field, "1");
       continue;
     }
+    if (field == "no-internet") {
+      n.internet = false;
+      continue;
+    }
     if (i + 1 >= args.size() || !ApplyField(&n, field, args[i + 1])) return SIMHOST_USAGE;
     ++i;
   }
@@ -88,11 +94,15 @@ int Set(const SimhostArgs& args) {
   if (args.size() < 3) return SIMHOST_USAGE;
   RadioNetwork n;
   if (!sim::RadioFind(args[1], &n)) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
+  bool internetAsked = false;
   for (size_t i = 2; i < args.size(); ++i) {
     size_t eq = args[i].find('=');
     if (eq == std::string::npos || !ApplyField(&n, args[i].substr(0, eq), args[i].substr(eq + 1)))
       return SIMHOST_USAGE;
+    if (args[i].compare(0, eq, "internet") == 0) internetAsked = n.internet;
   }
+  // Making a network ad hoc takes its Internet away; asking for both is a contradiction.
+  if (n.adhoc && internetAsked) return SimhostFail("an ad hoc network never reaches the Internet");
   std::string error;
   if (!sim::RadioUpdate(args[1], n, &error))
     return SimhostFail("cannot change network \"%s\": %s", args[1].c_str(), error.c_str());

@@ -7,6 +7,7 @@
 //     CAPTION "Main"
 //     FONT 8 "Arial"
 //     CONTROL 1018 "button" "&Help" 4 4 45 13 BS_PUSHBUTTON | WS_TABSTOP [exstyle]
+//     CONTROL 1017 "button" "Apply" 4 20 45 13 BS_PUSHBUTTON | NOT WS_VISIBLE   (starts hidden)
 //   END
 //   STRINGTABLE
 //     303 "Arial"
@@ -104,6 +105,7 @@ struct UiResourceSet {
   std::map<int, UiImage> bitmaps;
   std::map<int, UiImage> icons;
   std::vector<DWORD> translations;  // low word language, high word code page
+  bool hasVersion = false;          // a VERSION block was there (even without translations)
 };
 
 // Parses the text; image files are read relative to baseDir. False with a message naming
@@ -118,6 +120,9 @@ void UiFreeResourceModule(HINSTANCE module);
 // Where lookups go first (the class library's resource handle); nullptr = own resources only.
 void UiSetResourceModule(HINSTANCE module);
 HINSTANCE UiResourceModule();
+// Makes LoadLibraryA of a bundle's bare name load the bundle of that name in the program's
+// folder, and GetFileVersionInfoA read its version block (done before main).
+void UiInstallResourceBundles();
 // The translation values of a bundle file's version block (empty when it has none).
 std::vector<DWORD> UiResourceTranslations(const std::string& path);
 

@@ -282,6 +282,22 @@ int SetNonBlocking(int fd, bool on, int* err) {
   return 0;
 }
 
+int BecomeHungUpConnection(int fd, int* err) {
+  int flags = ::fcntl(fd, F_GETFL, 0);
+  int pair[2];
+  if (flags < 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return Fail(err);
+  int r = ::dup3(pair[0], fd, O_CLOEXEC);
+  int saved = errno;
+  ::close(pair[0]);
+  ::close(pair[1]);
+  if (r < 0) {
+    errno = saved;
+    return Fail(err);
+  }
+  if (::fcntl(fd, F_SETFL, flags) != 0) return Fail(err);
+  return 0;
+}
+
 int BytesReadable(int fd, unsigned long* count, int* err) {
   int n = 0;
   if (::ioctl(fd, FIONREAD, &n) != 0) return Fail(err);

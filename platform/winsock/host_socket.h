@@ -40,6 +40,14 @@ struct Entry {
   // Its owner waits on it through WSAWaitForMultipleEvents and polls it itself, so the
   // monitor leaves it alone: two pollers would mean two wake-ups for every arriving byte.
   bool direct = false;  // peer closed but unread data remains: report after the reads
+  // Bound to an address of a simulated adapter (network order; 0: not). The host socket is
+  // never bound to it; connect asks the simulated network instead (sim_network.cpp).
+  uint32_t simAddr = 0;
+  uint16_t simPort = 0;
+  // Connected through the simulated network to a peer that is not on the host.
+  bool simConnected = false;
+  uint32_t simPeer = 0;
+  uint16_t simPeerPort = 0;
 };
 
 int Open(int af, int type, int protocol, int* err);
@@ -56,6 +64,10 @@ int SockName(int fd, uint32_t* addr, uint16_t* port, int* err);
 int SetOpt(int fd, Opt opt, const void* val, int len, int* err);
 int GetOpt(int fd, Opt opt, void* val, int* len, int* err);
 int SetNonBlocking(int fd, bool on, int* err);
+// Turns fd, keeping its number and blocking mode, into a connected stream whose peer has
+// already closed: reads see the end, writes fail. What a server that hangs up at once looks
+// like, for connections the simulated network carries.
+int BecomeHungUpConnection(int fd, int* err);
 int BytesReadable(int fd, unsigned long* count, int* err);
 // Polls descriptors; events and revents in Winsock's POLL* bits. Returns as poll().
 int Poll(const int* fds, const short* events, short* revents, size_t count, int timeoutMs, int* err);

@@ -17,6 +17,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
 #include "platform/winsock/host_socket.h"
+#include "platform/winsock/sim_network.h"
 #include "platform/winsock/winsock2.h"
 
 using sim::hostsock::Entry;
@@ -133,6 +134,11 @@ std::vector<EntryPtr> SelectedFor(const WSAEVENT* events, DWORD count) {
 
 SOCKET Insert(EntryPtr e) { return (SOCKET)Sockets().Add(std::move(e)); }
 
+bool SimBound(const EntryPtr& e) {
+  std::lock_guard<std::mutex> lock(e->m);
+  return e->simAddr != 0;
+}
+
 }  // namespace
 
 // ---- start-up -----------------------------------------------------------------------------
@@ -232,6 +238,8 @@ int bind(SOCKET s, const sockaddr* name, int nameLen) {
   if (!ReadAddress(name, nameLen, &addr, &port)) return Fail(WSAEFAULT);
   if (Faulted("bind", AddressText(addr, port))) return SOCKET_ERROR;
   int err = 0;
+  if (sim::simnet::Claims(addr)) return sim::simnet::Bind(e, addr, port, &err) != 0 ? Fail(err) : 0;
+  if (SimBound(e)) return Fail(WSAEINVAL);
   if (sim::hostsock::Bind(e->fd, addr, port, &err) != 0) return Fail(err);
   return 0;
 }
@@ -240,6 +248,7 @@ int listen(SOCKET s, int backlog) {
   EntryPtr e = Find(s);
   if (!e) return Fail(WSAENOTSOCK);
   if (Faulted("listen", "")) return SOCKET_ERROR;
+  if (SimBound(e)) return Fail(WSAEOPNOTSUPP);  // nothing on the simulated networks connects in
   int err = 0;
   if (sim::hostsock::Listen(e->fd, backlog, &err) != 0) return Fail(err);
   {
@@ -293,7 +302,13 @@ int connect(SOCKET s, const sockaddr* name, int nameLen) {
   if (Faulted("connect", AddressText(addr, port))) return SOCKET_ERROR;
   int err = 0;
   bool inProgress = false;
-  int r = sim::hostsock::Connect(e->fd, addr, port, &inProgress, &err);
+  int r = 0;
+  bool viaHost = true;
+  if (SimBound(e)) {
+    r = sim::simnet::Connect(e, addr, port, &viaHost, &err);
+    if (r != 0) return Fail(err);
+  }
+  if (viaHost) r = sim::hostsock::Connect(e->fd, addr, port, &inProgress, &err);
   {
     std::lock_guard<std::mutex> lock(e->m);
     if (r == 0) {
@@ -348,6 +363,10 @@ int getpeername(SOCKET s, sockaddr* name, int* nameLen) {
   if (!e) return Fail(WSAENOTSOCK);
   uint32_t addr;
   uint16_t port;
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    if (e->simConnected) return WriteAddress(e->simPeer, e->simPeerPort, name, nameLen);
+  }
   int err = 0;
   if (sim::hostsock::PeerName(e->fd, &addr, &port, &err) != 0) return Fail(err);
   return WriteAddress(addr, port, name, nameLen);
@@ -358,6 +377,10 @@ int getsockname(SOCKET s, sockaddr* name, int* nameLen) {
   if (!e) return Fail(WSAENOTSOCK);
   uint32_t addr;
   uint16_t port;
+  {
+    std::lock_guard<std::mutex> lock(e->m);
+    if (e->simAddr) return WriteAddress(e->simAddr, e->simPort, name, nameLen);
+  }
   int err = 0;
   if (sim::hostsock::SockName(e->fd, &addr, &port, &err) != 0) return Fail(err);
   return WriteAddress(addr, port, name, nameLen);
@@ -368,6 +391,13 @@ int setsockopt(SOCKET s, int level, int optName, const char* optVal, int optLen)
   if (!e) return Fail(WSAENOTSOCK);
   if (!optVal || optLen <= 0) return Fail(WSAEFAULT);
   if (Faulted("setsockopt", "")) return SOCKET_ERROR;
+  if (level == IPPROTO_IP && optName == IP_HDRINCL) {
+    // Callers that name the interface to leave by, under this option number, get what they
+    // rely on from the bind: a socket bound to a present adapter's address already leaves
+    // through that adapter. Elsewhere the option is for raw sockets, which this layer lacks.
+    if (!SimBound(e)) return Fail(WSAENOPROTOOPT);
+    return sim::simnet::AdapterPresent(e) ? 0 : Fail(WSAEADDRNOTAVAIL);
+  }
   Opt opt = FindOpt(level, optName);
   if (opt == Opt::Unknown) return Fail(WSAENOPROTOOPT);
   int err = 0;

@@ -1,6 +1,12 @@
 // Winsock 2 as the service's command server and the utility's reachability probe call it,
 // over the host's BSD sockets.
 //
+// A socket bound to an address that IP Helper gave a simulated adapter belongs to the
+// simulated machine, not the host (sim_network.h): it connects out only while that adapter
+// is connected to a network that reaches the Internet, and never from that address on the
+// host's network. IP_HDRINCL succeeds on such a socket while its adapter is present (the
+// bind already picks the interface) and fails on any other.
+//
 // SOCKET values are ids from a table of our own (never host descriptors, never reused), so
 // a stale SOCKET can never reach a newer connection. Constants keep Windows' values
 // (SOL_SOCKET 0xffff, SO_RCVBUF 0x1002, WSAE* 10000+) and are translated at the call.

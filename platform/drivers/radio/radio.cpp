@@ -19,9 +19,29 @@ const bool kSchema = MachineRegisterSchema(
     " ssid BLOB NOT NULL UNIQUE, bssid BLOB NOT NULL, channel INTEGER NOT NULL,"
     " rssi INTEGER NOT NULL, noise INTEGER NOT NULL, hidden INTEGER NOT NULL, adhoc INTEGER NOT NULL,"
     " ht INTEGER NOT NULL, ht40 INTEGER NOT NULL, security INTEGER NOT NULL, secret TEXT NOT NULL,"
-    " wep_index INTEGER NOT NULL);");
+    " wep_index INTEGER NOT NULL, internet INTEGER NOT NULL DEFAULT 1);");
 
-const char kColumns[] = "ssid, bssid, channel, rssi, noise, hidden, adhoc, ht, ht40, security, secret, wep_index";
+const char kColumns[] =
+    "ssid, bssid, channel, rssi, noise, hidden, adhoc, ht, ht40, security, secret, wep_index, internet";
+
+// A machine seeded before networks had an Internet flag lacks the column: add it once per
+// machine and process, so such a machine keeps working (its networks reach the Internet).
+void EnsureInternetColumn() {
+  static std::string s_checked;  // the database checked last, by path
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  std::string path = MachineDbPath();
+  if (path == s_checked || !MachineDb()) return;
+  bool found = false;
+  {
+    CMachineStmt st("PRAGMA table_info(radio_networks)");
+    while (st.Ok() && sqlite3_step(*st) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(*st, 1);
+      if (name && !strcmp((const char*)name, "internet")) found = true;
+    }
+  }
+  if (found || MachineExec("ALTER TABLE radio_networks ADD COLUMN internet INTEGER NOT NULL DEFAULT 1"))
+    s_checked = path;
+}
 
 struct SecurityWord {
   NetSecurity security;
@@ -49,6 +69,7 @@ RadioNetwork ReadRow(sqlite3_stmt* st) {
   const unsigned char* key = sqlite3_column_text(st, 10);
   n.key = key ? (const char*)key : "";
   n.wepIndex = (DWORD)sqlite3_column_int(st, 11);
+  n.internet = sqlite3_column_int(st, 12) != 0;
   return n;
 }
 
@@ -95,11 +116,12 @@ bool Validate(RadioNetwork* n, std::string* error) {
   if (n->adhoc && n->security != NetSecurity::Open && n->security != NetSecurity::Wep)
     return fail("an ad hoc network is open or WEP");
   if (n->ht40 && !n->ht) n->ht = true;
+  if (n->adhoc) n->internet = false;  // no gateway in an ad hoc network
   if (AllZero(n->bssid)) DeriveBssid(n->ssid, n->bssid);
   return true;
 }
 
-// Binds the network's fields to ?1..?12 in kColumns' order.
+// Binds the network's fields to ?1..?13 in kColumns' order.
 void Bind(sqlite3_stmt* st, const RadioNetwork& n) {
   sqlite3_bind_blob(st, 1, n.ssid.data(), (int)n.ssid.size(), SQLITE_TRANSIENT);
   sqlite3_bind_blob(st, 2, n.bssid, 6, SQLITE_TRANSIENT);
@@ -107,11 +129,13 @@ void Bind(sqlite3_stmt* st, const RadioNetwork& n) {
   for (int i = 0; i < 8; ++i) sqlite3_bind_int(st, 3 + i, numbers[i]);
   sqlite3_bind_text(st, 11, n.key.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_int(st, 12, (int)n.wepIndex);
+  sqlite3_bind_int(st, 13, n.internet ? 1 : 0);
 }
 
 bool Insert(const RadioNetwork& n) {
+  EnsureInternetColumn();
   std::string sql = std::string("INSERT INTO radio_networks(") + kColumns +
-                    ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12)";
+                    ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return false;
   Bind(*st, n);
@@ -164,6 +188,7 @@ bool RadioKeyValid(NetSecurity security, const std::string& key) {
 }
 
 std::vector<RadioNetwork> RadioList() {
+  EnsureInternetColumn();
   std::vector<RadioNetwork> out;
   std::string sql = std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq";
   CMachineStmt st(sql.c_str());
@@ -205,15 +230,16 @@ bool RadioAdd(const RadioNetwork& network, std::string* error) {
 bool RadioUpdate(const std::string& ssid, const RadioNetwork& network, std::string* error) {
   RadioNetwork n = network;
   if (!Validate(&n, error)) return false;
+  EnsureInternetColumn();
   CModelTxn txn;
   if (!txn.Ok()) return false;
   // Keeps the row's place: update in place rather than delete and insert.
   std::string sql = "UPDATE radio_networks SET ssid=?1, bssid=?2, channel=?3, rssi=?4, noise=?5, hidden=?6,"
-                    " adhoc=?7, ht=?8, ht40=?9, security=?10, secret=?11, wep_index=?12 WHERE ssid=?13";
+                    " adhoc=?7, ht=?8, ht40=?9, security=?10, secret=?11, wep_index=?12, internet=?13 WHERE ssid=?14";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return false;
   Bind(*st, n);
-  sqlite3_bind_blob(*st, 13, ssid.data(), (int)ssid.size(), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(*st, 14, ssid.data(), (int)ssid.size(), SQLITE_TRANSIENT);
   if (sqlite3_step(*st) != SQLITE_DONE) {
     if (error) *error = "a network with this SSID exists";
     return false;

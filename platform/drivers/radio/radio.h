@@ -35,6 +35,9 @@ struct RadioNetwork {
   // characters, or 64 hex digits). Never printed.
   std::string key;
   DWORD wepIndex = 1;  // 1..4, the key slot the network transmits with
+  // Whether a station connected to it reaches the Internet (a probe to a public address
+  // gets through). An ad hoc network never does: storing one clears the flag.
+  bool internet = true;
 };
 
 // The network's WEP key as bytes (hex digits decoded when the text is 10 or 26 of them).
@@ -78,6 +81,6 @@ bool ParseBssid(const std::string& text, BYTE out[6]);
 namespace sim {
 // Reads networks from seed text in .reg syntax: one "[SSID]" section per network with
 // "BSSID", "Channel", "Rssi", "Security", "Key", "WepIndex" and the flags "Hidden", "AdHoc",
-// "HT", "HT40" ("1" = on). False with *error naming the line of the first fault.
+// "HT", "HT40" ("1" = on) and "Internet" ("0" = the network reaches no further than itself). False with *error naming the line of the first fault.
 bool RadioParseSeed(const std::string& text, std::vector<RadioNetwork>* out, std::string* error);
 }  // namespace sim

@@ -138,3 +138,34 @@ TEST(RadioTable, ChannelsAndFrequencies) {
   EXPECT_EQ(0u, RadioChannelFrequencyMhz(0));
   EXPECT_EQ(0u, RadioFrequencyChannel(2413));
 }
+
+TEST(RadioTable, InternetFlagFromSeedTableAndAnOlderMachine) {
+  CScopedTestMachine machine;
+  // A machine seeded before networks had the flag: its table lacks the column.
+  ASSERT_TRUE(MachineExec("DROP TABLE radio_networks"));
+  ASSERT_TRUE(MachineExec(
+      "CREATE TABLE radio_networks(seq INTEGER PRIMARY KEY AUTOINCREMENT, ssid BLOB NOT NULL UNIQUE,"
+      " bssid BLOB NOT NULL, channel INTEGER NOT NULL, rssi INTEGER NOT NULL, noise INTEGER NOT NULL,"
+      " hidden INTEGER NOT NULL, adhoc INTEGER NOT NULL, ht INTEGER NOT NULL, ht40 INTEGER NOT NULL,"
+      " security INTEGER NOT NULL, secret TEXT NOT NULL, wep_index INTEGER NOT NULL);"
+      "INSERT INTO radio_networks(ssid, bssid, channel, rssi, noise, hidden, adhoc, ht, ht40, security, secret,"
+      " wep_index) VALUES(CAST('Old' AS BLOB), x'024B00000001', 6, -50, -92, 0, 0, 0, 0, 0, '', 1);"));
+  RadioNetwork old;
+  ASSERT_TRUE(RadioFind("Old", &old));
+  EXPECT_TRUE(old.internet);
+
+  std::vector<RadioNetwork> seeded;
+  std::string error;
+  ASSERT_TRUE(RadioParseSeed("[Lab]\n\"Internet\"=\"0\"\n[Cafe]\n[Peer]\n\"AdHoc\"=\"1\"\n", &seeded, &error)) << error;
+  ASSERT_TRUE(RadioReplaceAll(seeded, &error)) << error;
+  std::map<std::string, bool> internet;
+  for (const RadioNetwork& n : RadioList()) internet[n.ssid] = n.internet;
+  // An ad hoc network never reaches the Internet, whatever it was given.
+  EXPECT_EQ((std::map<std::string, bool>{{"Lab", false}, {"Cafe", true}, {"Peer", false}}), internet);
+  RadioNetwork lab;
+  ASSERT_TRUE(RadioFind("Lab", &lab));
+  lab.internet = true;
+  ASSERT_TRUE(RadioUpdate("Lab", lab));
+  ASSERT_TRUE(RadioFind("Lab", &lab));
+  EXPECT_TRUE(lab.internet);
+}

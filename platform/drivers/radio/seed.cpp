@@ -65,6 +65,8 @@ bool RadioParseSeed(const std::string& text, std::vector<RadioNetwork>* out, std
       current->ht = Flag(value);
     } else if (name == "HT40") {
       current->ht40 = Flag(value);
+    } else if (name == "Internet") {
+      current->internet = Flag(value);
     } else {
       return fail("unknown value or bad number: " + name);
     }

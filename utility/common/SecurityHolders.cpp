@@ -1,0 +1,65 @@
+// The holders' table of well-known SIDs, and the rule that a failed SetEntries keeps what
+// was held: the caller may still use the old list, and nothing leaks either way.
+#include "utility/common/SecurityHolders.h"
+
+namespace {
+
+struct WellKnownSid {
+  BYTE authority;
+  BYTE count;
+  DWORD sub0, sub1;
+};
+
+const WellKnownSid kWellKnown[] = {
+    {0, 1, SECURITY_NULL_RID, 0},
+    {1, 1, SECURITY_WORLD_RID, 0},
+    {3, 1, SECURITY_CREATOR_OWNER_RID, 0},
+    {3, 1, SECURITY_CREATOR_GROUP_RID, 0},
+    {5, 1, SECURITY_INTERACTIVE_RID, 0},
+    {5, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS},
+    {5, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS},
+    {5, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_GUESTS},
+    {5, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_POWER_USERS},
+};
+static_assert(sizeof(kWellKnown) / sizeof(kWellKnown[0]) == CSidHolder::kPowerUsers + 1, "one row per index");
+
+}  // namespace
+
+CSidHolder::CSidHolder(int index) {
+  if (index < 0 || index > kPowerUsers) return;
+  const WellKnownSid& w = kWellKnown[index];
+  SID_IDENTIFIER_AUTHORITY authority = {{0, 0, 0, 0, 0, w.authority}};
+  PSID sid = nullptr;
+  if (!AllocateAndInitializeSid(&authority, w.count, w.sub0, w.sub1, 0, 0, 0, 0, 0, 0, &sid)) return;
+  m_pSid = sid;
+  m_bFromAllocator = TRUE;
+}
+
+CSidHolder::~CSidHolder() {
+  if (!m_pSid) return;
+  if (m_bFromAllocator)
+    FreeSid(m_pSid);
+  else
+    delete[] static_cast<BYTE*>(m_pSid);
+}
+
+CAclHolder::~CAclHolder() {
+  if (m_pAcl) LocalFree(m_pAcl);
+}
+
+DWORD CAclHolder::SetEntries(ULONG count, PEXPLICIT_ACCESS_A entries) {
+  PACL fresh = nullptr;
+  DWORD error = SetEntriesInAclA(count, entries, m_pAcl, &fresh);
+  if (error != ERROR_SUCCESS) return error;
+  if (m_pAcl) LocalFree(m_pAcl);
+  m_pAcl = fresh;
+  return ERROR_SUCCESS;
+}
+
+CSecDescHolder::CSecDescHolder() {
+  BYTE* block = new BYTE[SECURITY_DESCRIPTOR_MIN_LENGTH];
+  m_pSD = block;
+  InitializeSecurityDescriptor(m_pSD, SECURITY_DESCRIPTOR_REVISION);
+}
+
+CSecDescHolder::~CSecDescHolder() { delete[] static_cast<BYTE*>(m_pSD); }
