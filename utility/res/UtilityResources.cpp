@@ -4,10 +4,12 @@
 
 void UtilityMainResources(sim::UiResourceSet* out);
 void UtilityControlsResources(sim::UiResourceSet* out);
+void UtilityWizardResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
   UtilityControlsResources(out);
+  UtilityWizardResources(out);
 }
 
 void RegisterUtilityResources(HINSTANCE instance) {

@@ -6,8 +6,6 @@
 #include "utility/wizards/WizardHost.h"
 #include "utility/wizards/WizardIds.h"
 
-CConnectWizard* g_pConnectionWizard = nullptr;
-
 namespace {
 // The page that shows; process-wide since at most one connection wizard exists.
 CWizardPage* g_pCurrentPage = nullptr;

@@ -67,5 +67,5 @@ class CConnectWizard : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The wizard that runs, set by its opener in the main window (at most one at a time).
-extern CConnectWizard* g_pConnectionWizard;
+// g_pConnectionWizard: the wizard that runs, set by its opener in the main window.
+#include "utility/app/UtilityGlobals.h"

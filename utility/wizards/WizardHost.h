@@ -8,10 +8,9 @@
 
 class CAdapterManager;
 
-// Resource-module UI languages (the version block's translation value).
+#include "utility/app/UtilityApp.h"  // UI_LANGUAGE_JAPANESE, UI_LANGUAGE_GERMAN
+
 #define UI_LANGUAGE_NONE 0
-#define UI_LANGUAGE_JAPANESE 0x04B00411
-#define UI_LANGUAGE_GERMAN 0x04B00407
 
 class CWizardHost {
  public:
