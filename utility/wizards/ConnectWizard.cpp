@@ -49,9 +49,6 @@ CWizardPage* CConnectWizard::GetCurrentPage() const { return g_pCurrentPage; }
 
 BOOL CConnectWizard::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The template's second Cancel and OK are never shown.
-  if (CWnd* w = GetDlgItem(IDC_WIZ_CANCEL2)) w->ShowWindow(SW_HIDE);
-  if (CWnd* w = GetDlgItem(IDOK)) w->ShowWindow(SW_HIDE);
   CWizardPage* pages[] = {m_pSelectPage, m_pHiddenPage,  m_pWpaPskPage, m_pWepMethodPage,  m_pWepPassphrasePage,
                           m_pWepHexKeyPage, m_pSavePage, m_pReviewPage, m_pOverwritePage};
   for (CWizardPage* page : pages) page->CreatePage(this);

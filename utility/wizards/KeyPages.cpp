@@ -34,7 +34,6 @@ BOOL CWpaPskPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_passphrase.SubclassDlgItem(IDC_WPA_PASSPHRASE, this);
   m_passphrase.LimitText(64);
-  GetDlgItem(IDC_WPA_PROMPT_HIDDEN)->ShowWindow(SW_HIDE);
   CheckDlgButton(IDC_HIDE_CHARS, BST_CHECKED);
   ApplyMask(this, m_passphrase);
   return TRUE;

@@ -154,8 +154,7 @@ CString CWzcChoicePage::GetTitle() { return WizardString(IDS_WZC_TITLE); }
 
 BOOL CWzcChoicePage::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  // The box is in the template but never shown; its flag stays as it was.
-  GetDlgItem(IDC_DONT_SHOW)->ShowWindow(SW_HIDE);
+  // The box is hidden in the template and never shown; its flag stays as it was.
   CheckDlgButton(IDC_DONT_SHOW, m_bDoNotShow ? BST_CHECKED : BST_UNCHECKED);
   CheckRadioButton(IDC_RADIO_UTILITY, IDC_RADIO_WINDOWS, m_nChoice ? IDC_RADIO_WINDOWS : IDC_RADIO_UTILITY);
   return TRUE;

@@ -34,8 +34,6 @@ CSetupWizard::~CSetupWizard() {
 
 BOOL CSetupWizard::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (CWnd* w = GetDlgItem(IDC_WIZ_CANCEL2)) w->ShowWindow(SW_HIDE);
-  if (CWnd* w = GetDlgItem(IDOK)) w->ShowWindow(SW_HIDE);
   // All three pages are made in both modes, so the country page's profile key is too.
   m_pCountryPage->CreatePage(this);
   m_pChoicePage->CreatePage(this);

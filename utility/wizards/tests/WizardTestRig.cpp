@@ -2,6 +2,7 @@
 #include "utility/wizards/tests/WizardTestRig.h"
 
 #include "platform/ui/gdi_sim.h"
+#include "utility/res/UtilityResources.h"
 
 namespace wiztest {
 namespace {
@@ -86,7 +87,7 @@ void WizardRig::SetUpMachine(int osKind) {
   else
     ASSERT_TRUE(SetTestWindows(2, 5, 1));
   sim::UiResourceSet set;
-  UtilityWizardResources(&set);
+  FillUtilityResources(&set);
   sim::UiResourceSet standIns;
   std::string error;
   ASSERT_TRUE(sim::UiParseResources(StandInTemplates(), ".", &standIns, &error)) << error;

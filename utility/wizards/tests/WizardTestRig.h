@@ -1,4 +1,4 @@
-// A private machine for the wizards' tests: the wizards' own resources with three small
+// A private machine for the wizards' tests: the program's resources with three small
 // stand-in dialogs (security notice, please-wait, disagree warning), a driver key, a real
 // adapter manager for the OS kind and the profile list, and a scripted host whose Networks
 // list the test fills. A modal wizard is driven by a script: steps that run one after the
@@ -24,8 +24,6 @@
 #include "utility/wizards/WizardIds.h"
 #include "wlanlib/api/AdapterManager.h"
 #include "wlanlib/core/LibTestSupport.h"
-
-void UtilityWizardResources(sim::UiResourceSet* out);
 
 namespace wiztest {
 
@@ -57,20 +55,6 @@ DIALOG 9289 0 0 200 60
   CONTROL -1 "static" "By disagreeing, you are canceling the installation. Are you sure you want to cancel?" 8 8 184 20 SS_LEFT
   CONTROL 1 "button" "&Yes" 40 38 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
   CONTROL 2 "button" "&No" 110 38 50 14 WS_TABSTOP
-END
-STRINGTABLE
-  112 "Network Name  (SSID)"
-  115 "Signal"
-  119 "WEP"
-  121 "Ad-Hoc"
-  189 "Please enter more than 8 characters!"
-  205 "Invalid key length, please enter %d hex digits or leave it blank!!"
-  247 "WPA"
-  248 "WPA-PSK"
-  249 "Passphase is too long, should be maximum of 63 characters long."
-  287 "WPA2"
-  288 "WPA2-PSK"
-  303 "Arial"
 END
 )res";
 }
