@@ -271,8 +271,10 @@ void CSettingsPage::UpdateSecurityControls() {
 }
 
 void CSettingsPage::SetMasked(CEdit& edit, BOOL masked) {
+  m_nPushing++;
   edit.SetPasswordChar(masked ? '*' : 0);
   edit.Invalidate();
+  m_nPushing--;
 }
 
 void CSettingsPage::UpdateKeyMasks() {

@@ -101,6 +101,7 @@ class CSettingsPage : public CSkinDialog {
  private:
   // Moves the form into the controls or back (the framework's data exchange for this page).
   void PushForm();
+  BOOL IsUserEdit() const;
   void PullForm();
   void FillAdHocLists();
   void SetKeyEditLimits(int digits);
