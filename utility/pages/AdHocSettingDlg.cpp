@@ -54,7 +54,7 @@ void CAdHocSettingDlg::FillChannels(int band) {
   m_cbChannel.ResetContent();
   m_cbChannel.AddString(PageString(IDS_AUTOMATIC));
   if (!Is24GHz(band) || !g_pAdapterManager) return;
-  const _CHANNEL_SET& set = g_pAdapterManager->GetChannelSet();
+  const CHANNEL_SET_RECORD& set = g_pAdapterManager->GetChannelSet();
   DWORD count = set.dwCount[2] > 20 ? 20 : set.dwCount[2];
   bool japan = g_pAdapterManager->GetRegionCode() == kRegionJapan;
   for (DWORD i = 0; i < count; ++i) {
