@@ -35,13 +35,13 @@ CString RegionText(const char* region, size_t size) {
   return " Unknown";
 }
 
-CString DriverDateText(ULONGLONG fileTime, DWORD uiLanguage) {
+CString DriverDateText(ULONGLONG fileTime, BOOL bGermanMonths) {
   long long seconds = ((long long)(fileTime / 10000000ULL)) - (long long)(kUnixEpochFileTime / 10000000ULL);
   time_t when = (time_t)seconds;
   struct tm local;
   memset(&local, 0, sizeof(local));
   if (!localtime_r(&when, &local)) return CString();
-  const char* const* months = uiLanguage == UI_LANGUAGE_GERMAN ? kGermanMonths : kEnglishMonths;
+  const char* const* months = bGermanMonths ? kGermanMonths : kEnglishMonths;
   CString s;
   s.Format(" %s %02d, %d", months[local.tm_mon % 12], local.tm_mday, local.tm_year + 1900);
   return s;

@@ -35,10 +35,10 @@ ULONGLONG LocalFileTime(int year, int month, int day) {
 
 TEST(DriverDateText, EnglishAndGermanMonths) {
   ULONGLONG march5 = LocalFileTime(2007, 3, 5);
-  EXPECT_STREQ(DriverDateText(march5, 0), " March 05, 2007");
-  EXPECT_STREQ(DriverDateText(march5, 0x04B00411), " March 05, 2007");
-  EXPECT_STREQ(DriverDateText(march5, UI_LANGUAGE_GERMAN), " Marz 05, 2007");
-  EXPECT_STREQ(DriverDateText(LocalFileTime(2008, 12, 24), UI_LANGUAGE_GERMAN), " Dezember 24, 2008");
+  EXPECT_STREQ(DriverDateText(march5, FALSE), " March 05, 2007");
+  EXPECT_STREQ(DriverDateText(march5, TRUE), " Marz 05, 2007");
+  EXPECT_STREQ(DriverDateText(LocalFileTime(2008, 12, 24), TRUE), " Dezember 24, 2008");
+  EXPECT_STREQ(DriverDateText(LocalFileTime(2009, 1, 1), FALSE), " January 01, 2009");
 }
 
 TEST(MacAddressText, UpperCaseWithDashes) {
