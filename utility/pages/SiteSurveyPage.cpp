@@ -79,12 +79,14 @@ CSiteSurveyPage::CSiteSurveyPage(CWnd* parent) : CSkinDialog(IDD_NETWORKS_PAGE, 
   m_hRefreshEvent = CreateEventA(nullptr, FALSE, TRUE, nullptr);
 }
 
-CSiteSurveyPage::~CSiteSurveyPage() {
-  if (m_hRefreshEvent) {
-    WaitForSingleObject(m_hRefreshEvent, kRefreshWaitMs);
-    CloseHandle(m_hRefreshEvent);
-    m_hRefreshEvent = nullptr;
-  }
+CSiteSurveyPage::~CSiteSurveyPage() { CloseRefreshEvent(); }
+
+// After this, refreshes do nothing.
+void CSiteSurveyPage::CloseRefreshEvent() {
+  if (!m_hRefreshEvent) return;
+  WaitForSingleObject(m_hRefreshEvent, kRefreshWaitMs);
+  CloseHandle(m_hRefreshEvent);
+  m_hRefreshEvent = nullptr;
 }
 
 BOOL CSiteSurveyPage::IsJapanese() const { return UiLanguage() == UI_LANGUAGE_JAPANESE; }
@@ -325,6 +327,7 @@ BOOL CSiteSurveyPage::OnEraseBkgnd(CDC* dc) {
 
 void CSiteSurveyPage::OnDestroy() {
   StopScanTimer();
+  CloseRefreshEvent();
   CSkinDialog::OnDestroy();
 }
 

@@ -20,6 +20,7 @@
 #include "utility/controls/SortableList.h"
 #include "utility/pages/PageHelpPane.h"
 #include "utility/pages/ScanBufferParser.h"
+#include "wlanlib/adapter/TagProperty.h"
 
 #define IDD_NETWORKS_PAGE 134
 
@@ -118,6 +119,7 @@ class CSiteSurveyPage : public CSkinDialog {
   BYTE* ReadScanResults();
   void DrawRow(NMLVCUSTOMDRAW* cd);
   BOOL IsJapanese() const;
+  void CloseRefreshEvent();
 
   CComboBox m_cbAdapter;
   CSortableList m_list;

@@ -140,8 +140,8 @@ void CStatisticsPage::UpdateCounters(const _ADAPTER_STATUS& status) {
     BOOL connected = status.dwConnectionState == CONN_STATE_1 || status.dwConnectionState == CONN_STATE_ASSOCIATED;
     if (!connected)
       for (int id : {IDC_STRIP_RATE_TX, IDC_STRIP_RATE_RX})
-        if (CWnd* label = strip->GetDlgItem(id)) SetLabelText(label, rate);
-    if (CWnd* label = strip->GetDlgItem(IDC_STRIP_RATE)) SetLabelText(label, rate);
+        if (CWnd* label = strip->GetDlgItem(id)) CColorLabel::SetLabelText(label, rate);
+    if (CWnd* label = strip->GetDlgItem(IDC_STRIP_RATE)) CColorLabel::SetLabelText(label, rate);
   }
 }
 

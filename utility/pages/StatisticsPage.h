@@ -8,7 +8,7 @@
 #pragma once
 #include "platform/mfc/cctrls.h"
 #include "utility/controls/BarMeter.h"
-#include "utility/controls/ColorLabel.h"
+#include "utility/controls/ColorControls.h"
 #include "utility/controls/GraphCtrl.h"
 #include "utility/controls/LabeledProgress.h"
 #include "utility/controls/SkinDialog.h"

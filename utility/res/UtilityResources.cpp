@@ -3,9 +3,11 @@
 #include "utility/res/UtilityResources.h"
 
 void UtilityMainResources(sim::UiResourceSet* out);
+void UtilitySurveyResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
+  UtilitySurveyResources(out);
 }
 
 void RegisterUtilityResources(HINSTANCE instance) {

@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/SiteSurveyPage.h"
+#include "utility/pages/StatisticsPage.h"
 
 namespace {
 

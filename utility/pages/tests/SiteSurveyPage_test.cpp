@@ -261,12 +261,61 @@ TEST_F(NetworksPage, ConnectToAnOpenRowStoresThenApplies) {
   EXPECT_TRUE(ui.Visible(dlg->m_pSettingsPage->m_hWnd));
 }
 
-TEST_F(NetworksPage, ConnectDoesNothingWithoutAllFourTabsOrASelection) {
+TEST_F(NetworksPage, ConnectDoesNothingWithoutASelection) {
   StartWith(Neighbourhood());
+  dlg->SelectNetworksTab(1);
   scans.Clear();
-  page->ClickConnect();  // no row selected
+  page->ClickConnect();
   EXPECT_EQ(scans.Calls("WLanWriteProfile"), 0);
-  EXPECT_STREQ(g_appliedProfile.Head.szESSID, g_appliedProfile.Head.szESSID);
+  EXPECT_TRUE(ui.Visible(page->m_hWnd));
+}
+
+// While Windows manages the adapter the main window shows two tabs: Connect does nothing.
+TEST_F(NetworksPage, ConnectDoesNothingWhileWindowsManagesTheAdapter) {
+  ASSERT_EQ(Simhost("admin off"), 0);
+  ASSERT_EQ(Simhost(std::string("reg set 'HKLM\\SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") +
+                    wdtest::kSeededId + "' ControlFlags REG_DWORD 0x8000"),
+            0);
+  StartWith(Neighbourhood());
+  ASSERT_EQ(dlg->GetTabMode(), TAB_MODE_TWO);
+  Select(Row("Cafe"));
+  scans.Clear();
+  page->ClickConnect();
+  EXPECT_EQ(scans.Calls("WLanWriteProfile"), 0);
+  EXPECT_EQ(g_pAdapterManager->FindProfile("This is a null profile for dynamic config."), -1);
+}
+
+// The seeded machine's own radio, no script: what a user sees after a survey.
+TEST_F(NetworksPage, SeededNetworksWithTheirSecurityChannelAndSignal) {
+  scans.scripted = false;
+  StartWith(Bytes());
+  const struct {
+    const char* ssid;
+    const char* channel;
+    const char* security;
+    const char* mode;
+  } seeded[] = {
+      {"Harbour Cafe Guest", "1  (G)", "none", "Access Point"}, {"Lantern House", "6  (G)", "WEP", "Access Point"},
+      {"Quarry Lane", "11  (G)", "WPA-PSK", "Access Point"},    {"Orchard Home", "6  (G)", "WPA2-PSK", "Access Point"},
+      {"Meridian Corp", "1  (G)", "WPA2", "Access Point"},      {"", "3  (G)", "WPA2-PSK", "Access Point"},
+      {"Picnic Share", "10  (G)", "none", "Ad-Hoc"},
+  };
+  for (const auto& n : seeded) {
+    int i = Row(n.ssid);
+    ASSERT_GE(i, 0) << n.ssid;
+    EXPECT_EQ(List().GetItemText(i, SURVEY_COL_SECURITY), n.security) << n.ssid;
+    EXPECT_EQ(List().GetItemText(i, SURVEY_COL_MODE), n.mode) << n.ssid;
+    CString channel = List().GetItemText(i, SURVEY_COL_CHANNEL);
+    EXPECT_TRUE(channel == n.channel || channel.Find("(N)") > 0) << n.ssid << ": " << channel.GetString();
+    int signal = atoi(List().GetItemText(i, SURVEY_COL_SIGNAL));
+    EXPECT_GT(signal, 0) << n.ssid;
+    EXPECT_LE(signal, 100) << n.ssid;
+  }
+  EXPECT_EQ(page->GetHiddenSecurityMask(), (DWORD)HIDDEN_MASK_WPA2);
+  EXPECT_EQ(page->GetStatusText(), "<<< Scan Completed >>>");
+  dlg->SelectNetworksTab(1);
+  ui.PumpUntilIdle();
+  Snapshot("networks-page-seeded");
 }
 
 }  // namespace
