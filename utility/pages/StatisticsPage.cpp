@@ -100,7 +100,9 @@ void CStatisticsPage::SetText(int id, const CString& text) {
   if (now != text) w->SetWindowText(text);
 }
 
-void CStatisticsPage::UpdateCounters(const _ADAPTER_STATUS& status) {
+void CStatisticsPage::UpdateCounters(const _ADAPTER_STATUS* record) {
+  if (!record) return;
+  const _ADAPTER_STATUS& status = *record;
   m_counters.Update(status.stats);
   ULONGLONG txBytes = m_counters.Delta(CTrafficCounters::TX_BYTES);
   ULONGLONG rxBytes = m_counters.Delta(CTrafficCounters::RX_BYTES);

@@ -64,7 +64,8 @@ class CStatisticsPage : public CSkinDialog {
   explicit CStatisticsPage(CWnd* parent = nullptr);
 
   // ---- what the main dialog and the other pages call ----
-  void UpdateCounters(const _ADAPTER_STATUS& status);
+  // The poll's status record (nothing happens without one).
+  void UpdateCounters(const _ADAPTER_STATUS* status);
   // The following poll counts as a first poll.
   void ResetCounters();
   // The adapter choice of any page: counters, graph and bar.

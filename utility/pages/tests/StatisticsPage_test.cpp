@@ -30,6 +30,7 @@ class StatisticsPage : public wdtest::CMainDlgFixture {
     page = dlg->m_pStatisticsPage;
     page->ResetCounters();
   }
+  void Poll(const _ADAPTER_STATUS& status) { page->UpdateCounters(&status); }
   std::string Field(int id) const { return ui.Text(ui.Control(page->m_hWnd, id)); }
   std::string StripLabel(int id) const { return ui.Text(ui.Control(dlg->m_pStatusStrip->m_hWnd, id)); }
 
@@ -38,7 +39,7 @@ class StatisticsPage : public wdtest::CMainDlgFixture {
 };
 
 TEST_F(StatisticsPage, FirstPollShowsZeroRatesThenDeltas) {
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 5000000, 8000000, 300, 700));
+  Poll(Status(CONN_STATE_ASSOCIATED, 5000000, 8000000, 300, 700));
   EXPECT_EQ(Field(IDC_STATS_TX_MBPS), "0.00");
   EXPECT_EQ(Field(IDC_STATS_RX_MBPS), "0.00");
   EXPECT_EQ(Field(IDC_STATS_TX_RATE), "0");
@@ -51,7 +52,7 @@ TEST_F(StatisticsPage, FirstPollShowsZeroRatesThenDeltas) {
 
   // 1048576 bytes a second is 8 Mbit; counters above 32 bits are shown whole.
   const ULONGLONG big = 0x1'0000'0000ULL;
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 5000000 + 1048576, 8000000 + 131072, big + 300, 710));
+  Poll(Status(CONN_STATE_ASSOCIATED, 5000000 + 1048576, 8000000 + 131072, big + 300, 710));
   EXPECT_EQ(Field(IDC_STATS_TX_MBPS), "8.00");
   EXPECT_EQ(Field(IDC_STATS_RX_MBPS), "1.00");
   EXPECT_EQ(Field(IDC_STATS_TX_RATE), "4294967296");
@@ -67,9 +68,9 @@ TEST_F(StatisticsPage, ACounterGoingBackGivesOnePollOfZeroDeltas) {
                {"Receive", Status(CONN_STATE_ASSOCIATED, 900000, 10, 90, 1)}};
   for (const auto& c : cases) {
     page->ResetCounters();
-    page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 500000, 500000, 50, 50));
-    page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 600000, 600000, 60, 60));
-    page->UpdateCounters(c.back);
+    Poll(Status(CONN_STATE_ASSOCIATED, 500000, 500000, 50, 50));
+    Poll(Status(CONN_STATE_ASSOCIATED, 600000, 600000, 60, 60));
+    Poll(c.back);
     EXPECT_EQ(Field(IDC_STATS_TX_MBPS), "0.00") << c.name;
     EXPECT_EQ(Field(IDC_STATS_RX_MBPS), "0.00") << c.name;
     EXPECT_EQ(page->Counters().Delta(CTrafficCounters::TX_FRAMES), 0u) << c.name;
@@ -80,8 +81,8 @@ TEST_F(StatisticsPage, ReceiveModeUtilisationAgainstTheNominalCapacity) {
   page->SelectReceiveGraph();
   EXPECT_TRUE(ui.Checked(ui.Control(page->m_hWnd, IDC_STATS_RECEIVE)));
   EXPECT_FALSE(ui.Checked(ui.Control(page->m_hWnd, IDC_STATS_TOTAL)));
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 0, 1000, 0, 1));
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 0, 276000, 0, 200));  // a link that never sends
+  Poll(Status(CONN_STATE_ASSOCIATED, 0, 1000, 0, 1));
+  Poll(Status(CONN_STATE_ASSOCIATED, 0, 276000, 0, 200));  // a link that never sends
   EXPECT_EQ(page->GetUtilisation(), 10);
   EXPECT_EQ(Field(IDC_STATS_PERCENT), "10%");
   Snapshot("statistics-page");
@@ -91,7 +92,7 @@ TEST_F(StatisticsPage, IdleLinkSmoothingRaisesEveryFifthPollAndItsPacketRates) {
   std::vector<int> shown;
   std::vector<std::string> rates;
   for (int i = 0; i < 9; ++i) {
-    page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
+    Poll(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
     shown.push_back(page->GetUtilisation());
     rates.push_back(Field(IDC_STATS_TX_RATE));
   }
@@ -100,17 +101,17 @@ TEST_F(StatisticsPage, IdleLinkSmoothingRaisesEveryFifthPollAndItsPacketRates) {
 }
 
 TEST_F(StatisticsPage, GraphModeChangeResetsCountersGraphAndBar) {
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 2000000, 100, 9, 5));
+  Poll(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
+  Poll(Status(CONN_STATE_ASSOCIATED, 2000000, 100, 9, 5));
   EXPECT_GT(page->GetUtilisation(), 1);
   page->SelectTransmitGraph();
   EXPECT_EQ(page->GetGraphMode(), GRAPH_TRANSMIT);
   EXPECT_EQ(page->Counters().Baseline(CTrafficCounters::TX_BYTES), 0u);
   // The next poll is a first poll again.
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 4000000, 100, 12, 5));
+  Poll(Status(CONN_STATE_ASSOCIATED, 4000000, 100, 12, 5));
   EXPECT_EQ(page->GetUtilisation(), 0);
   // Choosing the mode already shown changes nothing.
-  page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 6000000, 100, 14, 5));
+  Poll(Status(CONN_STATE_ASSOCIATED, 6000000, 100, 14, 5));
   page->SelectTransmitGraph();
   EXPECT_NE(page->Counters().Baseline(CTrafficCounters::TX_BYTES), 0u);
 }
@@ -123,13 +124,13 @@ TEST_F(StatisticsPage, LinkRateOnTheStatusStrip) {
   } cases[] = {{540000, "54Mbps"}, {55000, "5.5Mbps"}, {10000, "1Mbps"}, {9000, "900Kbps"}};
   for (const auto& c : cases) {
     scans.linkSpeed = c.speed;
-    page->UpdateCounters(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
+    Poll(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
     EXPECT_EQ(StripLabel(IDC_STRIP_RATE), c.text) << c.speed;
   }
-  page->UpdateCounters(Status(CONN_STATE_1, 100, 100, 5, 5));  // ad hoc counts as connected
+  Poll(Status(CONN_STATE_1, 100, 100, 5, 5));  // ad hoc counts as connected
   EXPECT_EQ(StripLabel(IDC_STRIP_RATE), "900Kbps");
 
-  page->UpdateCounters(Status(CONN_STATE_IDLE_INFRA, 100, 100, 5, 5));
+  Poll(Status(CONN_STATE_IDLE_INFRA, 100, 100, 5, 5));
   EXPECT_EQ(StripLabel(IDC_STRIP_RATE), "Unknown");
   EXPECT_EQ(StripLabel(IDC_STRIP_RATE_TX), "Unknown");
   EXPECT_EQ(StripLabel(IDC_STRIP_RATE_RX), "Unknown");
@@ -138,7 +139,7 @@ TEST_F(StatisticsPage, LinkRateOnTheStatusStrip) {
   g_pAdapterManager->GetCurrentProfile()->Adv.Block.dwMacType |= MACTYPE_TURBO;
   _ADAPTER_STATUS turbo = Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5);
   turbo.dwVendorWord = 1;
-  page->UpdateCounters(turbo);
+  Poll(turbo);
   EXPECT_EQ(StripLabel(IDC_STRIP_RATE), "108Mbps");
 }
 
