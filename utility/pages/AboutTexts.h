@@ -11,8 +11,9 @@
 // fill a four-byte field).
 CString RegionText(const char* region, size_t size);
 
-// The driver file's time (a FILETIME value) in local time: " March 05, 2007", or with the
-// German month names (the German UI language) " Marz 05, 2007".
+// The driver file's modification time (seconds since 1970, as the library reads it) in local
+// time: " March 05, 2007", or with the German month names (the German UI language)
+// " Marz 05, 2007".
 CString DriverDateText(ULONGLONG fileTime, BOOL bGermanMonths);
 
 // " 00-0A-1B-2C-3D-4E".

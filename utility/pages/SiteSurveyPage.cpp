@@ -124,7 +124,8 @@ BOOL CSiteSurveyPage::OnInitDialog() {
   m_list.SetColumns(columns);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_images.Create(16, 18, ILC_COLOR24 | ILC_MASK, 2, 0);
-  for (int icon : {IDI_NETWORK_ADHOC, IDI_NETWORK_AP}) m_images.Add(LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(icon)));
+  // Pictures are the program's own: a resource bundle carries none.
+  for (int icon : {IDI_NETWORK_ADHOC, IDI_NETWORK_AP}) m_images.Add(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
   m_list.SetImageList(&m_images, LVSIL_SMALL);
   m_list.OwnerDrawHeader();
 
@@ -248,8 +249,9 @@ void CSiteSurveyPage::AddRow(const _SURVEY_ROW& row) {
   CString signal;
   signal.Format("%d %%", row.nSignal);
   int image = row.nMode == SURVEY_MODE_ADHOC ? SURVEY_IMAGE_ADHOC : SURVEY_IMAGE_ACCESS_POINT;
-  m_list.AddItem(image, row.ssidText, row.bHighThroughput ? "N" : "", row.channelText,
-                 SecurityKindText(row.dwSecurityKind), signal, row.bssidText, m_modeTexts[row.nMode]);
+  m_list.AddItem(image, (LPCTSTR)row.ssidText, row.bHighThroughput ? "N" : "", (LPCTSTR)row.channelText,
+                 SecurityKindText(row.dwSecurityKind), (LPCTSTR)signal, (LPCTSTR)row.bssidText,
+                 (LPCTSTR)m_modeTexts[row.nMode]);
 }
 
 void CSiteSurveyPage::EnableControls(BOOL enable) {

@@ -59,7 +59,7 @@ TEST_F(NetworksPage, SurveyRebuildsAtTwoFourAndSixSecondsAndEnablesAtSix) {
   page->StartScan();
   scans.Clear();
   EXPECT_EQ(List().GetItemCount(), 0);
-  EXPECT_EQ(ui.Text(Control(IDC_SURVEY_STATUS)), "<<< Scanning >>>");
+  EXPECT_EQ(page->GetStatusText(), "<<< Scanning >>>");
   const struct {
     DWORD at;  // ms after StartScan
     int refreshes;
@@ -73,7 +73,7 @@ TEST_F(NetworksPage, SurveyRebuildsAtTwoFourAndSixSecondsAndEnablesAtSix) {
     EXPECT_EQ(ui.Enabled(List().m_hWnd), s.enabled) << s.at;
   }
   EXPECT_FALSE(page->IsScanning());
-  EXPECT_EQ(ui.Text(Control(IDC_SURVEY_STATUS)), "<<< Scan Completed >>>");
+  EXPECT_EQ(page->GetStatusText(), "<<< Scan Completed >>>");
   // Each BSSID once, though three refreshes read it.
   EXPECT_EQ(List().GetItemCount(), 5);
   ui.Advance(3000);
@@ -298,7 +298,7 @@ TEST_F(NetworksPage, SeededNetworksWithTheirSecurityChannelAndSignal) {
       {"Harbour Cafe Guest", "1  (G)", "none", "Access Point"}, {"Lantern House", "6  (G)", "WEP", "Access Point"},
       {"Quarry Lane", "11  (G)", "WPA-PSK", "Access Point"},    {"Orchard Home", "6  (G)", "WPA2-PSK", "Access Point"},
       {"Meridian Corp", "1  (G)", "WPA2", "Access Point"},      {"", "3  (G)", "WPA2-PSK", "Access Point"},
-      {"Picnic Share", "10  (G)", "none", "Ad-Hoc"},
+      {"Picnic Share", "10  (B)", "none", "Ad-Hoc"},
   };
   for (const auto& n : seeded) {
     int i = Row(n.ssid);

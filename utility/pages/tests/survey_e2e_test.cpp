@@ -1,5 +1,5 @@
 // The real `wavedesk` in a real X server on a seeded machine: the Networks page surveys the
-// seeded radio, the open network is chosen and joined with Connect (Alt+N), and the
+// seeded radio, the open network is chosen and joined with Connect, and the
 // Statistics page's counters move while the link carries traffic. Screenshots of the three
 // pages go to the build tree. Skips when Xvfb or xdotool is missing; every wait is bounded
 // and every process started here is ended here.
@@ -59,10 +59,12 @@ INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return messag
 struct Layout {
   POINT tab[4];     // the tab headers' centres: Settings, Networks, Statistics, About
   POINT firstRow;   // inside the survey list's first row
+  POINT connect;    // the main window's Connect button, with the help area closed
 };
 
 Layout MeasureLayout() {
   sim::CUiHarness ui;
+  InitCommonControls();
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x00400000);
   RegisterUtilityResources(instance);
   HWND main = CreateDialogParamA(instance, MAKEINTRESOURCE(102), nullptr, PlainDialog, 0);
@@ -99,6 +101,13 @@ Layout MeasureLayout() {
   RECT listRect;
   GetWindowRect(list, &listRect);
   l.firstRow = {listRect.left + 40 - window.left, header.bottom + 6 - window.top};
+  // Start-up closes the help area by the About page's "Help" box: the buttons move up by it.
+  HWND about = CreateDialogParamA(instance, MAKEINTRESOURCE(135), tab, PlainDialog, 0);
+  RECT help = {}, button = {};
+  GetWindowRect(GetDlgItem(about, 1136), &help);
+  GetWindowRect(GetDlgItem(main, 1017), &button);
+  l.connect = {(button.left + button.right) / 2 - window.left,
+               (button.top + button.bottom) / 2 - (help.bottom - help.top) - window.top};
   DestroyWindow(main);
   return l;
 }
@@ -133,6 +142,9 @@ TEST(SurveyEndToEnd, ConnectToTheOpenNetworkAndWatchTheCounters) {
                 Quote("HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007") +
                 " DomainSelected REG_SZ 1"),
             0);
+  // A user without administrator rights: Connect applies the profile by OID requests at
+  // once (an administrator's apply restarts the device and leaves the joining to the poll).
+  ASSERT_EQ(RunCommand(simhost + "admin off"), 0);
   Layout layout = MeasureLayout();
 
   int n = FreeDisplay();
@@ -177,15 +189,16 @@ TEST(SurveyEndToEnd, ConnectToTheOpenNetworkAndWatchTheCounters) {
     return RunCommand(xdo + "mousemove " + std::to_string(x + p.x) + " " + std::to_string(y + p.y) + " click 1");
   };
 
-  // Networks: the survey runs six seconds after the tab's Scan; the start-up one is done.
+  // Networks: the start-up survey takes six seconds of timer steps, longer on a loaded
+  // machine; the page is looked at once it has surely ended.
   ASSERT_EQ(click(layout.tab[1]), 0);
-  sleep(7);
+  sleep(15);
   screen.Save("wavedesk-networks", x, y, w, h);
 
   // The list is sorted by name: the hidden network first, then "Harbour Cafe Guest", open.
   ASSERT_EQ(click(layout.firstRow), 0);
   ASSERT_EQ(RunCommand(xdo + "key Down"), 0);
-  ASSERT_EQ(RunCommand(xdo + "key alt+n"), 0);
+  ASSERT_EQ(click(layout.connect), 0);
   std::string shown;
   bool connected = false;
   for (int waited = 0; !connected && waited < 30000; waited += 500) {
@@ -202,7 +215,7 @@ TEST(SurveyEndToEnd, ConnectToTheOpenNetworkAndWatchTheCounters) {
   screen.Save("wavedesk-statistics", x, y, w, h);
   sleep(3);
   std::vector<uint32_t> after = screen.Grab(x, y, w, h);
-  EXPECT_NE(before, after) << "the Statistics page did not change while connected";
+  EXPECT_TRUE(before != after) << "the Statistics page did not change while connected";
 
   ASSERT_EQ(click(layout.tab[3]), 0);
   sleep(1);
