@@ -15,6 +15,9 @@ const char kColumnsFormat[] = "%s,150;%s,30;%s,60;%s,73;%s,52;%s,85;%s,40";
 const char kColumnsFormatJapanese[] = "%s,120;%s,40;%s,60;%s,60;%s,55;%s,95;%s,55";
 const int kJapaneseColumnWidths[SURVEY_COLUMNS - 1] = {141, 31, 71, 74, 43, 133};
 constexpr int kLastColumnMinimum = 80;
+// The row images.
+constexpr int kImageWidth = 16;
+constexpr int kImageHeight = 18;
 // How long destruction waits for a refresh in progress.
 constexpr DWORD kRefreshWaitMs = 100;
 
@@ -123,7 +126,7 @@ BOOL CSiteSurveyPage::OnInitDialog() {
                  titles[6].GetString());
   m_list.SetColumns(columns);
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_images.Create(16, 18, ILC_COLOR24 | ILC_MASK, 2, 0);
+  m_images.Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 2, 0);
   // Pictures are the program's own: a resource bundle carries none.
   for (int icon : {IDI_NETWORK_ADHOC, IDI_NETWORK_AP}) m_images.Add(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
   m_list.SetImageList(&m_images, LVSIL_SMALL);
@@ -359,29 +362,28 @@ void CSiteSurveyPage::DrawRow(NMLVCUSTOMDRAW* cd) {
     back = GetSysColor(COLOR_BTNFACE);
   }
 
-  CRect icon, label;
-  m_list.GetItemRect(item, &icon, LVIR_ICON);
-  m_list.GetItemRect(item, &label, LVIR_LABEL);
-  if (!m_list.IsWindowEnabled()) {
-    dc->FillSolidRect(&icon, GetSysColor(COLOR_WINDOW));
-  } else {
-    dc->FillSolidRect(&icon, GetSysColor(COLOR_WINDOW));
+  // Column 0 starts with the row's image; the cells follow one another by column width.
+  CRect bounds;
+  m_list.GetItemRect(item, &bounds, LVIR_BOUNDS);
+  CRect icon(bounds.left, bounds.top, bounds.left + kImageWidth + 2, bounds.bottom);
+  dc->FillSolidRect(&icon, GetSysColor(COLOR_WINDOW));
+  if (m_list.IsWindowEnabled()) {
     LVITEMA it = {};
     it.mask = LVIF_IMAGE;
     it.iItem = item;
     m_list.GetItem(&it);
-    m_images.Draw(dc->GetSafeHdc(), it.iImage, CPoint(icon.left, icon.top),
+    int y = icon.top + (icon.Height() - kImageHeight) / 2;
+    m_images.Draw(dc->GetSafeHdc(), it.iImage, CPoint(icon.left + 1, y),
                   ILD_TRANSPARENT | (selected && focused ? ILD_BLEND25 : 0));
   }
 
   CFont* old = dc->SelectObject(&m_cellFont);
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(text);
-  int left = label.left;
-  int x = icon.left;
+  int x = bounds.left;
   for (int col = 0; col < SURVEY_COLUMNS; ++col) {
     int width = m_list.GetColumnWidth(col);
-    CRect cell(col == 0 ? left : x, label.top, x + width, label.bottom);
+    CRect cell(col == 0 ? icon.right : x, bounds.top, x + width, bounds.bottom);
     dc->FillSolidRect(&cell, back);
     CRect inset(cell.left + 3, cell.top + 1, cell.right, cell.bottom - 2);
     dc->DrawText(m_list.GetItemText(item, col), &inset, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
