@@ -3,10 +3,16 @@
 #include "utility/res/UtilityResources.h"
 
 void UtilityMainResources(sim::UiResourceSet* out);
+void UtilityControlsResources(sim::UiResourceSet* out);
+void UtilitySettingsResources(sim::UiResourceSet* out);
+void UtilityWizardResources(sim::UiResourceSet* out);
 void UtilitySurveyResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
+  UtilityControlsResources(out);
+  UtilitySettingsResources(out);
+  UtilityWizardResources(out);
   UtilitySurveyResources(out);
 }
 
