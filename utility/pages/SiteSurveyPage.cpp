@@ -252,9 +252,11 @@ void CSiteSurveyPage::AddRow(const _SURVEY_ROW& row) {
   CString signal;
   signal.Format("%d %%", row.nSignal);
   int image = row.nMode == SURVEY_MODE_ADHOC ? SURVEY_IMAGE_ADHOC : SURVEY_IMAGE_ACCESS_POINT;
-  m_list.AddItem(image, (LPCTSTR)row.ssidText, row.bHighThroughput ? "N" : "", (LPCTSTR)row.channelText,
-                 SecurityKindText(row.dwSecurityKind), (LPCTSTR)signal, (LPCTSTR)row.bssidText,
-                 (LPCTSTR)m_modeTexts[row.nMode]);
+  CStringArray texts;
+  for (const CString& t : {row.ssidText, CString(row.bHighThroughput ? "N" : ""), row.channelText,
+                           CString(SecurityKindText(row.dwSecurityKind)), signal, row.bssidText, m_modeTexts[row.nMode]})
+    texts.Add(t);
+  m_list.AddItem(image, texts);
 }
 
 void CSiteSurveyPage::EnableControls(BOOL enable) {

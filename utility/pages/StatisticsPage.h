@@ -7,7 +7,6 @@
 // initialisation and whenever a counter goes back; the smoothing state is never cleared.
 #pragma once
 #include "platform/mfc/cctrls.h"
-#include "utility/controls/BarMeter.h"
 #include "utility/controls/ColorControls.h"
 #include "utility/controls/GraphCtrl.h"
 #include "utility/controls/LabeledProgress.h"

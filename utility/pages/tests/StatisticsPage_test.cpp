@@ -85,6 +85,8 @@ TEST_F(StatisticsPage, ReceiveModeUtilisationAgainstTheNominalCapacity) {
   Poll(Status(CONN_STATE_ASSOCIATED, 0, 276000, 0, 200));  // a link that never sends
   EXPECT_EQ(page->GetUtilisation(), 10);
   EXPECT_EQ(Field(IDC_STATS_PERCENT), "10%");
+  dlg->SelectStatisticsTab(2);
+  ui.PumpUntilIdle();
   Snapshot("statistics-page");
 }
 
