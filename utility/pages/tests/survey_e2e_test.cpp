@@ -5,7 +5,8 @@
 // and every process started here is ended here.
 //
 // Where to click is measured in this process: the same templates laid out headless by the
-// same dialog manager and fonts give the tab headers' and the list's places in the window.
+// same dialog manager and fonts give the About header's, the list's and the Connect
+// button's places in the window.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -57,9 +58,9 @@ INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return messag
 
 // Places in the main window, from its top-left corner.
 struct Layout {
-  POINT tab[4];     // the tab headers' centres: Settings, Networks, Statistics, About
   POINT firstRow;   // inside the survey list's first row
   POINT connect;    // the main window's Connect button, with the help area closed
+  POINT aboutEdge;  // the About header's right end, which the Settings page leaves uncovered
 };
 
 Layout MeasureLayout() {
@@ -82,13 +83,6 @@ Layout MeasureLayout() {
   RECT window;
   GetWindowRect(main, &window);
   Layout l = {};
-  for (int i = 0; i < 4; ++i) {
-    RECT r = {};
-    SendMessageA(tab, TCM_GETITEMRECT, (WPARAM)i, (LPARAM)&r);
-    POINT c = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(tab, &c);
-    l.tab[i] = {c.x - window.left, c.y - window.top};
-  }
   HWND page = CreateDialogParamA(instance, MAKEINTRESOURCE(134), tab, PlainDialog, 0);
   HWND list = GetDlgItem(page, 1065);
   LVCOLUMNA column = {};
@@ -108,6 +102,13 @@ Layout MeasureLayout() {
   GetWindowRect(GetDlgItem(main, 1017), &button);
   l.connect = {(button.left + button.right) / 2 - window.left,
                (button.top + button.bottom) / 2 - (help.bottom - help.top) - window.top};
+  HWND settings = CreateDialogParamA(instance, MAKEINTRESOURCE(148), tab, PlainDialog, 0);
+  RECT settingsRect = {}, aboutItem = {};
+  GetWindowRect(settings, &settingsRect);
+  SendMessageA(tab, TCM_GETITEMRECT, 3, (LPARAM)&aboutItem);
+  POINT right = {aboutItem.right, (aboutItem.top + aboutItem.bottom) / 2};
+  ClientToScreen(tab, &right);
+  l.aboutEdge = {(settingsRect.right + right.x) / 2 - window.left, right.y - window.top};
   DestroyWindow(main);
   return l;
 }
@@ -189,9 +190,17 @@ TEST(SurveyEndToEnd, ConnectToTheOpenNetworkAndWatchTheCounters) {
     return RunCommand(xdo + "mousemove " + std::to_string(x + p.x) + " " + std::to_string(y + p.y) + " click 1");
   };
 
+  // The tabs are reached from the About header's right end, which every page leaves
+  // uncovered, and then by the arrow keys (the tab control has the focus on About).
+  auto tabFromAbout = [&](int left) {
+    if (click(layout.aboutEdge) != 0) return false;
+    for (int i = 0; i < left; ++i)
+      if (RunCommand(xdo + "key Left") != 0) return false;
+    return true;
+  };
   // Networks: the start-up survey takes six seconds of timer steps, longer on a loaded
   // machine; the page is looked at once it has surely ended.
-  ASSERT_EQ(click(layout.tab[1]), 0);
+  ASSERT_TRUE(tabFromAbout(2));
   sleep(15);
   screen.Save("wavedesk-networks", x, y, w, h);
 
@@ -209,7 +218,7 @@ TEST(SurveyEndToEnd, ConnectToTheOpenNetworkAndWatchTheCounters) {
   EXPECT_NE(shown.find("ssid: Harbour Cafe Guest"), std::string::npos) << shown;
 
   // Statistics: the received-packets total grows while the link carries traffic.
-  ASSERT_EQ(click(layout.tab[2]), 0);
+  ASSERT_TRUE(tabFromAbout(1));
   sleep(3);
   std::vector<uint32_t> before = screen.Grab(x, y, w, h);
   screen.Save("wavedesk-statistics", x, y, w, h);
@@ -217,7 +226,7 @@ TEST(SurveyEndToEnd, ConnectToTheOpenNetworkAndWatchTheCounters) {
   std::vector<uint32_t> after = screen.Grab(x, y, w, h);
   EXPECT_TRUE(before != after) << "the Statistics page did not change while connected";
 
-  ASSERT_EQ(click(layout.tab[3]), 0);
+  ASSERT_TRUE(tabFromAbout(0));
   sleep(1);
   screen.Save("wavedesk-about", x, y, w, h);
 
