@@ -50,8 +50,13 @@ void BM_RefreshNetworkList64(benchmark::State& state) {
   surveytest::CScriptedScans scans(true);
   scans.buffer = SixtyFourNetworks();
 
+  // The page is a child window: a plain top-level window hosts it.
+  HWND host = CreateWindowExA(0, "static", "host", WS_POPUP, 0, 0, 640, 400, nullptr, nullptr, nullptr, nullptr);
   CSiteSurveyPage page;
-  page.Create(IDD_NETWORKS_PAGE, nullptr);
+  if (!page.Create(IDD_NETWORKS_PAGE, CWnd::FromHandle(host))) {
+    state.SkipWithError("the page was not created");
+    return;
+  }
   int rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -62,6 +67,7 @@ void BM_RefreshNetworkList64(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
   page.DestroyWindow();
+  DestroyWindow(host);
   g_pAdapterManager = nullptr;
 }
 BENCHMARK(BM_RefreshNetworkList64)->Unit(benchmark::kMicrosecond);
