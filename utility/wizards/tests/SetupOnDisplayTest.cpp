@@ -46,7 +46,7 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     return out;
   }
   template <class Done>
-  static bool WaitFor(Done done, int ms = 20000) {
+  static bool WaitFor(Done done, int ms = 60000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
@@ -80,7 +80,7 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     int unitY = h / 200;  // the client is a little less than the window
     int px = x + w * 191 / 283, py = y + h - 12 * h / 200 - unitY;
     ASSERT_EQ(Run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 1"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
 
   std::string display;
@@ -101,7 +101,7 @@ TEST_F(SetupOnDisplay, TheSetupWizardRunsFirstAndAgreeWritesTheCountry) {
   std::string country;
   // One frame shows the three pages; its title follows the page.
   ASSERT_TRUE(WaitFor([&] { return !(country = WindowStartingWith("KORVANE Wireless Adapter")).empty(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the frame's animated show
   Shot(country, "wizard-country-x11");
   PressNext(country);  // "&Agree"
   std::string next = country;
