@@ -202,3 +202,5 @@ std::string sim::OsModuleName(HMODULE module) {
 }
 
 bool sim::OsFsRedirected() { return !t_redirectionOff && OsGetFacts().wow64; }
+
+LANGID GetUserDefaultLangID() { return 0x0409; }

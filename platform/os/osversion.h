@@ -46,6 +46,9 @@ WD_RECORD_OFFSET(OSVERSIONINFOA, szCSDVersion, 20);
 // Fails with ERROR_INSUFFICIENT_BUFFER unless the size field is 148 or 156.
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 DWORD GetVersion();
+// The user's UI language: the simulated machine is an English (United States) system, 0x0409.
+typedef WORD LANGID;
+LANGID GetUserDefaultLangID();
 
 // Modules: "kernel32" (any case, with or without ".dll") and whatever other facilities
 // register. LoadLibraryA of an unknown name fails with ERROR_MOD_NOT_FOUND.

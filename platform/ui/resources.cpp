@@ -305,11 +305,23 @@ bool UiParseResources(const std::string& text, const std::string& baseDir, UiRes
           std::vector<std::string> words;
           while (!lx.AtLineEnd() && lx.Next(&t, &qq)) words.push_back(t);
           // style [exstyle]: the exstyle starts at the first WS_EX_ word.
+          // "NOT WS_VISIBLE" (as in Windows resource scripts): the control starts hidden.
           std::string style, ex;
-          for (auto& w : words) (w.rfind("WS_EX_", 0) == 0 || !ex.empty() ? ex : style) += w;
+          bool hidden = false;
+          for (size_t i = 0; i < words.size(); ++i) {
+            if (words[i] == "NOT" && i + 1 < words.size() && words[i + 1] == "WS_VISIBLE") {
+              hidden = true;
+              ++i;
+              if (!style.empty() && style.back() == '|') style.pop_back();
+              if (i + 1 < words.size() && words[i + 1] == "|") ++i;
+              continue;
+            }
+            (words[i].rfind("WS_EX_", 0) == 0 || !ex.empty() ? ex : style) += words[i];
+          }
+          if (!style.empty() && style.back() == '|') style.pop_back();
           if (!style.empty() && !Value(style, &it.style)) return fail("bad control style " + style);
           if (!ex.empty() && !Value(ex, &it.exStyle)) return fail("bad control exstyle " + ex);
-          it.style |= WS_CHILD | WS_VISIBLE;
+          it.style |= WS_CHILD | (hidden ? 0 : WS_VISIBLE);
           d.items.push_back(it);
         } else {
           return fail("unknown dialog keyword " + tok);

@@ -7,6 +7,7 @@
 //     CAPTION "Main"
 //     FONT 8 "Arial"
 //     CONTROL 1018 "button" "&Help" 4 4 45 13 BS_PUSHBUTTON | WS_TABSTOP [exstyle]
+//     CONTROL 1017 "button" "Apply" 4 20 45 13 BS_PUSHBUTTON | NOT WS_VISIBLE   (starts hidden)
 //   END
 //   STRINGTABLE
 //     303 "Arial"

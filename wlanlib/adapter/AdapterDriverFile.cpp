@@ -145,6 +145,7 @@ DWORD CAdapter::GetDriverFileTime(ULONGLONG* fileTime) {
     return WLAN_FAILED;
   }
   DWORD rc = ReadDriverFileInfo(m_szDriverImageName, &m_ullDriverFileTime);
-  *fileTime = m_ullDriverFileTime;
+  // The caller's record may hold the field at a 4-byte boundary (the details record is packed to 4).
+  memcpy(fileTime, &m_ullDriverFileTime, sizeof(m_ullDriverFileTime));
   return rc == WLAN_OK ? WLAN_OK : WLAN_FAILED;
 }

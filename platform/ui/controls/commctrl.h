@@ -463,3 +463,8 @@ BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
 BOOL IsClipboardFormatAvailable(UINT format);
+// CF_TEXT only: the text as a global handle owned by the clipboard, valid until it changes;
+// GlobalLock gives its characters (a NUL-terminated text).
+HANDLE GetClipboardData(UINT format);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);

@@ -134,6 +134,13 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   std::lock_guard<std::mutex> lock(g_clipLock);
   return format == CF_TEXT && g_clipHas;
 }
+HANDLE GetClipboardData(UINT format) {
+  std::lock_guard<std::mutex> lock(g_clipLock);
+  if (format != CF_TEXT || !g_clipHas) return nullptr;
+  return (HANDLE)g_clipText.c_str();
+}
+LPVOID GlobalLock(HGLOBAL memory) { return memory; }
+BOOL GlobalUnlock(HGLOBAL) { return TRUE; }
 
 // ---- image lists: a strip of images, each a bitmap + optional mask or an icon ----
 struct _IMAGELIST {

@@ -174,6 +174,8 @@ LRESULT Key(HWND h, CEdit* e, WPARAM vk) {
       return 0;
     default: break;
   }
+  // Shift+Insert pastes, as in every Windows edit.
+  if (shift && !ctrl && vk == VK_INSERT) SendMessageA(h, WM_PASTE, 0, 0);
   if (ctrl) {
     static const struct {
       WPARAM vk;

@@ -80,7 +80,10 @@ int ItemHeight(HWND h, CListBox* l) {
 void PaintList(HWND h, CListBox* l) {
   CCtlPaint p(h, l->font);
   HDC dc = p.dc();
-  FillRect(dc, &p.client, CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
+  // A combo's list asks its combo for colours, as Windows' list does (its owner is the
+  // combo's top-level window, which knows nothing of it).
+  HBRUSH brush = l->combo ? (HBRUSH)SendMessageA(l->combo, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)h) : nullptr;
+  FillRect(dc, &p.client, brush ? brush : CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
   int ih = ItemHeight(h, l);
   for (int i = l->top; i < (int)l->items.size(); ++i) {
     RECT r{p.client.left, (i - l->top) * ih, p.client.right, (i - l->top + 1) * ih};
@@ -240,6 +243,8 @@ void Drop(HWND h, CCombo* c, bool down, bool accepted) {
     int ih = (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0);
     SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, n * ih + 2, SWP_NOACTIVATE);
     ShowWindow(c->list, SW_SHOWNA);
+    // Windows paints the dropped list at once, before CB_SHOWDROPDOWN returns.
+    UpdateWindow(c->list);
     SetCapture(c->list);
     c->dropped = true;
   } else {
@@ -366,6 +371,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SETEXTENDEDUI:
     case CB_SETDROPPEDWIDTH: return 0;
     case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, (PCOMBOBOXINFO)lp);
+    case WM_CTLCOLORLISTBOX:
+      // The dropped list's colour request goes on to the combo's parent, as on Windows.
+      if (HWND target = CtlNotifyTarget(h))
+        if (LRESULT brush = SendMessageA(target, msg, wp, lp)) return brush;
+      return DefWindowProcA(h, msg, wp, lp);
     case WM_COMMAND:
       if ((HWND)lp == c->edit) {
         if (HIWORD(wp) == EN_CHANGE) {

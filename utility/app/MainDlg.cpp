@@ -1,0 +1,297 @@
+// The main dialog's construction, message map and start-up (see MainDlg.h for the files of
+// the other areas). OnInitDialog's steps run in a fixed order that the pages rely on: the
+// About page is created first because it measures the help-area height the others use.
+#include "utility/app/MainDlg.h"
+
+#include "platform/ui/controls/commctrl.h"
+#include "platform/ui/input.h"
+#include "platform/ui/resources.h"
+#include "utility/app/StatusStripDlg.h"
+#include "utility/app/UtilityApp.h"
+
+const char kNullProfileName[] = "This is a null profile for dynamic config.";
+
+BEGIN_MESSAGE_MAP(CMainDlg, CSkinDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_NOTIFY(TCN_SELCHANGE, IDC_MAIN_TAB, OnTabSelChange)
+  ON_BN_CLICKED(IDC_TAB_BUTTON_APPLY, OnApply)
+  ON_WM_TIMER()
+  ON_BN_CLICKED(IDC_TAB_BUTTON_CANCEL, OnCancelButton)
+  ON_BN_CLICKED(IDC_HELP_TOGGLE, ToggleHelp)
+  ON_WM_SYSCOLORCHANGE()
+  ON_BN_CLICKED(IDC_FIND_NETWORK, RunConnectionWizard)
+  ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
+  ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
+  ON_REGISTERED_MESSAGE(UTILITY_CONTROL_MESSAGE, OnControlMessage)
+  ON_MESSAGE(WM_ENABLE_NOTIFICATION_MENU, OnEnableNotificationMenu)
+END_MESSAGE_MAP()
+
+// The manager opens the library and selects an adapter as it is constructed, before the
+// window exists, so OnInitDialog already knows whether an adapter is listed.
+CMainDlg::CMainDlg(CWnd* parent)
+    : CSkinDialog(IDD_MAIN_DIALOG, parent), m_manager(AfxGetInstanceHandle()) {
+  // The templates' control classes, as the class library registers them for its dialogs.
+  InitCommonControls();
+  m_hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN_ICON));
+  m_bRestartPending = FALSE;
+  m_nSignalRepeat = 0;
+  ResetIpState();
+}
+
+CMainDlg::~CMainDlg() {
+  if (m_hTabHook) UnhookWindowsHookEx(m_hTabHook);
+  m_hTabHook = nullptr;
+  delete[] m_pSoundBuffer;
+  m_pSoundBuffer = nullptr;
+  if (m_sockReach != INVALID_SOCKET) {
+    closesocket(m_sockReach);
+    m_sockReach = INVALID_SOCKET;
+  }
+  if (m_hLogoOld) m_logoDC.SelectObject(m_hLogoOld);
+  DeleteFindNetworkButton();
+  if (g_pMainDlg == this) {
+    g_pMainDlg = nullptr;
+    g_pAdapterManager = nullptr;
+  }
+  g_windowList.RemoveAll();
+  // m_manager's destructor closes the library.
+}
+
+void CMainDlg::DoDataExchange(CDataExchange* dx) { CSkinDialog::DoDataExchange(dx); }
+
+INT_PTR CMainDlg::RunDialog(BOOL bShow) {
+  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  bool enableOwner = owner && ::IsWindowEnabled(owner);
+  if (enableOwner) ::EnableWindow(owner, FALSE);
+  if (!CreateFromTemplate(IDD_MAIN_DIALOG, owner, true)) {
+    if (enableOwner) ::EnableWindow(owner, TRUE);
+    return -1;
+  }
+  if (bShow && m_hWnd) ShowWindow(SW_SHOWNORMAL);
+  m_bModalRun = TRUE;
+  // Without MLF_SHOWONIDLE: the dialog shows itself when it decides to.
+  int result = m_bExited ? m_nModalResult : RunModalLoop(0);
+  m_bModalRun = FALSE;
+  if (m_hWnd) ShowWindow(SW_HIDE);
+  if (enableOwner) ::EnableWindow(owner, TRUE);
+  if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
+  DestroyWindow();
+  return result;
+}
+
+BOOL CMainDlg::CreateHidden() { return CreateFromTemplate(IDD_MAIN_DIALOG, nullptr, true); }
+
+BOOL CMainDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == 1) {  // an accelerator
+    DispatchAccelerator(LOWORD(wParam));
+    return TRUE;
+  }
+  if (lParam == 0 && LOWORD(wParam) == ID_TRAY_EXIT) {
+    ExitUtility();
+    return TRUE;
+  }
+  if (lParam == 0 && LOWORD(wParam) == ID_TRAY_NOTIFICATION) {
+    OnNotificationMenuCommand();
+    return TRUE;
+  }
+  return CSkinDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CMainDlg::OnInitDialog() {
+  // 1.
+  CSkinDialog::OnInitDialog();
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+  m_tab.SubclassDlgItem(IDC_MAIN_TAB, this);
+  m_btnHelp.SubclassDlgItem(IDC_HELP_TOGGLE, this);
+  m_btnApply.SubclassDlgItem(IDC_TAB_BUTTON_APPLY, this);
+  m_btnCancelTab.SubclassDlgItem(IDC_TAB_BUTTON_CANCEL, this);
+  m_btnOK.SubclassDlgItem(IDOK, this);
+  m_btnCancel.SubclassDlgItem(IDCANCEL, this);
+  m_btnUnused.SubclassDlgItem(IDC_MAIN_UNUSED, this);
+  AttachFindNetworkButton();
+  // 2.
+  g_pMainDlg = this;
+  g_pAdapterManager = &m_manager;
+  // 3.
+  BuildLogo();
+  // 4.
+  m_manager.AddObserver(OnAdapterListChanged, this);
+  g_bIsAdmin = m_manager.IsAdmin();
+  // 5.
+  m_hCheckNow = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  CRect tabClient;
+  m_tab.GetClientRect(&tabClient);
+  m_nTabClientWidth = tabClient.Width();
+  m_nTabMode = TAB_MODE_NONE;
+  // 6.
+  CreatePages();
+  m_pStatusStrip = new CStatusStripDlg(this);
+  m_pStatusStrip->Create(IDD_STATUS_STRIP, this);
+  m_pStatusStrip->LoadSkin(IDB_STRIP_SKIN, FALSE);
+  m_pStatusStrip->LoadSkin(IDB_STRIP_SKIN_ALT, TRUE);
+  PlaceStatusStrip();
+  m_pStatusStrip->ShowWindow(SW_SHOW);
+  // 7.
+  StyleFindNetworkButton();
+  // 8.
+  const CUtilityApp* app = UtilityApp();
+  DWORD language = app ? app->GetUiLanguage() : 0;
+  if (language == 0) MessageBeep((UINT)-1);
+  if (language == UI_LANGUAGE_JAPANESE) m_pStatusStrip->UseUiFontForInternetLabel(-12);
+  // 9.
+  CreateValidatePopup();
+  BuildTrayMenu();
+  SettingsUpdateKeyMasks();
+  // 10.
+  if (m_manager.GetAdapterCount() > 0) {
+    AddTrayIcon(IDI_TRAY_NO_SIGNAL);
+    FillAdapterCombos();
+    if (m_manager.GetAdapterCount() == 0) ExitUtility();
+    m_manager.WriteUtilityVersion();
+    ExchangeShowConnectDlg(TRUE);
+    NetworksStartScan();
+    if (!g_bStartHidden) SetTimer(TIMER_SHOW_WINDOW, 1);
+  } else {
+    EnableStatusPolling(FALSE);
+    if (!g_bStartHidden) ShowNotInsertedNotice();
+  }
+  // 11.
+  SetupCollapsibleArea();
+  // 12.
+  SetTimer(TIMER_SELECT_FIRST_TAB, 1);
+  // 13.
+  m_bHelpOpen = TRUE;
+  m_btnHelp.SetWindowText(LoadUtilityString(157, "Close &Help"));
+  ToggleHelp();
+  // 14.
+  g_windowList.RemoveAll();
+  g_windowList.Add(this);
+  for (int which : {PAGE_SETTINGS, PAGE_NETWORKS, PAGE_ABOUT, PAGE_STATISTICS})
+    if (Page(which)) g_windowList.Add(Page(which));
+  g_windowList.Add(m_pStatusStrip);
+  m_hTabHook = SetWindowsHookExA(WH_MSGFILTER, TabNavigationHookProc, nullptr, GetCurrentThreadId());
+  // 15.
+  m_strTitle = LoadUtilityString(311, "KORVANE KR740D Airminder");
+  SetWindowText(m_strTitle);
+  // 16.
+  StartReachabilityThread();
+  // 17.
+  if (m_bStartWithWizard && m_manager.GetAdapterCount() > 0) {
+    m_manager.WriteUtilityVersion();
+    ShowWindow(SW_SHOW);
+    CenterWindow();
+    RunConnectionWizardDelayed(this);
+  }
+  // 18.
+  return TRUE;
+}
+
+void CMainDlg::PostNcDestroy() {
+  DeletePages();
+  delete m_pStatusStrip;
+  m_pStatusStrip = nullptr;
+  DeleteValidatePopup();
+  CSkinDialog::PostNcDestroy();
+}
+
+void CMainDlg::OnSysCommand(UINT id, LPARAM lParam) { CSkinDialog::OnSysCommand(id, lParam); }
+
+// Minimised, the client area shows only the icon, centred.
+void CMainDlg::OnPaint() {
+  if (!IsIconic()) {
+    CSkinDialog::OnPaint();
+    return;
+  }
+  CPaintDC dc(this);
+  CRect all;
+  GetClientRect(&all);
+  dc.FillSolidRect(&all, GetSysColor(COLOR_BTNFACE));
+  int cx = GetSystemMetrics(SM_CXICON);
+  int cy = GetSystemMetrics(SM_CYICON);
+  CRect rect;
+  GetClientRect(&rect);
+  dc.DrawIcon((rect.Width() - cx + 1) / 2, (rect.Height() - cy + 1) / 2, m_hIcon);
+}
+
+HCURSOR CMainDlg::OnQueryDragIcon() { return (HCURSOR)m_hIcon; }
+
+void CMainDlg::OnSysColorChange() {
+  CSkinDialog::OnSysColorChange();
+  BuildLogo();
+}
+
+// The logo through its mask over the button face: logo AND mask, then the face colour
+// AND the inverted mask ORed on top, so the logo's background follows the system colour.
+void CMainDlg::BuildLogo() {
+  const int w = 224, h = 31;
+  CClientDC screen(this);
+  if (!m_logoDC.GetSafeHdc()) m_logoDC.CreateCompatibleDC(&screen);
+  if (m_hLogoOld) {
+    m_logoDC.SelectObject(m_hLogoOld);
+    m_hLogoOld = nullptr;
+  }
+  m_logoBitmap.DeleteObject();
+  m_logoBitmap.LoadBitmap(IDB_LOGO);
+  CBitmap mask;
+  mask.LoadBitmap(IDB_LOGO_MASK);
+  if (!m_logoBitmap.GetSafeHandle()) m_logoBitmap.CreateCompatibleBitmap(&screen, w, h);
+  m_hLogoOld = m_logoDC.SelectObject((HGDIOBJ)(HBITMAP)m_logoBitmap);
+  if (!mask.GetSafeHandle()) return;
+  CDC maskDC, faceDC;
+  maskDC.CreateCompatibleDC(&screen);
+  faceDC.CreateCompatibleDC(&screen);
+  HGDIOBJ oldMask = maskDC.SelectObject((HGDIOBJ)(HBITMAP)mask);
+  CBitmap face;
+  face.CreateCompatibleBitmap(&screen, w, h);
+  HGDIOBJ oldFace = faceDC.SelectObject((HGDIOBJ)(HBITMAP)face);
+  m_logoDC.BitBlt(0, 0, w, h, &maskDC, 0, 0, SRCAND);
+  maskDC.BitBlt(0, 0, w, h, nullptr, 0, 0, DSTINVERT);
+  faceDC.FillSolidRect(0, 0, w, h, GetSysColor(COLOR_BTNFACE));
+  faceDC.BitBlt(0, 0, w, h, &maskDC, 0, 0, SRCAND);
+  m_logoDC.BitBlt(0, 0, w, h, &faceDC, 0, 0, SRCPAINT);
+  maskDC.SelectObject(oldMask);
+  faceDC.SelectObject(oldFace);
+}
+
+// Directly under the tab control: the strip's client rectangle moved by the tab control's
+// left edge minus 1 and its bottom edge, in the dialog's client coordinates.
+void CMainDlg::PlaceStatusStrip() {
+  CRect tabRect;
+  m_tab.GetWindowRect(&tabRect);
+  ScreenToClient(&tabRect);
+  CRect strip;
+  m_pStatusStrip->GetClientRect(&strip);
+  strip.OffsetRect(tabRect.left - 1, tabRect.bottom);
+  m_pStatusStrip->MoveWindow(&strip, TRUE);
+}
+
+// The tab control stretches with the help area; the button row and the strip move.
+void CMainDlg::SetupCollapsibleArea() {
+  AddStretchedControl(&m_tab);
+  AddMovedControl(&m_btnHelp);
+  AddMovedControl(&m_btnOK);
+  AddMovedControl(&m_btnCancelTab);
+  AddMovedControl(&m_btnApply);
+  if (CWnd* find = FindNetworkWnd()) {
+    find->ShowWindow(SW_SHOW);
+    AddMovedControl(find);
+  }
+  AddMovedControl(m_pStatusStrip);
+  SetCollapseHeight(g_nHelpAreaHeight);
+}
+
+void CMainDlg::ShowNotInsertedNotice() {
+  MessageBox(LoadUtilityString(312, "KORVANE KR740D Wireless Adapter is not inserted."),
+             LoadUtilityString(206, "Wireless Airminder"), MB_ICONINFORMATION);
+}
+
+// Restore (which shows the window), bring it to the front, select the first tab.
+void CMainDlg::RestoreAndShow() {
+  SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+  ShowWindow(SW_SHOW);
+  SetForegroundWindow();
+  SelectFirstTab();
+}

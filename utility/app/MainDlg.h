@@ -1,0 +1,316 @@
+// CMainDlg: the utility's main window and its main loop. A dialog (template 102) with the tab
+// control that hosts the four pages, the status strip under it, a row of buttons whose
+// meaning follows the selected tab, a collapsible help area and the tray icon. It owns the
+// adapter manager, so the adapter is opened when the dialog object is constructed.
+//
+// The class is split into files by area, each MainDlg<Area>.cpp:
+//   MainDlg.cpp            construction, message map, OnInitDialog, OnCommand, paint, RunDialog
+//   MainDlgTabs.cpp        tab selection, the tab sets, the help area
+//   MainDlgCommands.cpp    Apply, Cancel, OK, the control message, ExitUtility, accelerators
+//   MainDlgNavigation.cpp  the Tab-key hook across the pages
+//   MainDlgAdapterView.cpp the adapter lists, the adapter view and the device observer
+//   MainDlgTrayIcon.cpp    adding, changing and removing the tray icon
+//   MainDlgTimers.cpp      the start-up timers and status polling on and off
+//   MainDlgPending.cpp     calls whose full bodies come with the polling, tray-menu, power
+//                          and reachability work; until then each does what it does at start
+//
+// State of the start: tab mode 2 (no tabs) until FillAdapterCombos runs with an adapter;
+// hidden until timer 13, the tray icon, the control message 3 or a "ConnectWizard" start
+// shows it; hidden again by Close, Esc and the close box. It ends only through ExitUtility.
+#pragma once
+#include "platform/mfc/cctrls.h"
+#include "platform/mfc/cdc.h"
+#include "platform/mfc/cdialog.h"
+#include "platform/mfc/cmenu.h"
+#include "platform/winsock/winsock2.h"
+#include "utility/app/UtilityGlobals.h"
+#include "utility/controls/SkinDialog.h"
+
+class CSettingsPage;
+class CSiteSurveyPage;
+class CStatisticsPage;
+class CAboutPage;
+class CStatusStripDlg;
+class CValidateSettingsDlg;
+class CImageButton;
+
+// Template and control ids of the main dialog.
+#define IDD_MAIN_DIALOG 102
+#define IDC_MAIN_TAB 1018
+#define IDC_HELP_TOGGLE 1128
+#define IDC_FIND_NETWORK 1071
+#define IDC_TAB_BUTTON_APPLY 1017   // Apply / Connect
+#define IDC_TAB_BUTTON_CANCEL 1019  // Cancel / Scan
+#define IDC_MAIN_UNUSED 1070
+#define IDC_START_AUTH 1204
+#define IDC_STOP_AUTH 1205
+
+// Page and dialog templates the main dialog creates.
+#define IDD_ABOUT_PAGE 135
+#define IDD_NETWORKS_PAGE 134
+#define IDD_STATISTICS_PAGE 147
+#define IDD_SETTINGS_PAGE 148
+#define IDD_STATUS_STRIP 190
+#define IDD_VALIDATE_POPUP 206
+
+// Icons and bitmaps.
+#define IDI_MAIN_ICON 139      // also the tray icon above 60 % signal
+#define IDI_TRAY_MEDIUM 140    // the tray icon at 1..60 %
+#define IDI_TRAY_NO_SIGNAL 228
+#define IDB_LOGO 175
+#define IDB_LOGO_MASK 176
+#define IDB_STRIP_SKIN 189
+#define IDB_STRIP_SKIN_ALT 270
+
+// Timers of the main dialog (the pages' timers are their own).
+#define TIMER_POLL 2
+#define TIMER_SELECT_FIRST_TAB 12
+#define TIMER_SHOW_WINDOW 13
+#define TIMER_HAND_TO_UTILITY 15
+#define TIMER_START_POLLING 16
+#define TIMER_AFTER_FIRST_RUN 17
+#define TIMER_RESTART_WATCH 20  // the restart worker's result
+#define TIMER_RESTART_LIMIT 21  // the restarted adapter has not come back
+constexpr UINT kRestartWatchMs = 250;
+constexpr UINT kRestartLimitMs = 30000;
+
+// Messages.
+#define WM_TRAY_NOTIFY (WM_USER + 1)
+#define WM_ENABLE_NOTIFICATION_MENU (WM_USER + 8)
+#define ID_TRAY_EXIT 1027
+#define ID_TRAY_NOTIFICATION 1030
+
+// The pages, by the order the tab sets name them.
+enum { PAGE_SETTINGS = 0, PAGE_NETWORKS = 1, PAGE_STATISTICS = 2, PAGE_ABOUT = 3, PAGE_COUNT = 4 };
+
+// Tab modes.
+enum { TAB_MODE_FOUR = 0, TAB_MODE_TWO = 1, TAB_MODE_NONE = 2 };
+
+// Band types the pages take (from the adapter's description).
+enum { BAND_TYPE_BG = 1, BAND_TYPE_ABG = 6 };
+
+// The profile name Apply gives a profile whose edits were not saved.
+extern const char kNullProfileName[];
+
+class CMainDlg : public CSkinDialog {
+ public:
+  explicit CMainDlg(CWnd* parent = nullptr);
+  ~CMainDlg() override;
+
+  // ---- operations the application, the pages, dialogs and wizards call ----
+  // The framework's modal run of template 102, shown only when bShow is TRUE; the loop does
+  // not show the window when idle. Returns the dialog's result.
+  virtual INT_PTR RunDialog(BOOL bShow);
+  // Creates the window from template 102, hidden, without a modal loop of its own (tests:
+  // the harness pumps the queue). FALSE when the template is missing.
+  BOOL CreateHidden();
+  // Ends every open modal dialog in its fixed order, then the main dialog.
+  void ExitUtility();
+  // True once ExitUtility has ended the dialog.
+  BOOL HasExited() const { return m_bExited; }
+  // Each with the tab index to select.
+  void SelectSettingsTab(int index);
+  void SelectNetworksTab(int index);
+  void SelectStatisticsTab(int index);
+  void SelectAboutTab(int index);
+  // The first tab of the current set: Statistics in tab mode 1, else Settings.
+  void SelectFirstTab();
+  void ExpandAll();
+  void CollapseAll();
+  void ToggleHelp();
+  void OnApply();
+  void OnCancelButton();
+  void DispatchAccelerator(UINT command);
+  // IP texts "0.0.0.0", not reachable, the reachability socket closed when open.
+  void ResetIpState();
+  // TRUE sets timer 16 (which then starts the 1 s poll, timer 2); FALSE kills timers 2 and 16.
+  void EnableStatusPolling(BOOL enable);
+  void RefreshStatus();
+  void FillAdapterCombos();
+  // The adapter view for the selected adapter's list text ("[n] description").
+  void InitAdapterView(const char* listText);
+  void RunConnectionWizard();
+  // Marks the Networks row of the associated network; 1 when one was found.
+  int SelectAssociatedRow();
+  // TRUE loads "ShowConnectDlg" into the show-notice flag, FALSE writes the flag.
+  void ExchangeShowConnectDlg(BOOL load);
+
+  // ---- tray icon ----
+  void AddTrayIcon(UINT iconId);
+  void ModifyTrayIcon(UINT iconId, const char* tip);
+  void DeleteTrayIcon();
+  // Icon by signal: 228 at 0, 140 at 1..60, 139 above.
+  void UpdateTrayIcon(const char* tip, int signalPercent);
+  void BuildTrayMenu();
+
+  // ---- polling, reachability, power (bodies with the polling work) ----
+  static int SignalToLevel(int signalPercent);
+  void ShowSignalLevel(int level);
+  void PlayConnectSound(const char* fileName);
+
+  // ---- what the pages, dialogs and wizards read and change ----
+  CAdapterManager& Manager() { return m_manager; }
+  CTabCtrl& TabCtrl() { return m_tab; }
+  // The 224x31 logo the pages copy to (5, 8) of their client area.
+  CDC* GetLogoDC() { return &m_logoDC; }
+  int GetTabMode() const { return m_nTabMode; }
+  int GetBandType() const { return m_nBandType; }
+  const CString& GetUtilityTitle() const { return m_strTitle; }
+  const CString& GetProductName() const { return m_strProductName; }
+  BOOL IsRestartPending() const { return m_bRestartPending; }
+  void SetRestartPending(BOOL pending) { m_bRestartPending = pending; }
+  BOOL IsHelpOpen() const { return m_bHelpOpen; }
+
+  CSettingsPage* m_pSettingsPage = nullptr;
+  CSiteSurveyPage* m_pNetworksPage = nullptr;
+  CStatisticsPage* m_pStatisticsPage = nullptr;
+  CAboutPage* m_pAboutPage = nullptr;
+  CStatusStripDlg* m_pStatusStrip = nullptr;
+  CValidateSettingsDlg* m_pValidatePopup = nullptr;
+  // The selected adapter's record; a page's adapter choice copies the chosen one here.
+  _ADAPTERINFO m_adapterInfo = {};
+  // The Settings page's profile combo text, kept across refreshes while its edits are unsaved.
+  CString m_strEditedProfileName;
+  // Set when "ConnectWizard" started this copy.
+  BOOL m_bStartWithWizard = FALSE;
+
+  // Reachability and status fields, shared with the polling and the reachability thread.
+  HANDLE m_hCheckNow = nullptr;  // auto-reset: ask the reachability thread for a check now
+  volatile SOCKET m_sockReach = INVALID_SOCKET;
+  volatile LONG m_bCheckEnabled = 0;
+  volatile LONG m_bCheckAvailable = 1;
+  volatile LONG m_bReachable = 0;
+  CString m_strIp = "0.0.0.0";
+  CString m_strPrevIp = "0.0.0.0";
+  int m_nAddressTicks = 0;
+  int m_nSignalLevel = 0;
+  int m_nPrevSignalLevel = 0;
+  int m_nSignalRepeat = 0;
+  _ADAPTER_STATUS* m_pLastStatus = nullptr;
+  BYTE m_bShowNotice = 1;
+  BYTE m_bNoticeOpen = 0;
+  BYTE m_bRunWizardAfterSetup = 1;
+  BYTE* m_pSoundBuffer = nullptr;
+  DWORD m_dwSoundSize = 0;
+  DWORD m_dwWzcState = 0;  // last Windows-management state read (23 or 24)
+  CMenu m_trayMenu;
+  char m_szTrayItemText[128] = {};
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void PostNcDestroy() override;
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnCancel() override;
+
+  // Message map, in order.
+  void OnSysCommand(UINT id, LPARAM lParam);
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  void OnTabSelChange(NMHDR* nm, LRESULT* result);
+  void OnTimer(UINT_PTR id);
+  void OnSysColorChange();
+  LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPowerBroadcast(WPARAM event, LPARAM lParam);
+  LRESULT OnControlMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEnableNotificationMenu(WPARAM wParam, LPARAM lParam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend void OnAdapterListChanged(CAdapterInfoArray* list, int currentIndex, DWORD event, void* userData);
+  void BuildLogo();
+  void CreatePages();
+  void PlaceStatusStrip();
+  void SetupCollapsibleArea();
+  void ShowPage(CWnd* page);
+  void SetTabButtons(const char* cancelText, BOOL cancelShown, const char* applyText, BOOL applyShown,
+                     BOOL findShown);
+  void SetFourTabs();
+  void SetTwoTabs();
+  void ShowNotInsertedNotice();
+  void RestoreAndShow();
+  void LoadHelpFiles();
+  void HandleAdapterEvent(DWORD event);
+  void EndRestartPending();
+  void StartDeviceRestart();
+  void WatchRestart();
+  void OnRestartWatchTimer();
+  void OnRestartLimitTimer();
+  // The setup wizard from its first page, or its Windows-choice page alone; the result and
+  // whether its help-connect page was answered Yes.
+  INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes);
+  void EndOpenDialogs();
+  void RunSetupWizardFirstRun(BOOL* firstRun);
+  void ReadCountry();
+  void ApplyWzcState(BOOL firstRun);
+  void LoadProfileList();
+  void StartReachabilityThread();
+  void OnNotificationMenuCommand();
+  void OnPollTimer();
+  void OnHandToUtilityTimer();
+  void OnAfterFirstRunTimer();
+
+  // Bridges to the pages and dialogs (MainDlgPages.cpp): the one place that names their
+  // classes, so the rest of the dialog reaches a page as a window or through these.
+  CSkinDialog* Page(int which) const;
+  void CreatePage(int which);
+  void DeletePages();
+  void PagesLoadHelp(const CString& folder);
+  void PagesSetBandType(int bandType);
+  void PagesRefreshData();
+  void SettingsShowProfile(const _TAG_PROPERTY& profile);
+  int SettingsValidate(CString* message, BOOL checkName);
+  void SettingsCollect(_TAG_PROPERTY* out);
+  BOOL SettingsIsDirty();
+  void SettingsClearDirty();
+  void SettingsUpdateKeyMasks();
+  void SettingsStoreProfile();
+  BOOL SettingsSaveEnabled();
+  void SettingsRevert();
+  void SettingsAccelerator(UINT command);
+  void NetworksStartScan();
+  void NetworksConnect();
+  void NetworksStopScanTimer();
+  void StatisticsAccelerator(UINT command);
+  void AboutShowAdapterInfo();
+  void AboutSetIpText(const CString& text);
+  void AdvancedAccelerator(UINT command);
+  void AdHocAccelerator(UINT command);
+  BOOL RunSaveChangesPrompt();
+  void AttachFindNetworkButton();
+  void DeleteFindNetworkButton();
+  void StyleFindNetworkButton();
+  CWnd* FindNetworkWnd() const;
+  void CreateValidatePopup();
+  void DeleteValidatePopup();
+  void ShowValidatePopup(BOOL hide);
+
+  CAdapterManager m_manager;
+  CTabCtrl m_tab;
+  CButton m_btnHelp, m_btnApply, m_btnCancelTab, m_btnOK, m_btnCancel, m_btnUnused;
+  CImageButton* m_pFindNetwork = nullptr;
+  HICON m_hIcon = nullptr;
+  CDC m_logoDC;
+  CBitmap m_logoBitmap;
+  HGDIOBJ m_hLogoOld = nullptr;
+  CString m_strTitle;
+  CString m_strProductName;
+  BOOL m_bRestartPending = FALSE;
+  int m_nTabMode = TAB_MODE_NONE;
+  int m_nTabClientWidth = 0;
+  int m_nBandType = BAND_TYPE_BG;
+  BOOL m_bHelpOpen = TRUE;  // the template is laid out expanded; start-up collapses it
+  BOOL m_bExited = FALSE;
+  BOOL m_bModalRun = FALSE;
+  HHOOK m_hTabHook = nullptr;
+};
+
+// The observer registered with the adapter manager (the dialog as user data).
+void OnAdapterListChanged(CAdapterInfoArray* list, int currentIndex, DWORD event, void* userData);
+// WH_MSGFILTER hook: Tab from a page's last stop to the dialog's first, and on.
+LRESULT CALLBACK TabNavigationHookProc(int code, WPARAM wParam, LPARAM lParam);
+// The help text of a page: "Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf".
+CString HelpFileName(int which);
+// On the UI thread: waits 2 s, then runs the connection wizard.
+void RunConnectionWizardDelayed(CMainDlg* dlg);

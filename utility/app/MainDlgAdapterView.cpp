@@ -1,0 +1,329 @@
+// The main dialog's view of the adapter: the adapter lists of the four pages, what depends on
+// the selected adapter (product name, band type, the first-run country check, whether the
+// Internet check is offered, the tab set by who manages the adapter, the profile list), and
+// the observer that follows arrivals and removals, including a device restart after Apply.
+//
+// A restart ends restart-pending on any of three events: the restarted adapter arrives (also
+// under another list text), the restart call fails, or the adapter has not come back within
+// 30 s. Without the last two, Apply and the window would stay dead for the rest of the run.
+#include <cstring>
+
+#include "platform/base/clock.h"
+#include "platform/base/text.h"
+#include "wlanlib/adapter/ScopedRegKey.h"
+#include "utility/app/MainDlg.h"
+#include "utility/app/UtilityApp.h"
+
+namespace {
+
+// The adapter combos of the pages, in page order.
+const int kAdapterCombos[PAGE_COUNT] = {1118, 1175, 1123, 1176};
+
+// Band type and product name string by the description after the list text's first blank.
+struct BAND_ROW {
+  const char* description;
+  int bandType;
+  UINT productString;
+};
+const BAND_ROW kBandRows[] = {
+    {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", BAND_TYPE_BG, 313},
+    {"Oro Broadcom 802.11 Wireless PCI Adapter", BAND_TYPE_BG, 313},
+    {"Oro Broadcom 802.11a/b/g WLAN", BAND_TYPE_ABG, 313},
+};
+
+// Profile names longer than this are kept in the list but not offered in the combo.
+constexpr size_t kMaxComboProfileName = 40;
+
+const char* AfterFirstBlank(const char* text) {
+  const char* blank = strchr(text, ' ');
+  return blank ? blank + 1 : nullptr;
+}
+
+}  // namespace
+
+void CMainDlg::FillAdapterCombos() {
+  // 1.
+  int count = m_manager.GetAdapterCount();
+  EnableStatusPolling(FALSE);
+  for (int which = 0; which < PAGE_COUNT; ++which)
+    if (CWnd* p = Page(which)) p->SendDlgItemMessage(kAdapterCombos[which], CB_RESETCONTENT);
+  if (count > 0) {
+    // 2.
+    for (int i = 0; i < count; ++i) {
+      _ADAPTERINFO info;
+      if (!m_manager.GetAdapterInfo(&info, i)) continue;
+      const char* description = AfterFirstBlank(info.szListText);
+      if (!description) continue;
+      for (int which = 0; which < PAGE_COUNT; ++which) {
+        CWnd* p = Page(which);
+        if (!p) continue;
+        int item = (int)p->SendDlgItemMessage(kAdapterCombos[which], CB_ADDSTRING, 0, (LPARAM)description);
+        if (item >= 0) p->SendDlgItemMessage(kAdapterCombos[which], CB_SETITEMDATA, item, i);
+      }
+    }
+    m_manager.GetAdapterInfo(&m_adapterInfo, m_manager.GetCurrentIndex());
+    if (CWnd* settings = Page(PAGE_SETTINGS)) {
+      const char* description = AfterFirstBlank(m_adapterInfo.szListText);
+      int index = description ? (int)settings->SendDlgItemMessage(kAdapterCombos[PAGE_SETTINGS], CB_FINDSTRINGEXACT,
+                                                                  (WPARAM)-1, (LPARAM)description)
+                              : -1;
+      for (int which = 0; which < PAGE_COUNT; ++which)
+        if (CWnd* p = Page(which)) p->SendDlgItemMessage(kAdapterCombos[which], CB_SETCURSEL, index);
+    }
+    InitAdapterView(m_adapterInfo.szListText);
+    if (m_bExited) return;
+    RefreshStatus();
+    EnableStatusPolling(TRUE);
+    return;
+  }
+  // 3. The last adapter is gone: every dialog closes and the window hides, without a word.
+  if (g_pSetupWizard) ExitUtility();
+  EndOpenDialogs();
+  m_nTabMode = TAB_MODE_NONE;
+  DeleteTrayIcon();
+  DefWindowProc(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ShowWindow(SW_HIDE);
+}
+
+void CMainDlg::InitAdapterView(const char* listText) {
+  // 1.
+  const char* description = listText ? AfterFirstBlank(listText) : nullptr;
+  if (!description) {
+    MessageBox("Fatal Error(1)! Utility is Terminating now!!", "Error", MB_ICONINFORMATION);
+    ExitUtility();
+    return;
+  }
+  // 2.
+  m_nBandType = BAND_TYPE_BG;
+  UINT product = 218;
+  for (const BAND_ROW& row : kBandRows)
+    if (strcmp(description, row.description) == 0) {
+      m_nBandType = row.bandType;
+      product = row.productString;
+    }
+  m_strProductName = LoadUtilityString(product, product == 313 ? "KORVANE KR740D" : "Net-Brisk");
+  m_strTitle = LoadUtilityString(311, "KORVANE KR740D Airminder");
+  AboutShowAdapterInfo();
+  // 3.
+  BOOL firstRun = FALSE;
+  if (g_bIsAdmin) {
+    const _ADAPTER_DETAILS* details = m_manager.GetAdapterDetails();
+    char region[sizeof(details->szRegion) + 1] = {};
+    memcpy(region, details->szRegion, sizeof(details->szRegion));
+    if (lstrcmpiA(region, "ETSI") != 0 && lstrcmpiA(region, "FCC") != 0) {
+      RunSetupWizardFirstRun(&firstRun);
+      if (m_bExited) return;
+    }
+    m_manager.LoadAdvancedValues();
+    ReadCountry();
+  }
+  // 4.
+  ApplyWzcState(firstRun);
+  if (m_bExited) return;
+  // 5. The country chosen in the first run takes effect with a restart of the device.
+  DWORD os = m_manager.GetOsKind();
+  if (firstRun && g_bIsAdmin && (os == 4 || os == 2)) {
+    m_bRestartPending = TRUE;
+    KillTimer(TIMER_POLL);
+    KillTimer(TIMER_START_POLLING);
+    Sleep(2000);
+    StartDeviceRestart();
+  }
+  // 6.
+  if (CWnd* settings = Page(PAGE_SETTINGS)) {
+    for (int id : {1044, 1008, 1009, 1082}) settings->SendDlgItemMessage(id, CB_RESETCONTENT);
+    PagesSetBandType(m_nBandType);
+    static const UINT kBandItems[] = {138, 139, 140, 148};
+    static const char* const kBandTexts[] = {"2.4GHz(802.11b/g)", "5GHz (802.11a)", "5GHz (Turbo)", "2.4GHz(802.11g)"};
+    for (int i = 0; i < 4; ++i) {
+      if (m_nBandType != BAND_TYPE_ABG && (i == 1 || i == 2)) continue;
+      CString text = LoadUtilityString(kBandItems[i], kBandTexts[i]);
+      settings->SendDlgItemMessage(1082, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)text);
+    }
+  } else {
+    PagesSetBandType(m_nBandType);
+  }
+  // 7.
+  if (m_bCheckAvailable) {
+    m_bCheckEnabled = m_manager.IsInternetNotificationOn() ? 1 : 0;
+    if (m_trayMenu.GetSafeHmenu()) m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_bCheckEnabled ? MF_CHECKED : MF_UNCHECKED));
+    if (m_bCheckEnabled && m_strIp != m_strPrevIp && m_hCheckNow) SetEvent(m_hCheckNow);
+  }
+  // 8-9.
+  LoadProfileList();
+}
+
+// Administrators on a domain other than ETSI or FCC: without "DomainSelected" the setup
+// wizard runs from its first page; anything but OK ends the utility.
+void CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
+  CScopedRegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, m_adapterInfo.szClassKeyPath, KEY_READ) != ERROR_SUCCESS) {
+    MessageBox("Fatal Error(3)! Utility is Terminated!!", "Error", MB_ICONINFORMATION);
+    ExitUtility();
+    return;
+  }
+  DWORD size = 0;
+  if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return;
+  BOOL helpConnectYes = TRUE;
+  if (RunSetupWizard(FALSE, &helpConnectYes) != IDOK) {
+    ExitUtility();
+    return;
+  }
+  *firstRun = TRUE;
+  g_bFirstRunDone = TRUE;
+  m_bRunWizardAfterSetup = helpConnectYes ? 1 : 0;
+}
+
+// "Country" into a terminated 5-byte buffer: a value of 4 bytes or more cannot run past it.
+void CMainDlg::ReadCountry() {
+  char country[5] = {};
+  CScopedRegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, m_adapterInfo.szClassKeyPath, KEY_READ) == ERROR_SUCCESS) {
+    DWORD size = 4;
+    DWORD type = 0;
+    if (key.Query("Country", country, &size, &type) != ERROR_SUCCESS || type != REG_SZ)
+      country[0] = '\0';
+    country[4] = '\0';
+  }
+  if (lstrcmpiA(country, "GB") == 0) {
+    m_bCheckAvailable = 0;
+    PostMessage(WM_ENABLE_NOTIFICATION_MENU, 0, 0);
+  } else {
+    m_bCheckAvailable = 1;
+    PostMessage(WM_ENABLE_NOTIFICATION_MENU, 1, 0);
+  }
+}
+
+void CMainDlg::ApplyWzcState(BOOL firstRun) {
+  DWORD state = m_manager.GetWzcState();
+  m_dwWzcState = state;
+  if (state == WLAN_WINDOWS_MANAGES && m_nTabMode != TAB_MODE_TWO) {
+    m_nTabMode = TAB_MODE_TWO;
+    SetTwoTabs();
+    if (g_bIsAdmin && !firstRun) {
+      BOOL helpConnectYes = TRUE;
+      RunSetupWizard(TRUE, &helpConnectYes);
+      // The choice page alone does not show the help-connect page: its default Yes stands.
+      m_bRunWizardAfterSetup = 1;
+    }
+  } else if (state == WLAN_UTILITY_MANAGES && m_nTabMode != TAB_MODE_FOUR) {
+    m_nTabMode = TAB_MODE_FOUR;
+    SetFourTabs();
+  }
+}
+
+void CMainDlg::LoadProfileList() {
+  // 8.
+  m_manager.ClearProfiles(m_nBandType);
+  m_manager.LoadProfiles();
+  _TAG_PROPERTY fresh;
+  memset(&fresh, 0, sizeof(fresh));
+  m_manager.InitDefaultProfile(&fresh, m_nBandType);
+  m_manager.PutProfile(fresh, TRUE);
+  m_manager.LoadCurrentProfile();
+  CWnd* settings = Page(PAGE_SETTINGS);
+  CProfileArray* list = m_manager.GetProfileList();
+  for (INT_PTR i = 0; settings && i < list->GetSize(); ++i) {
+    const char* name = (*list)[i].Head.szProfileName;
+    if (strnlen(name, sizeof((*list)[i].Head.szProfileName)) <= kMaxComboProfileName)
+      settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)name);
+  }
+  // 9.
+  memcpy(&g_appliedProfile, m_manager.GetCurrentProfile(), sizeof(g_appliedProfile));
+  SettingsShowProfile(*m_manager.GetCurrentProfile());
+  if (settings && SettingsSaveEnabled()) settings->SetDlgItemText(1044, m_strEditedProfileName);
+  SettingsUpdateKeyMasks();
+  PagesRefreshData();
+}
+
+void OnAdapterListChanged(CAdapterInfoArray*, int, DWORD event, void* userData) {
+  if (CMainDlg* dlg = static_cast<CMainDlg*>(userData)) dlg->HandleAdapterEvent(event);
+}
+
+void CMainDlg::HandleAdapterEvent(DWORD event) {
+  int count = m_manager.GetAdapterCount();
+  if (event == ADAPTER_EVENT_ARRIVAL && m_bRestartPending) {
+    // The restarted adapter is back under its list text (without case). One that returns
+    // under another text ends the wait by the time limit.
+    BOOL back = FALSE;
+    for (int i = 0; i < count; ++i) {
+      _ADAPTERINFO info;
+      if (m_manager.GetAdapterInfo(&info, i) && lstrcmpiA(info.szListText, m_adapterInfo.szListText) == 0) back = TRUE;
+    }
+    if (back) EndRestartPending();
+    return;
+  }
+  if (event == ADAPTER_EVENT_ARRIVAL) {
+    if (count == 1) AddTrayIcon(IDI_TRAY_NO_SIGNAL);
+    FillAdapterCombos();
+    if (m_bExited) return;
+    if (m_manager.GetAdapterCount() == 0) {
+      ExitUtility();
+      return;
+    }
+    if (m_manager.GetAdapterCount() == 1 && !g_pSetupWizard) {
+      NetworksStartScan();
+      if (g_bFirstRunDone) SetTimer(TIMER_AFTER_FIRST_RUN, 3000);
+    }
+    return;
+  }
+  if (event == ADAPTER_EVENT_REMOVAL) {
+    NetworksStopScanTimer();
+    ResetIpState();
+    if (!m_bRestartPending) {
+      FillAdapterCombos();
+      return;
+    }
+    KillTimer(TIMER_POLL);
+    KillTimer(TIMER_START_POLLING);
+    BOOL stillListed = FALSE;
+    for (int i = 0; i < count; ++i) {
+      _ADAPTERINFO info;
+      if (m_manager.GetAdapterInfo(&info, i) && lstrcmpiA(info.szListText, m_adapterInfo.szListText) == 0)
+        stillListed = TRUE;
+    }
+    if (!stillListed) {
+      m_manager.Lib("WLanStopAuthentication", WLanStopAuthentication, m_manager.GetHandle());
+      ShowValidatePopup(FALSE);
+    }
+  }
+}
+
+// What the restarted adapter's arrival does; also the way out when the restart failed or
+// the adapter stayed away too long.
+void CMainDlg::EndRestartPending() {
+  KillTimer(TIMER_RESTART_WATCH);
+  KillTimer(TIMER_RESTART_LIMIT);
+  ShowValidatePopup(TRUE);
+  FillAdapterCombos();
+  m_bRestartPending = FALSE;
+  if (g_bFirstRunDone) SetTimer(TIMER_AFTER_FIRST_RUN, 3000);
+}
+
+// Restarts the device on the manager's worker and watches for its result.
+void CMainDlg::StartDeviceRestart() {
+  m_manager.RestartAdapterAsync();
+  WatchRestart();
+}
+
+// From here the restart has kRestartLimitMs to bring the adapter back.
+void CMainDlg::WatchRestart() {
+  SetTimer(TIMER_RESTART_WATCH, kRestartWatchMs);
+  SetTimer(TIMER_RESTART_LIMIT, kRestartLimitMs);
+}
+
+// The worker has returned: a failed restart brings no arrival, so it ends the wait itself.
+void CMainDlg::OnRestartWatchTimer() {
+  if (!m_bRestartPending) {
+    KillTimer(TIMER_RESTART_WATCH);
+    return;
+  }
+  if (m_manager.IsRestartPending()) return;
+  KillTimer(TIMER_RESTART_WATCH);
+  if (m_manager.GetRestartResult() != WLAN_OK) EndRestartPending();
+}
+
+void CMainDlg::OnRestartLimitTimer() {
+  KillTimer(TIMER_RESTART_LIMIT);
+  if (m_bRestartPending) EndRestartPending();
+}

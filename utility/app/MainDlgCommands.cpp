@@ -1,0 +1,156 @@
+// The main dialog's buttons and commands: Apply, the tab's Cancel/Scan button, Close (OK),
+// Esc and the close box (Cancel), the control message of other copies, the accelerators by
+// context, and the one way out, ExitUtility.
+#include "utility/app/MainDlg.h"
+#include "utility/app/UtilityApp.h"
+
+void CMainDlg::OnApply() {
+  // 1. The restarted adapter is not back yet.
+  if (m_bRestartPending && g_bIsAdmin) return;
+  // 2.
+  g_bReapplyProfile = TRUE;
+  // 3.
+  if (g_nCurrentTab == CONTEXT_NETWORKS) {
+    NetworksConnect();
+    return;
+  }
+  if (g_nCurrentTab != CONTEXT_SETTINGS || !Page(PAGE_SETTINGS)) return;
+  // 4.
+  CString message;
+  if (SettingsValidate(&message, FALSE) != 0) {
+    MessageBox(message, m_strTitle, MB_ICONINFORMATION);
+    return;
+  }
+  BOOL unsaved = SettingsSaveEnabled();
+  CWnd* settings = Page(PAGE_SETTINGS);
+  if (unsaved && settings) settings->GetDlgItemText(1044, m_strEditedProfileName);
+  // 5.
+  DWORD os = m_manager.GetOsKind();
+  if ((os == 2 || os == 4) && g_bIsAdmin) m_bRestartPending = TRUE;
+  // 6.
+  _TAG_PROPERTY record;
+  memset(&record, 0, sizeof(record));
+  SettingsCollect(&record);
+  SettingsClearDirty();
+  if (unsaved) {
+    memset(record.Head.szProfileName, 0, sizeof(record.Head.szProfileName));
+    strncpy(record.Head.szProfileName, kNullProfileName, sizeof(record.Head.szProfileName) - 1);
+  }
+  // 7.
+  memcpy(&g_appliedProfile, &record, sizeof(record));
+  SettingsUpdateKeyMasks();
+  if (settings)
+    if (CWnd* del = settings->GetDlgItem(1042)) del->EnableWindow(FALSE);
+  // 8.
+  m_manager.PutProfile(record, TRUE);
+  m_manager.SaveProfiles();
+  ResetIpState();
+  m_manager.ApplyProfile(record);
+  if (m_bRestartPending) WatchRestart();
+}
+
+void CMainDlg::OnCancelButton() {
+  m_manager.QueryTxPowerPercent();
+  if (g_nCurrentTab == CONTEXT_NETWORKS) {
+    NetworksStartScan();
+  } else if (g_nCurrentTab == CONTEXT_SETTINGS) {
+    SettingsRevert();
+  }
+}
+
+// Hides to the tray; the dialog stays alive.
+void CMainDlg::OnCancel() {
+  if (m_bHelpOpen) {
+    m_bHelpOpen = FALSE;
+    m_btnHelp.SetWindowText(LoadUtilityString(156, "&Help"));
+    CollapseAll();
+  }
+  DefWindowProc(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ShowWindow(SW_HIDE);
+  SettingsRevert();
+}
+
+void CMainDlg::OnOK() {
+  if (SettingsIsDirty() && RunSaveChangesPrompt()) {
+    CString message;
+    if (SettingsValidate(&message, TRUE) != 0) {
+      MessageBox(message, m_strTitle, MB_ICONINFORMATION);
+      return;
+    }
+    CString name;
+    if (CWnd* settings = Page(PAGE_SETTINGS)) settings->GetDlgItemText(1044, name);
+    if (m_manager.FindProfile(name) < 0) {
+      if (CWnd* settings = Page(PAGE_SETTINGS)) settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)name);
+    } else if (MessageBox(LoadUtilityString(190, "The profile already exists! Do you want to overwrite it?"), m_strTitle,
+                          MB_YESNO | MB_ICONINFORMATION) == IDNO) {
+      return;
+    }
+    SettingsStoreProfile();
+  }
+  OnCancel();
+}
+
+LRESULT CMainDlg::OnControlMessage(WPARAM wParam, LPARAM lParam) {
+  if (wParam == 2 && lParam == 2) {
+    ExitUtility();
+  } else if (wParam == 3) {
+    if (m_manager.GetAdapterCount() > 0) {
+      RestoreAndShow();
+    } else {
+      SetForegroundWindow();
+      ShowNotInsertedNotice();
+    }
+  } else if (wParam == 0 && lParam == IDC_FIND_NETWORK) {
+    RunConnectionWizardDelayed(this);
+  }
+  return 0;
+}
+
+// Removes the tray icon, ends the open modal dialogs in a fixed order, then the main
+// dialog through the framework's Cancel (the dialog's own only hides it).
+void CMainDlg::ExitUtility() {
+  DeleteTrayIcon();
+  EndOpenDialogs();
+  m_bExited = TRUE;
+  CDialog::OnCancel();
+}
+
+void CMainDlg::DispatchAccelerator(UINT command) {
+  switch (g_nCurrentTab) {
+    case CONTEXT_SETTINGS:
+      switch (command) {
+        case 32771: OnApply(); return;
+        case 32773: OnCancelButton(); return;
+        case 32774: OnOK(); return;
+        case 32794: RunConnectionWizard(); return;
+        case 57670: ToggleHelp(); return;
+        default: SettingsAccelerator(command); return;
+      }
+    case CONTEXT_NETWORKS:
+      switch (command) {
+        case 32777: OnApply(); return;
+        case 32776: OnCancelButton(); return;
+        case 32774: OnOK(); return;
+        case 32794: RunConnectionWizard(); return;
+        case 57670: ToggleHelp(); return;
+        default: return;
+      }
+    case CONTEXT_STATISTICS:
+      switch (command) {
+        case 32774: OnOK(); return;
+        case 57670: ToggleHelp(); return;
+        default: StatisticsAccelerator(command); return;
+      }
+    case CONTEXT_ABOUT:
+      if (command == 32774) OnOK();
+      if (command == 57670) ToggleHelp();
+      return;
+    case CONTEXT_ADVANCED_DLG:
+      if (g_pAdvancedDlg) AdvancedAccelerator(command);
+      return;
+    case CONTEXT_ADHOC_DLG:
+      if (g_pAdHocDlg) AdHocAccelerator(command);
+      return;
+    default: return;
+  }
+}

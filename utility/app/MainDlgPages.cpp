@@ -1,0 +1,165 @@
+// Bridges from the main dialog to its pages, popups and wizards: the one file that names
+// their classes' operations. Each page is its own class over its own template, written in
+// utility/pages; it is constructed with its parent window (the tab control) and created
+// with CDialog::Create(template, parent). A page whose header is not there yet has no
+// object here (its slot below stays empty), so its tab shows nothing rather than a stand-in.
+#include "utility/app/MainDlg.h"
+#include "platform/base/clock.h"
+#include "utility/app/UtilityApp.h"
+
+#if __has_include("utility/pages/SettingsPage.h")
+#include "utility/pages/SettingsPage.h"
+#define WD_HAVE_SETTINGS_PAGE 1
+#endif
+#if __has_include("utility/pages/SiteSurveyPage.h")
+#include "utility/pages/SiteSurveyPage.h"
+#define WD_HAVE_NETWORKS_PAGE 1
+#endif
+#if __has_include("utility/pages/StatisticsPage.h")
+#include "utility/pages/StatisticsPage.h"
+#define WD_HAVE_STATISTICS_PAGE 1
+#endif
+#if __has_include("utility/pages/AboutPage.h")
+#include "utility/pages/AboutPage.h"
+#define WD_HAVE_ABOUT_PAGE 1
+#endif
+
+CSkinDialog* CMainDlg::Page(int which) const {
+  switch (which) {
+#ifdef WD_HAVE_SETTINGS_PAGE
+    case PAGE_SETTINGS: return m_pSettingsPage;
+#endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+    case PAGE_NETWORKS: return m_pNetworksPage;
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+    case PAGE_STATISTICS: return m_pStatisticsPage;
+#endif
+#ifdef WD_HAVE_ABOUT_PAGE
+    case PAGE_ABOUT: return m_pAboutPage;
+#endif
+    default: return nullptr;
+  }
+}
+
+// About first: it measures the help-area height the others read.
+void CMainDlg::CreatePages() {
+  for (int which : {PAGE_ABOUT, PAGE_NETWORKS, PAGE_STATISTICS, PAGE_SETTINGS}) CreatePage(which);
+}
+
+void CMainDlg::CreatePage(int which) {
+  switch (which) {
+#ifdef WD_HAVE_ABOUT_PAGE
+    case PAGE_ABOUT:
+      m_pAboutPage = new CAboutPage(&m_tab);
+      m_pAboutPage->Create(IDD_ABOUT_PAGE, &m_tab);
+      break;
+#endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+    case PAGE_NETWORKS:
+      m_pNetworksPage = new CSiteSurveyPage(&m_tab);
+      m_pNetworksPage->Create(IDD_NETWORKS_PAGE, &m_tab);
+      break;
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+    case PAGE_STATISTICS:
+      m_pStatisticsPage = new CStatisticsPage(&m_tab);
+      m_pStatisticsPage->Create(IDD_STATISTICS_PAGE, &m_tab);
+      break;
+#endif
+#ifdef WD_HAVE_SETTINGS_PAGE
+    case PAGE_SETTINGS:
+      m_pSettingsPage = new CSettingsPage(&m_tab);
+      m_pSettingsPage->Create(IDD_SETTINGS_PAGE, &m_tab);
+      break;
+#endif
+    default: break;
+  }
+}
+
+// Networks, About, Statistics, Settings.
+void CMainDlg::DeletePages() {
+#ifdef WD_HAVE_NETWORKS_PAGE
+  delete m_pNetworksPage;
+#endif
+#ifdef WD_HAVE_ABOUT_PAGE
+  delete m_pAboutPage;
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+  delete m_pStatisticsPage;
+#endif
+#ifdef WD_HAVE_SETTINGS_PAGE
+  delete m_pSettingsPage;
+#endif
+  m_pNetworksPage = nullptr;
+  m_pAboutPage = nullptr;
+  m_pStatisticsPage = nullptr;
+  m_pSettingsPage = nullptr;
+}
+
+// ---- page operations: each becomes the page's own call when its class is here ----
+
+void CMainDlg::PagesLoadHelp(const CString&) {}
+void CMainDlg::PagesSetBandType(int) {}
+void CMainDlg::PagesRefreshData() {}
+void CMainDlg::SettingsShowProfile(const _TAG_PROPERTY&) {}
+int CMainDlg::SettingsValidate(CString*, BOOL) { return 0; }
+void CMainDlg::SettingsCollect(_TAG_PROPERTY*) {}
+BOOL CMainDlg::SettingsIsDirty() { return FALSE; }
+void CMainDlg::SettingsClearDirty() {}
+void CMainDlg::SettingsUpdateKeyMasks() {}
+void CMainDlg::SettingsStoreProfile() {}
+BOOL CMainDlg::SettingsSaveEnabled() {
+  CWnd* settings = Page(PAGE_SETTINGS);
+  CWnd* save = settings ? settings->GetDlgItem(1041) : nullptr;
+  return save && save->IsWindowEnabled();
+}
+// The page shows the manager's current profile again, Delete and Save off, not dirty.
+void CMainDlg::SettingsRevert() {
+  SettingsShowProfile(*m_manager.GetCurrentProfile());
+  SettingsUpdateKeyMasks();
+  if (CWnd* settings = Page(PAGE_SETTINGS)) {
+    for (int id : {1042, 1041})
+      if (CWnd* button = settings->GetDlgItem(id)) button->EnableWindow(FALSE);
+  }
+  SettingsClearDirty();
+}
+void CMainDlg::SettingsAccelerator(UINT) {}
+void CMainDlg::NetworksStartScan() {}
+void CMainDlg::NetworksConnect() {}
+void CMainDlg::NetworksStopScanTimer() {}
+void CMainDlg::StatisticsAccelerator(UINT) {}
+void CMainDlg::AboutShowAdapterInfo() {}
+void CMainDlg::AboutSetIpText(const CString&) {}
+void CMainDlg::AdvancedAccelerator(UINT) {}
+void CMainDlg::AdHocAccelerator(UINT) {}
+// Without the prompt's class nothing is saved: "Cancel changes".
+BOOL CMainDlg::RunSaveChangesPrompt() { return FALSE; }
+void CMainDlg::ShowValidatePopup(BOOL) {}
+void CMainDlg::AttachFindNetworkButton() {}
+void CMainDlg::DeleteFindNetworkButton() { m_pFindNetwork = nullptr; }
+void CMainDlg::StyleFindNetworkButton() {}
+CWnd* CMainDlg::FindNetworkWnd() const { return GetDlgItem(IDC_FIND_NETWORK); }
+void CMainDlg::CreateValidatePopup() {}
+void CMainDlg::DeleteValidatePopup() {}
+
+// ---- wizards and modal dialogs ----
+
+// Without the setup wizard's class the first run cannot be completed: as a cancelled wizard.
+INT_PTR CMainDlg::RunSetupWizard(BOOL, BOOL* helpConnectYes) {
+  if (helpConnectYes) *helpConnectYes = TRUE;
+  return IDCANCEL;
+}
+
+void CMainDlg::RunConnectionWizard() {}
+
+void RunConnectionWizardDelayed(CMainDlg* dlg) {
+  if (!dlg) return;
+  // On the UI thread: the window does not repaint during the wait.
+  Sleep(2000);
+  dlg->RunConnectionWizard();
+}
+
+// Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
+// (first the security notice one of its pages holds open).
+void CMainDlg::EndOpenDialogs() {}

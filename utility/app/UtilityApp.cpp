@@ -1,0 +1,168 @@
+// The application object (see UtilityApp.h).
+//
+// One running copy: the mutex is created in one atomic step that also tells whether it
+// already existed, so two copies started at once cannot both go on (an open-then-create
+// pair would leave a gap between the two calls). "STOP" is broadcast with a timeout, so a
+// window that hangs cannot hang the stopping copy. "UIResource.dll" is read as data from
+// the program's own folder only: never run, never looked for along a search path.
+#include "utility/app/UtilityApp.h"
+
+#include <cstring>
+
+#include "platform/base/lasterror.h"
+#include "platform/base/text.h"
+#include "platform/os/osversion.h"
+#include "platform/os/paths.h"
+#include "platform/ui/resources.h"
+#include "platform/winsock/winsock2.h"
+#include "utility/app/MainDlg.h"
+#include "utility/app/UtilityGlobals.h"
+
+const char kUtilityMutexName[] = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+const char kResourceBundleName[] = "UIResource.dll";
+
+namespace {
+CUtilityApp* g_utilityApp = nullptr;
+// How long "STOP" waits for each window; a copy that does not answer is skipped.
+constexpr UINT kStopBroadcastTimeoutMs = 5000;
+}  // namespace
+
+CUtilityApp* UtilityApp() { return g_utilityApp; }
+
+CUtilityApp::CUtilityApp() : CWinApp("Wavedesk") { g_utilityApp = this; }
+
+BOOL IsCommandWord(const char* commandLine, const char* word) {
+  return commandLine && AnsiEqualNoCase(commandLine, word);
+}
+
+CString LoadUtilityString(UINT id, const char* fallback) {
+  char text[1024];
+  int n = LoadStringA(AfxGetInstanceHandle(), id, text, sizeof(text));
+  return n > 0 ? CString(text) : CString(fallback ? fallback : "");
+}
+
+BOOL CUtilityApp::InitInstance() {
+  // 1.
+  m_dwUiLanguage = 0;
+  Enable3dControlsStatic();
+  const char* cmd = m_lpCmdLine;
+  // 2. Before the single-instance test, so it also runs when no copy is running.
+  if (IsCommandWord(cmd, "STOP")) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(HWND_BROADCAST, UTILITY_CONTROL_MESSAGE, 2, 2, SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                        kStopBroadcastTimeoutMs, &ignored);
+    return TRUE;
+  }
+  // 3.
+  BOOL withWizard = IsCommandWord(cmd, "ConnectWizard");
+  // 4-5. The handle stays open until the process ends.
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
+  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    PostMessageA(HWND_BROADCAST, UTILITY_CONTROL_MESSAGE, 3, 0);
+    if (withWizard) PostMessageA(HWND_BROADCAST, UTILITY_CONTROL_MESSAGE, 0, IDC_FIND_NETWORK);
+    return TRUE;
+  }
+  // 6.
+  WSADATA wsa;
+  if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
+    MessageBoxA(nullptr, "Init winsock fail", "", MB_OK);
+    return FALSE;
+  }
+  // 7.
+  std::string bundle;
+  if (sim::MapWindowsPath((const char*)ResourceBundlePath(), &bundle)) m_hResourceModule = sim::UiLoadResourceModule(bundle);
+  if (m_hResourceModule) AfxSetResourceHandle(m_hResourceModule);
+  // 8.
+  LoadAcceleratorTable();
+  // 9.
+  InitUiFont();
+  // 10-11.
+  {
+    CMainDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.m_bStartWithWizard = withWizard;
+    g_bStartHidden = IsCommandWord(cmd, "-HIDE");
+    dlg.RunDialog(FALSE);
+    // 12. The dialog's destructor (end of this block) unhooks the Tab hook, frees the
+    // sound, closes the reachability socket and destroys the adapter manager.
+    m_pMainWnd = nullptr;
+  }
+  if (m_hResourceModule) {
+    AfxSetResourceHandle(nullptr);
+    sim::UiFreeResourceModule(m_hResourceModule);
+    m_hResourceModule = nullptr;
+  }
+  WSACleanup();
+  return FALSE;
+}
+
+// Accelerators also work while a modal sub-dialog (Advanced, Ad Hoc) runs its own loop:
+// the framework's message-filter hook sees that loop's messages too.
+BOOL CUtilityApp::ProcessMessageFilter(int code, LPMSG msg) {
+  if (m_hAccel && m_pMainWnd && m_pMainWnd->m_hWnd && TranslateAcceleratorA(m_pMainWnd->m_hWnd, m_hAccel, msg))
+    return TRUE;
+  return CWinApp::ProcessMessageFilter(code, msg);
+}
+
+void CUtilityApp::LoadAcceleratorTable() {
+  if (m_hAccel) DestroyAcceleratorTable(m_hAccel);
+  m_hAccel = LoadAcceleratorsA(m_hInstance, MAKEINTRESOURCE(IDR_ACCELERATORS));
+}
+
+CString CUtilityApp::ResourceBundlePath() {
+  char path[MAX_PATH];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof(path));
+  if (n == 0 || n >= sizeof(path)) return CString(kResourceBundleName);
+  char* slash = strrchr(path, '\\');
+  if (slash) slash[1] = '\0';
+  return CString(path) + kResourceBundleName;
+}
+
+int FindTranslation(const DWORD* table, UINT sizeBytes, WORD langId, DWORD* out, BOOL matchPrimary) {
+  UINT count = sizeBytes / sizeof(DWORD);
+  for (UINT i = 0; i < count; ++i) {
+    WORD lang = LOWORD(table[i]);
+    if (lang == langId || (matchPrimary && (lang & 0xFF) == (langId & 0xFF))) {
+      *out = table[i];
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The bundle's version block is its own VERSION section (a data bundle has no sidecar).
+DWORD GetResourceLanguage(const char* fileName) {
+  std::string host;
+  if (!fileName || !sim::MapWindowsPath(fileName, &host)) return 0;
+  std::vector<DWORD> table = sim::UiResourceTranslations(host);
+  if (table.empty()) return 0;
+  const UINT size = (UINT)(table.size() * sizeof(DWORD));
+  const WORD user = GetUserDefaultLangID();
+  DWORD found = 0;
+  if (FindTranslation(table.data(), size, user, &found, FALSE)) return found;
+  if (FindTranslation(table.data(), size, user, &found, TRUE)) return found;
+  if (FindTranslation(table.data(), size, 0, &found, TRUE)) return found;
+  if (FindTranslation(table.data(), size, 9, &found, TRUE)) return found;
+  return table[0];
+}
+
+void SetFaceName(LOGFONTA* font, const char* face) {
+  // A longer name is cut to the field, never written past it.
+  strncpy(font->lfFaceName, face ? face : "", LF_FACESIZE - 1);
+  font->lfFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+void CUtilityApp::InitUiFont() {
+  m_dwUiLanguage = GetResourceLanguage(ResourceBundlePath());
+  memset(&m_uiFont, 0, sizeof(m_uiFont));
+  m_uiFont.lfWeight = 400;
+  if (m_dwUiLanguage == UI_LANGUAGE_JAPANESE || m_dwUiLanguage == UI_LANGUAGE_GERMAN) {
+    m_uiFont.lfHeight = m_dwUiLanguage == UI_LANGUAGE_JAPANESE ? -120 : -110;
+    m_uiFont.lfCharSet = 128;
+    m_uiFont.lfPitchAndFamily = 50;
+  } else {
+    m_uiFont.lfHeight = -96;
+  }
+  SetFaceName(&m_uiFont, LoadUtilityString(IDS_UI_FONT_FACE, "Arial"));
+}

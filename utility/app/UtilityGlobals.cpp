@@ -1,0 +1,22 @@
+// The utility-wide values (see UtilityGlobals.h).
+#include "utility/app/UtilityGlobals.h"
+
+#include "platform/ui/winuser.h"
+
+CMainDlg* g_pMainDlg = nullptr;
+CAdapterManager* g_pAdapterManager = nullptr;
+BOOL g_bIsAdmin = FALSE;
+int g_nCurrentTab = CONTEXT_SETTINGS;
+_TAG_PROPERTY g_appliedProfile = {};
+BOOL g_bFirstRunDone = FALSE;
+int g_nHelpAreaHeight = kDefaultHelpAreaHeight;
+BOOL g_bHelpFilesPending = TRUE;
+CArray<CWnd*, CWnd*> g_windowList;
+CAdvancedSettingsDlg* g_pAdvancedDlg = nullptr;
+CAdHocSettingDlg* g_pAdHocDlg = nullptr;
+CSetupWizard* g_pSetupWizard = nullptr;
+CInternetConnectedDlg* g_pInternetNoticeDlg = nullptr;
+CSetupWizard* g_pWzcChoiceWizard = nullptr;
+CConnectWizard* g_pConnectionWizard = nullptr;
+BOOL g_bStartHidden = FALSE;
+const UINT UTILITY_CONTROL_MESSAGE = RegisterWindowMessageA("KR740D-Net-Brisk");

@@ -1,0 +1,168 @@
+// For the utility's tests: the main dialog started headless on a private machine that the
+// built simhost seeds (one KR740D adapter, its networks), driven through the harness and
+// the real queue on the virtual clock.
+//
+//   class MyTest : public wdtest::CMainDlgFixture {};
+//   TEST_F(MyTest, Something) {
+//     Start();                                   // as "wavedesk" with no command line
+//     HWND main = Main();
+//     ui.Click(ui.Control(main, 1017));
+//   }
+//
+// Before Start a test may change the machine (Simhost("device unplug 0007"), SetDriverValue,
+// InstallBundle, admin off). The "DomainSelected" value is seeded, so no first run is due
+// unless a test removes it. Start makes the application object (not its InitInstance),
+// registers the program's resources, constructs the dialog (which opens the adapter) and
+// creates it hidden, then pumps; timers run as the test advances the virtual clock.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/base/clock.h"
+#include "platform/machine/machine.h"
+#include "platform/os/paths.h"
+#include "platform/ui/shell/shellapi.h"
+#include "platform/ui/test/harness.h"
+#include "utility/app/MainDlg.h"
+#include "utility/app/UtilityApp.h"
+#include "utility/res/UtilityResources.h"
+
+namespace wdtest {
+
+// The seeded adapter: its connection id, class key index and driver key.
+constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+constexpr char kSeededIndex[] = "0007";
+constexpr char kSeededDriverKey[] =
+    "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+// The program's module handle in tests, as in the program.
+inline HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(0x00400000); }
+
+inline std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+inline std::string BinaryPath(const char* name) { return std::string(WD_BINARY_DIR) + "/bin/" + name; }
+
+// Installs a WH_MSGFILTER hook that hands messages to the application object, as the
+// program's entry does, so accelerators reach the main dialog through the real queue.
+class CScopedAppFilter {
+ public:
+  explicit CScopedAppFilter(CWinApp* app) {
+    s_app = app;
+    m_hook = SetWindowsHookExA(WH_MSGFILTER, Hook, nullptr, GetCurrentThreadId());
+  }
+  ~CScopedAppFilter() {
+    UnhookWindowsHookEx(m_hook);
+    s_app = nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+    if (code >= 0 && s_app && s_app->ProcessMessageFilter(code, (LPMSG)l)) return 1;
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  static inline CWinApp* s_app = nullptr;
+  HHOOK m_hook = nullptr;
+};
+
+class CMainDlgFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Simhost("init"), 0) << "simhost init on " << m_root;
+    sim::SetMachineRoot(m_root);
+    ASSERT_EQ(Simhost(std::string("reg set ") + ShellQuote(kSeededDriverKey) + " DomainSelected REG_SZ 1"), 0);
+    sim::UiResourceSet set;
+    FillUtilityResources(&set);
+    sim::UiRegisterResources(TestInstance(), set);
+    sim::UiTrayClearLog();
+  }
+  void TearDown() override {
+    Stop();
+    sim::SetMachineRoot(m_machine.Root());
+  }
+
+  // simhost's exit status for the words (quoted where they need it) on this machine.
+  int Simhost(const std::string& words) const {
+    std::string cmd = ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(m_root) + " " + words + " >/dev/null 2>&1";
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // The machine's program folder (host path), where the bundle and the help texts go.
+  std::string ProgramFolder() const { return m_root + "/c/Program Files/KORVANE/Wavedesk"; }
+  // Copies the built English bundle (or a text of the test's own) beside the program.
+  void InstallBundle(const std::string& text = "") {
+    std::filesystem::create_directories(ProgramFolder());
+    std::string to = ProgramFolder() + "/" + kResourceBundleName;
+    if (text.empty()) {
+      std::filesystem::copy_file(BinaryPath(kResourceBundleName), to, std::filesystem::copy_options::overwrite_existing);
+    } else {
+      FILE* f = fopen(to.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      fputs(text.c_str(), f);
+      fclose(f);
+    }
+  }
+  void InstallHelpFiles() {
+    std::filesystem::create_directories(ProgramFolder());
+    for (const char* name : {"Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf"})
+      std::filesystem::copy_file(BinaryPath(name), ProgramFolder() + "/" + name,
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Starts the utility as the program's InitInstance does from step 7 on, with the command
+  // line word ("", "-HIDE", "ConnectWizard"), and pumps until idle.
+  void Start(const char* commandLine = "") {
+    app = std::make_unique<CUtilityApp>();
+    app->m_hInstance = TestInstance();
+    app->m_lpCmdLine = commandLine;
+    filter = std::make_unique<CScopedAppFilter>(app.get());
+    std::string bundlePath;
+    if (sim::MapWindowsPath((const char*)CUtilityApp::ResourceBundlePath(), &bundlePath))
+      bundle = sim::UiLoadResourceModule(bundlePath);
+    if (bundle) AfxSetResourceHandle(bundle);
+    app->LoadAcceleratorTable();
+    app->InitUiFont();
+    g_bStartHidden = IsCommandWord(commandLine, "-HIDE");
+    dlg = std::make_unique<CMainDlg>();
+    dlg->m_bStartWithWizard = IsCommandWord(commandLine, "ConnectWizard");
+    app->m_pMainWnd = dlg.get();
+    ASSERT_TRUE(dlg->CreateHidden());
+    ui.PumpUntilIdle();
+  }
+  void Stop() {
+    if (dlg && dlg->m_hWnd) dlg->DestroyWindow();
+    dlg.reset();
+    filter.reset();
+    if (app) app->m_pMainWnd = nullptr;
+    app.reset();
+    if (bundle) {
+      AfxSetResourceHandle(nullptr);
+      sim::UiFreeResourceModule(bundle);
+      bundle = nullptr;
+    }
+  }
+  HWND Main() const { return dlg ? dlg->m_hWnd : nullptr; }
+  // A control of the main dialog or of one of its pages.
+  HWND Control(int id) const { return ui.Control(Main(), id); }
+  // Writes a PNG of the main window into the build tree (tests/<name>.png) for a person.
+  void Snapshot(const std::string& name) const {
+    ui.Snapshot(Main(), std::string(WD_BINARY_DIR) + "/tests/" + name + ".png");
+  }
+
+  sim::CScopedTestMachine m_machine;
+  std::string m_root = m_machine.Root() + "/m";
+  CScopedVirtualClock clock;
+  sim::CUiHarness ui;
+  std::unique_ptr<CUtilityApp> app;
+  std::unique_ptr<CScopedAppFilter> filter;
+  std::unique_ptr<CMainDlg> dlg;
+  HINSTANCE bundle = nullptr;
+};
+
+}  // namespace wdtest

@@ -1,0 +1,23 @@
+// The Wavedesk program: its resources, a presenter (a real X window when there is a
+// display, else headless), and the application object's one run.
+#include "platform/mfc/cdialog.h"
+#include "platform/ui/resources.h"
+#include "utility/app/UtilityApp.h"
+#include "utility/res/UtilityResources.h"
+#if __has_include("platform/ui/x11/x11.h") && defined(WD_HAVE_X11)
+#include "platform/ui/x11/x11.h"
+#endif
+
+namespace {
+CUtilityApp theApp;
+// The program's own module handle, as a 32-bit program's image base.
+HINSTANCE const kProgramInstance = reinterpret_cast<HINSTANCE>(0x00400000);
+}  // namespace
+
+int main(int argc, char** argv) {
+  RegisterUtilityResources(kProgramInstance);
+#ifdef WD_HAVE_X11
+  sim::UiStartDefaultPresenter();
+#endif
+  return AfxWinMain(kProgramInstance, argc, argv);
+}

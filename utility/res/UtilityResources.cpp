@@ -1,0 +1,15 @@
+// The program's one resource set, filled from each area's compiled resource text. An area
+// adds its fill function (wd_resources in this folder's CMakeLists.txt) to the list below.
+#include "utility/res/UtilityResources.h"
+
+void UtilityMainResources(sim::UiResourceSet* out);
+
+void FillUtilityResources(sim::UiResourceSet* out) {
+  UtilityMainResources(out);
+}
+
+void RegisterUtilityResources(HINSTANCE instance) {
+  sim::UiResourceSet set;
+  FillUtilityResources(&set);
+  sim::UiRegisterResources(instance, set);
+}
