@@ -146,18 +146,10 @@ void CMainDlg::DeleteValidatePopup() {}
 // ---- wizards and modal dialogs ----
 
 // Without the setup wizard's class the first run cannot be completed: as a cancelled wizard.
-INT_PTR CMainDlg::RunSetupWizard(BOOL, BOOL* helpConnectYes) {
+INT_PTR CMainDlg::RunSetupWizard(BOOL, BOOL* helpConnectYes, BOOL* choseUtility) {
   if (helpConnectYes) *helpConnectYes = TRUE;
+  if (choseUtility) *choseUtility = FALSE;
   return IDCANCEL;
-}
-
-void CMainDlg::RunConnectionWizard() {}
-
-void RunConnectionWizardDelayed(CMainDlg* dlg) {
-  if (!dlg) return;
-  // On the UI thread: the window does not repaint during the wait.
-  Sleep(2000);
-  dlg->RunConnectionWizard();
 }
 
 // Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
