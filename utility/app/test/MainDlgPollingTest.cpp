@@ -49,8 +49,9 @@ class PollTest : public wdtest::CMainDlgFixture {
   CStatusStripDlg* Strip() { return dlg->m_pStatusStrip; }
   HICON Icon(UINT id) { return LoadIconA(wdtest::TestInstance(), MAKEINTRESOURCE(id)); }
   sim::UiTrayIcon TrayIcon() {
-    auto icons = sim::UiTrayIcons();
-    return icons.empty() ? sim::UiTrayIcon() : icons.back();
+    for (const auto& icon : sim::UiTrayIcons())
+      if (icon.hwnd == Main()) return icon;
+    return sim::UiTrayIcon();
   }
 
   // A status record as GetStatus fills it.
