@@ -6,6 +6,46 @@
 #include "platform/mfc/cmenu.h"
 #include "platform/os/paths.h"
 
+// Owner draw: the parent's CWnd::OnDrawItem / OnMeasureItem reflect the message to the
+// control's object, which answers it with its own override.
+namespace {
+BOOL OwnerDrawNotify(CWnd* self, void (*draw)(CWnd*, LPDRAWITEMSTRUCT), void (*measure)(CWnd*, LPMEASUREITEMSTRUCT),
+                     UINT message, LPARAM lParam) {
+  if (message == WM_DRAWITEM && draw && lParam) {
+    draw(self, (LPDRAWITEMSTRUCT)lParam);
+    return TRUE;
+  }
+  if (message == WM_MEASUREITEM && measure && lParam) {
+    measure(self, (LPMEASUREITEMSTRUCT)lParam);
+    return TRUE;
+  }
+  return FALSE;
+}
+template <typename T>
+void Draw(CWnd* w, LPDRAWITEMSTRUCT d) {
+  static_cast<T*>(w)->DrawItem(d);
+}
+template <typename T>
+void Measure(CWnd* w, LPMEASUREITEMSTRUCT m) {
+  static_cast<T*>(w)->MeasureItem(m);
+}
+}  // namespace
+
+#define WD_OWNER_DRAW_NOTIFY(cls, measure)                                                      \
+  BOOL cls::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {      \
+    if (OwnerDrawNotify(this, &Draw<cls>, measure, message, lParam)) {                         \
+      if (pResult) *pResult = TRUE;                                                            \
+      return TRUE;                                                                             \
+    }                                                                                          \
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);                              \
+  }
+WD_OWNER_DRAW_NOTIFY(CStatic, nullptr)
+WD_OWNER_DRAW_NOTIFY(CButton, nullptr)
+WD_OWNER_DRAW_NOTIFY(CHeaderCtrl, nullptr)
+WD_OWNER_DRAW_NOTIFY(CListBox, &Measure<CListBox>)
+WD_OWNER_DRAW_NOTIFY(CComboBox, &Measure<CComboBox>)
+#undef WD_OWNER_DRAW_NOTIFY
+
 void CListBox::GetText(int index, CString& out) const {
   int n = GetTextLen(index);
   if (n < 0) {

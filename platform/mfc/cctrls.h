@@ -22,6 +22,9 @@ class CStatic : public CWnd {
   HICON GetIcon() const { return (HICON)SendMessage(STM_GETICON); }
   HBITMAP SetBitmap(HBITMAP bitmap) { return (HBITMAP)SendMessage(STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)bitmap); }
   HBITMAP GetBitmap() const { return (HBITMAP)SendMessage(STM_GETIMAGE, IMAGE_BITMAP); }
+  // Owner-drawn statics (SS_OWNERDRAW) override it; the parent's WM_DRAWITEM reaches it by reflection.
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CButton : public CWnd {
@@ -38,8 +41,9 @@ class CButton : public CWnd {
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
   HBITMAP SetBitmap(HBITMAP bitmap) { return (HBITMAP)SendMessage(BM_SETIMAGE, IMAGE_BITMAP, (LPARAM)bitmap); }
   HICON SetIcon(HICON icon) { return (HICON)SendMessage(BM_SETIMAGE, IMAGE_ICON, (LPARAM)icon); }
-  // Owner-drawn buttons override it.
+  // Owner-drawn buttons (BS_OWNERDRAW) override it; the parent's WM_DRAWITEM reaches it by reflection.
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CEdit : public CWnd {
@@ -94,6 +98,11 @@ class CListBox : public CWnd {
   int SelectString(int start, LPCTSTR text) { return (int)SendMessage(LB_SELECTSTRING, (WPARAM)start, (LPARAM)text); }
   int GetTopIndex() const { return (int)SendMessage(LB_GETTOPINDEX); }
   int SetTopIndex(int index) { return (int)SendMessage(LB_SETTOPINDEX, (WPARAM)index); }
+  // Owner-drawn lists override these; the parent's WM_DRAWITEM and WM_MEASUREITEM reach
+  // them by reflection.
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CComboBox : public CWnd {
@@ -122,6 +131,11 @@ class CComboBox : public CWnd {
   DWORD GetEditSel() const { return (DWORD)SendMessage(CB_GETEDITSEL); }
   BOOL SetEditSel(int start, int end) { return (BOOL)SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(start, end)); }
   BOOL GetComboBoxInfo(PCOMBOBOXINFO info) const { return ::GetComboBoxInfo(m_hWnd, info); }
+  // Owner-drawn combos override these; the parent's WM_DRAWITEM and WM_MEASUREITEM reach
+  // them by reflection.
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CProgressCtrl : public CWnd {
@@ -191,6 +205,7 @@ class CTabCtrl : public CWnd {
   BOOL GetItemRect(int index, LPRECT rect) const { return (BOOL)SendMessage(TCM_GETITEMRECT, (WPARAM)index, (LPARAM)rect); }
   void AdjustRect(BOOL larger, LPRECT rect) { SendMessage(TCM_ADJUSTRECT, larger, (LPARAM)rect); }
   HIMAGELIST SetImageList(HIMAGELIST list) { return (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)list); }
+  int SetMinTabWidth(int cx) { return (int)SendMessage(TCM_SETMINTABWIDTH, 0, (LPARAM)cx); }
 };
 
 class CHeaderCtrl : public CWnd {
@@ -202,8 +217,9 @@ class CHeaderCtrl : public CWnd {
   BOOL GetItem(int index, HDITEMA* item) const { return (BOOL)SendMessage(HDM_GETITEMA, (WPARAM)index, (LPARAM)item); }
   BOOL SetItem(int index, HDITEMA* item) { return (BOOL)SendMessage(HDM_SETITEMA, (WPARAM)index, (LPARAM)item); }
   BOOL GetItemRect(int index, LPRECT rect) const { return (BOOL)SendMessage(HDM_GETITEMRECT, (WPARAM)index, (LPARAM)rect); }
-  // Owner-drawn items override it.
+  // Owner-drawn items (HDF_OWNERDRAW) override it; the parent's WM_DRAWITEM reaches it by reflection.
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CImageList {

@@ -8,7 +8,9 @@
 // hidden dialog hidden until it shows itself.
 #pragma once
 #include "platform/mfc/cdc.h"
+#include "platform/mfc/cthread.h"
 #include "platform/mfc/cwnd.h"
+#include "platform/mfc/ddx.h"
 #include "platform/ui/dialogs.h"
 
 #define MLF_NOIDLEMSG 0x0001

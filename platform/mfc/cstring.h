@@ -118,6 +118,10 @@ class CString {
   // Measures the buffer up to its terminator (newLength < 0) or takes newLength.
   void ReleaseBuffer(int newLength = -1);
 
+  // The string table entry from the current resource module, then the program's own; FALSE
+  // (string unchanged) when neither has it. Defined with the window classes (wd_mfc).
+  BOOL LoadString(UINT id);
+
  private:
   std::string m_s;
   bool m_buffered = false;

@@ -303,11 +303,21 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate) {
 HWND CDataExchange::PrepareCtrl(int id) {
   HWND h = ::GetDlgItem(m_pDlgWnd->m_hWnd, id);
   m_idLastControl = h;
+  m_bEditLastControl = FALSE;
+  return h;
+}
+
+HWND CDataExchange::PrepareEditCtrl(int id) {
+  HWND h = PrepareCtrl(id);
+  m_bEditLastControl = TRUE;
   return h;
 }
 
 void CDataExchange::Fail() {
-  if (m_idLastControl) ::SetFocus(m_idLastControl);
+  if (m_idLastControl) {
+    ::SetFocus(m_idLastControl);
+    if (m_bEditLastControl) ::SendMessageA(m_idLastControl, EM_SETSEL, 0, (LPARAM)-1);
+  }
   m_failed = true;
 }
 

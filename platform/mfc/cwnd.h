@@ -223,17 +223,20 @@ class CCmdTarget : public CObject {
 
 class CScrollBar;
 
-// DDX/DDV state for UpdateData: which way values move and the failure hook.
+// DDX/DDV state for UpdateData: which way values move, the control the last exchange
+// touched (validation failures go back to it), and whether the exchange failed.
 class CDataExchange {
  public:
   CDataExchange(CWnd* dlg, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dlg) {}
   BOOL m_bSaveAndValidate;
   CWnd* m_pDlgWnd;
   HWND m_idLastControl = nullptr;
+  BOOL m_bEditLastControl = FALSE;
   // The control with that id (remembered for Fail); nullptr when it is missing.
   HWND PrepareCtrl(int id);
-  HWND PrepareEditCtrl(int id) { return PrepareCtrl(id); }
-  // Validation failed: focus the last control and abandon the exchange.
+  HWND PrepareEditCtrl(int id);
+  // Validation failed: focus the last control (selecting an edit's text) and mark the
+  // exchange failed, so the remaining DDX/DDV calls do nothing.
   void Fail();
   bool m_failed = false;
 };

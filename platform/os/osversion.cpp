@@ -1,6 +1,7 @@
 // GetVersionExA, the module table and WOW64 (see osversion.h).
 #include "platform/os/osversion.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -113,6 +114,9 @@ Module* FromHandle(HMODULE h) {
 
 thread_local bool t_redirectionOff = false;
 
+std::atomic<sim::ModuleLoadFn> g_load{nullptr};
+std::atomic<sim::ModuleFreeFn> g_free{nullptr};
+
 }  // namespace
 
 void sim::OsRegisterModule(const char* name, ModuleExportFn lookup) {
@@ -124,6 +128,11 @@ void sim::OsRegisterModule(const char* name, ModuleExportFn lookup) {
     it->second->lookup = lookup;
   else
     m.byName[key] = new Module{key, lookup};
+}
+
+void sim::OsSetModuleLoader(ModuleLoadFn load, ModuleFreeFn free) {
+  g_load = load;
+  g_free = free;
 }
 
 HMODULE GetModuleHandleA(LPCSTR name) {
@@ -141,11 +150,15 @@ HMODULE LoadLibraryA(LPCSTR name) {
     SetLastError(err);
     return nullptr;
   }
-  return GetModuleHandleA(name);
+  if (FindModule(name)) return GetModuleHandleA(name);
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  sim::ModuleLoadFn load = g_load;
+  return (load && name) ? load(name) : nullptr;
 }
 
 BOOL FreeLibrary(HMODULE module) {
-  if (!FromHandle(module)) {
+  sim::ModuleFreeFn release = g_free;
+  if (!FromHandle(module) && !(release && module && release(module))) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -202,5 +215,3 @@ std::string sim::OsModuleName(HMODULE module) {
 }
 
 bool sim::OsFsRedirected() { return !t_redirectionOff && OsGetFacts().wow64; }
-
-LANGID GetUserDefaultLangID() { return 0x0409; }

@@ -46,8 +46,20 @@ WD_RECORD_OFFSET(OSVERSIONINFOA, szCSDVersion, 20);
 // Fails with ERROR_INSUFFICIENT_BUFFER unless the size field is 148 or 156.
 BOOL GetVersionExA(LPOSVERSIONINFOA info);
 DWORD GetVersion();
-// The user's UI language: the simulated machine is an English (United States) system, 0x0409.
+// The user's language. It is a setting of the machine's user, as on Windows: the "Locale"
+// value (eight hex digits, "00000409") under HKCU\Control Panel\International, which
+// `simhost reg set` changes; English (United States), 0x0409, when it is missing or
+// unreadable. Tests pin it without touching the machine (sim::OsSetUserDefaultLangID).
 typedef WORD LANGID;
+#define MAKELANGID(primary, sub) ((LANGID)((((WORD)(sub)) << 10) | (WORD)(primary)))
+#define PRIMARYLANGID(lang) ((WORD)(lang) & 0x3FF)
+#define SUBLANGID(lang) ((WORD)(lang) >> 10)
+#define LANG_NEUTRAL 0x00
+#define LANG_GERMAN 0x07
+#define LANG_ENGLISH 0x09
+#define LANG_JAPANESE 0x11
+#define SUBLANG_NEUTRAL 0x00
+#define SUBLANG_DEFAULT 0x01
 LANGID GetUserDefaultLangID();
 
 // Modules: "kernel32" (any case, with or without ".dll") and whatever other facilities
@@ -70,6 +82,14 @@ namespace sim {
 // that is null makes GetProcAddress fail as for a missing name.
 using ModuleExportFn = FARPROC (*)(const char* exportName);
 void OsRegisterModule(const char* name, ModuleExportFn lookup);
+// Where LoadLibraryA goes for a name no facility registered (the UI's data-only resource
+// bundles): load answers a handle or nullptr (setting the last error); free answers whether
+// the handle was one of its own.
+using ModuleLoadFn = HMODULE (*)(const char* name);
+using ModuleFreeFn = bool (*)(HMODULE module);
+void OsSetModuleLoader(ModuleLoadFn load, ModuleFreeFn free);
+// A fixed answer for GetUserDefaultLangID in this process; 0 goes back to the setting.
+void OsSetUserDefaultLangID(LANGID lang);
 // The canonical name ("kernel32") of a module handle; empty when it names none.
 std::string OsModuleName(HMODULE module);
 // Whether this thread's file-system access is redirected to SysWOW64 (WOW64 machine,

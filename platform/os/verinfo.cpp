@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr DWORD kMagic = 0x49564457;  // "WDVI"
+std::atomic<sim::FileVersionReaderFn> g_reader{nullptr};
 
 bool ParseVersion(const std::string& text, WORD out[4]) {
   unsigned v[4] = {0, 0, 0, 0};
@@ -103,6 +105,12 @@ bool LoadBlock(LPCSTR file, std::vector<BYTE>* block) {
   }
   std::ifstream in(host + ".ver");
   if (!in) {
+    sim::VersionInfo own;
+    sim::FileVersionReaderFn reader = g_reader;
+    if (reader && reader(host, &own)) {
+      *block = BuildBlock(own);
+      return true;
+    }
     SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
     return false;
   }
@@ -274,3 +282,5 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, PUINT length
   SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
   return FALSE;
 }
+
+void sim::OsSetFileVersionReader(FileVersionReaderFn reader) { g_reader = reader; }

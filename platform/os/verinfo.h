@@ -59,4 +59,9 @@ std::string VersionInfoText(const VersionInfo& info);
 bool ParseVersionInfoText(const std::string& text, VersionInfo* info);
 // Writes "<host file>.ver" beside the file a Windows path names.
 bool WriteVersionInfo(const std::string& windowsPath, const VersionInfo& info);
+// A reader for files that carry their version block inside them (the UI's data-only
+// resource bundles), asked when a file has no sidecar: true with *info when the host file
+// is such a file and has a version block.
+using FileVersionReaderFn = bool (*)(const std::string& hostPath, VersionInfo* info);
+void OsSetFileVersionReader(FileVersionReaderFn reader);
 }  // namespace sim

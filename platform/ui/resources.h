@@ -105,6 +105,7 @@ struct UiResourceSet {
   std::map<int, UiImage> bitmaps;
   std::map<int, UiImage> icons;
   std::vector<DWORD> translations;  // low word language, high word code page
+  bool hasVersion = false;          // a VERSION block was there (even without translations)
 };
 
 // Parses the text; image files are read relative to baseDir. False with a message naming
@@ -119,6 +120,9 @@ void UiFreeResourceModule(HINSTANCE module);
 // Where lookups go first (the class library's resource handle); nullptr = own resources only.
 void UiSetResourceModule(HINSTANCE module);
 HINSTANCE UiResourceModule();
+// Makes LoadLibraryA of a bundle's bare name load the bundle of that name in the program's
+// folder, and GetFileVersionInfoA read its version block (done before main).
+void UiInstallResourceBundles();
 // The translation values of a bundle file's version block (empty when it has none).
 std::vector<DWORD> UiResourceTranslations(const std::string& path);
 

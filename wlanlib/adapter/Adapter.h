@@ -17,12 +17,19 @@
 // - Texts are ANSI; a buffer with a size is never written past that size.
 #pragma once
 
+#include <type_traits>
+
 #include "platform/base/wintypes.h"
 #include "platform/mfc/cstring.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
+#include "wlanlib/core/BuildFlavour.h"
 
 class CWlanLibMain;
+
+// The channel set this build's GetChannelList fills: the utility references the lists, the
+// services copy them (request code 99 carries the copy).
+typedef std::conditional_t<kUtilityBuild, _CHANNEL_SET_REF, _CHANNEL_SET> CHANNEL_SET_RECORD;
 
 // The driver-version word that request code 158 reports; every adapter construction
 // resets it to 0 and nothing in the current service sets it again.
@@ -151,10 +158,10 @@ class CAdapter {
   // 44. Connection state code (0 disconnected, 3 connected, 255 unknown ...). Out:
   // *state, a buffer of length bytes (4). Base: stub 1.
   virtual DWORD GetConnectionState(DWORD* state, DWORD length);
-  // 45. Channel set of a country (two letters as first * 256 + second). Out: *set.
-  // 1 when the country or its domain is not in the tables (*set untouched for an
-  // unknown country).
-  virtual DWORD GetChannelList(DWORD countryCode, _CHANNEL_SET* set);
+  // 45. Channel set of a country (two letters as first * 256 + second). Out: *set, in
+  // this build's form. 1 when the country or its domain is not in the tables (*set
+  // untouched for an unknown country).
+  virtual DWORD GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set);
   // 46. Vendor table query into buffer (size bytes). Base: stub 1.
   virtual DWORD QueryVendorTable(void* buffer, DWORD size);
   // 47. Wireless mode code (1 a, 3 b, 4 g, 6/7 802.11n ...). Out: *mode. Base: stub 1.
@@ -361,7 +368,10 @@ class CAdapter {
   // Country table: rows loaded by the constructor; lookups over it.
   void LoadCountryTable();
   DWORD FindDomainByCountry(DWORD countryCode, DWORD* domain);
+  // Either form of a domain's channel set: flags all 1; 1 (the rest zero) for an
+  // unknown domain.
   DWORD GetChannelSet(DWORD domain, _CHANNEL_SET* set);
+  DWORD GetChannelSet(DWORD domain, _CHANNEL_SET_REF* set);
 
   // ---- Identity (set by the library object when it opens the adapter) --------------
 

@@ -52,7 +52,21 @@ DWORD CAdapter::GetChannelSet(DWORD domain, _CHANNEL_SET* set) {
   return WLAN_OK;
 }
 
-DWORD CAdapter::GetChannelList(DWORD countryCode, _CHANNEL_SET* set) {
+DWORD CAdapter::GetChannelSet(DWORD domain, _CHANNEL_SET_REF* set) {
+  memset(set, 0, sizeof(*set));
+  for (DWORD& flag : set->dwFlags) flag = 1;
+  const CHANNEL_LIST *l1, *l2, *l3;
+  if (!ChannelListsForDomain(domain, &l1, &l2, &l3)) return WLAN_FAILED;
+  set->dwCount[0] = l1->count;
+  set->dwCount[1] = l2->count;
+  set->dwCount[2] = l3->count;
+  set->list1 = l1->channels;
+  set->list2 = l2->channels;
+  set->list3 = l3->channels;
+  return WLAN_OK;
+}
+
+DWORD CAdapter::GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set) {
   DWORD domain = 0;
   if (FindDomainByCountry(countryCode, &domain) != WLAN_OK) {
     // The utility tells the user at once; its caller keeps the previous channel set.

@@ -134,6 +134,24 @@ WD_RECORD_OFFSET(_CHANNEL_SET, list2, 92);
 WD_RECORD_OFFSET(_CHANNEL_SET, list3, 172);
 WD_RECORD_OFFSET(_CHANNEL_SET, dwFlags, 252);
 
+// The utility build's form of a channel set, which its pages read: the same counts and
+// flags, the lists referenced where the library keeps them instead of copied. It is an
+// in-memory record, never stored or sent, so its size is what its pointers make it: 40
+// bytes with 32-bit pointers, 56 on a 64-bit build. The lists outlive every adapter
+// object; a domain without a list points at an empty one, an unknown domain at none.
+#pragma pack(push, 8)  // natural alignment, as a C compiler lays it out by default
+struct _CHANNEL_SET_REF {
+  DWORD dwCount[3];    // channels in list 1, 2, 3
+  const DWORD* list1;  // 5 GHz channels
+  const DWORD* list2;  // additional 5 GHz channels
+  const DWORD* list3;  // 2.4 GHz channels
+  DWORD dwFlags[4];
+};
+#pragma pack(pop)
+WD_RECORD_SIZE(_CHANNEL_SET_REF, sizeof(void*) == 4 ? 40 : 56);
+WD_RECORD_OFFSET(_CHANNEL_SET_REF, list1, sizeof(void*) == 4 ? 12 : 16);
+WD_RECORD_OFFSET(_CHANNEL_SET_REF, dwFlags, sizeof(void*) == 4 ? 24 : 40);
+
 // One country row, 52 bytes as the request protocol copies it. On 32-bit Windows the
 // first word held the row's type information; here it is a plain word, 0, with no
 // meaning outside the process.

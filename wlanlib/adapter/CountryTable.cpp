@@ -226,7 +226,11 @@ const DOMAIN_ROW* FindDomain(DWORD domain) {
   return nullptr;
 }
 
-const CHANNEL_LIST* ListAt(int index) { return index == NONE ? nullptr : &Lists().lists[index]; }
+// A domain without a list gets the empty one, so a referenced list is never null.
+const CHANNEL_LIST* ListAt(int index) {
+  static const CHANNEL_LIST kEmpty = {};
+  return index == NONE ? &kEmpty : &Lists().lists[index];
+}
 
 }  // namespace
 
@@ -249,8 +253,8 @@ bool ChannelsForDomain(DWORD domain, DOMAIN_CHANNELS* out) {
   memset(out, 0, sizeof(*out));
   const CHANNEL_LIST *l1, *l2, *l3;
   if (!ChannelListsForDomain(domain, &l1, &l2, &l3)) return false;
-  if (l1) out->list1 = *l1;
-  if (l2) out->list2 = *l2;
-  if (l3) out->list3 = *l3;
+  out->list1 = *l1;
+  out->list2 = *l2;
+  out->list3 = *l3;
   return true;
 }

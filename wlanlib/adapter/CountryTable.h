@@ -49,7 +49,8 @@ const CHANNEL_LIST* DefaultChannelLists(size_t* count);
 // Domain 0x32 has a set although no country row names it.
 bool ChannelsForDomain(DWORD domain, DOMAIN_CHANNELS* out);
 
-// Pointers into the default lists for a domain (each null when the domain has none of that
-// list), for callers that keep references instead of copies; false for an unknown domain.
+// Pointers into the default lists for a domain (an empty list where the domain has none of
+// that list), for callers that keep references instead of copies; they stay valid for the
+// life of the process. False for an unknown domain.
 bool ChannelListsForDomain(DWORD domain, const CHANNEL_LIST** list1, const CHANNEL_LIST** list2,
                            const CHANNEL_LIST** list3);

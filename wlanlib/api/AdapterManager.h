@@ -203,7 +203,9 @@ class CAdapterManager {
   DWORD LoadLeapSettings();
   const _LEAP_BLOCK& GetLeapSettings() const { return m_leap; }
   const _ADVANCED_BLOCK& GetAdvancedValues() const { return m_advanced; }
-  const _CHANNEL_SET& GetChannelSet() const { return m_channels; }
+  // The region's channel set; in the utility the lists are referenced (list3[i] reads the
+  // same in both forms).
+  const CHANNEL_SET_RECORD& GetChannelSet() const { return m_channels; }
   DWORD ReadAbolt(char* out, DWORD* size);
   DWORD QueryRateSet(void* buffer, DWORD size);
   DWORD QueryTxPowerPercent();
@@ -278,7 +280,7 @@ class CAdapterManager {
   char m_szUtilityDate[64] = {};
   CString m_defaultProfileName;
   CString m_anyNetworkText;
-  _CHANNEL_SET m_channels = {};
+  CHANNEL_SET_RECORD m_channels = {};
   BOOL m_bLibraryOpen = FALSE;
 
   CRITICAL_SECTION m_csLibrary;

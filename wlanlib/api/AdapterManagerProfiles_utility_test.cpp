@@ -26,8 +26,8 @@ _TAG_PROPERTY Named(const char* name, const char* essid, WORD networkType = 1) {
   return p;
 }
 
-_CHANNEL_SET Lists(DWORD list1, DWORD list2, DWORD list3) {
-  _CHANNEL_SET set;
+CHANNEL_SET_RECORD Lists(DWORD list1, DWORD list2, DWORD list3) {
+  CHANNEL_SET_RECORD set;
   memset(&set, 0, sizeof(set));
   set.dwCount[0] = list1;
   set.dwCount[1] = list2;
@@ -89,7 +89,7 @@ TEST_F(ManagerProfileTest, LoadedProfilesAreFittedToTheRegion) {
   Make();
   const DWORD region = mgr->GetRegionCode();
   struct CASE {
-    _CHANNEL_SET lists;
+    CHANNEL_SET_RECORD lists;
     DWORD band, macType, country;
     DWORD wantBand, wantMac;
     bool channelsCleared;

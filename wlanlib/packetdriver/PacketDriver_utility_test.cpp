@@ -56,7 +56,7 @@ TEST(UtilityVariants, UnknownRegionTellsTheUserOncePerCall) {
   rig::CRigAdapter adapter;
   sim::UiClearMessageBoxes();
   sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord&) { return IDOK; });
-  _CHANNEL_SET set;
+  CHANNEL_SET_RECORD set;
   memset(&set, 0x33, sizeof(set));
   const DWORD unknown = 'Z' * 256 + 'Z';
   for (int call = 1; call <= 2; ++call) {
@@ -66,7 +66,7 @@ TEST(UtilityVariants, UnknownRegionTellsTheUserOncePerCall) {
     EXPECT_EQ("Utility cann't get the right domain because of error 'country code.'", boxes.back().text);
     EXPECT_EQ(UINT(MB_OK), boxes.back().type);
   }
-  _CHANNEL_SET untouched;
+  CHANNEL_SET_RECORD untouched;
   memset(&untouched, 0x33, sizeof(untouched));
   EXPECT_EQ(0, memcmp(&untouched, &set, sizeof(set))) << "the caller keeps its previous set";
   EXPECT_EQ(0u, adapter.GetChannelList('U' * 256 + 'S', &set));

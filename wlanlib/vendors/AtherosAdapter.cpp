@@ -357,15 +357,15 @@ DWORD CAtherosAdapter::GetConnectionState(DWORD* state, DWORD length) {
   return WLAN_OK;
 }
 
-DWORD CAtherosAdapter::GetChannelList(DWORD countryCode, _CHANNEL_SET* set) {
+DWORD CAtherosAdapter::GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set) {
   if (!set) return WLAN_FAILED;
-  const DWORD kEu1World = 104, kWorFirst = 96, kWorLast = 103, kUs = ('U' << 8) | 'S';
+  const DWORD kEu1World = 104, kWorFirst = 96, kWorLast = 103, kUs = ('U' << 8) | 'S', kThirdListOnly = 0x03;
   DWORD domain = countryCode;
   if (FindDomainByCountry(countryCode, &domain) != WLAN_OK) domain = countryCode;
   if (domain == kEu1World) {
-    memset(set, 0, sizeof(*set));
-    set->dwCount[2] = 13;
-    for (DWORD c = 0; c < 13; ++c) set->list3[c] = c + 1;
+    // Channels 1-13 in the third list only: domain 0x03's set, with the flags clear.
+    GetChannelSet(kThirdListOnly, set);
+    memset(set->dwFlags, 0, sizeof(set->dwFlags));
     return WLAN_OK;
   }
   // The world domains take the channel set of the US.

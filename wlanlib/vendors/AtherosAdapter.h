@@ -49,7 +49,7 @@ class CAtherosAdapter : public CAdapter {
   DWORD StartBssidListScan() override;
   DWORD QueryVendorInfo(void* buffer, DWORD size, DWORD* count) override;
   DWORD GetConnectionState(DWORD* state, DWORD length) override;
-  DWORD GetChannelList(DWORD countryCode, _CHANNEL_SET* set) override;
+  DWORD GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set) override;
   DWORD QueryVendorTable(void* buffer, DWORD size) override;
   DWORD GetWirelessMode(DWORD* mode) override;
   DWORD RestartRadio() override;

@@ -250,7 +250,7 @@ DWORD CIntersilAdapter::GetConnectionState(DWORD* state, DWORD length) {
   return WLAN_OK;
 }
 
-DWORD CIntersilAdapter::GetChannelList(DWORD countryCode, _CHANNEL_SET* set) {
+DWORD CIntersilAdapter::GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set) {
   DWORD domain = 0;
   if (!set || FindDomainByCountry(countryCode, &domain) != WLAN_OK) return WLAN_FAILED;
   if (GetChannelSet(domain, set) != WLAN_OK) return WLAN_FAILED;

@@ -39,7 +39,7 @@ class CIntersilAdapter : public CAdapter {
   DWORD GetSignalQuality(WORD* quality, WORD* strength) override;
   DWORD SetRadioState(DWORD on) override;
   DWORD GetConnectionState(DWORD* state, DWORD length) override;
-  DWORD GetChannelList(DWORD countryCode, _CHANNEL_SET* set) override;
+  DWORD GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set) override;
   DWORD GetWirelessMode(DWORD* mode) override;
   DWORD RestartRadio() override;
   DWORD GetFirmwareVersion(char* text, DWORD length) override;

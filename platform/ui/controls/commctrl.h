@@ -89,6 +89,13 @@ typedef _IMAGELIST* HIMAGELIST;
 #define ILC_COLOR32 0x0020
 #define ILD_NORMAL 0x0000
 #define ILD_TRANSPARENT 0x0001
+#define ILD_BLEND25 0x0002  // a quarter of the way toward the highlight colour
+#define ILD_BLEND50 0x0004
+#define ILD_MASK 0x0010
+#define ILD_IMAGE 0x0020
+#define ILD_FOCUS ILD_BLEND25
+#define ILD_SELECTED ILD_BLEND50
+#define ILD_BLEND ILD_BLEND50
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
 BOOL ImageList_Destroy(HIMAGELIST list);
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
@@ -129,6 +136,27 @@ BOOL GetComboBoxInfo(HWND combo, PCOMBOBOXINFO info);
 #define TCM_ADJUSTRECT (TCM_FIRST + 40)
 #define TCM_GETCURFOCUS (TCM_FIRST + 47)
 #define TCM_SETCURFOCUS (TCM_FIRST + 48)
+#define TCM_SETMINTABWIDTH (TCM_FIRST + 49)
+#define TCS_SCROLLOPPOSITE 0x0001
+#define TCS_BOTTOM 0x0002
+#define TCS_RIGHT 0x0002
+#define TCS_MULTISELECT 0x0004
+#define TCS_FLATBUTTONS 0x0008
+#define TCS_FORCEICONLEFT 0x0010
+#define TCS_FORCELABELLEFT 0x0020
+#define TCS_HOTTRACK 0x0040
+#define TCS_VERTICAL 0x0080
+#define TCS_TABS 0x0000
+#define TCS_BUTTONS 0x0100
+#define TCS_SINGLELINE 0x0000
+#define TCS_MULTILINE 0x0200
+#define TCS_RIGHTJUSTIFY 0x0000
+#define TCS_FIXEDWIDTH 0x0400
+#define TCS_RAGGEDRIGHT 0x0800
+#define TCS_FOCUSONBUTTONDOWN 0x1000
+#define TCS_OWNERDRAWFIXED 0x2000
+#define TCS_TOOLTIPS 0x4000
+#define TCS_FOCUSNEVER 0x8000
 #define TCIF_TEXT 0x0001
 #define TCIF_IMAGE 0x0002
 #define TCIF_PARAM 0x0008
@@ -153,6 +181,14 @@ struct TCHITTESTINFO {
 };
 
 // ---- header control --------------------------------------------------------------------
+#define HDS_HORZ 0x0000
+#define HDS_BUTTONS 0x0002
+#define HDS_HOTTRACK 0x0004
+#define HDS_HIDDEN 0x0008
+#define HDS_DRAGDROP 0x0040
+#define HDS_FULLDRAG 0x0080
+#define HDS_FILTERBAR 0x0100
+#define HDS_FLAT 0x0200
 #define HDM_FIRST 0x1200
 #define HDM_GETITEMCOUNT (HDM_FIRST + 0)
 #define HDM_INSERTITEMA (HDM_FIRST + 1)
@@ -209,6 +245,8 @@ struct NMHEADERA {
 #define LVS_SHAREIMAGELISTS 0x0040
 #define LVS_NOLABELWRAP 0x0080
 #define LVS_AUTOARRANGE 0x0100
+#define LVS_ALIGNTOP 0x0000
+#define LVS_ALIGNLEFT 0x0800
 #define LVS_EDITLABELS 0x0200
 #define LVS_OWNERDRAWFIXED 0x0400
 #define LVS_OWNERDATA 0x1000
@@ -377,6 +415,7 @@ typedef int(CALLBACK* PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
 // ---- progress bar ----------------------------------------------------------------------
 #define PBS_SMOOTH 0x01
 #define PBS_VERTICAL 0x04
+#define PBS_MARQUEE 0x08
 #define PBM_SETRANGE (WM_USER + 1)
 #define PBM_SETPOS (WM_USER + 2)
 #define PBM_DELTAPOS (WM_USER + 3)
@@ -399,6 +438,14 @@ struct PBRANGE {
 #define TBS_TOP 0x0004
 #define TBS_BOTH 0x0008
 #define TBS_NOTICKS 0x0010
+#define TBS_LEFT 0x0004
+#define TBS_RIGHT 0x0000
+#define TBS_BOTTOM 0x0000
+#define TBS_ENABLESELRANGE 0x0020
+#define TBS_FIXEDLENGTH 0x0040
+#define TBS_NOTHUMB 0x0080
+#define TBS_TOOLTIPS 0x0100
+#define TBS_REVERSED 0x0200
 #define TBM_GETPOS (WM_USER)
 #define TBM_GETRANGEMIN (WM_USER + 1)
 #define TBM_GETRANGEMAX (WM_USER + 2)

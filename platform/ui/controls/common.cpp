@@ -20,6 +20,7 @@ struct CTab {
   int cur = -1;
   HFONT font = nullptr;
   HIMAGELIST images = nullptr;
+  int minWidth = 0;  // TCM_SETMINTABWIDTH; 0 = as wide as the label needs
 };
 CCtlStates<CTab> g_tabs;
 
@@ -33,7 +34,7 @@ RECT TabRect(HWND h, CTab* t, int i) {
   for (int k = 0; k <= i && k < (int)t->items.size(); ++k) {
     SIZE sz{};
     GetTextExtentPoint32A(dc, t->items[(size_t)k].text.c_str(), (int)t->items[(size_t)k].text.size(), &sz);
-    r = RECT{x, 2, x + sz.cx + 12, 2 + kTabHeight};
+    r = RECT{x, 2, x + std::max((int)sz.cx + 12, t->minWidth), 2 + kTabHeight};
     x = r.right;
   }
   SelectObject(dc, old);
@@ -165,6 +166,12 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return (LRESULT)old;
     }
     case TCM_GETIMAGELIST: return (LRESULT)t->images;
+    case TCM_SETMINTABWIDTH: {
+      int old = t->minWidth;
+      t->minWidth = (int)lp < 0 ? 0 : (int)lp;
+      InvalidateRect(h, nullptr, TRUE);
+      return old;
+    }
     case WM_LBUTTONDOWN:
       SetFocus(h);
       TabUserSelect(h, t, TabHit(h, t, CtlPoint(lp)));

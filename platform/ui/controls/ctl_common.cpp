@@ -4,8 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/osversion.h"
 #include "platform/ui/controls/ctl_internal.h"
 #include "platform/ui/controls/richedit.h"
+#include "platform/ui/gdi_sim.h"
 
 namespace sim {
 
@@ -73,9 +75,19 @@ int CtlCopyOut(const std::string& text, char* buffer, int size) {
   return n;
 }
 
+namespace {
+// USER32's exports that programs look up at run time rather than link (GetComboBoxInfo
+// arrived after the first Windows versions, so callers probe for it).
+FARPROC User32Export(const char* name) {
+  if (strcmp(name, "GetComboBoxInfo") == 0) return reinterpret_cast<FARPROC>(&GetComboBoxInfo);
+  return nullptr;
+}
+}  // namespace
+
 void UiRegisterControls() {
   static std::once_flag once;
   std::call_once(once, [] {
+    OsRegisterModule("user32", &User32Export);
     CtlRegisterButtonStatic();
     CtlRegisterEdit();
     CtlRegisterListCombo();
@@ -264,19 +276,71 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
   return TRUE;
 }
 
-BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT) {
-  std::lock_guard<std::mutex> lock(g_ilLock);
-  if (!Live(list) || index < 0 || index >= (int)list->images.size()) return FALSE;
-  auto& im = list->images[(size_t)index];
-  if (im.icon) return DrawIconEx(hdc, x, y, im.icon, list->cx, list->cy, 0, nullptr, DI_NORMAL);
+namespace {
+// Draws one image as itself: an icon through its mask, a bitmap through its list mask.
+void DrawImage(const _IMAGELIST& list, const _IMAGELIST::Image& im, HDC hdc, int x, int y) {
+  if (im.icon) {
+    DrawIconEx(hdc, x, y, im.icon, list.cx, list.cy, 0, nullptr, DI_NORMAL);
+    return;
+  }
   HDC src = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(src, im.bitmap);
   if (im.mask) {  // mask 1 = transparent: keep the destination there
-    MaskBlt(hdc, x, y, list->cx, list->cy, src, 0, 0, im.mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
+    MaskBlt(hdc, x, y, list.cx, list.cy, src, 0, 0, im.mask, 0, 0, MAKEROP4(0x00AA0029, SRCCOPY));
   } else {
-    BitBlt(hdc, x, y, list->cx, list->cy, src, 0, 0, SRCCOPY);
+    BitBlt(hdc, x, y, list.cx, list.cy, src, 0, 0, SRCCOPY);
   }
   SelectObject(src, old);
   DeleteDC(src);
+}
+
+// The image's own pixels drawn over a plain background, for finding which are opaque.
+std::vector<uint32_t> RenderOver(const _IMAGELIST& list, const _IMAGELIST::Image& im, COLORREF background) {
+  HDC mem = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(list.cx, list.cy, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  HBRUSH brush = CreateSolidBrush(background);
+  RECT all{0, 0, list.cx, list.cy};
+  FillRect(mem, &all, brush);
+  DeleteObject(brush);
+  DrawImage(list, im, mem, 0, 0);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;
+  sim::GdiBitmapPixels(bmp, &w, &h, &px);
+  DeleteObject(bmp);
+  return px;
+}
+
+// The blended styles mix every opaque pixel toward the highlight colour (a quarter of the
+// way for ILD_BLEND25, half for ILD_BLEND50), the look of a focused or selected item.
+void DrawBlended(const _IMAGELIST& list, const _IMAGELIST::Image& im, HDC hdc, int x, int y, int quarters) {
+  std::vector<uint32_t> onBlack = RenderOver(list, im, RGB(0, 0, 0));
+  std::vector<uint32_t> onWhite = RenderOver(list, im, RGB(255, 255, 255));
+  COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  int hr = GetRValue(hl), hg = GetGValue(hl), hb = GetBValue(hl);
+  auto mix = [&](int c, int target) { return (c * (4 - quarters) + target * quarters + 2) / 4; };
+  for (int yy = 0; yy < list.cy; ++yy)
+    for (int xx = 0; xx < list.cx; ++xx) {
+      size_t i = (size_t)yy * list.cx + xx;
+      if (onBlack[i] != onWhite[i]) continue;  // the background shows through here
+      uint32_t p = onBlack[i];
+      int r = (int)(p >> 16) & 0xFF, g = (int)(p >> 8) & 0xFF, b = (int)p & 0xFF;
+      SetPixel(hdc, x + xx, y + yy, RGB(mix(r, hr), mix(g, hg), mix(b, hb)));
+    }
+}
+}  // namespace
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC hdc, int x, int y, UINT style) {
+  std::lock_guard<std::mutex> lock(g_ilLock);
+  if (!Live(list) || index < 0 || index >= (int)list->images.size()) return FALSE;
+  auto& im = list->images[(size_t)index];
+  if (style & ILD_BLEND50)
+    DrawBlended(*list, im, hdc, x, y, 2);
+  else if (style & ILD_BLEND25)
+    DrawBlended(*list, im, hdc, x, y, 1);
+  else
+    DrawImage(*list, im, hdc, x, y);
   return TRUE;
 }

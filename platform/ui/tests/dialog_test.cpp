@@ -378,4 +378,30 @@ TEST(MessageBoxTest, RealBoxAnswersTheKeysAndResponderBoxesAreRecorded) {
   EXPECT_EQ(boxes[2].text, "Scripted");
 }
 
+TEST_F(DialogTest, TemplatesGrowWithTheScreensPixelsPerInch) {
+  sim::UiDlgTemplate t;
+  t.cx = 100;
+  t.cy = 50;
+  t.style = WS_POPUP;
+  t.hasFont = true;
+  t.face = "Arial";
+  t.pointSize = 8;
+  RECT at96{}, at120{};
+  HWND dlg = sim::UiCreateDialog(kInstance, t, nullptr, LoggingDlgProc, 0);
+  GetWindowRect(dlg, &at96);
+  DestroyWindow(dlg);
+  sim::GdiSetLogPixels(120);
+  EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), 120);
+  EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), 120);
+  dlg = sim::UiCreateDialog(kInstance, t, nullptr, LoggingDlgProc, 0);
+  GetWindowRect(dlg, &at120);
+  DestroyWindow(dlg);
+  sim::GdiSetLogPixels(96);
+  // 8 points are 11 pixels at 96 and 13 at 120: the dialog units grow with the font.
+  int w96 = at96.right - at96.left, w120 = at120.right - at120.left;
+  int h96 = at96.bottom - at96.top, h120 = at120.bottom - at120.top;
+  EXPECT_GT(w120 * 100, w96 * 110) << w96 << " " << w120;
+  EXPECT_GT(h120 * 100, h96 * 110) << h96 << " " << h120;
+}
+
 }  // namespace

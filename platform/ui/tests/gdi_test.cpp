@@ -326,4 +326,26 @@ TEST(GdiFontTest, ArialResolvesToLiberationSansAndPngRoundTrips) {
   DeleteObject(f);
 }
 
+TEST(GdiDrawStateTest, DisabledTextIsEmbossedInShadowOverHighlight) {
+  sim::CScopedTestFont testFont;
+  Canvas c(12, 12);
+  LOGFONTA lf{};
+  lf.lfHeight = -10;  // "A" is a 4x8 block at the origin
+  HFONT f = CreateFontIndirectA(&lf);
+  HGDIOBJ oldFont = SelectObject(c.dc, f);
+  SetTextColor(c.dc, RGB(0, 0, 255));
+  ASSERT_TRUE(DrawStateA(c.dc, nullptr, nullptr, (LPARAM) "A", 1, 1, 1, 0, 0, DST_TEXT | DSS_DISABLED));
+  COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
+  EXPECT_EQ(c.At(1, 1), shadow);   // the glyph itself in the shadow colour, not the text colour
+  EXPECT_EQ(c.At(4, 8), shadow);
+  EXPECT_EQ(c.At(5, 9), light);    // its copy one pixel down-right shows only past the glyph
+  EXPECT_EQ(c.At(2, 9), light);
+  EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(c.At(6, 1), RGB(255, 255, 255));
+  ASSERT_TRUE(DrawStateA(c.dc, nullptr, nullptr, (LPARAM) "A", 1, 7, 1, 0, 0, DST_TEXT));
+  EXPECT_EQ(c.At(7, 1), RGB(0, 0, 255));  // enabled: the text colour
+  SelectObject(c.dc, oldFont);
+  DeleteObject(f);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/lasterror.h"
 #include "platform/machine/machine.h"
+#include "platform/os/osversion.h"
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/test/harness.h"
@@ -570,6 +572,78 @@ TEST_F(ControlsTest, ControlsDrawAsClassicControls) {
   SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
   EXPECT_EQ(ui.Pixel(lv, 100, (r.top + r.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
   ui.Snapshot(parent, std::string(WD_BINARY_DIR) + "/controls.png");
+}
+
+TEST_F(ControlsTest, MinimumTabWidthWidensShortLabels) {
+  HWND tab = Make(WC_TABCONTROLA, 0, 16, RECT{0, 0, 300, 200});
+  for (const char* s : {"A", "Networks"}) {
+    TCITEMA it{};
+    it.mask = TCIF_TEXT;
+    it.pszText = const_cast<char*>(s);
+    SendMessageA(tab, TCM_INSERTITEMA, 99, (LPARAM)&it);
+  }
+  RECT natural[2], wide[2];
+  for (int i = 0; i < 2; ++i) SendMessageA(tab, TCM_GETITEMRECT, i, (LPARAM)&natural[i]);
+  int networks = natural[1].right - natural[1].left;
+  ASSERT_LT(natural[0].right - natural[0].left, networks);
+  EXPECT_EQ(SendMessageA(tab, TCM_SETMINTABWIDTH, 0, networks), 0);  // answers the previous minimum
+  for (int i = 0; i < 2; ++i) SendMessageA(tab, TCM_GETITEMRECT, i, (LPARAM)&wide[i]);
+  EXPECT_EQ(wide[0].right - wide[0].left, networks);
+  EXPECT_EQ(wide[1].right - wide[1].left, networks);  // a label already wider keeps its width
+  EXPECT_EQ(SendMessageA(tab, TCM_SETMINTABWIDTH, 0, -1), networks);  // -1: back to the default
+  SendMessageA(tab, TCM_GETITEMRECT, 0, (LPARAM)&wide[0]);
+  EXPECT_EQ(wide[0].right, natural[0].right);
+}
+
+TEST_F(ControlsTest, BlendedImageListDrawingMixesOpaquePixelsTowardTheHighlight) {
+  HIMAGELIST il = ImageList_Create(4, 1, ILC_COLOR24 | ILC_MASK, 1, 1);
+  std::vector<uint32_t> px = {0x000000, 0xFFFFFF, 0x808080, 0x000000};
+  HBITMAP image = sim::GdiBitmapFromPixels(4, 1, px);
+  HBITMAP mask = sim::GdiBitmapFromPixels(4, 1, {0, 0, 0, 0xFFFFFF});  // the last pixel is transparent
+  ASSERT_EQ(ImageList_Add(il, image, mask), 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP target = CreateBitmap(4, 1, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  COLORREF hl = GetSysColor(COLOR_HIGHLIGHT);
+  auto mix = [&](COLORREF c, int q) {
+    auto m = [&](int a, int b) { return (a * (4 - q) + b * q + 2) / 4; };
+    return RGB(m(GetRValue(c), GetRValue(hl)), m(GetGValue(c), GetGValue(hl)), m(GetBValue(c), GetBValue(hl)));
+  };
+  struct Case {
+    UINT style;
+    int quarters;
+  } cases[] = {{ILD_NORMAL, 0}, {ILD_BLEND25, 1}, {ILD_FOCUS, 1}, {ILD_BLEND50, 2}, {ILD_SELECTED, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    for (int x = 0; x < 4; ++x) SetPixel(dc, x, 0, RGB(0, 200, 0));
+    ASSERT_TRUE(ImageList_Draw(il, 0, dc, 0, 0, c.style));
+    EXPECT_EQ(GetPixel(dc, 0, 0), mix(RGB(0, 0, 0), c.quarters));
+    EXPECT_EQ(GetPixel(dc, 1, 0), mix(RGB(255, 255, 255), c.quarters));
+    EXPECT_EQ(GetPixel(dc, 2, 0), mix(RGB(128, 128, 128), c.quarters));
+    EXPECT_EQ(GetPixel(dc, 3, 0), RGB(0, 200, 0));  // the background stays as it was
+  }
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
+  DeleteObject(image);
+  DeleteObject(mask);
+  ImageList_Destroy(il);
+}
+
+TEST_F(ControlsTest, GetComboBoxInfoIsFoundInUser32AtRunTime) {
+  HMODULE user32 = LoadLibraryA("USER32.DLL");
+  ASSERT_NE(user32, nullptr);
+  typedef BOOL(WINAPI * GetInfoFn)(HWND, PCOMBOBOXINFO);
+  auto fn = reinterpret_cast<GetInfoFn>(GetProcAddress(user32, "GetComboBoxInfo"));
+  ASSERT_NE(fn, nullptr);
+  HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWN, 17, RECT{10, 10, 200, 150});
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  EXPECT_TRUE(fn(cb, &info));
+  EXPECT_EQ(info.hwndCombo, cb);
+  EXPECT_NE(info.hwndItem, nullptr);
+  EXPECT_EQ(GetProcAddress(user32, "NoSuchCall"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_PROC_NOT_FOUND);
 }
 
 }  // namespace
