@@ -98,8 +98,36 @@ void BM_RawSqliteQuery(benchmark::State& state) {
   }
 }
 
+// A whole walk of a key with n values, RegEnumValueA index by index, as the profile store
+// and `reg export` walk keys: it must cost O(n) in all, so the time per value stays flat
+// from 50 to 3000 values.
+void BM_RegEnumValueWalk(benchmark::State& state) {
+  const int n = (int)state.range(0);
+  std::string path = "SOFTWARE\\Bench\\Walk" + std::to_string(n);
+  HKEY walk = nullptr;
+  RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &walk, nullptr);
+  for (int i = 0; i < n; ++i) {
+    std::string name = "value" + std::to_string(i);
+    RegSetValueExA(walk, name.c_str(), 0, REG_SZ, (const BYTE*)kData, sizeof kData);
+  }
+  char name[64];
+  BYTE data[128];
+  for (auto _ : state) {
+    int seen = 0;
+    for (DWORD i = 0;; ++i) {
+      DWORD cch = sizeof name, cb = sizeof data, type = 0;
+      if (RegEnumValueA(walk, i, name, &cch, nullptr, &type, data, &cb) != ERROR_SUCCESS) break;
+      ++seen;
+    }
+    if (seen != n) state.SkipWithError("the walk missed values");
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  RegCloseKey(walk);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RegEnumValueWalk)->Arg(50)->Arg(1000)->Arg(3000);
 BENCHMARK(BM_RegSetValueExA);
 BENCHMARK(BM_RawSqliteSet);
 BENCHMARK(BM_RegQueryValueExA);

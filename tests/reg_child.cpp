@@ -1,7 +1,8 @@
 // A second process on the test machine (SIMHOST_ROOT) for registry_process_test:
 //   reg_child pong        waits for HKLM\SOFTWARE\Shared "Ping", answers "Pong" = Ping + "!"
-//   reg_child loop FD     writes HKLM\SOFTWARE\Crash "vN" = N for N = 0, 1, ... and reports
-//                         each N whose write returned success as 4 bytes on FD, until killed
+//   reg_child loop FD [KEY]  writes HKLM\SOFTWARE\<KEY, default Crash> "vN" = N for
+//                         N = 0, 1, ... and reports each N whose write returned success as
+//                         4 bytes on FD, until killed
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,9 +32,10 @@ int Pong() {
   return 5;
 }
 
-int Loop(int fd) {
+int Loop(int fd, const char* keyName) {
   HKEY k = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Crash", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
+  std::string path = std::string("SOFTWARE\\") + keyName;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
     return 3;
   for (DWORD n = 0; n < 10000000; ++n) {
     char name[16];
@@ -48,7 +50,7 @@ int Loop(int fd) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "pong") == 0) return Pong();
-  if (argc == 3 && strcmp(argv[1], "loop") == 0) return Loop(atoi(argv[2]));
-  fprintf(stderr, "usage: reg_child pong | loop FD\n");
+  if ((argc == 3 || argc == 4) && strcmp(argv[1], "loop") == 0) return Loop(atoi(argv[2]), argc == 4 ? argv[3] : "Crash");
+  fprintf(stderr, "usage: reg_child pong | loop FD [KEY]\n");
   return 2;
 }

@@ -53,52 +53,94 @@ TEST(RegistryProcesses, TwoLiveProcessesSeeEachOthersWrites) {
   RegCloseKey(k);
 }
 
-TEST(RegistryProcesses, AKilledWriterLosesNoAcknowledgedWrite) {
-  sim::CScopedTestMachine machine;
+void ExpectSoundDatabase() {
+  sim::MachineClose();  // reopen as a newcomer would, recovering the WAL
+  sim::CMachineStmt check("PRAGMA integrity_check");
+  ASSERT_TRUE(check.Ok());
+  ASSERT_EQ(sqlite3_step(*check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(*check, 0)), "ok");
+}
+
+// A writer started on a pipe; the pipe carries each value it was told was written.
+struct Writer {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string key;
+  std::set<DWORD> acknowledged;
+};
+
+Writer StartWriter(const std::string& key) {
+  Writer w;
+  w.key = key;
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) return w;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  pid_t child = Spawn({"loop", std::to_string(fds[1])}, &actions);
+  w.pid = Spawn({"loop", std::to_string(fds[1]), key}, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
-  ASSERT_GT(child, 0);
+  w.fd = fds[0];
+  return w;
+}
 
-  // Write alongside the child meanwhile, so the kill lands among competing writers.
+void ExpectEveryAcknowledgedWrite(const Writer& w) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + w.key).c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+  for (DWORD v : w.acknowledged) {
+    DWORD data = 0xFFFFFFFF, size = 4;
+    ASSERT_EQ(RegQueryValueExA(k, ("v" + std::to_string(v)).c_str(), nullptr, nullptr, (BYTE*)&data, &size),
+              ERROR_SUCCESS)
+        << w.key << " v" << v;
+    EXPECT_EQ(data, v);
+  }
+  RegCloseKey(k);
+}
+
+// Rounds of two writers killed with SIGKILL at varying points while this process reads and
+// writes beside them: after each, the database is sound and holds every acknowledged write.
+TEST(RegistryProcesses, KilledWritersLoseNoAcknowledgedWrite) {
+  sim::CScopedTestMachine machine;
   HKEY mine = nullptr;
   ASSERT_EQ(
       RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Parent", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &mine, nullptr),
       ERROR_SUCCESS);
-  std::set<DWORD> acknowledged;
-  DWORD n = 0;
-  while (acknowledged.size() < 400 && read(fds[0], &n, 4) == 4) {
-    acknowledged.insert(n);
-    ASSERT_EQ(RegSetValueExA(mine, ("p" + std::to_string(n)).c_str(), 0, REG_DWORD, (const BYTE*)&n, 4), ERROR_SUCCESS);
+  unsigned seed = 20261215;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Writer writers[2] = {StartWriter("CrashA" + std::to_string(round)), StartWriter("CrashB" + std::to_string(round))};
+    ASSERT_GT(writers[0].pid, 0);
+    ASSERT_GT(writers[1].pid, 0);
+    // The kill lands after a varying number of acknowledged writes of each writer.
+    size_t wanted[2] = {1 + (seed = seed * 1103515245u + 12345u) % 150, 1 + (seed = seed * 1103515245u + 12345u) % 150};
+    for (bool more = true; more;) {
+      more = false;
+      for (int i = 0; i < 2; ++i) {
+        if (writers[i].acknowledged.size() >= wanted[i]) continue;
+        DWORD n = 0;
+        if (read(writers[i].fd, &n, 4) != 4) continue;
+        writers[i].acknowledged.insert(n);
+        more = true;
+        // The reader beside them: reads back a value just acknowledged, and writes its own.
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\" + writers[i].key).c_str(), 0, KEY_READ, &k) == 0) {
+          DWORD data = 0, size = 4;
+          EXPECT_EQ(RegQueryValueExA(k, ("v" + std::to_string(n)).c_str(), nullptr, nullptr, (BYTE*)&data, &size), 0);
+          RegCloseKey(k);
+        }
+        ASSERT_EQ(RegSetValueExA(mine, ("p" + std::to_string(n)).c_str(), 0, REG_DWORD, (const BYTE*)&n, 4), 0);
+      }
+    }
+    for (Writer& w : writers) {
+      ASSERT_EQ(kill(w.pid, SIGKILL), 0);
+      EXPECT_EQ(WaitExit(w.pid), 128 + SIGKILL);
+      DWORD n = 0;
+      while (read(w.fd, &n, 4) == 4) w.acknowledged.insert(n);  // reported before it died
+      close(w.fd);
+    }
+    ExpectSoundDatabase();
+    for (const Writer& w : writers) ExpectEveryAcknowledgedWrite(w);
   }
-  ASSERT_EQ(kill(child, SIGKILL), 0);
-  EXPECT_EQ(WaitExit(child), 128 + SIGKILL);
-  while (read(fds[0], &n, 4) == 4) acknowledged.insert(n);  // reported before it died
-  close(fds[0]);
-  ASSERT_GE(acknowledged.size(), 400u);
-
-  sim::MachineClose();  // reopen as a newcomer would, recovering the WAL
-  {
-    sim::CMachineStmt check("PRAGMA integrity_check");
-    ASSERT_TRUE(check.Ok());
-    ASSERT_EQ(sqlite3_step(*check), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(*check, 0)), "ok");
-  }
-  HKEY k = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Crash", 0, KEY_READ, &k), ERROR_SUCCESS);
-  for (DWORD v : acknowledged) {
-    DWORD data = 0xFFFFFFFF, size = 4;
-    ASSERT_EQ(RegQueryValueExA(k, ("v" + std::to_string(v)).c_str(), nullptr, nullptr, (BYTE*)&data, &size),
-              ERROR_SUCCESS)
-        << "v" << v;
-    EXPECT_EQ(data, v);
-  }
-  RegCloseKey(k);
   RegCloseKey(mine);
 }
 

@@ -1,8 +1,11 @@
 #include "platform/machine/machine.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +21,9 @@ struct State {
   std::string root;  // empty: not resolved yet
   sqlite3* db = nullptr;
   std::map<std::string, sqlite3_stmt*> statements;
+  int lockFd = -1;         // <root>/machine.lock, shared (or exclusive during init)
+  bool exclusive = false;  // MachineLockExclusive holds it
+  std::string lastError;
 };
 
 State& S() {
@@ -30,10 +36,65 @@ std::vector<std::string>& Schemas() {
   return *v;
 }
 
+// Creates the folder 0700 when it is missing; an existing folder keeps its mode (a root of
+// --root ~ must never lock the home folder).
 void MakeDir0700(const std::string& path) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  chmod(path.c_str(), 0700);
+  if (std::filesystem::is_directory(path, ec)) return;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  if (mkdir(path.c_str(), 0700) == 0) chmod(path.c_str(), 0700);
+}
+
+std::string LockPath(const std::string& root) { return root + "/machine.lock"; }
+
+// The shared lock every connection holds; blocks while an init holds it exclusively.
+bool TakeSharedLock(State& s) {
+  if (s.lockFd >= 0) return true;
+  int fd = open(LockPath(s.root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  while (flock(fd, LOCK_SH) != 0) {
+    if (errno != EINTR) {
+      close(fd);
+      return false;
+    }
+  }
+  s.lockFd = fd;
+  return true;
+}
+
+void ReleaseLock(State& s) {
+  if (s.lockFd >= 0) close(s.lockFd);
+  s.lockFd = -1;
+  s.exclusive = false;
+}
+
+// Other processes holding <root>/machine.lock open, as "pid N (name)", from /proc.
+std::string LockHolders(const std::string& root) {
+  std::string target = LockPath(root), out;
+  std::error_code ec;
+  std::string self = std::to_string(getpid());
+  for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
+    std::string pid = proc.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+    std::error_code fdEc;
+    for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", fdEc)) {
+      std::error_code linkEc;
+      if (std::filesystem::read_symlink(fd.path(), linkEc).string() != target) continue;
+      std::string name;
+      FILE* f = fopen((proc.path() / "comm").c_str(), "r");
+      if (f) {
+        char buf[64] = {0};
+        if (fgets(buf, sizeof buf, f)) name = buf;
+        fclose(f);
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+      }
+      if (!out.empty()) out += ", ";
+      out += "pid " + pid + (name.empty() ? "" : " (" + name + ")");
+      break;
+    }
+  }
+  return out;
 }
 
 std::string DefaultRoot() {
@@ -43,12 +104,17 @@ std::string DefaultRoot() {
   return std::string(home && *home ? home : "/tmp") + "/.local/state/simhost";
 }
 
-void CloseLocked() {
-  State& s = S();
+void CloseDb(State& s) {
   for (auto& kv : s.statements) sqlite3_finalize(kv.second);
   s.statements.clear();
   if (s.db) sqlite3_close(s.db);
   s.db = nullptr;
+}
+
+void CloseLocked() {
+  State& s = S();
+  CloseDb(s);
+  ReleaseLock(s);
 }
 
 }  // namespace
@@ -95,6 +161,10 @@ sqlite3* MachineDb() {
   if (s.db) return s.db;
   std::string root = MachineRoot();
   MakeDir0700(root);
+  if (!TakeSharedLock(s)) {
+    s.lastError = std::string("cannot lock ") + LockPath(root) + ": " + strerror(errno);
+    return nullptr;
+  }
   std::string path = root + "/machine.db";
   // Create the file 0600 before SQLite does, whatever the umask.
   mode_t old = umask(077);
@@ -103,20 +173,32 @@ sqlite3* MachineDb() {
                            nullptr);
   umask(old);
   if (rc != SQLITE_OK) {
+    s.lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db) sqlite3_close(db);
     return nullptr;
   }
   chmod(path.c_str(), 0600);
   sqlite3_busy_timeout(db, 10000);
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
-               nullptr, nullptr);
-  for (const std::string& ddl : Schemas()) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-      fprintf(stderr, "machine: schema failed: %s\n", err ? err : "?");
-    }
+  // A file that is not a database (or is damaged in its first pages) fails here: the
+  // connection is refused, so nobody reads an empty machine from it or writes into it.
+  std::string failure;
+  char* err = nullptr;
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
+                   nullptr, &err) != SQLITE_OK)
+    failure = err ? err : "cannot set up the database";
+  sqlite3_free(err);
+  for (size_t i = 0; failure.empty() && i < Schemas().size(); ++i) {
+    err = nullptr;
+    if (sqlite3_exec(db, Schemas()[i].c_str(), nullptr, nullptr, &err) != SQLITE_OK)
+      failure = err ? err : "schema failed";
     sqlite3_free(err);
   }
+  if (!failure.empty()) {
+    s.lastError = failure;
+    sqlite3_close(db);
+    return nullptr;
+  }
+  s.lastError.clear();
   s.db = db;
   return db;
 }
@@ -125,6 +207,63 @@ void MachineClose() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   CloseLocked();
+}
+
+std::string MachineLastError() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.lastError;
+}
+
+bool MachineCheckIntegrity(std::string* message) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  sqlite3* db = MachineDb();
+  if (!db) {
+    *message = MachineLastError();
+    return false;
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr) != SQLITE_OK) {
+    *message = sqlite3_errmsg(db);
+    return false;
+  }
+  int rc = sqlite3_step(st);
+  std::string result = rc == SQLITE_ROW ? (const char*)sqlite3_column_text(st, 0) : sqlite3_errmsg(db);
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW && result == "ok") return true;
+  *message = result;
+  return false;
+}
+
+bool MachineLockExclusive(std::string* holders) {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  CloseDb(s);
+  std::string root = MachineRoot();
+  if (s.lockFd < 0) {
+    MakeDir0700(root);
+    s.lockFd = open(LockPath(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (s.lockFd < 0) {
+      *holders = std::string("cannot open ") + LockPath(root) + ": " + strerror(errno);
+      return false;
+    }
+  }
+  // flock converts this process's shared lock in place; it fails while anyone else shares it.
+  if (flock(s.lockFd, LOCK_EX | LOCK_NB) != 0) {
+    *holders = LockHolders(root);
+    if (holders->empty()) *holders = "another process";
+    ReleaseLock(s);
+    return false;
+  }
+  s.exclusive = true;
+  return true;
+}
+
+void MachineUnlockExclusive() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (s.exclusive && s.lockFd >= 0) flock(s.lockFd, LOCK_SH);
+  s.exclusive = false;
 }
 
 bool MachineExec(const char* sql) {

@@ -32,6 +32,19 @@ sqlite3* MachineDb();
 std::recursive_mutex& MachineLock();
 // Closes the process's connection (tests switching machines; before exit in children).
 void MachineClose();
+// Why the last MachineDb() failed (SQLite's message), "" when it did not.
+std::string MachineLastError();
+// SQLite's quick integrity check of the open database; false with SQLite's message.
+bool MachineCheckIntegrity(std::string* message);
+
+// Every process holds a shared lock on <root>/machine.lock while its connection is open
+// (taken in MachineDb, released in MachineClose or by the kernel at exit), so a process can
+// tell whether anybody else uses the machine. MachineLockExclusive closes this process's
+// connection and tries to turn its lock exclusive without waiting: false, with the holders'
+// pids and program names in *holders, when another process has the machine open. While it is
+// held, other processes opening the machine wait; MachineUnlockExclusive lets them in.
+bool MachineLockExclusive(std::string* holders);
+void MachineUnlockExclusive();
 
 // Adds DDL to run once per process on open ("CREATE TABLE IF NOT EXISTS ...").
 // Returns true so it can initialise a static.

@@ -5,6 +5,7 @@
 // BLOB, never NULL, or uniqueness on (key, fold) would not hold for it.
 #include "platform/registry/reg_store.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/base/text.h"
@@ -150,8 +151,64 @@ LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found) {
   return ERROR_SUCCESS;
 }
 
+LONG Depth(KeyId key, DWORD* depth) {
+  // Walks up the parents; the depth cap keeps the walk short.
+  CMachineStmt s(
+      "WITH RECURSIVE up(id, d) AS (SELECT parent, 0 FROM reg_key WHERE id=?1"
+      " UNION ALL SELECT k.parent, up.d + 1 FROM reg_key k JOIN up ON k.id = up.id WHERE up.id IS NOT NULL)"
+      " SELECT max(d) FROM up");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  if (sqlite3_step(*s) != SQLITE_ROW) return ERROR_REGISTRY_IO_FAILED;
+  if (sqlite3_column_type(*s, 0) == SQLITE_NULL) return ERROR_KEY_DELETED;
+  *depth = (DWORD)sqlite3_column_int64(*s, 0);
+  return ERROR_SUCCESS;
+}
+
+LONG ValueList(KeyId key, std::vector<ValueRow>* out) {
+  out->clear();
+  {
+    CMachineStmt s("SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
+      out->push_back(ValueRow{ColumnBytes(*s, 0), (DWORD)sqlite3_column_int64(*s, 1), ColumnBytes(*s, 2)});
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  return out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+}
+
+LONG ChildList(KeyId key, std::vector<ChildRow>* out) {
+  out->clear();
+  {
+    CMachineStmt s("SELECT name, class, id FROM reg_key WHERE parent=?1 ORDER BY fold");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
+      out->push_back(ChildRow{ColumnBytes(*s, 0), ColumnBytes(*s, 1), sqlite3_column_int64(*s, 2)});
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  return out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+}
+
+namespace {
+std::atomic<uint64_t> g_ownWrites{0};
+}  // namespace
+
+uint64_t ChangeStamp() {
+  CMachineStmt s("PRAGMA data_version");
+  uint64_t other = s.Ok() && sqlite3_step(*s) == SQLITE_ROW ? (uint64_t)sqlite3_column_int64(*s, 0) : 0;
+  return (other << 32) ^ g_ownWrites.load();
+}
+
 LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
                  const std::string* security, KeyId* child) {
+  DWORD depth = 0;
+  LONG depthRc = Depth(parent, &depth);
+  if (depthRc != ERROR_SUCCESS) return depthRc;
+  if (depth + 1 > kMaxKeyDepth) return ERROR_INVALID_PARAMETER;
   CMachineStmt s("INSERT INTO reg_key(parent, name, fold, class, options, sd) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
   if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
   sqlite3_bind_int64(*s, 1, parent);
@@ -214,41 +271,6 @@ LONG DeleteValue(KeyId key, const std::string& name) {
   return Missing(key, ERROR_FILE_NOT_FOUND);
 }
 
-LONG ChildAt(KeyId key, DWORD index, std::string* name, std::string* keyClass) {
-  {
-    CMachineStmt s("SELECT name, class FROM reg_key WHERE parent=?1 ORDER BY fold LIMIT 1 OFFSET ?2");
-    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
-    sqlite3_bind_int64(*s, 1, key);
-    sqlite3_bind_int64(*s, 2, index);
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_ROW) {
-      if (name) *name = ColumnBytes(*s, 0);
-      if (keyClass) *keyClass = ColumnBytes(*s, 1);
-      return ERROR_SUCCESS;
-    }
-    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-  }
-  return Missing(key, ERROR_NO_MORE_ITEMS);
-}
-
-LONG ValueAt(KeyId key, DWORD index, std::string* name, DWORD* type, std::string* data) {
-  {
-    CMachineStmt s("SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id LIMIT 1 OFFSET ?2");
-    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
-    sqlite3_bind_int64(*s, 1, key);
-    sqlite3_bind_int64(*s, 2, index);
-    int rc = sqlite3_step(*s);
-    if (rc == SQLITE_ROW) {
-      if (name) *name = ColumnBytes(*s, 0);
-      if (type) *type = (DWORD)sqlite3_column_int64(*s, 1);
-      if (data) *data = ColumnBytes(*s, 2);
-      return ERROR_SUCCESS;
-    }
-    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-  }
-  return Missing(key, ERROR_NO_MORE_ITEMS);
-}
-
 LONG HasChildren(KeyId key, bool* any) {
   CMachineStmt s("SELECT 1 FROM reg_key WHERE parent=?1 LIMIT 1");
   if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
@@ -260,11 +282,29 @@ LONG HasChildren(KeyId key, bool* any) {
 }
 
 LONG DeleteTree(KeyId key) {
-  CMachineStmt s("DELETE FROM reg_key WHERE id=?1 AND parent IS NOT NULL");
-  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
-  sqlite3_bind_int64(*s, 1, key);
-  if (sqlite3_step(*s) != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-  return sqlite3_changes(sqlite3_db_handle(*s)) > 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+  std::vector<KeyId> deepestFirst;
+  {
+    // SQLite runs a recursive query as a queue, not on the stack.
+    CMachineStmt s(
+        "WITH RECURSIVE sub(id, d) AS (SELECT id, 0 FROM reg_key WHERE id=?1 AND parent IS NOT NULL"
+        " UNION ALL SELECT k.id, sub.d + 1 FROM reg_key k JOIN sub ON k.parent = sub.id)"
+        " SELECT id FROM sub ORDER BY d DESC");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, key);
+    int rc;
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) deepestFirst.push_back(sqlite3_column_int64(*s, 0));
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  if (deepestFirst.empty()) return ERROR_KEY_DELETED;
+  CMachineStmt del("DELETE FROM reg_key WHERE id=?1");
+  if (!del.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  for (KeyId id : deepestFirst) {
+    sqlite3_bind_int64(*del, 1, id);
+    int rc = sqlite3_step(*del);
+    sqlite3_reset(*del);
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  }
+  return ERROR_SUCCESS;
 }
 
 LONG Info(KeyId key, KeyInfo* info) {
@@ -323,6 +363,7 @@ bool BeginWrite(bool* nested) {
 }
 
 bool EndWrite(bool nested, bool commit) {
+  ++g_ownWrites;  // even a rolled-back write may have been seen inside its transaction
   bool ok = commit && Step(nested ? "RELEASE reg_call" : "COMMIT");
   if (!ok) {
     if (nested) {

@@ -37,6 +37,7 @@ LONG Name(KeyId key, std::string* name);
 // Walks parts from key; ERROR_FILE_NOT_FOUND when one is missing.
 LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found);
 // Creates a child (the caller knows it is missing). security: nullptr = none given.
+// ERROR_INVALID_PARAMETER when the child would lie deeper than kMaxKeyDepth.
 LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
                  const std::string* security, KeyId* child);
 
@@ -45,11 +46,33 @@ LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data
 LONG SetValue(KeyId key, const std::string& name, DWORD type, const void* data, size_t size);
 LONG DeleteValue(KeyId key, const std::string& name);
 
-// The index-th subkey in enumeration order: ERROR_NO_MORE_ITEMS past the end.
-LONG ChildAt(KeyId key, DWORD index, std::string* name, std::string* keyClass);
-LONG ValueAt(KeyId key, DWORD index, std::string* name, DWORD* type, std::string* data);
+// Windows' limit on how deep a tree goes: a key more than this many levels below its root
+// is refused with ERROR_INVALID_PARAMETER (every walk over a tree stays bounded).
+constexpr DWORD kMaxKeyDepth = 512;
+// Levels below the root (a root is 0).
+LONG Depth(KeyId key, DWORD* depth);
+
+// A key's values and subkeys in enumeration order, each in one statement.
+struct ValueRow {
+  std::string name;
+  DWORD type = 0;
+  std::string data;
+};
+struct ChildRow {
+  std::string name;
+  std::string keyClass;
+  KeyId id = 0;
+};
+LONG ValueList(KeyId key, std::vector<ValueRow>* out);
+LONG ChildList(KeyId key, std::vector<ChildRow>* out);
+
+// Changes whenever the registry may have changed: another connection's commit (SQLite's
+// data_version) or one of this process's own writes. Enumeration snapshots compare it.
+uint64_t ChangeStamp();
+
 LONG HasChildren(KeyId key, bool* any);
-// Deletes the key with its whole subtree.
+// Deletes the key with its whole subtree, deepest keys first, so no deletion cascades
+// through more than one level whatever the tree's depth.
 LONG DeleteTree(KeyId key);
 
 struct KeyInfo {

@@ -57,7 +57,9 @@ LONG ResolveKey(const std::string& path, bool create, KeyId* out, std::string* w
     LONG rc = regdb::FindChild(at, part, &next);
     if (rc == ERROR_FILE_NOT_FOUND && create) rc = regdb::CreateChild(at, part, "", 0, nullptr, &next);
     if (rc != ERROR_SUCCESS) {
-      *why = rc == ERROR_FILE_NOT_FOUND ? "no such key \"" + path + "\"" : "registry write failed";
+      *why = rc == ERROR_FILE_NOT_FOUND       ? "no such key \"" + path + "\""
+             : rc == ERROR_INVALID_PARAMETER ? "key deeper than 512 levels"
+                                              : "registry write failed";
       return rc;
     }
     at = next;
@@ -320,25 +322,24 @@ void ExportValue(const RegValueItem& v, std::string* out) {
   *out += "\n";
 }
 
-LONG ExportKey(KeyId key, const std::string& path, std::string* out) {
-  *out += "\n[" + path + "]\n";
-  LONG rc = ERROR_SUCCESS;
-  for (DWORD i = 0; rc == ERROR_SUCCESS; ++i) {
-    RegValueItem v;
-    rc = regdb::ValueAt(key, i, &v.name, &v.type, &v.data);
-    if (rc == ERROR_SUCCESS) ExportValue(v, out);
-  }
-  if (rc != ERROR_NO_MORE_ITEMS) return rc;
-  for (DWORD i = 0;; ++i) {
-    std::string name;
-    rc = regdb::ChildAt(key, i, &name, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+// The subtree in pre-order (a key, its values, then each subkey's tree), walked with an
+// explicit stack: an imported tree of any depth must not run the exporter out of stack.
+LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
+  std::vector<std::pair<KeyId, std::string>> stack{{top, topPath}};
+  std::vector<regdb::ValueRow> values;
+  std::vector<regdb::ChildRow> children;
+  while (!stack.empty()) {
+    std::pair<KeyId, std::string> at = std::move(stack.back());
+    stack.pop_back();
+    *out += "\n[" + at.second + "]\n";
+    LONG rc = regdb::ValueList(at.first, &values);
     if (rc != ERROR_SUCCESS) return rc;
-    KeyId child = 0;
-    rc = regdb::FindChild(key, name, &child);
-    if (rc == ERROR_SUCCESS) rc = ExportKey(child, path + "\\" + name, out);
+    for (const regdb::ValueRow& v : values) ExportValue(RegValueItem{v.name, v.type, v.data}, out);
+    rc = regdb::ChildList(at.first, &children);
     if (rc != ERROR_SUCCESS) return rc;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(it->id, at.second + "\\" + it->name);
   }
+  return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -380,7 +381,7 @@ LSTATUS RegExportText(const std::string& path, std::string* out) {
       if (r != ERROR_SUCCESS) return r;
       canonical += "\\" + name;
     }
-    return ExportKey(at, canonical, &body);
+    return ExportTree(at, canonical, &body);
   });
   if (rc != ERROR_SUCCESS) return rc;
   *out = std::string(kHeader4) + "\n" + body;

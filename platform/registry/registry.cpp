@@ -9,20 +9,35 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/base/faults.h"
 #include "platform/base/handle_table.h"
 #include "platform/base/text.h"
+#include "platform/machine/machine.h"
 #include "platform/registry/reg_store.h"
 
 using sim::regdb::KeyId;
 
 namespace {
 
+// A walk over a key's values or subkeys reads them once into the handle and answers each
+// index from there, so walking n entries costs O(n), not n queries with OFFSET. The snapshot
+// is dropped whenever the registry changes (any process's write), so indices still follow
+// the live key as on Windows.
+struct EnumSnapshot {
+  std::mutex mutex;
+  bool haveValues = false, haveChildren = false;
+  uint64_t valuesStamp = 0, childrenStamp = 0;
+  std::vector<sim::regdb::ValueRow> values;
+  std::vector<sim::regdb::ChildRow> children;
+};
+
 struct KeyHandle {
   KeyId id;
   REGSAM access;
   std::string path;  // full path as the caller spelt it, for faults and diagnostics
+  std::shared_ptr<EnumSnapshot> snapshot = std::make_shared<EnumSnapshot>();
 };
 typedef std::shared_ptr<const KeyHandle> KeyRef;
 
@@ -75,6 +90,41 @@ std::string Join(const std::string& base, const char* sub) {
 }
 
 std::string ValueSubject(const KeyHandle& k, const std::string& value) { return k.path + "\\" + value; }
+
+// The index-th value or subkey of the handle's key, from its snapshot (reloaded when stale).
+LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueRow* out) {
+  EnumSnapshot& snap = *k.snapshot;
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());  // stamp and reload in one view
+  std::lock_guard<std::mutex> lock(snap.mutex);
+  uint64_t stamp = sim::regdb::ChangeStamp();
+  if (!snap.haveValues || snap.valuesStamp != stamp) {
+    snap.haveValues = false;
+    LONG rc = sim::regdb::ValueList(k.id, &snap.values);
+    if (rc != ERROR_SUCCESS) return rc;
+    snap.haveValues = true;
+    snap.valuesStamp = stamp;
+  }
+  if (index >= snap.values.size()) return ERROR_NO_MORE_ITEMS;
+  *out = snap.values[index];
+  return ERROR_SUCCESS;
+}
+
+LONG ChildAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ChildRow* out) {
+  EnumSnapshot& snap = *k.snapshot;
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
+  std::lock_guard<std::mutex> lock(snap.mutex);
+  uint64_t stamp = sim::regdb::ChangeStamp();
+  if (!snap.haveChildren || snap.childrenStamp != stamp) {
+    snap.haveChildren = false;
+    LONG rc = sim::regdb::ChildList(k.id, &snap.children);
+    if (rc != ERROR_SUCCESS) return rc;
+    snap.haveChildren = true;
+    snap.childrenStamp = stamp;
+  }
+  if (index >= snap.children.size()) return ERROR_NO_MORE_ITEMS;
+  *out = snap.children[index];
+  return ERROR_SUCCESS;
+}
 
 bool Faulted(const char* call, const std::string& subject, LONG* rc) {
   DWORD err = 0;
@@ -285,13 +335,13 @@ LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
   LONG rc;
   if (Faulted("RegEnumKeyExA", k->path, &rc)) return rc;
   if (!(k->access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  std::string name, keyClass;
-  rc = sim::regdb::ChildAt(k->id, dwIndex, &name, &keyClass);
+  sim::regdb::ChildRow child;
+  rc = ChildAtIndex(*k, dwIndex, &child);
   if (rc != ERROR_SUCCESS) return rc;
-  if (lpClass && keyClass.size() + 1 > *lpcchClass) return ERROR_MORE_DATA;
-  rc = CopyName(name, lpName, lpcchName);
+  if (lpClass && child.keyClass.size() + 1 > *lpcchClass) return ERROR_MORE_DATA;
+  rc = CopyName(child.name, lpName, lpcchName);
   if (rc != ERROR_SUCCESS) return rc;
-  if (lpClass) CopyName(keyClass, lpClass, lpcchClass);
+  if (lpClass) CopyName(child.keyClass, lpClass, lpcchClass);
   if (lpftLastWriteTime) *lpftLastWriteTime = FILETIME{0, 0};
   return ERROR_SUCCESS;
 }
@@ -303,10 +353,10 @@ LSTATUS RegEnumKeyA(HKEY hKey, DWORD dwIndex, LPSTR lpName, DWORD cchName) {
   LONG rc;
   if (Faulted("RegEnumKeyA", k->path, &rc)) return rc;
   if (!(k->access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  std::string name;
-  rc = sim::regdb::ChildAt(k->id, dwIndex, &name, nullptr);
+  sim::regdb::ChildRow child;
+  rc = ChildAtIndex(*k, dwIndex, &child);
   if (rc != ERROR_SUCCESS) return rc;
-  return CopyName(name, lpName, &cchName);
+  return CopyName(child.name, lpName, &cchName);
 }
 
 LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
@@ -317,14 +367,13 @@ LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcch
   LONG rc;
   if (Faulted("RegEnumValueA", k->path, &rc)) return rc;
   if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::string name, data;
-  DWORD type = REG_NONE;
-  rc = sim::regdb::ValueAt(k->id, dwIndex, &name, &type, &data);
+  sim::regdb::ValueRow value;
+  rc = ValueAtIndex(*k, dwIndex, &value);
   if (rc != ERROR_SUCCESS) return rc;
-  rc = CopyName(name, lpValueName, lpcchValueName);
+  rc = CopyName(value.name, lpValueName, lpcchValueName);
   if (rc != ERROR_SUCCESS) return rc;
-  if (lpType) *lpType = type;
-  return CopyData(data, lpData, lpcbData);
+  if (lpType) *lpType = value.type;
+  return CopyData(value.data, lpData, lpcbData);
 }
 
 LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
@@ -407,6 +456,13 @@ std::string RegHandlePath(HKEY key) {
 
 void RegSetSecuritySerializer(RegSecuritySerializer serializer) { g_serializer = serializer; }
 
+// The registry's own calls see the open transaction on the connection and run as savepoints
+// of it (regdb::BeginWrite).
+CRegTransaction::CRegTransaction() : m_txn(new CMachineTxn) {}
+CRegTransaction::~CRegTransaction() = default;
+bool CRegTransaction::Ok() const { return m_txn->Ok(); }
+bool CRegTransaction::Commit() { return m_txn->Commit(); }
+
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes) {
   KeyId rootId = regdb::RootId(root);
   if (!rootId) return ERROR_INVALID_HANDLE;
@@ -424,18 +480,16 @@ LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueIte
   LONG rc = RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ, &key);
   if (rc != ERROR_SUCCESS) return rc;
   KeyRef k = Resolve(key);
-  for (DWORD i = 0; values && rc == ERROR_SUCCESS; ++i) {
-    RegValueItem item;
-    rc = regdb::ValueAt(k->id, i, &item.name, &item.type, &item.data);
-    if (rc == ERROR_SUCCESS) values->push_back(std::move(item));
+  if (values) {
+    std::vector<regdb::ValueRow> rows;
+    rc = regdb::ValueList(k->id, &rows);
+    for (regdb::ValueRow& r : rows) values->push_back(RegValueItem{std::move(r.name), r.type, std::move(r.data)});
   }
-  if (rc == ERROR_NO_MORE_ITEMS || !values) rc = ERROR_SUCCESS;
-  for (DWORD i = 0; subKeys && rc == ERROR_SUCCESS; ++i) {
-    std::string name;
-    rc = regdb::ChildAt(k->id, i, &name, nullptr);
-    if (rc == ERROR_SUCCESS) subKeys->push_back(std::move(name));
+  if (subKeys && rc == ERROR_SUCCESS) {
+    std::vector<regdb::ChildRow> rows;
+    rc = regdb::ChildList(k->id, &rows);
+    for (regdb::ChildRow& r : rows) subKeys->push_back(std::move(r.name));
   }
-  if (rc == ERROR_NO_MORE_ITEMS) rc = ERROR_SUCCESS;
   RegCloseKey(key);
   return rc;
 }

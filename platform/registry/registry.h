@@ -18,6 +18,7 @@
 // the value name for value calls), e.g. FaultCheck("RegOpenKeyExA",
 // "HKEY_LOCAL_MACHINE\System\...", &err).
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,26 @@ LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueIte
 typedef std::string (*RegSecuritySerializer)(const void* descriptor);
 void RegSetSecuritySerializer(RegSecuritySerializer serializer);
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes);
+
+// Several registry calls as one write: every registry call this thread makes while the
+// object lives joins one transaction of the machine (other threads of the process wait), so
+// a process killed in the middle leaves all of them or none. Destroyed without Commit(),
+// they are rolled back. For writes that only make sense whole, such as a stored profile's
+// sixty values.
+class CMachineTxn;
+class CRegTransaction {
+ public:
+  CRegTransaction();
+  ~CRegTransaction();
+  bool Ok() const;
+  bool Commit();
+
+  CRegTransaction(const CRegTransaction&) = delete;
+  CRegTransaction& operator=(const CRegTransaction&) = delete;
+
+ private:
+  std::unique_ptr<CMachineTxn> m_txn;
+};
 
 // "REG_SZ" ... for a type, "" for one without a name; and back (false when unknown).
 const char* RegTypeName(DWORD type);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "platform/base/text.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
+#include "platform/services/service_table.h"
 #include "platform/simhost/seed_files.h"
 
 namespace {
@@ -43,10 +46,38 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// Removes the database files; the caller holds the machine exclusively, so nobody has them open.
 void RemoveMachineDb() {
-  sim::MachineClose();
+  std::string unused;
+  sim::MachineLockExclusive(&unused);  // closes this process's connection, keeps the lock
   std::string db = sim::MachineDbPath();
   for (const char* suffix : {"", "-wal", "-shm"}) unlink((db + suffix).c_str());
+}
+
+// What a machine root holds besides the database; anything else means the folder is somebody's.
+bool HoldsOnlyMachineFiles(const std::string& root) {
+  static const char* const kOwn[] = {"machine.db", "machine.db-wal", "machine.db-shm", "machine.lock", "run", "c"};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
+    std::string name = entry.path().filename().string();
+    bool own = false;
+    for (const char* n : kOwn) own = own || name == n;
+    if (!own) return false;
+  }
+  return true;
+}
+
+// Program services the machine's service table shows running, as "NAME (pid N)"; an old
+// database too damaged to read has none to report.
+std::string RunningProgramServices() {
+  std::string out;
+  if (!sim::MachineDb()) return out;
+  for (const sim::ServiceRecord& r : sim::ServiceList()) {
+    if (r.program.empty() || r.pid <= 0 || r.status.dwCurrentState == SERVICE_STOPPED) continue;
+    if (!out.empty()) out += ", ";
+    out += r.name + " (pid " + std::to_string((int)r.pid) + ")";
+  }
+  return out;
 }
 
 int PrintUsage(const std::string& usage) {
@@ -69,11 +100,25 @@ int InitVerb(const SimhostArgs& args) {
       return PrintUsage(kInitUsage);
   }
   std::string root = sim::MachineRoot();
-  if (FileExists(sim::MachineDbPath())) {
-    if (!force) return SimhostFail("a machine already exists at %s (use init --force)", root.c_str());
-    RemoveMachineDb();
+  bool exists = FileExists(sim::MachineDbPath());
+  if (exists && !force) return SimhostFail("a machine already exists at %s (use init --force)", root.c_str());
+  if (!exists && !HoldsOnlyMachineFiles(root))
+    return SimhostFail("%s is not empty and holds no machine: choose a new or empty folder", root.c_str());
+  if (exists) {
+    std::string running = RunningProgramServices();
+    if (!running.empty()) return SimhostFail("the machine's services run (%s): stop them first", running.c_str());
   }
-  if (!sim::MachineDb()) return SimhostFail("cannot create the machine database at %s", root.c_str());
+  // Nobody else may hold the database while it is replaced: a process writing into an
+  // unlinked file would lose every write it is told succeeded. Processes opening the machine
+  // meanwhile wait for the new one.
+  std::string holders;
+  if (!sim::MachineLockExclusive(&holders))
+    return SimhostFail("the machine at %s is in use by %s", root.c_str(), holders.c_str());
+  if (exists) RemoveMachineDb();
+  if (!sim::MachineDb()) {
+    std::string why = sim::MachineLastError();
+    return SimhostFail("cannot create the machine database at %s: %s", root.c_str(), why.c_str());
+  }
   std::string error;
   if (!SimhostImportSeed("default.reg", &error)) {
     RemoveMachineDb();
@@ -86,6 +131,7 @@ int InitVerb(const SimhostArgs& args) {
       return SimhostFail("seeding failed: %s", error.empty() ? "unknown reason" : error.c_str());
     }
   }
+  sim::MachineUnlockExclusive();
   printf("seeded the machine at %s\n", root.c_str());
   return SIMHOST_OK;
 }
@@ -113,6 +159,49 @@ int SimhostFail(const char* format, ...) {
     if (*p == '\n' || *p == '\r') *p = ' ';
   fprintf(stderr, "simhost: %s\n", buf);
   return SIMHOST_FAILED;
+}
+
+int SimhostUsageError(const char* format, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  for (char* p = buf; *p; ++p)
+    if (*p == '\n' || *p == '\r') *p = ' ';
+  fprintf(stderr, "simhost: %s\n", buf);
+  return SIMHOST_USAGE;
+}
+
+bool SimhostParseNumber(const std::string& text, long long min, long long max, long long* out, bool hexOk) {
+  const char* s = text.c_str();
+  bool negative = *s == '-';
+  const char* digits = negative ? s + 1 : s;
+  bool hex = hexOk && !negative && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  if (hex) digits += 2;
+  const char* set = hex ? "0123456789abcdefABCDEF" : "0123456789";
+  if (!*digits || strspn(digits, set) != strlen(digits)) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v;
+  if (negative) {
+    v = strtoll(s, &end, 10);
+  } else {
+    unsigned long long u = strtoull(s, &end, hex ? 16 : 10);
+    if (u > (unsigned long long)LLONG_MAX) return false;
+    v = (long long)u;
+  }
+  if (errno == ERANGE || *end || v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+bool SimhostToAnsi(const std::string& utf8, std::string* ansi) {
+  std::string converted = Utf8ToAnsi(utf8);
+  // A character the code page cannot hold comes back as "?": the round trip shows it.
+  if (AnsiToUtf8(converted) != utf8) return false;
+  *ansi = converted;
+  return true;
 }
 
 bool SimhostImportSeed(const char* fileName, std::string* error) {
@@ -148,6 +237,12 @@ int SimhostMain(int argc, char** argv) {
   }
   if (i >= argc) return PrintUsage(usage);
   std::string name = argv[i++];
+  if (name == "--help" || name == "help" || name == "-h") {
+    printf("usage: simhost %s\n", usage.c_str());
+    printf("  init [--force]\n");
+    for (auto& kv : Verbs()) printf("  %s\n", kv.second.usage.c_str());
+    return SIMHOST_OK;
+  }
   SimhostArgs args(argv + i, argv + argc);
   if (name == "init") return InitVerb(args);
   auto it = Verbs().find(name);
@@ -157,7 +252,10 @@ int SimhostMain(int argc, char** argv) {
   }
   if (!FileExists(sim::MachineDbPath()))
     return SimhostFail("no machine at %s (run simhost init)", sim::MachineRoot().c_str());
-  if (!sim::MachineDb()) return SimhostFail("cannot open the machine database at %s", sim::MachineRoot().c_str());
+  std::string damage;
+  if (!sim::MachineCheckIntegrity(&damage))
+    return SimhostFail("the machine database is damaged: %s (simhost init --force makes a new machine)",
+                       damage.c_str());
   int rc = it->second.fn(args);
   if (rc == SIMHOST_USAGE) PrintUsage(it->second.usage);
   fflush(stdout);

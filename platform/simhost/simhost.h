@@ -39,6 +39,14 @@ bool SimhostRegisterSeeder(int order, SimhostSeederFn fn);
 
 // Prints "simhost: <reason>" on stderr (printf-style) and returns SIMHOST_FAILED.
 int SimhostFail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same for a usage error: returns SIMHOST_USAGE (the framework then prints the usage line).
+int SimhostUsageError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Command-line words. A number is decimal (or 0x hex when hexOk), within [min, max]: a value
+// out of range is refused, never wrapped. Text goes to the machine as Windows-1252: a word
+// holding a character that code page cannot hold is refused rather than stored as "?".
+bool SimhostParseNumber(const std::string& text, long long min, long long max, long long* out, bool hexOk = false);
+bool SimhostToAnsi(const std::string& utf8, std::string* ansi);
 
 // Seeder orders of the facilities, so they run after what they build on.
 #define SIMHOST_SEED_OS 100

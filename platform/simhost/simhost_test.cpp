@@ -1,6 +1,8 @@
 // Runs the built simhost program against a private machine, as a script would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,6 +168,143 @@ TEST_F(SimhostTool, FailuresExitNonZeroWithOneLineAndNoSuccessOutput) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
   EXPECT_EQ(Simhost(root, {"reg", "query", key}).status, 1);
+}
+
+// What the machine cannot hold faithfully is refused, never stored changed: text outside
+// Windows-1252, numbers out of range, a second network on one BSSID, a program for a service
+// the machine itself runs, a file the importer would read for ever.
+TEST_F(SimhostTool, RefusesWhatItCannotStoreFaithfully) {
+  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  const char* key = "HKLM\\SOFTWARE\\E";
+  std::string sparse = machine.Root() + "/huge.reg";
+  {
+    std::ofstream(sparse) << "REGEDIT4\n";
+    std::filesystem::resize_file(sparse, (65ull << 20));
+  }
+  const ErrorCase cases[] = {
+      {{"reg", "set", "HKLM\\SOFTWARE\\\xE6\x97\xA5\xE6\x9C\xAC", "v", "REG_SZ", "x"}, 2, "Windows-1252"},
+      {{"reg", "set", key, "\xE4\xB8\xAD\xE5\x9B\xBD", "REG_SZ", "x"}, 2, "Windows-1252"},
+      {{"reg", "set", key, "v", "REG_SZ", "\xE4\xB8\xAD"}, 2, "Windows-1252"},
+      {{"reg", "set", key, "v", "REG_MULTI_SZ", "a\\0\xE4\xB8\xAD"}, 2, "Windows-1252"},
+      {{"net", "add", "X", "--channel", "4294967302"}, 2, "usage: simhost net"},
+      {{"net", "add", "X", "--channel", "0"}, 2, "usage: simhost net"},
+      {{"net", "add", "X", "--rssi", "-4294967346"}, 2, "usage: simhost net"},
+      {{"net", "set", "Orchard Home", "channel=-1"}, 2, "usage: simhost net"},
+      {{"os", "set", "4294967297.1"}, 2, "usage: simhost os"},
+      {{"os", "set", "5.4294967297"}, 2, "usage: simhost os"},
+      {{"reg", "import", "/dev/zero"}, 1, "not a regular file"},
+      {{"reg", "import", machine.Root()}, 1, "not a regular file"},
+      {{"reg", "import", sparse}, 1, "larger than 64 MB"},
+      {{"service", "install", "WZCSVC", "/bin/true"}, 1, "runs no program"},
+      {{"service", "install", "NdisUIO", "/bin/true"}, 1, "runs no program"},
+  };
+  for (const ErrorCase& c : cases) {
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    SCOPED_TRACE(shown);
+    ToolRun r = Simhost(root, c.words);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Simhost(root, {"reg", "query", key}).status, 1) << "a refused set wrote something";
+  EXPECT_EQ(Simhost(root, {"net", "list"}).out.find("\nX "), std::string::npos);
+  ToolRun status = Simhost(root, {"service", "status", "WZCSVC"});
+  EXPECT_EQ(status.out, "state RUNNING\n");
+
+  // BSSIDs are unique, on add and on set.
+  ASSERT_EQ(Simhost(root, {"net", "add", "One", "--bssid", "02:11:22:33:44:55"}).status, 0);
+  ToolRun dup = Simhost(root, {"net", "add", "Two", "--bssid", "02:11:22:33:44:55"});
+  EXPECT_EQ(dup.status, 1);
+  EXPECT_NE(dup.err.find("BSSID"), std::string::npos) << dup.err;
+  ASSERT_EQ(Simhost(root, {"net", "add", "Two", "--bssid", "02:11:22:33:44:66"}).status, 0);
+  EXPECT_EQ(Simhost(root, {"net", "set", "Two", "bssid=02:11:22:33:44:55"}).status, 1);
+  EXPECT_EQ(Simhost(root, {"net", "set", "One", "bssid=02:11:22:33:44:55", "channel=11"}).status, 0);
+}
+
+TEST_F(SimhostTool, ListsKeepTheirColumnsAndEveryItem) {
+  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(Simhost(root, {"net", "add", "Two  blanks", "--channel", "3"}).status, 0);
+  ASSERT_EQ(Simhost(root, {"net", "add", std::string("Line\nbreak\x01"), "--channel", "4"}).status, 0);
+  ToolRun list = Simhost(root, {"net", "list"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find("\"Two  blanks\"  "), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("Line\\nbreak\\x01  "), std::string::npos) << list.out;
+  for (size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_NE(list.out.compare(at, 4, "brea"), 0) << "an SSID broke a line";
+
+  const char* key = "HKLM\\SOFTWARE\\M";
+  ASSERT_EQ(Simhost(root, {"reg", "set", key, "items", "REG_MULTI_SZ", "a\\0\\0b"}).status, 0);
+  ToolRun q = Simhost(root, {"reg", "query", key, "items"});
+  EXPECT_NE(q.out.find("REG_MULTI_SZ    a\\0\\0b\n"), std::string::npos) << q.out;
+}
+
+TEST_F(SimhostTool, HelpIsNotAnError) {
+  for (const char* word : {"--help", "help"}) {
+    ToolRun r = Simhost(root, {word});
+    EXPECT_EQ(r.status, 0) << word;
+    EXPECT_NE(r.out.find("usage: simhost"), std::string::npos) << word;
+    EXPECT_NE(r.out.find("net list"), std::string::npos) << word;
+  }
+}
+
+TEST_F(SimhostTool, ADamagedDatabaseIsReportedAndInitForceRepairsIt) {
+  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  {
+    std::ofstream db(root + "/machine.db", std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 64 * 1024; ++i) db.put((char)((i * 2654435761u) >> 13));
+  }
+  for (const char* f : {"/machine.db-wal", "/machine.db-shm"}) std::filesystem::remove(root + f);
+  for (std::vector<std::string> words : {std::vector<std::string>{"service", "list"}, {"net", "list"},
+                                         {"reg", "query", "HKLM"}}) {
+    ToolRun r = Simhost(root, words);
+    EXPECT_EQ(r.status, 1) << words[0];
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("the machine database is damaged: "), std::string::npos) << r.err;
+  }
+  ASSERT_EQ(Simhost(root, {"init", "--force"}).status, 0);
+  EXPECT_EQ(Simhost(root, {"net", "list"}).status, 0);
+}
+
+TEST_F(SimhostTool, InitNeverTakesOverSomebodysFolder) {
+  std::string home = machine.Root() + "/home";
+  std::filesystem::create_directories(home);
+  chmod(home.c_str(), 0755);
+  std::ofstream(home + "/notes.txt") << "mine\n";
+  ToolRun r = Simhost(home, {"init"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("not empty"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(home + "/machine.db"));
+  struct stat st;
+  ASSERT_EQ(stat(home.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+
+  // An empty existing folder is taken as it is; a new one is made 0700.
+  std::string empty = machine.Root() + "/empty";
+  std::filesystem::create_directories(empty);
+  chmod(empty.c_str(), 0750);
+  ASSERT_EQ(Simhost(empty, {"init"}).status, 0);
+  ASSERT_EQ(stat(empty.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(stat(root.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A process with the machine open keeps it: init --force refuses and names it, and the
+// process's writes all stay.
+TEST_F(SimhostTool, InitForceRefusesWhileAnotherProcessHoldsTheMachine) {
+  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  sim::SetMachineRoot(root);
+  ASSERT_NE(sim::MachineDb(), nullptr);
+  ASSERT_TRUE(sim::MachineExec("CREATE TABLE IF NOT EXISTS probe(x); INSERT INTO probe VALUES(1);"));
+  ToolRun r = Simhost(root, {"init", "--force"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("in use by pid " + std::to_string(getpid())), std::string::npos) << r.err;
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES(2);"));
+  sim::MachineClose();
+  ASSERT_EQ(Simhost(root, {"init", "--force"}).status, 0) << "free once nobody holds it";
+  sim::SetMachineRoot(machine.Root());
 }
 
 }  // namespace

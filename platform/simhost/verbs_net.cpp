@@ -19,12 +19,47 @@ const char kUsage[] =
     "[--security open|wep|wpa-psk|wpa2-psk|wpa|wpa2] [--key KEY] [--hidden] [--adhoc] [--ht] [--no-internet] | "
     "net set SSID FIELD=VALUE ... | net remove SSID";
 
-bool ParseLong(const std::string& text, long* out) {
-  char* end = nullptr;
-  long v = strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end) return false;
-  *out = v;
+// Channels and signal levels as the driver model holds them; anything else is a usage error.
+bool ParseChannel(const std::string& text, DWORD* out) {
+  long long v = 0;
+  if (!SimhostParseNumber(text, 1, 255, &v)) return false;
+  *out = (DWORD)v;
   return true;
+}
+
+bool ParseRssi(const std::string& text, LONG* out) {
+  long long v = 0;
+  if (!SimhostParseNumber(text, -110, 0, &v)) return false;
+  *out = (LONG)v;
+  return true;
+}
+
+// An SSID is bytes: control characters and backslashes are shown C-style, and an SSID with
+// two blanks in a row (which would read as a column break) or a leading or trailing blank
+// is double-quoted, so every column of the list stays parseable.
+std::string ShownSsid(const std::string& ssid) {
+  bool quote = ssid.find("  ") != std::string::npos || (!ssid.empty() && (ssid.front() == ' ' || ssid.back() == ' '));
+  std::string out;
+  for (unsigned char c : ssid) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '"':
+        out += quote ? "\\\"" : "\"";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buf[8];
+          snprintf(buf, sizeof buf, "\\x%02x", c);
+          out += buf;
+        } else {
+          out.push_back((char)c);
+        }
+    }
+  }
+  return quote ? "\"" + out + "\"" : out;
 }
 
 bool ParseFlag(const std::string& text, bool* out) {
@@ -39,10 +74,9 @@ bool ParseFlag(const std::string& text, bool* out) {
 
 // One field, by its option name without dashes; false (a usage error) on a bad value.
 bool ApplyField(RadioNetwork* n, const std::string& field, const std::string& value) {
-  long v = 0;
   if (field == "bssid") return sim::ParseBssid(value, n->bssid);
-  if (field == "channel") return ParseLong(value, &v) && v > 0 && (n->channel = (DWORD)v, true);
-  if (field == "rssi") return ParseLong(value, &v) && (n->rssi = v, true);
+  if (field == "channel") return ParseChannel(value, &n->channel);
+  if (field == "rssi") return ParseRssi(value, &n->rssi);
   if (field == "security") return sim::ParseNetSecurity(value, &n->security);
   if (field == "key") return n->key = value, true;
   if (field == "hidden") return ParseFlag(value, &n->hidden);
@@ -56,13 +90,19 @@ bool ApplyField(RadioNetwork* n, const std::string& field, const std::string& va
 int List() {
   std::vector<RadioNetwork> nets = sim::RadioList();
   size_t width = 4;
-  for (const RadioNetwork& n : nets) width = std::max(width, n.hidden ? 8 : n.ssid.size());
+  std::vector<std::string> shown;
+  for (const RadioNetwork& n : nets) {
+    shown.push_back(n.hidden ? std::string("<hidden>") : ShownSsid(n.ssid));
+    width = std::max(width, shown.back().size());
+  }
   printf("%-*s  %-17s  %-7s  %-4s  %-8s  %-5s  %s\n", (int)width, "SSID", "BSSID", "CHANNEL", "RSSI", "SECURITY",
          "MODE", "INTERNET");
-  for (const RadioNetwork& n : nets)
-    printf("%-*s  %-17s  %-7u  %-4d  %-8s  %-5s  %s\n", (int)width, n.hidden ? "<hidden>" : n.ssid.c_str(),
+  for (size_t i = 0; i < nets.size(); ++i) {
+    const RadioNetwork& n = nets[i];
+    printf("%-*s  %-17s  %-7u  %-4d  %-8s  %-5s  %s\n", (int)width, shown[i].c_str(),
            sim::RadioBssidText(n.bssid).c_str(), (unsigned)n.channel, (int)n.rssi, sim::NetSecurityWord(n.security),
            n.adhoc ? "adhoc" : "infra", n.internet ? "yes" : "no");
+  }
   return SIMHOST_OK;
 }
 

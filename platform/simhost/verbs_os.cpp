@@ -62,9 +62,12 @@ int Show() {
 }
 
 int Set(const SimhostArgs& args) {
-  unsigned major = 0, minor = 0;
-  char extra = 0;
-  if (sscanf(args[1].c_str(), "%u.%u%c", &major, &minor, &extra) != 2 || major > 255 || minor > 255)
+  // MAJOR.MINOR, each 0..255: sscanf's %u would wrap 4294967297 to 1.
+  const std::string& version = args[1];
+  size_t dot = version.find('.');
+  long long major = 0, minor = 0;
+  if (dot == std::string::npos || !SimhostParseNumber(version.substr(0, dot), 0, 255, &major) ||
+      !SimhostParseNumber(version.substr(dot + 1), 0, 255, &minor))
     return SIMHOST_USAGE;
   sim::OsFacts f = sim::OsGetFacts();
   bool win9x = false;
@@ -78,11 +81,11 @@ int Set(const SimhostArgs& args) {
     else
       return SIMHOST_USAGE;
   }
-  if (win9x && major != 4) return SimhostFail("Windows 9x versions are 4.x (4.0, 4.10, 4.90), not %u.%u", major, minor);
+  if (win9x && major != 4) return SimhostFail("Windows 9x versions are 4.x (4.0, 4.10, 4.90), not %lld.%lld", major, minor);
   if (win9x && f.wow64) return SimhostFail("Windows 9x has no WOW64");
   bool was9x = f.platformId == 1;
-  f.major = major;
-  f.minor = minor;
+  f.major = (DWORD)major;
+  f.minor = (DWORD)minor;
   f.platformId = win9x ? 1 : 2;
   sim::OsDefaultBuild(major, minor, win9x, &f.build, &f.servicePack);
   if (!sim::OsSetFacts(f)) return SimhostFail("cannot record the OS facts");

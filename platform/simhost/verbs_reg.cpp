@@ -3,6 +3,8 @@
 //
 // Registry text is Windows-1252; the terminal is UTF-8. Names and string data are converted
 // on the way in and out, so "Reachon(tm)" and any accented name read as typed.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,8 @@
 
 namespace {
 
+const long long kMaxImportBytes = 64ll << 20;
+
 const char kProductKey[] = "SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
 
 struct KeyArg {
@@ -25,15 +29,32 @@ struct KeyArg {
   std::string shown;  // long root name + the rest as typed (UTF-8)
 };
 
-bool ParseKey(const std::string& text, KeyArg* key) {
+// False after the message; *rc is the exit status to return (1 an unknown root, 2 bad text).
+bool ParseKey(const std::string& text, KeyArg* key, int* rc) {
+  *rc = SIMHOST_FAILED;
   if (!sim::RegParseRootPath(text, &key->root, &key->sub)) {
     SimhostFail("bad key \"%s\": it must start with HKLM, HKCU, HKEY_DYN_DATA or another root", text.c_str());
     return false;
   }
   key->shown = sim::RegRootName(key->root);
   if (!key->sub.empty()) key->shown += "\\" + key->sub;
-  key->sub = Utf8ToAnsi(key->sub);
+  if (!SimhostToAnsi(key->sub, &key->sub)) {
+    *rc = SIMHOST_USAGE;
+    SimhostUsageError("key \"%s\" holds a character Windows-1252 cannot hold", text.c_str());
+    return false;
+  }
   return true;
+}
+
+// A value name as typed ("(Default)" is the unnamed value); false after a usage message.
+bool ParseValueName(const std::string& text, std::string* ansi) {
+  if (text == "(Default)") {
+    ansi->clear();
+    return true;
+  }
+  if (SimhostToAnsi(text, ansi)) return true;
+  SimhostUsageError("value name \"%s\" holds a character Windows-1252 cannot hold", text.c_str());
+  return false;
 }
 
 std::string Hex(const std::string& data) {
@@ -56,13 +77,17 @@ std::string ShowData(DWORD type, const std::string& data) {
     case REG_EXPAND_SZ:
       return Text(data);
     case REG_MULTI_SZ: {
+      // The list ends with an empty string: drop the last item's terminator and that one,
+      // so an empty item inside the list still shows, with the items after it.
+      std::string items = data;
+      for (int i = 0; i < 2 && !items.empty() && items.back() == '\0'; ++i) items.pop_back();
       std::string out;
       size_t at = 0;
-      while (at < data.size() && data[at]) {
-        size_t end = data.find('\0', at);
-        if (end == std::string::npos) end = data.size();
-        if (!out.empty()) out += "\\0";
-        out += AnsiToUtf8(data.substr(at, end - at));
+      while (!items.empty() && at <= items.size()) {
+        size_t end = items.find('\0', at);
+        if (end == std::string::npos) end = items.size();
+        if (at) out += "\\0";
+        out += AnsiToUtf8(items.substr(at, end - at));
         at = end + 1;
       }
       return out;
@@ -106,13 +131,15 @@ int Fail(LONG rc, const KeyArg& key, const char* what) {
 int Query(const SimhostArgs& a) {
   if (a.size() != 2 && a.size() != 3) return SIMHOST_USAGE;
   KeyArg key;
-  if (!ParseKey(a[1], &key)) return SIMHOST_FAILED;
+  int bad = 0;
+  if (!ParseKey(a[1], &key, &bad)) return bad;
   std::vector<sim::RegValueItem> values;
   std::vector<std::string> subKeys;
   LONG rc = sim::RegListKey(key.root, key.sub, &values, a.size() == 2 ? &subKeys : nullptr);
   if (rc != ERROR_SUCCESS) return Fail(rc, key, "query");
   if (a.size() == 3) {
-    std::string want = Utf8ToAnsi(a[2] == "(Default)" ? std::string() : a[2]);
+    std::string want;
+    if (!ParseValueName(a[2], &want)) return SIMHOST_USAGE;
     for (const sim::RegValueItem& v : values)
       if (AnsiEqualNoCase(v.name, want)) {
         printf("%s\n", key.shown.c_str());
@@ -133,14 +160,21 @@ bool EncodeData(DWORD type, const std::string& text, std::string* out, std::stri
   switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      *out = Utf8ToAnsi(text);
+      if (!SimhostToAnsi(text, out)) {
+        *why = "the data holds a character Windows-1252 cannot hold";
+        return false;
+      }
       if (out->find('\0') != std::string::npos) break;
       out->push_back('\0');
       return true;
     case REG_MULTI_SZ: {
       // Items separated by the two characters "\0"; an empty DATA is the empty list.
       out->clear();
-      std::string ansi = Utf8ToAnsi(text);
+      std::string ansi;
+      if (!SimhostToAnsi(text, &ansi)) {
+        *why = "the data holds a character Windows-1252 cannot hold";
+        return false;
+      }
       size_t at = 0;
       while (!ansi.empty() && at <= ansi.size()) {
         size_t end = ansi.find("\\0", at);
@@ -188,7 +222,8 @@ bool EncodeData(DWORD type, const std::string& text, std::string* out, std::stri
 int Set(const SimhostArgs& a) {
   if (a.size() != 5) return SIMHOST_USAGE;
   KeyArg key;
-  if (!ParseKey(a[1], &key)) return SIMHOST_FAILED;
+  int bad = 0;
+  if (!ParseKey(a[1], &key, &bad)) return bad;
   DWORD type = REG_NONE;
   static const DWORD settable[] = {REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD, REG_BINARY};
   bool known = sim::RegTypeFromName(a[3], &type);
@@ -198,8 +233,12 @@ int Set(const SimhostArgs& a) {
     return SimhostFail("unknown type \"%s\" (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD or REG_BINARY)",
                        a[3].c_str());
   std::string data, why;
+  std::string ansi;
+  if ((type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ) && !SimhostToAnsi(a[4], &ansi))
+    return SimhostUsageError("the data holds a character Windows-1252 cannot hold");
   if (!EncodeData(type, a[4], &data, &why)) return SimhostFail("%s", why.c_str());
-  std::string name = Utf8ToAnsi(a[2] == "(Default)" ? std::string() : a[2]);
+  std::string name;
+  if (!ParseValueName(a[2], &name)) return SIMHOST_USAGE;
   LONG rc = SHSetValueA(key.root, key.sub.c_str(), name.c_str(), type, data.data(), (DWORD)data.size());
   if (rc != ERROR_SUCCESS) return Fail(rc, key, "set");
   return SIMHOST_OK;
@@ -208,13 +247,15 @@ int Set(const SimhostArgs& a) {
 int Delete(const SimhostArgs& a) {
   if (a.size() != 2 && a.size() != 3) return SIMHOST_USAGE;
   KeyArg key;
-  if (!ParseKey(a[1], &key)) return SIMHOST_FAILED;
+  int bad = 0;
+  if (!ParseKey(a[1], &key, &bad)) return bad;
   LONG rc;
   if (a.size() == 3) {
+    std::string name;
+    if (!ParseValueName(a[2], &name)) return SIMHOST_USAGE;
     HKEY h = nullptr;
     rc = RegOpenKeyExA(key.root, key.sub.c_str(), 0, KEY_SET_VALUE, &h);
     if (rc == ERROR_SUCCESS) {
-      std::string name = Utf8ToAnsi(a[2] == "(Default)" ? std::string() : a[2]);
       rc = RegDeleteValueA(h, name.c_str());
       RegCloseKey(h);
     }
@@ -228,19 +269,28 @@ int Delete(const SimhostArgs& a) {
 
 int Import(const SimhostArgs& a) {
   if (a.size() != 2) return SIMHOST_USAGE;
+  // Only a regular file of a sane size: a device or a pipe could feed the importer forever.
+  struct stat st;
+  if (stat(a[1].c_str(), &st) != 0) return SimhostFail("%s: cannot read the file: %s", a[1].c_str(), strerror(errno));
+  if (!S_ISREG(st.st_mode)) return SimhostFail("%s: not a regular file", a[1].c_str());
+  if (st.st_size > kMaxImportBytes)
+    return SimhostFail("%s: larger than %lld MB, refused", a[1].c_str(), (long long)(kMaxImportBytes >> 20));
   std::ifstream in(a[1], std::ios::binary);
   if (!in) return SimhostFail("%s: cannot read the file", a[1].c_str());
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string content;
+  content.resize((size_t)st.st_size);
+  in.read(&content[0], st.st_size);
+  if (in.gcount() != st.st_size) return SimhostFail("%s: cannot read the file", a[1].c_str());
   std::string error;
-  if (!sim::RegImportText(text.str(), &error)) return SimhostFail("%s: %s", a[1].c_str(), error.c_str());
+  if (!sim::RegImportText(content, &error)) return SimhostFail("%s: %s", a[1].c_str(), error.c_str());
   return SIMHOST_OK;
 }
 
 int Export(const SimhostArgs& a) {
   if (a.size() != 2) return SIMHOST_USAGE;
   KeyArg key;
-  if (!ParseKey(a[1], &key)) return SIMHOST_FAILED;
+  int bad = 0;
+  if (!ParseKey(a[1], &key, &bad)) return bad;
   std::string out;
   std::string path = sim::RegRootName(key.root);
   if (!key.sub.empty()) path += "\\" + key.sub;

@@ -142,7 +142,14 @@ int Install(const std::string& name, const std::string& program) {
   std::string path = ResolveProgram(program);
   if (!Executable(path)) return SimhostFail("no program at %s", path.c_str());
   sim::ServiceRecord r;
-  if (!sim::ServiceGet(name, &r)) {
+  bool exists = sim::ServiceGet(name, &r);
+  // A state-only service (the Windows wireless services, the NdisUIO driver) has no process
+  // to run; giving it a program would leave it RUNNING with no one behind it.
+  if (exists && r.program.empty())
+    return SimhostFail("%s is a service of the machine itself and runs no program", r.name.c_str());
+  if (exists && r.pid && r.status.dwCurrentState != SERVICE_STOPPED)
+    return SimhostFail("%s is running: stop it first", r.name.c_str());
+  if (!exists) {
     r.name = name;
     r.displayName = name;
     r.type = SERVICE_WIN32_OWN_PROCESS;

@@ -3,9 +3,13 @@
 #include "utility/res/UtilityResources.h"
 
 void UtilityMainResources(sim::UiResourceSet* out);
+void UtilityControlsResources(sim::UiResourceSet* out);
+void UtilitySettingsResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
+  UtilityControlsResources(out);
+  UtilitySettingsResources(out);
 }
 
 void RegisterUtilityResources(HINSTANCE instance) {

@@ -2,6 +2,7 @@
 // to the region as they load, saving, and the apply road by chip, OS kind and user.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/os/os_facts.h"
@@ -268,8 +269,11 @@ std::atomic<bool> g_inRestart{false}, g_pollStarted{false}, g_overlap{false};
 BOOL SerialHook(const char* name, void*, DWORD* result, void*) {
   if (strcmp(name, "WLanRestartDevice") == 0) {
     g_inRestart = true;
-    // Stay inside until the UI thread has begun its poll, and then a little longer.
-    while (!g_pollStarted) std::this_thread::yield();
+    // Stay inside until the UI thread has begun its poll, and then a little longer. The UI
+    // thread may itself still be in ApplyProfile, waiting for this very call to return, so
+    // the wait is bounded (a deadlock otherwise, on an unlucky schedule).
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!g_pollStarted && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
     for (int i = 0; i < 20000; ++i) std::this_thread::yield();
     g_inRestart = false;
     *result = WLAN_OK;

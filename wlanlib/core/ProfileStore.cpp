@@ -369,6 +369,15 @@ DWORD CProfileStore::ReadProfile(const char* name, _TAG_PROPERTY* profile) const
 }
 
 DWORD CProfileStore::WriteProfile(const char* name, const _TAG_PROPERTY* profile) const {
+  // About sixty values: one transaction, so a process killed halfway leaves the old profile
+  // or the new one, never a mix of both.
+  sim::CRegTransaction txn;
+  DWORD rc = WriteProfileValues(name, profile);
+  if (rc != WLAN_KEY_NOT_CREATED && !txn.Commit()) return WLAN_KEY_NOT_CREATED;
+  return rc;
+}
+
+DWORD CProfileStore::WriteProfileValues(const char* name, const _TAG_PROPERTY* profile) const {
   CScopedRegKey key;
   if (!IsValidProfileName(name) || key.Create(m_hive, SubkeyPath(name)) != ERROR_SUCCESS)
     return WLAN_KEY_NOT_CREATED;
@@ -452,15 +461,11 @@ DWORD CProfileStore::RenameProfile(const char* oldName, const char* newName) con
     _TAG_PROPERTY profile;
     ReadProfile(name, &profile);
     SafeCopy(profile.Head.szProfileName, sizeof(profile.Head.szProfileName), newName);
-    // The new profile is complete before the old one goes, so a failure loses nothing.
-    if (WriteProfile(newName, &profile) != WLAN_OK) {
-      SHDeleteKeyA(m_hive, SubkeyPath(newName));
+    // The new profile and the old one's removal are one transaction: after any failure or
+    // crash the profile is there under exactly one of its names.
+    sim::CRegTransaction txn;
+    if (WriteProfileValues(newName, &profile) != WLAN_OK || DeleteProfile(name) != WLAN_OK || !txn.Commit())
       return WLAN_RENAME_FAILED;
-    }
-    if (DeleteProfile(name) != WLAN_OK) {
-      SHDeleteKeyA(m_hive, SubkeyPath(newName));
-      return WLAN_RENAME_FAILED;
-    }
     return WLAN_OK;
   }
   return WLAN_RENAME_FAILED;

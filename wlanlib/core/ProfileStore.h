@@ -43,8 +43,8 @@ class CProfileStore {
   // enumeration failure.
   DWORD GetProfileName(DWORD index, char* name, DWORD* length) const;
   // Renames by writing the profile under the new name (its "ProfileName" becomes the
-  // new name) and only then deleting the old key; a failure leaves the old profile as it
-  // was. 0; 17 a name could not be enumerated; 18 no profile of that name (case-sensitive),
+  // new name) and deleting the old key, in one registry transaction; a failure leaves the
+  // old profile as it was. 0; 17 a name could not be enumerated; 18 no profile of that name (case-sensitive),
   // an invalid new name, an existing target, or the write or delete failed.
   DWORD RenameProfile(const char* oldName, const char* newName) const;
   // 0; 14 profile key not opened; 19 delete failed or invalid name.
@@ -57,7 +57,8 @@ class CProfileStore {
   DWORD ReadProfile(const char* name, _TAG_PROPERTY* profile) const;
   // Writes every group of the record under the profile's subkey (created). 0; 13 the
   // key was not created or the name is invalid (nothing written); 16 a value was not set
-  // (a secret over 127 bytes, a non-hex hex-mode WEP key, or a failed write).
+  // (a secret over 127 bytes, a non-hex hex-mode WEP key, or a failed write). The values
+  // are one registry transaction: a crash leaves the old profile or the new one whole.
   DWORD WriteProfile(const char* name, const _TAG_PROPERTY* profile) const;
 
   // "Priority" (REG_BINARY, any length) on the profile key, created when missing. 0, 13, 16.
@@ -76,6 +77,7 @@ class CProfileStore {
 
  private:
   CString SubkeyPath(const char* name) const;
+  DWORD WriteProfileValues(const char* name, const _TAG_PROPERTY* profile) const;
   bool WriteSecret(const CScopedRegKey& key, const char* value, const char* text, size_t fieldSize) const;
   bool WriteValues(const CScopedRegKey& key, const STORE_VALUE* values, size_t count,
                    const BYTE* record) const;

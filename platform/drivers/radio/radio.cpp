@@ -224,6 +224,10 @@ bool RadioAdd(const RadioNetwork& network, std::string* error) {
     if (error) *error = "a network with this SSID exists";
     return false;
   }
+  if (RadioFindByBssid(n.bssid)) {
+    if (error) *error = "a network with this BSSID exists";
+    return false;
+  }
   return Insert(n) && txn.Commit();
 }
 
@@ -233,6 +237,16 @@ bool RadioUpdate(const std::string& ssid, const RadioNetwork& network, std::stri
   EnsureInternetColumn();
   CModelTxn txn;
   if (!txn.Ok()) return false;
+  if (!RadioFind(ssid)) {
+    if (error) *error = "no such network";
+    return false;
+  }
+  // The driver model keys networks by BSSID: two networks never share one.
+  RadioNetwork holder;
+  if (RadioFindByBssid(n.bssid, &holder) && holder.ssid != ssid) {
+    if (error) *error = "a network with this BSSID exists";
+    return false;
+  }
   // Keeps the row's place: update in place rather than delete and insert.
   std::string sql = "UPDATE radio_networks SET ssid=?1, bssid=?2, channel=?3, rssi=?4, noise=?5, hidden=?6,"
                     " adhoc=?7, ht=?8, ht40=?9, security=?10, secret=?11, wep_index=?12, internet=?13 WHERE ssid=?14";

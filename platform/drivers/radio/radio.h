@@ -45,7 +45,7 @@ std::vector<BYTE> RadioWepKeyBytes(const std::string& key);
 // Whether a key suits the security kind (WEP lengths, passphrase 8..63 or 64 hex digits).
 bool RadioKeyValid(NetSecurity security, const std::string& key);
 
-// The table. SSIDs are unique (compared exactly). Add fills a BSSID when it is all zero
+// The table. SSIDs and BSSIDs are unique (SSIDs compared exactly). Add fills a BSSID when it is all zero
 // and refuses a duplicate SSID or an invalid field (*error says which).
 std::vector<RadioNetwork> RadioList();
 bool RadioFind(const std::string& ssid, RadioNetwork* out = nullptr);
