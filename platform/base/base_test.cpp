@@ -91,6 +91,7 @@ TEST(Text, PinnedCollationAndStrToInt) {
     int cmpi;
   } cases[] = {
       {"abc", "ABC", 1, 0}, {"a", "b", -1, -1}, {"\xe9", "\xc9", 1, 0}, {"", "", 0, 0}, {"ab", "a", 1, 1},
+      {"apple", "Banana", -1, -1}, {"Zebra", "apple", 1, 1}, {"HomeNet", "homenet2", -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << c.a << " " << c.b;

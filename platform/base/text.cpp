@@ -159,8 +159,12 @@ bool AnsiEqualNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && AnsiCompareNoCase(a.c_str(), b.c_str(), a.size()) == 0;
 }
 
+// Windows' word order: letters compare without case first, and case only breaks a tie
+// ("apple" before "Banana", "ABC" before "abc").
 int lstrcmpA(LPCSTR a, LPCSTR b) {
-  int r = strcmp(a ? a : "", b ? b : "");
+  int r = AnsiCompareNoCase(a ? a : "", b ? b : "");
+  if (r != 0) return r;
+  r = strcmp(a ? a : "", b ? b : "");
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 int lstrcmpiA(LPCSTR a, LPCSTR b) { return AnsiCompareNoCase(a ? a : "", b ? b : ""); }

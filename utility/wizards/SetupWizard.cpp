@@ -1,0 +1,201 @@
+// CSetupWizard (see SetupWizard.h).
+#include "utility/wizards/SetupWizard.h"
+
+#include "utility/wizards/SetupPages.h"
+#include "utility/wizards/WizardHost.h"
+#include "utility/wizards/WizardIds.h"
+#include "wlanlib/api/AdapterManager.h"
+
+BEGIN_MESSAGE_MAP(CSetupWizard, CDialog)
+  ON_BN_CLICKED(IDC_WIZ_BACK, OnBackButton)
+  ON_BN_CLICKED(IDC_WIZ_NEXT, OnNextButton)
+  ON_BN_CLICKED(IDCANCEL, OnDisagreeButton)
+END_MESSAGE_MAP()
+
+CSetupWizard* SetupWizardOf(CWnd* page) {
+  CWnd* parent = page ? page->GetParent() : nullptr;
+  return parent ? dynamic_cast<CSetupWizard*>(CWnd::FromHandlePermanent(parent->m_hWnd)) : nullptr;
+}
+
+CSetupWizard::CSetupWizard(CWnd* parent, void* context, int startIndex)
+    : CDialog(IDD_WIZARD_FRAME, parent),
+      m_pContext(context),
+      m_nStartIndex(startIndex),
+      m_pCountryPage(new CCountryPage(this)),
+      m_pChoicePage(new CWzcChoicePage(this)),
+      m_pHelpPage(new CHelpConnectPage(this)) {}
+
+CSetupWizard::~CSetupWizard() {
+  if (m_hWnd) DestroyWindow();
+  delete m_pCountryPage;
+  delete m_pChoicePage;
+  delete m_pHelpPage;
+}
+
+BOOL CSetupWizard::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // All three pages are made in both modes, so the country page's profile key is too.
+  m_pCountryPage->CreatePage(this);
+  m_pChoicePage->CreatePage(this);
+  m_pHelpPage->CreatePage(this);
+  CAdapterManager* manager = WizardHost()->GetAdapterManager();
+  if (manager && manager->GetOsKind() == 4) {
+    m_pages[0] = m_pCountryPage;
+    m_pages[1] = m_pChoicePage;
+    m_pages[2] = m_pHelpPage;
+  } else {
+    m_pages[0] = m_pCountryPage;
+    m_pages[1] = m_pHelpPage;
+    m_pages[2] = nullptr;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!m_pages[i]) continue;
+    m_pages[i]->SetPrevPage(i > 0 ? m_pages[i - 1] : nullptr);
+    m_pages[i]->SetNextPage(i < 2 ? m_pages[i + 1] : nullptr);
+  }
+  if (m_nStartIndex == 1) {
+    m_pChoicePage->SetPrevPage(nullptr);
+    m_pChoicePage->SetNextPage(nullptr);
+  }
+  int start = m_nStartIndex >= 0 && m_nStartIndex < 3 ? m_nStartIndex : 0;
+  m_pCurrentPage = m_pages[start] ? m_pages[start] : m_pages[0];
+  SetWindowText(m_pCurrentPage->GetTitle());
+  m_pCurrentPage->ShowWindow(SW_SHOW);
+  UpdateButtons();
+  if (m_nStartIndex == 1) {
+    SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_OK));
+    CRect place;
+    GetDlgItem(IDCANCEL)->GetWindowRect(&place);
+    ScreenToClient(&place);
+    GetDlgItem(IDC_WIZ_NEXT)->MoveWindow(&place);
+    GetDlgItem(IDC_WIZ_BACK)->ShowWindow(SW_HIDE);
+  }
+  return TRUE;
+}
+
+INT_PTR CSetupWizard::DoModal() {
+  HWND owner = m_pParentWnd ? ::GetAncestor(m_pParentWnd->m_hWnd, GA_ROOT) : nullptr;
+  bool enableOwner = owner && ::IsWindowEnabled(owner);
+  if (enableOwner) ::EnableWindow(owner, FALSE);
+  if (!CreateFromTemplate(m_nIDTemplate, owner, true)) {
+    if (enableOwner) ::EnableWindow(owner, TRUE);
+    return -1;
+  }
+  int result = RunModalLoop();
+  if (m_hWnd) ShowWindow(SW_HIDE);
+  if (enableOwner) ::EnableWindow(owner, TRUE);
+  if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
+  DestroyWindow();
+  return result;
+}
+
+// The framework's modal loop; on the first idle the frame comes up topmost, animated, and
+// the activation goes back to the window that had it.
+int CSetupWizard::RunModalLoop() {
+  m_bModal = true;
+  m_bEnded = false;
+  bool shown = false;
+  MSG msg{};
+  while (m_hWnd && !m_bEnded) {
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!shown) {
+        shown = true;
+        HWND active = ::GetActiveWindow();
+        if (m_pParentWnd && m_pParentWnd->m_hWnd) ::SetActiveWindow(m_pParentWnd->m_hWnd);
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ModifyStyleEx(0, WS_EX_TOPMOST);
+        ::AnimateWindow(m_hWnd, 200, AW_CENTER);
+        RedrawWindow();
+        if (active && ::IsWindow(active)) ::SetActiveWindow(active);
+      }
+      if (m_pParentWnd) m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
+      if (m_bEnded) break;
+    }
+    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+      ::PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    if (!CWnd::WalkPreTranslateTree(m_hWnd, &msg) && !(AfxGetApp() && AfxGetApp()->PreTranslateMessage(&msg))) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+  }
+  m_bModal = false;
+  return m_nModalResult;
+}
+
+void CSetupWizard::FadeOutAndEnd(int result) {
+  ::AnimateWindow(m_hWnd, 200, AW_BLEND | AW_HIDE);
+  EndDialog(result);
+}
+
+void CSetupWizard::UpdateButtons() {
+  CWnd* back = GetDlgItem(IDC_WIZ_BACK);
+  CWnd* cancel = GetDlgItem(IDCANCEL);
+  back->ShowWindow(SW_SHOW);
+  cancel->ShowWindow(SW_HIDE);
+  SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_NEXT));
+  back->EnableWindow(m_pCurrentPage && m_pCurrentPage->GetPrevPage() != nullptr);
+  if (m_pCurrentPage == m_pCountryPage) {
+    SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_AGREE));
+    back->ShowWindow(SW_HIDE);
+    cancel->ShowWindow(SW_SHOW);
+    cancel->SetWindowText(WizardString(IDS_DISAGREE));
+  }
+}
+
+void CSetupWizard::SkipChoicePage() {
+  m_pCountryPage->SetNextPage(m_pHelpPage);
+  m_pHelpPage->SetPrevPage(m_pCountryPage);
+}
+
+void CSetupWizard::ShowPage(CWizardPage* page) {
+  SetWindowText(page->GetTitle());
+  page->ShowWindow(SW_SHOW);
+}
+
+void CSetupWizard::OnNextButton() {
+  CString caption;
+  GetDlgItemText(IDC_WIZ_NEXT, caption);
+  if (caption == WizardString(IDS_FINISH)) {
+    FadeOutAndEnd(IDOK);
+    return;
+  }
+  CWizardPage* page = m_pCurrentPage;
+  if (!page || page->OnLeavePage(m_pContext) != 0) return;
+  if (!m_hWnd || m_bEnded) return;  // the main window ended the wizard meanwhile
+  if (m_nStartIndex == 0 && page == m_pChoicePage && m_pChoicePage->m_bDoNotShow == 1) SkipChoicePage();
+  page->ShowWindow(SW_HIDE);
+  CWizardPage* next = page->GetNextPage();
+  if (!next) {
+    EndDialog(IDOK);  // the last page's Next ends the wizard
+    return;
+  }
+  m_pCurrentPage = next;
+  UpdateButtons();
+  if (m_nStartIndex == 0 && next == m_pChoicePage && m_pChoicePage->m_nChoice == 1)
+    SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_FINISH));
+  next->OnEnterPage(m_pContext);
+  ShowPage(next);
+}
+
+void CSetupWizard::OnBackButton() {
+  CWizardPage* page = m_pCurrentPage;
+  if (!page || !page->GetPrevPage()) return;
+  if (page == m_pChoicePage && m_pChoicePage->m_bDoNotShow) SkipChoicePage();
+  page->ShowWindow(SW_HIDE);
+  m_pCurrentPage = page->GetPrevPage();
+  ShowPage(m_pCurrentPage);
+  UpdateButtons();
+}
+
+void CSetupWizard::OnDisagreeButton() {
+  CDialog* warning = WizardHost()->NewDisagreeWarning();
+  INT_PTR answer = warning ? warning->DoModal() : IDCANCEL;
+  delete warning;
+  if (!m_hWnd) return;
+  if (answer == IDOK)
+    FadeOutAndEnd(IDCANCEL);
+  else
+    ::SetActiveWindow(m_hWnd);  // the warning has no owner to give the activation back to
+}

@@ -1,0 +1,54 @@
+// CSetupWizard: the first-run setup wizard (template 247, as the connection wizard): the
+// country page, on OS kind 4 the choice of who manages wireless connections, and whether
+// the connection wizard should follow. Started at index 1 it is the Windows-choice page
+// alone, with "&OK" in place of Next and no Back. The frame caption is the page's title.
+//
+// Results the openers read after DoModal: IDOK finished, IDCANCEL the disagree warning was
+// confirmed, 0 the main window ended it; then the choice page's do-not-show flag and
+// choice, and the help page's choice.
+#pragma once
+#include "platform/mfc/cdialog.h"
+
+class CWizardPage;
+class CCountryPage;
+class CWzcChoicePage;
+class CHelpConnectPage;
+
+class CSetupWizard : public CDialog {
+ public:
+  CSetupWizard(CWnd* parent, void* context, int startIndex);
+  ~CSetupWizard() override;
+
+  INT_PTR DoModal() override;
+  int RunModalLoop();
+
+  void OnBackButton();
+  void OnNextButton();
+  void OnDisagreeButton();
+  void UpdateButtons();
+
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override { OnDisagreeButton(); }
+
+  int GetStartIndex() const { return m_nStartIndex; }
+  CWizardPage* GetCurrentPage() const { return m_pCurrentPage; }
+
+  void* m_pContext;
+  int m_nStartIndex;
+  CCountryPage* m_pCountryPage;
+  CWzcChoicePage* m_pChoicePage;
+  CHelpConnectPage* m_pHelpPage;
+  CWizardPage* m_pages[3] = {};
+  CWizardPage* m_pCurrentPage = nullptr;
+
+ protected:
+  void FadeOutAndEnd(int result);
+  void ShowPage(CWizardPage* page);
+  // A choice page with its do-not-show flag set: country and help link to each other.
+  void SkipChoicePage();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The frame that runs a wizard's pages: its Next button's caption decides a page's look.
+CSetupWizard* SetupWizardOf(CWnd* page);

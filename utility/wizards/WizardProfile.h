@@ -1,0 +1,22 @@
+// The record fields the connection pages write for each kind of security, in one place so
+// the select page and the hidden SSID page write a kind the same way.
+#pragma once
+#include "wlanlib/adapter/TagProperty.h"
+
+// Security kind of a surveyed network (the Networks page's item data).
+enum {
+  SECURITY_KIND_NONE = 0,
+  SECURITY_KIND_WEP = 1,
+  SECURITY_KIND_WPA_PSK = 3,
+  SECURITY_KIND_WPA = 4,
+  SECURITY_KIND_WPA2 = 6,
+  SECURITY_KIND_WPA2_PSK = 7,
+};
+
+// WepUse, SecurityUse and the first characters of the four keys and the passphrase seed.
+void WizardSetNoSecurity(_TAG_PROPERTY* p);
+void WizardSetWep(_TAG_PROPERTY* p);
+// SecurityUse, the passphrase switched on and emptied, AuthFun 0 and the two types.
+void WizardSetWpaPsk(_TAG_PROPERTY* p, DWORD securityUse, DWORD authenticationType, DWORD encryptionType);
+// Copies text into a record field, cut at limit characters and terminated.
+void WizardCopyText(char* field, size_t fieldSize, const char* text, size_t limit);
