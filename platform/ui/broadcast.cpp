@@ -93,9 +93,11 @@ void DeliverLocal(UINT msg, WPARAM wParam, LPARAM lParam, bool wait, UINT timeou
 
 // Broadcasts are delivered one after the other on one worker, in the order they arrived,
 // off the bus thread: the windows' threads answer in their own time.
+// The worker is never joined, so what it waits on is never destroyed: a condition variable
+// destroyed at exit while the worker still waits on it would block the exit for good.
 void RunInOrder(std::function<void()> job) {
-  static std::mutex lock;
-  static std::condition_variable cv;
+  static std::mutex& lock = *new std::mutex();
+  static std::condition_variable& cv = *new std::condition_variable();
   static std::deque<std::function<void()>>* jobs = nullptr;
   std::lock_guard<std::mutex> guard(lock);
   if (!jobs) {

@@ -136,7 +136,10 @@ class CMainDlgFixture : public ::testing::Test {
     ui.PumpUntilIdle();
   }
   void Stop() {
-    if (dlg && dlg->m_hWnd) dlg->DestroyWindow();
+    if (dlg && dlg->m_hWnd) {
+      dlg->DeleteTrayIcon();
+      dlg->DestroyWindow();
+    }
     dlg.reset();
     filter.reset();
     if (app) app->m_pMainWnd = nullptr;
@@ -148,6 +151,13 @@ class CMainDlgFixture : public ::testing::Test {
     }
   }
   HWND Main() const { return dlg ? dlg->m_hWnd : nullptr; }
+  // The tray icons of this dialog (the tray host outlives the windows of earlier tests).
+  std::vector<sim::UiTrayIcon> TrayIcons() const {
+    std::vector<sim::UiTrayIcon> mine;
+    for (const sim::UiTrayIcon& icon : sim::UiTrayIcons())
+      if (icon.hwnd && icon.hwnd == Main()) mine.push_back(icon);
+    return mine;
+  }
   // A control of the main dialog or of one of its pages.
   HWND Control(int id) const { return ui.Control(Main(), id); }
   // Writes a PNG of the main window into the build tree (tests/<name>.png) for a person.

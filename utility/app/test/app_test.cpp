@@ -1,19 +1,195 @@
-// The utility started on a seeded machine: its window, its tabs and its tray icon.
+// The utility started on a seeded machine, with and without its adapter and "-HIDE": its
+// window, first tab, help area, caption, tray icon and the "not inserted" notice.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ui/controls/commctrl.h"
 #include "utility/app/test/MainDlgFixture.h"
 
 namespace {
 
-class MainDlgStart : public wdtest::CMainDlgFixture {};
+using wdtest::CMainDlgFixture;
 
-TEST_F(MainDlgStart, WithAnAdapterTheWindowShowsOneMillisecondAfterStart) {
-  Start();
+struct START_CASE {
+  const char* name;
+  bool adapter;
+  const char* commandLine;
+  bool shown;
+  bool trayIcon;
+  bool notice;
+};
+
+class MainDlgStart : public CMainDlgFixture, public ::testing::WithParamInterface<START_CASE> {};
+
+TEST_P(MainDlgStart, WindowTrayIconAndNotice) {
+  const START_CASE& c = GetParam();
+  if (!c.adapter) ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  Start(c.commandLine);
   ASSERT_NE(Main(), nullptr);
-  EXPECT_FALSE(ui.Visible(Main()));
-  ui.Advance(20);
-  EXPECT_TRUE(ui.Visible(Main()));
+  EXPECT_FALSE(ui.Visible(Main())) << "hidden until the 1 ms timer";
+  ui.Advance(1);
+  ui.Advance(10);
+  EXPECT_EQ(ui.Visible(Main()), c.shown);
+  EXPECT_EQ(TrayIcons().size(), c.trayIcon ? 1u : 0u);
+  // The notice of this dialog (the adapter manager reports its empty enumeration itself).
+  std::vector<sim::UiMessageBoxRecord> notices;
+  for (const sim::UiMessageBoxRecord& box : ui.MessageBoxes())
+    if (box.caption == "Wireless Airminder") notices.push_back(box);
+  ASSERT_EQ(notices.size(), c.notice ? 1u : 0u);
+  if (c.notice) {
+    EXPECT_EQ(notices[0].text, "KORVANE KR740D Wireless Adapter is not inserted.");
+    EXPECT_EQ(notices[0].type & MB_ICONMASK, (UINT)MB_ICONINFORMATION);
+  }
+  // The help area starts closed and the caption is the utility's title in every case.
+  EXPECT_EQ(ui.Text(Control(IDC_HELP_TOGGLE)), "&Help");
+  EXPECT_FALSE(dlg->IsHelpOpen());
   EXPECT_EQ(ui.Text(Main()), "KORVANE KR740D Airminder");
-  EXPECT_EQ(ui.Text(Control(1128)), "&Help");
-  Snapshot("wavedesk-main");
+  if (c.shown) {
+    EXPECT_EQ((int)SendMessageA(Control(IDC_MAIN_TAB), TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
+    EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_APPLY)), "&Apply");
+    EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_CANCEL)), "Cance&l");
+    EXPECT_EQ(ui.Text(Control(IDOK)), "&Close");
+    Snapshot("wavedesk-main");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainDlgStart,
+                         ::testing::Values(START_CASE{"Adapter", true, "", true, true, false},
+                                           START_CASE{"AdapterHidden", true, "-hide", false, true, false},
+                                           START_CASE{"NoAdapter", false, "", false, false, true},
+                                           START_CASE{"NoAdapterHidden", false, "-HIDE", false, false, false}),
+                         [](const ::testing::TestParamInfo<START_CASE>& i) { return std::string(i.param.name); });
+
+class MainDlgTabs : public CMainDlgFixture {};
+
+// The Windows-managed adapter shows two tabs, Statistics first.
+TEST_F(MainDlgTabs, WindowsManagedAdapterGivesTwoTabsAndAUserNoWizard) {
+  ASSERT_EQ(Simhost("admin off"), 0);
+  ASSERT_EQ(Simhost(std::string("reg set ") +
+                    wdtest::ShellQuote("HKLM\\SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") +
+                    wdtest::kSeededId + " ControlFlags REG_DWORD 0x800a"),
+            0);
+  Start();
+  ui.Advance(20);
+  HWND tab = Control(IDC_MAIN_TAB);
+  EXPECT_EQ((int)SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(dlg->GetTabMode(), TAB_MODE_TWO);
+  EXPECT_EQ(g_nCurrentTab, CONTEXT_STATISTICS);
+  EXPECT_FALSE(ui.Visible(Control(IDC_TAB_BUTTON_APPLY)));
+  EXPECT_FALSE(ui.Visible(Control(IDC_TAB_BUTTON_CANCEL)));
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
+TEST_F(MainDlgTabs, TabSelectionSetsTheButtonsAndTheContext) {
+  Start();
+  ui.Advance(20);
+  HWND tab = Control(IDC_MAIN_TAB);
+  ASSERT_EQ((int)SendMessageA(tab, TCM_GETITEMCOUNT, 0, 0), 4);
+  struct {
+    int index;
+    int context;
+    bool cancelShown;
+    const char* cancel;
+    bool applyShown;
+    const char* apply;
+  } rows[] = {
+      {1, CONTEXT_NETWORKS, true, "&Scan", true, "Co&nnect"},
+      {2, CONTEXT_STATISTICS, false, nullptr, false, nullptr},
+      {3, CONTEXT_ABOUT, false, nullptr, false, nullptr},
+      {0, CONTEXT_SETTINGS, true, "Cance&l", true, "&Apply"},
+  };
+  for (auto& r : rows) {
+    SendMessageA(tab, TCM_SETCURSEL, r.index, 0);
+    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
+    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(g_nCurrentTab, r.context) << r.index;
+    EXPECT_EQ(ui.Visible(Control(IDC_TAB_BUTTON_CANCEL)), r.cancelShown) << r.index;
+    EXPECT_EQ(ui.Visible(Control(IDC_TAB_BUTTON_APPLY)), r.applyShown) << r.index;
+    EXPECT_EQ(ui.Visible(Control(IDC_FIND_NETWORK)), r.applyShown) << r.index;
+    if (r.cancel) EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_CANCEL)), r.cancel);
+    if (r.apply) EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_APPLY)), r.apply);
+    EXPECT_TRUE(ui.Visible(Control(IDOK)));
+  }
+}
+
+// Help opens and closes the area by its own state; the button's words do not decide it.
+TEST_F(MainDlgTabs, HelpTogglesByItsStateWhateverTheButtonSays) {
+  Start();
+  ui.Advance(20);
+  RECT closed;
+  GetWindowRect(Main(), &closed);
+  ui.Click(Control(IDC_HELP_TOGGLE));
+  EXPECT_TRUE(dlg->IsHelpOpen());
+  EXPECT_EQ(ui.Text(Control(IDC_HELP_TOGGLE)), "Close &Help");
+  RECT open;
+  GetWindowRect(Main(), &open);
+  EXPECT_EQ(open.bottom - open.top, closed.bottom - closed.top + g_nHelpAreaHeight);
+  SetWindowTextA(Control(IDC_HELP_TOGGLE), "Hilfe schlie\xdf" "en");
+  ui.Click(Control(IDC_HELP_TOGGLE));
+  EXPECT_FALSE(dlg->IsHelpOpen());
+  EXPECT_FALSE(dlg->HasExited());
+  EXPECT_TRUE(ui.MessageBoxes().empty());
+  RECT again;
+  GetWindowRect(Main(), &again);
+  EXPECT_EQ(again.bottom - again.top, closed.bottom - closed.top);
+}
+
+// Close, Esc and the close box hide the window to the tray; the utility keeps running.
+TEST_F(MainDlgTabs, CloseAndEscapeHideToTheTray) {
+  Start();
+  ui.Advance(20);
+  ASSERT_TRUE(ui.Visible(Main()));
+  ui.Click(Control(IDOK));
+  EXPECT_FALSE(ui.Visible(Main()));
+  EXPECT_FALSE(dlg->HasExited());
+  EXPECT_EQ(TrayIcons().size(), 1u);
+  SendMessageA(Main(), UTILITY_CONTROL_MESSAGE, 3, 0);
+  ui.PumpUntilIdle();
+  EXPECT_TRUE(ui.Visible(Main()));
+  ui.Click(Control(IDC_HELP_TOGGLE));
+  ui.Key(VK_ESCAPE);
+  EXPECT_FALSE(ui.Visible(Main()));
+  EXPECT_FALSE(dlg->IsHelpOpen()) << "hiding closes the help area";
+}
+
+}  // namespace
+
+namespace {
+
+// A second start on the same machine: it only posts to this copy, which comes to the front
+// on its first tab; with "ConnectWizard" the wizard's turn comes 2 s later.
+class SecondStart : public CMainDlgFixture {
+ protected:
+  // Runs wavedesk with the word to its end while this copy handles what it posts.
+  int RunSecondCopy(const char* word) {
+    std::string cmd = "SIMHOST_ROOT=" + wdtest::ShellQuote(m_root) + " UI_HEADLESS=1 " +
+                      wdtest::ShellQuote(wdtest::BinaryPath("wavedesk")) + " " + word + " >/dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    int rc = pclose(p);
+    for (int i = 0; i < 200 && !ui.Visible(Main()); ++i) {
+      ui.PumpUntilIdle();
+      usleep(10000);
+    }
+    ui.PumpUntilIdle();
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+};
+
+TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
+  ASSERT_NE(mutex, nullptr);
+  Start("-HIDE");
+  ui.Advance(20);
+  ASSERT_FALSE(ui.Visible(Main()));
+  uint64_t before = MachineClock().NowMs();
+  EXPECT_EQ(RunSecondCopy("connectwizard"), 0);
+  EXPECT_TRUE(ui.Visible(Main()));
+  EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
+  EXPECT_GE(MachineClock().NowMs() - before, 2000u) << "the wizard waits 2 s first";
+  CloseHandle(mutex);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The wavedesk program itself, as separate processes on one seeded machine: one running
+// copy, "STOP", a second start that restores the first, and, under Xvfb, the window and
+// tray icon following the adapter as it is unplugged and plugged. Every wait is bounded
+// (only so that a broken delivery cannot hang the run) and every process is ended.
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/x11/tests/x11_child.h"
+#include "utility/app/test/MainDlgFixture.h"
+
+namespace {
+
+using x11test::CChild;
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Simhost("init"), 0);
+    ASSERT_EQ(Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
+                      " DomainSelected REG_SZ 1"),
+              0);
+    setenv("SIMHOST_ROOT", m_root.c_str(), 1);
+    unsetenv("DISPLAY");
+  }
+  void TearDown() override { unsetenv("SIMHOST_ROOT"); }
+
+  int Simhost(const std::string& words) const {
+    std::string cmd = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(m_root) +
+                      " " + words + " >/dev/null 2>&1";
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  // Starts wavedesk with the word (headless unless display is given).
+  bool Wavedesk(CChild* child, const char* word, const std::string& display = "") {
+    std::vector<std::string> argv = {wdtest::BinaryPath("wavedesk")};
+    if (*word) argv.push_back(word);
+    if (display.empty()) setenv("UI_HEADLESS", "1", 1);
+    bool ok = child->Start(argv, display, false);
+    if (display.empty()) unsetenv("UI_HEADLESS");
+    return ok;
+  }
+  // Runs wavedesk with the word to its end; its exit status, or -1 when it did not end.
+  int RunToEnd(const char* word) {
+    CChild child;
+    if (!Wavedesk(&child, word)) return -1;
+    int status = 0;
+    if (!child.WaitExit(20000, &status)) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The running copy's single-instance name exists.
+  static bool CopyRunning() {
+    HANDLE h = OpenMutexA(SYNCHRONIZE, FALSE, kUtilityMutexName);
+    if (!h) return false;
+    CloseHandle(h);
+    return true;
+  }
+  // The copy listens for broadcasts (its presence on the machine's bus).
+  bool Listening(pid_t pid) const {
+    std::string path = m_root + "/run/ui-" + std::to_string(getuid()) + "/peers/" + std::to_string(pid);
+    return access(path.c_str(), F_OK) == 0;
+  }
+  template <class Done>
+  static bool WaitFor(Done done, int ms = 20000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
+  sim::CScopedTestMachine m_machine;
+  std::string m_root = m_machine.Root() + "/m";
+};
+
+TEST_F(Program, StopWithoutARunningCopyEndsAndLeavesNoCopyBehind) {
+  sim::SetMachineRoot(m_root);
+  EXPECT_EQ(RunToEnd("STOP"), 0);
+  EXPECT_FALSE(CopyRunning());
+  sim::SetMachineRoot(m_machine.Root());
+}
+
+// Two copies started at once: exactly one runs; "stop" (any case) ends it.
+TEST_F(Program, OfTwoCopiesStartedAtOnceExactlyOneRunsUntilStop) {
+  sim::SetMachineRoot(m_root);
+  CChild a, b;
+  ASSERT_TRUE(Wavedesk(&a, "-HIDE"));
+  ASSERT_TRUE(Wavedesk(&b, "-HIDE"));
+  int status = 0;
+  auto oneEnded = [&] {
+    return waitpid(a.pid, &status, WNOHANG) == a.pid ? (a.pid = -1, true)
+                                                      : waitpid(b.pid, &status, WNOHANG) == b.pid ? (b.pid = -1, true)
+                                                                                                  : false;
+  };
+  ASSERT_TRUE(WaitFor(oneEnded)) << "the second copy should end at once";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  CChild& running = a.pid > 0 ? a : b;
+  ASSERT_GT(running.pid, 0);
+  ASSERT_TRUE(WaitFor(CopyRunning));
+  ASSERT_TRUE(WaitFor([&] { return Listening(running.pid); }));
+  EXPECT_FALSE(running.WaitExit(300, &status)) << "the first copy keeps running";
+  EXPECT_EQ(RunToEnd("stop"), 0);
+  ASSERT_TRUE(running.WaitExit(20000, &status)) << "STOP ends the running copy";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_FALSE(CopyRunning());
+  sim::SetMachineRoot(m_machine.Root());
+}
+
+// A command line with more than the word is no command: a normal copy starts.
+TEST_F(Program, AWordWithMoreAfterItIsNoCommand) {
+  sim::SetMachineRoot(m_root);
+  CChild child;
+  std::vector<std::string> argv = {wdtest::BinaryPath("wavedesk"), "STOP", "now"};
+  setenv("UI_HEADLESS", "1", 1);
+  ASSERT_TRUE(child.Start(argv, "", false));
+  unsetenv("UI_HEADLESS");
+  EXPECT_TRUE(WaitFor(CopyRunning)) << "\"STOP now\" starts a copy";
+  ASSERT_TRUE(WaitFor([&] { return Listening(child.pid); }));
+  EXPECT_EQ(RunToEnd("STOP"), 0);
+  int status = 0;
+  EXPECT_TRUE(child.WaitExit(20000, &status));
+  sim::SetMachineRoot(m_machine.Root());
+}
+
+// Under Xvfb: the window shows; unplugging hides it and takes the tray icon away; plugging
+// brings the icon back while the window stays hidden until a second start restores it.
+class ProgramOnDisplay : public Program {
+ protected:
+  void SetUp() override {
+    if (!x11test::OnPath("Xvfb") || !x11test::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    Program::SetUp();
+    int n = x11test::FreeDisplay();
+    if (n < 0) GTEST_SKIP() << "no free display number";
+    display = ":" + std::to_string(n);
+    ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
+    ASSERT_TRUE(WaitFor([&] { return Run("xdpyinfo -display " + display) == 0 || Run("xdotool getdisplaygeometry") == 0; }));
+  }
+  int Run(const std::string& cmd) const {
+    std::string full = "DISPLAY=" + display + " " + cmd + " >/dev/null 2>&1";
+    int rc = system(full.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  bool Visible(const std::string& name) const {
+    return Run("xdotool search --onlyvisible --name " + wdtest::ShellQuote("^" + name + "$")) == 0;
+  }
+
+  std::string display;
+  CChild xvfb;
+};
+
+TEST_F(ProgramOnDisplay, WindowAndTrayIconFollowTheAdapter) {
+  sim::SetMachineRoot(m_root);
+  CChild first;
+  ASSERT_TRUE(Wavedesk(&first, "", display));
+  const std::string title = "KORVANE KR740D Airminder";
+  ASSERT_TRUE(WaitFor([&] { return Visible(title); })) << "the main window shows";
+  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "the tray icon shows";
+  std::string shot = std::string(WD_BINARY_DIR) + "/tests/wavedesk-x11.xwd";
+  EXPECT_EQ(Run("xwd -silent -name " + wdtest::ShellQuote(title) + " -out " + wdtest::ShellQuote(shot)), 0);
+
+  ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  EXPECT_TRUE(WaitFor([&] { return !Visible(title) && !Visible("tray"); })) << "unplugged: window and icon go";
+  ASSERT_EQ(Simhost("device plug 0007"), 0);
+  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "plugged: the icon comes back";
+  EXPECT_FALSE(Visible(title)) << "the window stays hidden";
+
+  CChild second;
+  ASSERT_TRUE(Wavedesk(&second, "", display));
+  int status = 0;
+  EXPECT_TRUE(second.WaitExit(20000, &status));
+  EXPECT_TRUE(WaitFor([&] { return Visible(title); })) << "a second start restores the window";
+
+  CChild stop;
+  ASSERT_TRUE(Wavedesk(&stop, "STOP", display));
+  EXPECT_TRUE(stop.WaitExit(20000, &status));
+  EXPECT_TRUE(first.WaitExit(20000, &status)) << "STOP ends the first copy";
+  sim::SetMachineRoot(m_machine.Root());
+}
+
+}  // namespace
