@@ -48,6 +48,7 @@ CMainDlg::~CMainDlg() {
   StopBackgroundThreads();
   if (m_hTabHook) UnhookWindowsHookEx(m_hTabHook);
   m_hTabHook = nullptr;
+  for (const auto& loaded : m_trayIcons) DestroyIcon(loaded.second);
   if (m_hLogoOld) m_logoDC.SelectObject(m_hLogoOld);
   DeleteFindNetworkButton();
   if (g_pMainDlg == this) {

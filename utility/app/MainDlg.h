@@ -21,6 +21,8 @@
 // shows it; hidden again by Close, Esc and the close box. It ends only through ExitUtility.
 #pragma once
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "platform/mfc/cctrls.h"
 #include "platform/mfc/cdc.h"
@@ -158,6 +160,8 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   // Icon by signal: 228 at 0, 140 at 1..60, 139 above.
   void UpdateTrayIcon(const char* tip, int signalPercent);
   void BuildTrayMenu();
+  // The tray's picture for an icon id (loaded once).
+  HICON TrayIconHandle(UINT iconId);
 
   // ---- polling, reachability, power (bodies with the polling work) ----
   static int SignalToLevel(int signalPercent);
@@ -357,6 +361,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   int m_nSecurityImage = 0;
   int m_nMeterSet = 0;
   CString m_strTrayTip;
+  std::vector<std::pair<UINT, HICON>> m_trayIcons;
   BOOL m_bSuspended = FALSE;  // the last power event closed the manager
   // What the background threads read of the window and the manager, set on the UI thread
   // before they start.

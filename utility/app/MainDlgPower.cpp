@@ -61,9 +61,14 @@ CWnd* CMainDlg::ConnectionWizardWnd() const {
 #endif
 }
 
+// First the security notice one of its pages holds open, then the wizard.
 void CMainDlg::EndConnectionWizard() {
-  if (CWnd* wizard = ConnectionWizardWnd())
-    if (wizard->m_hWnd) ::EndDialog(wizard->m_hWnd, 0);
+#ifdef WD_HAVE_CONNECT_WIZARD
+  CConnectWizard* wizard = g_pConnectionWizard;
+  if (!wizard || !wizard->m_hWnd) return;
+  if (wizard->m_pSecurityNotice && wizard->m_pSecurityNotice->m_hWnd) wizard->m_pSecurityNotice->EndDialog(0);
+  wizard->EndDialog(0);
+#endif
 }
 
 // Button 1071, Alt+Z, timer 17.
@@ -87,7 +92,7 @@ void CMainDlg::RunConnectionWizard() {
       const struct {
         int id;
         const char* text;
-      } combos[] = {{1044, profile.Head.szProfileName}, {1008, profile.Head.szSsid}};
+      } combos[] = {{1044, profile.Head.szProfileName}, {1008, profile.Head.szESSID}};
       for (const auto& c : combos) {
         if (settings->SendDlgItemMessage(c.id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)c.text) == CB_ERR)
           settings->SendDlgItemMessage(c.id, CB_ADDSTRING, 0, (LPARAM)c.text);

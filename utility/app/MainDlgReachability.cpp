@@ -13,9 +13,9 @@
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
 
-#if __has_include("utility/pages/InternetConnectedDlg.h")
+// The notice's class, once the pages build it (utility/app/reach.cmake says so).
+#ifdef WD_HAVE_INTERNET_NOTICE
 #include "utility/pages/InternetConnectedDlg.h"
-#define WD_HAVE_INTERNET_NOTICE 1
 #endif
 
 #define DLG_LIB(Name, ...) m_manager.Lib(#Name, Name, ##__VA_ARGS__)

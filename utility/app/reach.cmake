@@ -11,6 +11,15 @@ wd_test(connect_sound_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test/ConnectSoundTe
 
 if(TARGET wd_utility)
   target_link_libraries(wd_utility PUBLIC wd_utility_reach wd_utility_sound)
+  # The connected notice opens once its dialog is built into the program.
+  foreach(lib wd_utility wd_utility_small_dialogs)
+    if(TARGET ${lib})
+      get_target_property(lib_sources ${lib} SOURCES)
+      if(lib_sources MATCHES "InternetConnectedDlg\\.cpp")
+        target_compile_definitions(wd_utility PRIVATE WD_HAVE_INTERNET_NOTICE=1)
+      endif()
+    endif()
+  endforeach()
 endif()
 
 # "ConnectToInternet.WAV", made at build time and placed beside the program.

@@ -47,7 +47,7 @@ class PollTest : public wdtest::CMainDlgFixture {
   }
   std::string StripText(int id) { return ui.Text(Control(id)); }
   CStatusStripDlg* Strip() { return dlg->m_pStatusStrip; }
-  HICON Icon(UINT id) { return LoadIconA(wdtest::TestInstance(), MAKEINTRESOURCE(id)); }
+  HICON Icon(UINT id) { return dlg->TrayIconHandle(id); }
   sim::UiTrayIcon TrayIcon() {
     for (const auto& icon : sim::UiTrayIcons())
       if (icon.hwnd == Main()) return icon;
