@@ -7,8 +7,21 @@
 #include "platform/registry/registry.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/wizards/SetupPages.h"
+#include "utility/wizards/SetupWizard.h"
 
 namespace {
+
+// The Windows-choice wizards that opened; each is ended as soon as it is there, keeping the
+// adapter with Windows.
+std::vector<void*> g_choiceWizards;
+void CALLBACK EndChoiceWizard(HWND, UINT, UINT_PTR, DWORD) {
+  CSetupWizard* wizard = g_pWzcChoiceWizard;
+  if (!wizard || !wizard->m_hWnd) return;
+  if (g_choiceWizards.empty() || g_choiceWizards.back() != wizard) g_choiceWizards.push_back(wizard);
+  wizard->m_pChoicePage->m_nChoice = 1;
+  wizard->EndDialog(IDOK);
+}
 
 std::vector<std::string> g_calls;
 BOOL RecordCall(const char* name, void*, DWORD*, void*) {
@@ -45,7 +58,7 @@ class PollTest : public wdtest::CMainDlgFixture {
     RegSetValueExA(h, "ControlFlags", 0, REG_DWORD, (const BYTE*)&flags, sizeof flags);
     RegCloseKey(h);
   }
-  std::string StripText(int id) { return ui.Text(Control(id)); }
+  std::string StripText(int id) { return ui.Text(ui.Control(Strip()->m_hWnd, id)); }
   CStatusStripDlg* Strip() { return dlg->m_pStatusStrip; }
   HICON Icon(UINT id) { return dlg->TrayIconHandle(id); }
   sim::UiTrayIcon TrayIcon() {
@@ -96,15 +109,21 @@ TEST_F(PollTest, UnconnectedTicksReapplyEveryThirdAndTheManagerDecidesTheTabs) {
   }
   EXPECT_EQ("R--R--R", reapplied);
 
-  // Windows takes the adapter: Statistics and About only, the supplicant stops.
+  // Windows takes the adapter: Statistics and About only, the supplicant stops, and an
+  // administrator without "ControlUtil" is asked once who should manage it.
   SetWindowsManages(true);
+  g_choiceWizards.clear();
+  UINT_PTR ender = SetTimer(nullptr, 0, 100, EndChoiceWizard);
   Tick();
   EXPECT_EQ(TAB_MODE_TWO, dlg->GetTabMode());
   EXPECT_EQ(2, dlg->TabCtrl().GetItemCount());
   EXPECT_TRUE(Called("WLanStopAuthentication"));
-  Tick();  // the tabs stay as they are; polling goes on after the Windows-choice page
+  Tick();  // the tabs stay as they are; polling goes on after Windows was chosen
   EXPECT_FALSE(Called("WLanStopAuthentication"));
   EXPECT_TRUE(Called("WLanGetConnectionState"));
+  Tick();
+  KillTimer(nullptr, ender);
+  EXPECT_EQ(1u, g_choiceWizards.size());
   // And gives it back: four tabs and the applied profile again.
   SetWindowsManages(false);
   g_dwPollTicks = 1;  // not a re-apply tick of its own
