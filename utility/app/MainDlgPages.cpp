@@ -6,6 +6,8 @@
 #include "utility/app/MainDlg.h"
 #include "platform/base/clock.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/wizards/SetupPages.h"
+#include "utility/wizards/SetupWizard.h"
 
 #if __has_include("utility/pages/SettingsPage.h")
 #include "utility/pages/AdHocSettingDlg.h"
@@ -317,10 +319,20 @@ void CMainDlg::PagesEnableDuringRestart(BOOL enable) {
 
 // ---- wizards and modal dialogs ----
 
-// Without the setup wizard's class the first run cannot be completed: as a cancelled wizard.
-INT_PTR CMainDlg::RunSetupWizard(BOOL, BOOL* helpConnectYes) {
-  if (helpConnectYes) *helpConnectYes = TRUE;
-  return IDCANCEL;
+// The full setup wizard (g_pSetupWizard) or its Windows-choice page alone (g_pWzcChoiceWizard),
+// with context 0. Its help page's answer and the choice go back to the caller; the choice
+// page's "Do not show this message again" writes "ControlUtil".
+INT_PTR CMainDlg::RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility) {
+  CSetupWizard*& slot = choiceOnly ? g_pWzcChoiceWizard : g_pSetupWizard;
+  EndSetupWizard(slot);  // one that is still open ends first
+  CSetupWizard wizard(this, nullptr, choiceOnly ? 1 : 0);
+  slot = &wizard;
+  INT_PTR result = wizard.DoModal();
+  slot = nullptr;
+  if (helpConnectYes) *helpConnectYes = wizard.m_pHelpPage->m_nChoice == 0;
+  if (choseUtility) *choseUtility = wizard.m_pChoicePage->m_nChoice == 0;
+  if (result == IDOK && wizard.m_pChoicePage->m_bDoNotShow) m_manager.SetControlUtil();
+  return result;
 }
 
 void CMainDlg::RunConnectionWizard() {}
@@ -334,4 +346,7 @@ void RunConnectionWizardDelayed(CMainDlg* dlg) {
 
 // Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
 // (first the security notice one of its pages holds open).
-void CMainDlg::EndOpenDialogs() {}
+void CMainDlg::EndOpenDialogs() {
+  EndSetupWizard(g_pSetupWizard);
+  EndSetupWizard(g_pWzcChoiceWizard);
+}
