@@ -6,6 +6,7 @@
 #include "utility/app/MainDlg.h"
 #include "platform/base/clock.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/controls/ImageButton.h"
 
 #if __has_include("utility/pages/SettingsPage.h")
 #include "utility/pages/SettingsPage.h"
@@ -136,10 +137,22 @@ void CMainDlg::AdHocAccelerator(UINT) {}
 // Without the prompt's class nothing is saved: "Cancel changes".
 BOOL CMainDlg::RunSaveChangesPrompt() { return FALSE; }
 void CMainDlg::ShowValidatePopup(BOOL) {}
-void CMainDlg::AttachFindNetworkButton() {}
-void CMainDlg::DeleteFindNetworkButton() { m_pFindNetwork = nullptr; }
-void CMainDlg::StyleFindNetworkButton() {}
-CWnd* CMainDlg::FindNetworkWnd() const { return GetDlgItem(IDC_FIND_NETWORK); }
+void CMainDlg::AttachFindNetworkButton() {
+  m_pFindNetwork = new CImageButton();
+  m_pFindNetwork->SubclassDlgItem(IDC_FIND_NETWORK, this);
+}
+void CMainDlg::DeleteFindNetworkButton() {
+  delete m_pFindNetwork;
+  m_pFindNetwork = nullptr;
+}
+// White in, out and focused; raised, not flat.
+void CMainDlg::StyleFindNetworkButton() {
+  if (!m_pFindNetwork) return;
+  for (UINT index : {CImageButton::BTNST_COLOR_BK_IN, CImageButton::BTNST_COLOR_BK_OUT, CImageButton::BTNST_COLOR_BK_FOCUS})
+    m_pFindNetwork->SetColor(index, 0x02FFFFFF);
+  m_pFindNetwork->SetFlat(FALSE);
+}
+CWnd* CMainDlg::FindNetworkWnd() const { return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK); }
 void CMainDlg::CreateValidatePopup() {}
 void CMainDlg::DeleteValidatePopup() {}
 
