@@ -237,9 +237,13 @@ class CMainDlg : public CSkinDialog {
   void WatchRestart();
   void OnRestartWatchTimer();
   void OnRestartLimitTimer();
-  // The setup wizard from its first page, or its Windows-choice page alone; the result and
-  // whether its help-connect page was answered Yes.
-  INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes);
+  // The setup wizard from its first page (start index 0) or its Windows-choice page alone
+  // (1), as g_pSetupWizard while it runs; the object stays for its results until
+  // DeleteSetupWizard.
+  INT_PTR RunSetupWizard(int startIndex);
+  BOOL SetupHelpConnectYes() const;
+  void ApplySetupChoice();
+  void DeleteSetupWizard();
   void EndOpenDialogs();
   void RunSetupWizardFirstRun(BOOL* firstRun);
   void ReadCountry();
@@ -290,6 +294,7 @@ class CMainDlg : public CSkinDialog {
   CTabCtrl m_tab;
   CButton m_btnHelp, m_btnApply, m_btnCancelTab, m_btnOK, m_btnCancel, m_btnUnused;
   CImageButton* m_pFindNetwork = nullptr;
+  CSetupWizard* m_pSetupWizardObj = nullptr;  // the setup wizard of the current adapter view
   HICON m_hIcon = nullptr;
   CDC m_logoDC;
   CBitmap m_logoBitmap;

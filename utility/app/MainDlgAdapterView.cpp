@@ -10,6 +10,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
+#include "utility/wizards/SetupWizard.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
@@ -149,6 +150,7 @@ void CMainDlg::InitAdapterView(const char* listText) {
     if (m_trayMenu.GetSafeHmenu()) m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_bCheckEnabled ? MF_CHECKED : MF_UNCHECKED));
     if (m_bCheckEnabled && m_strIp != m_strPrevIp && m_hCheckNow) SetEvent(m_hCheckNow);
   }
+  DeleteSetupWizard();
   // 8-9.
   LoadProfileList();
 }
@@ -164,14 +166,14 @@ void CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
   }
   DWORD size = 0;
   if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return;
-  BOOL helpConnectYes = TRUE;
-  if (RunSetupWizard(FALSE, &helpConnectYes) != IDOK) {
+  if (g_pSetupWizard) g_pSetupWizard->EndDialog(0);
+  if (RunSetupWizard(0) != IDOK) {
     ExitUtility();
     return;
   }
   *firstRun = TRUE;
   g_bFirstRunDone = TRUE;
-  m_bRunWizardAfterSetup = helpConnectYes ? 1 : 0;
+  m_bRunWizardAfterSetup = SetupHelpConnectYes() ? 1 : 0;
 }
 
 // "Country" into a terminated 5-byte buffer: a value of 4 bytes or more cannot run past it.
@@ -200,11 +202,13 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
   if (state == WLAN_WINDOWS_MANAGES && m_nTabMode != TAB_MODE_TWO) {
     m_nTabMode = TAB_MODE_TWO;
     SetTwoTabs();
-    if (g_bIsAdmin && !firstRun) {
-      BOOL helpConnectYes = TRUE;
-      RunSetupWizard(TRUE, &helpConnectYes);
-      // The choice page alone does not show the help-connect page: its default Yes stands.
-      m_bRunWizardAfterSetup = 1;
+    if (g_bIsAdmin) {
+      if (!firstRun) {
+        RunSetupWizard(1);
+        // The choice page alone does not show the help-connect page: its default Yes stands.
+        m_bRunWizardAfterSetup = 1;
+      }
+      ApplySetupChoice();
     }
   } else if (state == WLAN_UTILITY_MANAGES && m_nTabMode != TAB_MODE_FOUR) {
     m_nTabMode = TAB_MODE_FOUR;

@@ -155,24 +155,3 @@ void CMainDlg::StyleFindNetworkButton() {
 CWnd* CMainDlg::FindNetworkWnd() const { return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK); }
 void CMainDlg::CreateValidatePopup() {}
 void CMainDlg::DeleteValidatePopup() {}
-
-// ---- wizards and modal dialogs ----
-
-// Without the setup wizard's class the first run cannot be completed: as a cancelled wizard.
-INT_PTR CMainDlg::RunSetupWizard(BOOL, BOOL* helpConnectYes) {
-  if (helpConnectYes) *helpConnectYes = TRUE;
-  return IDCANCEL;
-}
-
-void CMainDlg::RunConnectionWizard() {}
-
-void RunConnectionWizardDelayed(CMainDlg* dlg) {
-  if (!dlg) return;
-  // On the UI thread: the window does not repaint during the wait.
-  Sleep(2000);
-  dlg->RunConnectionWizard();
-}
-
-// Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
-// (first the security notice one of its pages holds open).
-void CMainDlg::EndOpenDialogs() {}

@@ -7,8 +7,14 @@
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "platform/machine/machine.h"
+#include "platform/ui/winuser.h"
 #include "platform/ui/x11/tests/x11_child.h"
-#include "utility/app/test/MainDlgFixture.h"
+#include "utility/app/UtilityApp.h"
+#include "utility/app/test/SeededMachineNames.h"
+
 
 namespace {
 
