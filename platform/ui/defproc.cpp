@@ -85,6 +85,17 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         MessageBeep(0);
       }
       return 0;
+    case WM_SYSKEYUP:
+      // Alt or F10 released alone: the keyboard's way into the menu of the active window.
+      if (wParam == VK_MENU || wParam == VK_LMENU || wParam == VK_RMENU || wParam == VK_F10) {
+        CMsgQueue& q = UiMyQueue();
+        if (q.menuKeyAlone) {
+          q.menuKeyAlone = false;
+          HWND top = GetAncestor(hwnd, GA_ROOT);
+          SendMessageA(top ? top : hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+      }
+      return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F4 && (lParam & ((LPARAM)1 << 29))) {
         HWND top = GetAncestor(hwnd, GA_ROOT);

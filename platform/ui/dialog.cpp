@@ -558,9 +558,17 @@ LRESULT CALLBACK BoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
-struct BoxSpec {
-  int defId;
-};
+// The icon of a box: its style's MB_ICON* bits ride in the window's user data.
+LRESULT CALLBACK BoxIconProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  RECT r;
+  GetClientRect(h, &r);
+  UiDrawMessageBoxIcon(dc, r, (UINT)GetWindowLongPtrA(h, GWLP_USERDATA));
+  EndPaint(h, &ps);
+  return 0;
+}
 
 INT_PTR CALLBACK BoxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITDIALOG) {
@@ -586,6 +594,9 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
     WNDCLASSA wc{};
     wc.lpfnWndProc = BoxButtonProc;
     wc.lpszClassName = "UiMsgBoxButton";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = BoxIconProc;
+    wc.lpszClassName = "UiMsgBoxIcon";
     RegisterClassA(&wc);
     registered = true;
   }
@@ -618,10 +629,17 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   int textW = std::max(40, (int)(r.right * 4 / bx) + 2), textH = std::max(8, (int)(r.bottom * 8 / by) + 1);
   int buttons = 0;
   for (int id : kSets[kind].ids) buttons += id != 0;
-  int width = std::max(textW + 20, buttons * 56 + 8);
+  // An icon, when the style names one, stands left of the text: 32 pixels square.
+  UINT icon = type & MB_ICONMASK;
+  bool hasIcon = icon == MB_ICONHAND || icon == MB_ICONEXCLAMATION || icon == MB_ICONQUESTION || icon == MB_ICONASTERISK;
+  int iconW = hasIcon ? (32 * 4 + bx - 1) / bx : 0, iconH = hasIcon ? (32 * 8 + by - 1) / by : 0;
+  int textX = hasIcon ? 10 + iconW + 8 : 10;
+  textH = std::max(textH, iconH);
+  int width = std::max(textX + textW + 10, buttons * 56 + 8);
   t.cx = width;
   t.cy = textH + 40;
-  t.items.push_back(UiDlgItem{-1, "static", text, 10, 10, textW, textH, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
+  if (hasIcon) t.items.push_back(UiDlgItem{-1, "UiMsgBoxIcon", "", 10, 10, iconW, iconH, WS_CHILD | WS_VISIBLE, 0});
+  t.items.push_back(UiDlgItem{-1, "static", text, textX, 10, textW, textH, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
   int x = (width - (buttons * 56 - 6)) / 2;
   for (int id : kSets[kind].ids) {
     if (!id) continue;
@@ -633,6 +651,12 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   HWND box = UiCreateDialog(nullptr, t, top, BoxProc, def);
   if (!box) return 0;
+  if (hasIcon)
+    for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      char cls[32];
+      GetClassNameA(c, cls, sizeof(cls));
+      if (strcmp(cls, "UiMsgBoxIcon") == 0) SetWindowLongPtrA(c, GWLP_USERDATA, (LONG_PTR)icon);
+    }
   // Centred on the screen, as the system places its boxes.
   RECT wr;
   GetWindowRect(box, &wr);

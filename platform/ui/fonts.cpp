@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <strings.h>
 #include <tuple>
 
 #include "platform/base/text.h"
@@ -68,9 +70,47 @@ bool IsTest(const LOGFONTA& lf) {
   return g_testForAll.load() || strncmp(lf.lfFaceName, UI_TEST_FONT_FACE, LF_FACESIZE) == 0;
 }
 
+// Whether fontconfig has a font of the family itself (not a substitute for it).
+bool Installed(const std::string& family) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcChar8* got = nullptr;
+  bool same = match && FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
+              strcasecmp((const char*)got, family.c_str()) == 0;
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pat);
+  return same;
+}
+
+// A face named for a family's heavy cut ("Arial Black") that is not installed is that
+// family's bold cut: its weight is what the design relies on, and a regular fallback
+// would lose it. Answers the family to look up and whether it must be bold.
+std::string HeavyCut(const std::string& family, bool* heavy) {
+  static std::mutex lock;
+  static std::map<std::string, std::string> known;  // face -> family ("" = none)
+  *heavy = false;
+  for (const char* suffix : {" Black", " Heavy"}) {
+    size_t n = strlen(suffix);
+    if (family.size() <= n || strcasecmp(family.c_str() + family.size() - n, suffix) != 0) continue;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = known.find(family);
+    if (it == known.end()) it = known.emplace(family, Installed(family) ? "" : family.substr(0, family.size() - n)).first;
+    if (it->second.empty()) return family;
+    *heavy = true;
+    return it->second;
+  }
+  return family;
+}
+
 CFace* FindFace(const LOGFONTA& lf) {
   if (IsTest(lf) || !Library()) return nullptr;
-  CFaceKey key{Family(lf), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
+  bool heavy = false;
+  std::string family = HeavyCut(Family(lf), &heavy);
+  CFaceKey key{family, heavy || lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
   auto& faces = Faces();
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;

@@ -659,12 +659,13 @@ HWND WindowFromPoint(POINT point) {
           cr = w->rect;
         }
         if (!(style & WS_VISIBLE) || !PtInRect(&cr, local)) continue;
-        // A disabled child passes the mouse to its parent.
-        if (style & WS_DISABLED) break;
-        // Group boxes and other see-through controls answer HTTRANSPARENT.
+        // Group boxes and other see-through controls answer HTTRANSPARENT, enabled or not,
+        // so the controls under them get the mouse.
         if (tid == GetCurrentThreadId() &&
             SendMessageA(c, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTTRANSPARENT)
           continue;
+        // A disabled child passes the mouse to its parent.
+        if (style & WS_DISABLED) break;
         next = c;
         break;
       }

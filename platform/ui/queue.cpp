@@ -150,6 +150,7 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
         q.trackLeave = nullptr;
       }
       q.lastMouse = target;
+      if (IsButtonDown(message)) q.menuKeyAlone = false;
       if (IsButtonDown(message)) {
         if (top != q.active) SetActiveWindow(top);
         std::lock_guard<std::recursive_mutex> lock(UiLock());
@@ -184,6 +185,14 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
   if (commit && (m->message == WM_KEYDOWN || m->message == WM_KEYUP)) {
     int vk = (int)(m->wParam & 0xFF);
     if (m->message == WM_KEYDOWN) {
+      // Alt (or F10) pressed and released with no other key between is the menu key.
+      bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU ||
+                     (vk == VK_F10 && !KeyDown(q, VK_SHIFT) && !KeyDown(q, VK_CONTROL));
+      if (menuKey) {
+        if (!KeyDown(q, vk)) q.menuKeyAlone = true;  // a held key repeats: keep the state
+      } else {
+        q.menuKeyAlone = false;
+      }
       if (!KeyDown(q, vk)) q.keys[vk] ^= 0x01;
       q.keys[vk] |= 0x80;
     } else {
@@ -758,6 +767,11 @@ void InvalidateTree(HWND hwnd, const RECT* rect, bool erase, bool children) {
         CWindowRec* cw = UiFind(c);
         RECT inter;
         if (!cw || !(cw->style & WS_VISIBLE) || !IntersectRect(&inter, &r, &cw->rect)) continue;
+        // The parent's painting covers the child's frame (borders, edges, scroll bars)
+        // too, so the frame is drawn again with it.
+        RECT cc = UiClientRect(*cw);
+        if (cc.right != cw->rect.right - cw->rect.left || cc.bottom != cw->rect.bottom - cw->rect.top)
+          cw->frameDirty = true;
         // Into the child's client coordinates (its frame is part of its window rectangle).
         POINT origin{0, 0};
         MapWindowPoints(c, hwnd, &origin, 1);

@@ -128,6 +128,7 @@ struct CMsgQueue {
   int inSend = 0;
   HWND trackLeave = nullptr;
   HWND lastMouse = nullptr;
+  bool menuKeyAlone = false;  // Alt or F10 is down and no other key or click came since
 };
 
 // ---- table (window.cpp) ----
@@ -187,6 +188,9 @@ void UiQueueIdle();
 // Called when a top-level window's surface changed size or content (presenter, snapshots).
 void UiNotifySurface(HWND top);
 void UiNotifyDestroyed(HWND top);
+// A message box's icon (MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK)
+// in the square at the rectangle's top-left (msgbox_icons.cpp).
+void UiDrawMessageBoxIcon(HDC dc, RECT r, UINT icon);
 // In-process listeners of surface changes (the snapshot writer).
 void UiAddSurfaceListener(void (*fn)(HWND top));
 

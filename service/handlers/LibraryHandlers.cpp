@@ -60,9 +60,8 @@ bool IsOwnServiceName(const std::string& name) {
   return lstrcmpiA(name.c_str(), wireless) == 0;
 }
 
-// A second open keeps the object it has: replacing it would strand the callbacks and
-// adapters the engine and the server hold on the current one.
-DWORD HandleOpen(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_OK : WLanOpen(nullptr, 0); }
+// A second open keeps the objects the engine and the server hold (WLanOpen does).
+DWORD HandleOpen(CRequestCall&) { return WLanOpen(nullptr, 0); }
 DWORD HandleClose(CRequestCall&) { return WLanClose(); }
 
 DWORD HandleVersion(CRequestCall& c) {

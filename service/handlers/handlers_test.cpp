@@ -10,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "service/handlers/DispatchFixture.h"
 #include "service/handlers/LibraryHandlers.h"
+#include "wlanlib/core/VistaWlanHelper.h"
 
 namespace {
 
@@ -32,10 +33,15 @@ TEST_F(RequestHandlers, LibraryAndEnumerationRequests) {
   EXPECT_STREQ(info.szConnectionId, kSeededId);
   EXPECT_EQ(Call(5, {}).Result(), 3u);  // the only adapter was listed
 
-  // A second open keeps the object the service holds.
+  // A second open keeps the objects the service holds, and the adapters open on them.
+  Reply opened = Call(8, {first.blocks[1]});
+  ASSERT_EQ(opened.Result(), 0u);
   CWlanLibMain* before = g_pWlanLibMain;
+  CVistaWlanHelper* backend = g_pVistaWlan;
   EXPECT_EQ(Call(1, {}).Result(), 0u);
   EXPECT_EQ(g_pWlanLibMain, before);
+  EXPECT_EQ(g_pVistaWlan, backend);
+  EXPECT_EQ(Call(56, {opened.blocks.at(1), Word(0)}).Result(), 0u) << "the handle still answers";
 
   Reply closed = Call(2, {});
   EXPECT_EQ(closed.Result(), 0u);

@@ -134,6 +134,11 @@ class CMainDlg : public CSkinDialog {
   int SelectAssociatedRow();
   // TRUE loads "ShowConnectDlg" into the show-notice flag, FALSE writes the flag.
   void ExchangeShowConnectDlg(BOOL load);
+  // A page's adapter choice: a survey on the Networks page, the statistics reset.
+  void AfterAdapterChoice();
+  // Around a device restart: the statistics display and the survey's controls off, then on
+  // again with a survey.
+  void PagesEnableDuringRestart(BOOL enable);
 
   // ---- tray icon ----
   void AddTrayIcon(UINT iconId);

@@ -9,7 +9,11 @@
 #include "utility/controls/ImageButton.h"
 
 #if __has_include("utility/pages/SettingsPage.h")
+#include "utility/pages/AdHocSettingDlg.h"
+#include "utility/pages/AdvancedSettingsDlg.h"
+#include "utility/pages/SaveChangesDlg.h"
 #include "utility/pages/SettingsPage.h"
+#include "utility/pages/ValidateSettingsDlg.h"
 #define WD_HAVE_SETTINGS_PAGE 1
 #endif
 #if __has_include("utility/pages/SiteSurveyPage.h")
@@ -100,9 +104,41 @@ void CMainDlg::DeletePages() {
 
 // ---- page operations: each becomes the page's own call when its class is here ----
 
-void CMainDlg::PagesLoadHelp(const CString&) {}
-void CMainDlg::PagesSetBandType(int) {}
+void CMainDlg::PagesLoadHelp(const CString& folder) {
+#ifdef WD_HAVE_SETTINGS_PAGE
+  if (m_pSettingsPage) m_pSettingsPage->LoadHelpFile(folder + HelpFileName(PAGE_SETTINGS));
+#endif
+  (void)folder;
+}
+void CMainDlg::PagesSetBandType(int bandType) {
+#ifdef WD_HAVE_SETTINGS_PAGE
+  if (m_pSettingsPage) m_pSettingsPage->SetBandType(bandType);
+#endif
+}
 void CMainDlg::PagesRefreshData() {}
+#ifdef WD_HAVE_SETTINGS_PAGE
+void CMainDlg::SettingsShowProfile(const _TAG_PROPERTY& profile) {
+  if (m_pSettingsPage) m_pSettingsPage->ShowProfile(profile);
+}
+int CMainDlg::SettingsValidate(CString* message, BOOL checkName) {
+  return m_pSettingsPage ? m_pSettingsPage->ValidateSettings(message, checkName) : 0;
+}
+void CMainDlg::SettingsCollect(_TAG_PROPERTY* out) {
+  if (!m_pSettingsPage) return;
+  m_pSettingsPage->CollectProfile();
+  if (out) *out = m_pSettingsPage->WorkingProfile();
+}
+BOOL CMainDlg::SettingsIsDirty() { return m_pSettingsPage && m_pSettingsPage->IsDirty(); }
+void CMainDlg::SettingsClearDirty() {
+  if (m_pSettingsPage) m_pSettingsPage->SetDirty(FALSE);
+}
+void CMainDlg::SettingsUpdateKeyMasks() {
+  if (m_pSettingsPage) m_pSettingsPage->UpdateKeyMasks();
+}
+void CMainDlg::SettingsStoreProfile() {
+  if (m_pSettingsPage) m_pSettingsPage->StoreProfile();
+}
+#else
 void CMainDlg::SettingsShowProfile(const _TAG_PROPERTY&) {}
 int CMainDlg::SettingsValidate(CString*, BOOL) { return 0; }
 void CMainDlg::SettingsCollect(_TAG_PROPERTY*) {}
@@ -110,6 +146,7 @@ BOOL CMainDlg::SettingsIsDirty() { return FALSE; }
 void CMainDlg::SettingsClearDirty() {}
 void CMainDlg::SettingsUpdateKeyMasks() {}
 void CMainDlg::SettingsStoreProfile() {}
+#endif
 BOOL CMainDlg::SettingsSaveEnabled() {
   CWnd* settings = Page(PAGE_SETTINGS);
   CWnd* save = settings ? settings->GetDlgItem(1041) : nullptr;
@@ -125,18 +162,78 @@ void CMainDlg::SettingsRevert() {
   }
   SettingsClearDirty();
 }
+#ifdef WD_HAVE_SETTINGS_PAGE
+void CMainDlg::SettingsAccelerator(UINT command) {
+  CSettingsPage* page = m_pSettingsPage;
+  if (!page) return;
+  switch (command) {
+    case 32775: page->ClickAdvancedSettings(); return;
+    case 32776: page->ClickSaveProfile(); return;
+    case 32779: page->ClickInitiateAdHoc(); return;
+    case 32780: page->SelectInfrastructure(); return;
+    case 32781: page->SelectAdHoc(); return;
+    case 32783: page->SelectPassphraseEntry(); return;
+    case 32784: page->SelectManualKeyEntry(); return;
+    case 32785: page->ClickDeleteProfile(); return;
+    case 32790: page->DropDownSsidList(); return;
+    case 32795: page->SelectWpaSecurity(); return;
+    default: return;
+  }
+}
+#else
 void CMainDlg::SettingsAccelerator(UINT) {}
+#endif
 void CMainDlg::NetworksStartScan() {}
 void CMainDlg::NetworksConnect() {}
 void CMainDlg::NetworksStopScanTimer() {}
 void CMainDlg::StatisticsAccelerator(UINT) {}
 void CMainDlg::AboutShowAdapterInfo() {}
 void CMainDlg::AboutSetIpText(const CString&) {}
+#ifdef WD_HAVE_SETTINGS_PAGE
+void CMainDlg::AdvancedAccelerator(UINT command) {
+  CAdvancedSettingsDlg* dlg = g_pAdvancedDlg;
+  if (!dlg) return;
+  switch (command) {
+    case 32771: dlg->Toggle54a(); return;
+    case 32773: dlg->ClickCancel(); return;
+    case 32775: dlg->ClickUseDefault(); return;
+    case 32776: dlg->DropDownList(IDC_ADV_TXPOWER); return;
+    case 32780: dlg->FocusSlider(IDC_ADV_FRAG); return;
+    case 32781: dlg->ClickOK(); return;
+    case 32786: dlg->Toggle108a(); return;
+    case 32787: dlg->Toggle54g(); return;
+    case 32788: dlg->Toggle11b(); return;
+    case 32789: dlg->FocusSlider(IDC_ADV_RTS); return;
+    case 32792: dlg->Toggle108g(); return;
+    case 32793: dlg->ToggleExtendedRange(); return;
+    case 32797: dlg->ToggleMimo(); return;
+    case 57670: dlg->DropDownList(IDC_ADV_PREAMBLE); return;
+    default: return;
+  }
+}
+void CMainDlg::AdHocAccelerator(UINT command) {
+  CAdHocSettingDlg* dlg = g_pAdHocDlg;
+  if (!dlg) return;
+  switch (command) {
+    case 32773: dlg->ClickCancel(); return;
+    case 32774: dlg->DropDownChannelList(); return;
+    case 32776: dlg->DropDownBandList(); return;
+    case 32781: dlg->ClickOK(); return;
+    default: return;
+  }
+}
+BOOL CMainDlg::RunSaveChangesPrompt() {
+  CSaveChangesDlg prompt(this);
+  return prompt.DoModal() == IDOK;
+}
+void CMainDlg::ShowValidatePopup(BOOL hide) { ShowValidatingPopup(hide); }
+#else
 void CMainDlg::AdvancedAccelerator(UINT) {}
 void CMainDlg::AdHocAccelerator(UINT) {}
 // Without the prompt's class nothing is saved: "Cancel changes".
 BOOL CMainDlg::RunSaveChangesPrompt() { return FALSE; }
 void CMainDlg::ShowValidatePopup(BOOL) {}
+#endif
 void CMainDlg::AttachFindNetworkButton() {
   m_pFindNetwork = new CImageButton();
   m_pFindNetwork->SubclassDlgItem(IDC_FIND_NETWORK, this);
@@ -153,5 +250,36 @@ void CMainDlg::StyleFindNetworkButton() {
   m_pFindNetwork->SetFlat(FALSE);
 }
 CWnd* CMainDlg::FindNetworkWnd() const { return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK); }
+#ifdef WD_HAVE_SETTINGS_PAGE
+void CMainDlg::CreateValidatePopup() {
+  m_pValidatePopup = new CValidateSettingsDlg(this);
+  m_pValidatePopup->CreatePopup();
+}
+void CMainDlg::DeleteValidatePopup() {
+  if (m_pValidatePopup && m_pValidatePopup->m_hWnd) m_pValidatePopup->DestroyWindow();
+  delete m_pValidatePopup;
+  m_pValidatePopup = nullptr;
+}
+#else
 void CMainDlg::CreateValidatePopup() {}
 void CMainDlg::DeleteValidatePopup() {}
+#endif
+
+// The adapter choice of any page: a survey on the Networks page, the statistics from zero.
+void CMainDlg::AfterAdapterChoice() {
+  NetworksStartScan();
+#ifdef WD_HAVE_STATISTICS_PAGE
+  if (m_pStatisticsPage) m_pStatisticsPage->ResetDisplay();
+#endif
+}
+
+// While a restart runs the statistics and the survey stand still; afterwards a survey starts.
+void CMainDlg::PagesEnableDuringRestart(BOOL enable) {
+#ifdef WD_HAVE_STATISTICS_PAGE
+  if (m_pStatisticsPage) m_pStatisticsPage->EnableDisplay(enable);
+#endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+  if (m_pNetworksPage) m_pNetworksPage->EnableControls(enable);
+#endif
+  if (enable) NetworksStartScan();
+}

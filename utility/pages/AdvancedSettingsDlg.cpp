@@ -120,7 +120,7 @@ void CAdvancedSettingsDlg::FillFrom(const _TAG_PROPERTY& p) {
                    IDC_ADV_MIMO, IDC_ADV_POWERSAVE_LABEL, IDC_ADV_POWERSAVE})
       Enable(id, FALSE);
   } else if (g_pAdapterManager) {
-    const _CHANNEL_SET& set = g_pAdapterManager->GetChannelSet();
+    const CHANNEL_SET_RECORD& set = g_pAdapterManager->GetChannelSet();
     Enable(IDC_ADV_11B, set.dwCount[2] != 0);
     Enable(IDC_ADV_54G, set.dwCount[2] != 0);
     Enable(IDC_ADV_54A, bandType == 6 && set.dwCount[0] != 0);

@@ -42,7 +42,10 @@ INT_PTR CAnimatedDialog::DoModal() {
   }
   MSG msg;
   while (m_hWnd && !m_bEnded) {
-    if (m_nShownBy == SHOWN_NOT_YET && !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) ShowFirst(true);
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (m_nShownBy == SHOWN_NOT_YET) ShowFirst(true);
+      if (m_pParentWnd) m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
+    }
     if (m_bEnded) break;
     if (!::GetMessageA(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage((int)msg.wParam);

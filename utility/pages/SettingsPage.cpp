@@ -222,7 +222,7 @@ void CSettingsPage::FillAdHocLists() {
     bandText = IDS_BAND_FIRST + band;
   }
   if (withChannels && g_pAdapterManager) {
-    const _CHANNEL_SET& set = g_pAdapterManager->GetChannelSet();
+    const CHANNEL_SET_RECORD& set = g_pAdapterManager->GetChannelSet();
     DWORD count = set.dwCount[2] > 20 ? 20 : set.dwCount[2];
     for (DWORD i = 0; i < count; ++i) {
       CString text;
@@ -271,8 +271,10 @@ void CSettingsPage::UpdateSecurityControls() {
 }
 
 void CSettingsPage::SetMasked(CEdit& edit, BOOL masked) {
+  m_nPushing++;
   edit.SetPasswordChar(masked ? '*' : 0);
   edit.Invalidate();
+  m_nPushing--;
 }
 
 void CSettingsPage::UpdateKeyMasks() {

@@ -6,8 +6,19 @@
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SettingsStrings.h"
 
+// A change notification is the user's edit only while the field has the keyboard: the
+// page's own writes are fenced by m_nPushing, and a text the main window puts back (the
+// edited name after a refresh) arrives while the focus is elsewhere.
+BOOL CSettingsPage::IsUserEdit() const {
+  if (m_nPushing) return FALSE;
+  const MSG* msg = AfxGetCurrentMessage();
+  HWND field = msg ? (HWND)msg->lParam : nullptr;
+  HWND focus = ::GetFocus();
+  return field && focus && (focus == field || ::IsChild(field, focus));
+}
+
 void CSettingsPage::OnEditMarksDirty() {
-  if (!m_nPushing) MarkDirty();
+  if (IsUserEdit()) MarkDirty();
 }
 
 void CSettingsPage::SetKeyEditLimits(int digits) {
@@ -26,7 +37,7 @@ void CSettingsPage::ClearWepKeys() {
 }
 
 void CSettingsPage::OnWepPassphraseChange() {
-  if (m_nPushing) return;
+  if (!IsUserEdit()) return;
   PullForm();
   SetMasked(m_edKey, FALSE);
   for (auto& key : m_edKeys) SetMasked(key, FALSE);
@@ -40,7 +51,11 @@ void CSettingsPage::OnWepPassphraseChange() {
                                                                                : sizeof(m_profile.Wep.szWepKey[i]) - 1);
   }
   m_form.keyText = m_form.keys[m_form.keyIndex];
-  PushForm();
+  // Only the key fields: the passphrase field keeps its caret while the user types.
+  m_nPushing++;
+  for (int i = 0; i < 4; ++i) m_edKeys[i].SetWindowText(m_form.keys[i]);
+  m_edKey.SetWindowText(m_form.keyText);
+  m_nPushing--;
   MarkDirty();
 }
 

@@ -35,7 +35,7 @@ void CSettingsPage::OnProfileSelChange() {
 }
 
 void CSettingsPage::OnProfileNameEdit() {
-  if (m_nPushing) return;
+  if (!IsUserEdit()) return;
   EnableMainApply();
   EnableSave(TRUE);
   m_bDirty = TRUE;

@@ -4,20 +4,6 @@
 #include "utility/app/MainDlg.h"
 #include "utility/pages/AnimatedDialog.h"
 
-namespace {
-const UINT_PTR kTimeoutTimer = 1;
-}  // namespace
-
-BEGIN_MESSAGE_MAP(CValidateSettingsDlg, CColorPopupDlg)
-  ON_WM_TIMER()
-END_MESSAGE_MAP()
-
-void CValidateSettingsDlg::OnTimer(UINT_PTR id) {
-  if (id != kTimeoutTimer) return;
-  KillTimer(kTimeoutTimer);
-  ShowValidatingPopup(TRUE);
-}
-
 void ShowValidatingPopup(BOOL hide) {
   if (!g_pMainDlg || !g_pMainDlg->m_pValidatePopup) return;
   CValidateSettingsDlg* popup = g_pMainDlg->m_pValidatePopup;
@@ -38,11 +24,9 @@ void ShowValidatingPopup(BOOL hide) {
     g_pMainDlg->EnableStatusPolling(FALSE);
     g_pMainDlg->EnableWindow(FALSE);
     g_pMainDlg->PagesEnableDuringRestart(FALSE);
-    popup->SetTimer(kTimeoutTimer, kValidatingTimeoutMs);
     return;
   }
   if (!popup->IsWindowVisible()) return;
-  popup->KillTimer(kTimeoutTimer);
   g_pMainDlg->EnableWindow(TRUE);
   g_pMainDlg->TabCtrl().EnableWindow(TRUE);
   g_pMainDlg->EnableStatusPolling(TRUE);

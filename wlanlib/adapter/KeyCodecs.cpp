@@ -171,9 +171,9 @@ int AlphabetValue(const LEGACY_SCRAMBLER_SETTINGS& s, char c) {
 
 }  // namespace
 
-BOOL LegacyEncode(const LEGACY_SCRAMBLER_SETTINGS& s, const char* text, char out[LEGACY_STORED_SIZE]) {
+BOOL LegacyEncode(const LEGACY_SCRAMBLER_SETTINGS& s, const void* bytes, size_t len, char out[LEGACY_STORED_SIZE]) {
   BYTE a[LEGACY_TEXT_BYTES + 4] = {0}, b[LEGACY_TEXT_BYTES + 4];
-  if (text) memcpy(a, text, strnlen(text, LEGACY_TEXT_BYTES));
+  if (bytes) memcpy(a, bytes, len < LEGACY_TEXT_BYTES ? len : LEGACY_TEXT_BYTES);
   void* cache = Rc4ProcessCache();
   BYTE key[8], iv[3];
   DWORD check = 0;
@@ -222,7 +222,7 @@ BOOL LegacyScramble(char* buffer, size_t bufferSize, const BYTE key[LEGACY_KEY_B
   if (encode) {
     if (bufferSize < LEGACY_STORED_SIZE) return FALSE;
     char out[LEGACY_STORED_SIZE];
-    LegacyEncode(s, buffer, out);
+    LegacyEncode(s, buffer, LEGACY_TEXT_BYTES, out);
     memcpy(buffer, out, sizeof(out));
     return TRUE;
   }

@@ -87,9 +87,10 @@ struct LEGACY_SCRAMBLER_SETTINGS {
 // "wd-legacy-iv". They are the library object's pair.
 const LEGACY_SCRAMBLER_SETTINGS& LegacyScramblerDefaults();
 
-// Encodes the text (cut at 52 bytes, zero-padded to 52) into 108 alphabet characters and
-// a terminator. Returns TRUE.
-BOOL LegacyEncode(const LEGACY_SCRAMBLER_SETTINGS& s, const char* text, char out[LEGACY_STORED_SIZE]);
+// Encodes len bytes (at most 52 are taken, zero-padded to 52) into 108 alphabet
+// characters and a terminator. The bytes are taken as given, zero bytes included: a key
+// block of binary key bytes is not a text. Returns TRUE.
+BOOL LegacyEncode(const LEGACY_SCRAMBLER_SETTINGS& s, const void* bytes, size_t len, char out[LEGACY_STORED_SIZE]);
 
 // Decodes at most 120 characters of stored (a character outside the alphabet counts as
 // nibble 0) into the 52-byte text block. The block is written whatever the check says;
@@ -99,6 +100,7 @@ BOOL LegacyDecode(const LEGACY_SCRAMBLER_SETTINGS& s, const char* stored, size_t
                   BYTE out[LEGACY_TEXT_BYTES]);
 
 // The scrambler with caller-chosen key and initial-vector texts (the Intersil driver
-// format passes its own), the alphabet of the defaults.
+// format passes its own), the alphabet of the defaults. Encoding takes the buffer's first
+// 52 bytes and writes 109 characters over them; bytes past those are the caller's to clear.
 BOOL LegacyScramble(char* buffer, size_t bufferSize, const BYTE key[LEGACY_KEY_BYTES],
                     const BYTE iv[LEGACY_IV_BYTES], int encode);

@@ -186,7 +186,7 @@ TEST(StoredKeyCodec, TellsStoredTextFromPlain) {
 TEST(LegacyScrambler, RoundTripKeepsTheTextThoughTheCheckIsHalved) {
   const LEGACY_SCRAMBLER_SETTINGS& s = LegacyScramblerDefaults();
   char stored[LEGACY_STORED_SIZE];
-  ASSERT_TRUE(LegacyEncode(s, "s3cret-key", stored));
+  ASSERT_TRUE(LegacyEncode(s, "s3cret-key", strlen("s3cret-key"), stored));
   EXPECT_EQ(strlen(stored), (size_t)LEGACY_STORED_CHARS);
   for (const char* p = stored; *p; ++p) EXPECT_NE(memchr(s.alphabet, *p, 16), nullptr);
 
@@ -211,6 +211,20 @@ TEST(LegacyScrambler, CallerTextsThroughTheBufferInterface) {
   EXPECT_STREQ(buffer, "driver-pass");
   char small[50] = "x";
   EXPECT_FALSE(LegacyScramble(small, sizeof(small), key, iv, 1));
+}
+
+// A hex-mode WEP key block holds binary key bytes: a zero byte is data, not an end.
+TEST(LegacyScrambler, ZeroBytesAreEncodedLikeAnyOther) {
+  const LEGACY_SCRAMBLER_SETTINGS& s = LegacyScramblerDefaults();
+  BYTE block[LEGACY_TEXT_BYTES] = {0x00, 0x11, 0x22, 0x33, 0x44};
+  block[51] = 0x7E;
+  char stored[LEGACY_STORED_SIZE], empty[LEGACY_STORED_SIZE];
+  LegacyEncode(s, block, sizeof(block), stored);
+  LegacyEncode(s, nullptr, 0, empty);
+  EXPECT_STRNE(empty, stored) << "the block must not be stored as an empty text";
+  BYTE back[LEGACY_TEXT_BYTES];
+  LegacyDecode(s, stored, sizeof(stored), back);
+  EXPECT_EQ(0, memcmp(block, back, sizeof(block)));
 }
 
 }  // namespace

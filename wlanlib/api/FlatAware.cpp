@@ -150,16 +150,15 @@ void WriteBroadcomIbssMode(const CAdapter& adapter) {
 
 DWORD WLanOpen(HINSTANCE instance, DWORD reserved) {
   if constexpr (kPacketDriverTransport) InstallPacketDriverTransport();
-  // A second open replaces the pointer without deleting the earlier object: callers open
-  // once per process, and an object still in use must not vanish under them.
-  CWlanLibMain* lib = new (std::nothrow) CWlanLibMain(instance, reserved);
-  if (!lib) return WLAN_FAILED;
-  g_pWlanLibMain = lib;
+  // A second open keeps the object it has: a new one would strand the adapters and device
+  // callbacks held on the current one, unreachable and still alive.
+  if (!g_pWlanLibMain) {
+    CWlanLibMain* lib = new (std::nothrow) CWlanLibMain(instance, reserved);
+    if (!lib) return WLAN_FAILED;
+    g_pWlanLibMain = lib;
+  }
 #ifndef WLANLIB_UTILITY
-  // The backend is reached only through the pointer, so an earlier one can go (and with
-  // it any profile document it still holds).
-  delete g_pVistaWlan;
-  g_pVistaWlan = new (std::nothrow) CVistaWlanHelper();
+  if (!g_pVistaWlan) g_pVistaWlan = new (std::nothrow) CVistaWlanHelper();
   if (!g_pVistaWlan) return WLAN_FAILED;
 #endif
   return WLAN_OK;

@@ -16,6 +16,9 @@
 #include "platform/machine/machine.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/core/BuildFlavour.h"
+#ifndef WLANLIB_UTILITY
+#include "wlanlib/core/VistaWlanHelper.h"
+#endif
 
 namespace flat_test {
 
@@ -121,6 +124,23 @@ TEST_F(FlatFamilyTest, EveryFunctionAnswers28WithoutTheLibrary) {
   EXPECT_EQ(nullptr, g_pWlanLibMain);
   ExpectClosedFamily("after WLanClose");
   EXPECT_EQ(0u, WLanClose()) << "closing twice touches nothing";
+}
+
+// A second open keeps the library object (and with it its adapters and callbacks) and the
+// services' backend.
+TEST_F(FlatFamilyTest, ASecondOpenKeepsTheLibraryObject) {
+  ASSERT_EQ(0u, WLanOpen(nullptr, 0));
+  CWlanLibMain* first = g_pWlanLibMain;
+#ifndef WLANLIB_UTILITY
+  CVistaWlanHelper* backend = g_pVistaWlan;
+#endif
+  EXPECT_EQ(0u, WLanOpen(nullptr, 0));
+  EXPECT_EQ(first, g_pWlanLibMain);
+#ifndef WLANLIB_UTILITY
+  EXPECT_EQ(backend, g_pVistaWlan);
+#endif
+  EXPECT_EQ(0u, WLanClose());
+  EXPECT_EQ(nullptr, g_pWlanLibMain) << "one close ends it";
 }
 
 TEST_F(FlatFamilyTest, UnknownHandlesGive5AndTouchNothing) {

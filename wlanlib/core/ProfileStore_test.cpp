@@ -225,7 +225,7 @@ TEST_F(ProfileStoreTest, SecretForms) {
   // Legacy forms: a 108-character value is read through the legacy scrambler, even when
   // it looks like hex; a plain WAPI key reads as it stands; other plain text is not a key.
   char legacy[LEGACY_STORED_SIZE];
-  LegacyEncode(LegacyScramblerDefaults(), "oldkey", legacy);
+  LegacyEncode(LegacyScramblerDefaults(), "oldkey", strlen("oldkey"), legacy);
   SetRaw("Cafe", "WEPKEY3", legacy);
   SetRaw("Cafe", "WEPKEY4", std::string(108, 'A'));
   SetRaw("Cafe", "WAPIPresharedKey", "plain wapi key");

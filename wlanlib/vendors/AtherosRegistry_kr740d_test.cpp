@@ -184,6 +184,40 @@ TEST_F(AtherosRegistryTest, ProfileAndWepValues) {
   EXPECT_EQ(std::string::npos, ReadDriverString("key0").find("6162"));  // never the plain hex
 }
 
+// A WEP index of 0 is written as WepIndex - 1 in signed decimal.
+TEST_F(AtherosRegistryTest, DefaultKeyIsSignedDecimal) {
+  _WEP_BLOCK wep = {};
+  wep.wWepkeyMode = 0;
+  for (WORD index : {0, 1, 4}) {
+    wep.wWepIndex = index;
+    ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
+    EXPECT_EQ(std::to_string((int)index - 1), ReadDriverString("defaultKey")) << index;
+  }
+}
+
+// A secret that cannot be protected never leaves the previous one behind.
+TEST_F(AtherosRegistryTest, AnUnprotectableSecretRemovesTheOldOne) {
+  _WEP_BLOCK wep = {};
+  strcpy(wep.szWepKey[0], "0102030405");
+  strcpy(wep.szWepKey[1], "1112131415");
+  wep.wWepIndex = 1;
+  wep.wWepkeyMode = 1;
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
+  ASSERT_EQ("\x01\x02\x03\x04\x05", Decode("key0"));
+  strcpy(wep.szWepKey[0], "01020304GZ");  // not hex
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
+  EXPECT_EQ("<missing>", ReadDriverString("key0"));
+  EXPECT_EQ("\x11\x12\x13\x14\x15", Decode("key1")) << "the other keys are still written";
+
+  std::string hex64(64, 'A');
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverPassphrase(hex64.c_str()));
+  ASSERT_EQ("32", ReadDriverString("PassphraseLength"));
+  std::string notHex64 = std::string(63, 'A') + "Z";
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverPassphrase(notHex64.c_str()));
+  EXPECT_EQ("<missing>", ReadDriverString("Passphrase"));
+  EXPECT_EQ("<missing>", ReadDriverString("PassphraseLength"));
+}
+
 TEST_F(AtherosRegistryTest, PassphraseAndCardCfgId) {
   EXPECT_EQ("<missing>", ReadDriverString("CardCfgId"));
   std::string hex64(64, 'A');

@@ -408,6 +408,9 @@ DWORD CIntersilAdapter::WriteDriverWepKeys(_WEP_BLOCK wep) {
     }
   }
   LegacyScramble(block, sizeof(block), m_macAndSeed, m_macAndSeed + 6, 1);
+  // The scrambler encodes only the block's first 52 bytes; with long keys the bytes past
+  // its 109 characters are still plain key text, and nothing of a key is stored in clear.
+  memset(block + LEGACY_STORED_SIZE, 0, sizeof(block) - LEGACY_STORED_SIZE);
 
   char profileId[348];
   memset(profileId, ' ', sizeof(profileId));

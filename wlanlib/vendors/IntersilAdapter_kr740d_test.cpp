@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/core/ResultCodes.h"
 #include "wlanlib/vendors/IntersilAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
@@ -234,6 +235,71 @@ TEST_F(IntersilTest, WepKeysAreStoredScrambled) {
 
   driver.Fail(0xFF030022, NDIS_STATUS_FAILURE, OidDir::Query);
   EXPECT_EQ((DWORD)WLAN_FAILED, adapter.WriteDriverWepKeys(wep));
+}
+
+// The raw bytes of a driver value, terminators included.
+std::string ReadDriverBytes(const char* value) {
+  char data[512] = {0};
+  DWORD size = sizeof(data);
+  if (SHGetValueA(HKEY_LOCAL_MACHINE, kDriverKey, value, nullptr, data, &size) != ERROR_SUCCESS) return "";
+  return std::string(data, size);
+}
+
+class IntersilWepKeyTest : public IntersilTest {
+ protected:
+  const BYTE mac[6] = {0x00, 0x60, 0xB3, 0x01, 0x02, 0x03};
+  const BYTE seed[12] = {'s', 'e', 'e', 'd', '-', 'o', 'f', '-', 'k', 'e', 'y', 's'};
+  void SetUp() override {
+    driver.Reply(kOidMac, OidReply::Bytes(Bytes(mac, 6)));
+    driver.Reply(0xFF030022, OidReply::Bytes(Bytes(seed, 12)));
+    CreateDriverKey();
+  }
+};
+
+TEST_F(IntersilWepKeyTest, NoKeyTextIsLeftInClearWithLongKeys) {
+  _WEP_BLOCK wep = {};
+  const char* keys[4] = {"first-key-of-thirty-two-letters!", "second-key-thirty-two-letters-ok",
+                         "third-key-of-thirty-two-letters.", "fourth-key-thirty-two-letters-xy"};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_EQ(32u, strlen(keys[k]));
+    memcpy(wep.szWepKey[k], keys[k], 32);
+    wep.wKeyLevel[k] = 2;  // 32 characters each
+  }
+  wep.wWepUse = 1;
+  wep.wWepIndex = 4;
+  wep.wWepkeyMode = 0;
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
+  struct STORED {
+    const char* value;
+    size_t encodedAt;  // where the scrambler's 108 characters start
+  } values[] = {{"ProfileID", 128}, {"DefaultKeys", 0}};
+  for (const STORED& v : values) {
+    std::string stored = ReadDriverBytes(v.value);
+    ASSERT_GE(stored.size(), v.encodedAt + LEGACY_STORED_SIZE) << v.value;
+    for (const char* key : keys)
+      for (size_t at = 0; at + 4 <= 32; ++at)
+        EXPECT_EQ(std::string::npos, stored.find(std::string(key + at, 4))) << v.value << " holds key text " << key;
+    for (size_t i = v.encodedAt + LEGACY_STORED_CHARS; i < stored.size(); ++i)
+      EXPECT_EQ(0, stored[i]) << v.value << " byte " << i << " past the encoded characters";
+  }
+}
+
+// Hex-mode keys are binary bytes, zeros included; the stored block decodes back to them.
+TEST_F(IntersilWepKeyTest, HexKeysBeginningWithAZeroByteAreStored) {
+  _WEP_BLOCK wep = {};
+  strcpy(wep.szWepKey[0], "0011223344");
+  strcpy(wep.szWepKey[1], "5566778899");
+  wep.wWepUse = 1;
+  wep.wWepIndex = 1;
+  wep.wWepkeyMode = 1;  // level 0: five bytes a key
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
+  std::string profileId = ReadDriverBytes("ProfileID");
+  ASSERT_GE(profileId.size(), 128u + LEGACY_STORED_SIZE);
+  char block[LEGACY_STORED_SIZE];
+  memcpy(block, profileId.data() + 128, sizeof(block));
+  LegacyScramble(block, sizeof(block), mac, seed, 0);
+  const BYTE want[10] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+  EXPECT_EQ(0, memcmp(want, block, sizeof(want)));
 }
 
 TEST_F(IntersilTest, ConnectReturnsTheFirstFailure) {

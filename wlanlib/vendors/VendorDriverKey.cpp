@@ -74,6 +74,12 @@ std::string HexOfText(const char* text, size_t field) {
   return out;
 }
 
+// Removes values a failed write leaves behind: a secret that could not be protected must
+// not leave the previous one in place under a write that reports success.
+void DeleteStale(const CScopedRegKey& key, std::initializer_list<const char*> names) {
+  for (const char* name : names) RegDeleteValueA(key.Get(), name);
+}
+
 }  // namespace
 
 VENDOR_KEY_SETTINGS& VendorKeySettings() {
@@ -132,8 +138,10 @@ bool CVendorDriverKey::ProtectKeyText(const char* hex, char* out, size_t outSize
 }
 
 bool CVendorDriverKey::WriteWepKeyValues(const _WEP_BLOCK& wep, const CScopedRegKey& key) const {
-  std::string index = Decimal((DWORD)wep.wWepIndex - 1);
-  if (key.SetString("defaultKey", index.c_str()) != ERROR_SUCCESS) return false;
+  // Signed: an index of 0 is "-1", as the driver reads it.
+  char index[16];
+  snprintf(index, sizeof(index), "%d", (int)wep.wWepIndex - 1);
+  if (key.SetString("defaultKey", index) != ERROR_SUCCESS) return false;
   for (int k = 0; k < 4; ++k) {
     const char* keyText = wep.szWepKey[k];
     size_t n = strnlen(keyText, sizeof(wep.szWepKey[k]));
@@ -153,7 +161,10 @@ bool CVendorDriverKey::WriteWepKeyValues(const _WEP_BLOCK& wep, const CScopedReg
       char protectedText[SECRET_STORED_BUFFER];
       char name[16];
       snprintf(name, sizeof(name), "key%d", k);
-      if (ProtectKeyText(hex.c_str(), protectedText, sizeof(protectedText))) key.SetString(name, protectedText);
+      if (ProtectKeyText(hex.c_str(), protectedText, sizeof(protectedText)))
+        key.SetString(name, protectedText);
+      else
+        DeleteStale(key, {name});  // a hex key with a non-hex digit, or no "CardCfgId"
     }
   }
   return true;
@@ -165,7 +176,10 @@ void CVendorDriverKey::WritePassphraseValues(const char* passphrase, const CScop
   bool isHexKey = n == 64;  // a whole key in hex digits, taken as it stands
   std::string hex = isHexKey ? std::string(passphrase, n) : HexOfText(passphrase, kField);
   char protectedText[SECRET_STORED_BUFFER];
-  if (!ProtectKeyText(hex.c_str(), protectedText, sizeof(protectedText))) return;
+  if (!ProtectKeyText(hex.c_str(), protectedText, sizeof(protectedText))) {
+    DeleteStale(key, {"PassphraseLength", "Passphrase"});
+    return;
+  }
   key.SetString("PassphraseLength", Decimal(isHexKey ? 32 : (DWORD)n).c_str());
   key.SetString("Passphrase", protectedText);
 }
@@ -178,7 +192,10 @@ void CVendorDriverKey::WriteLeapValues(const char* user, const char* password, c
   key.SetString("leapUserNameLength", Decimal((DWORD)userLength).c_str());
   std::string hex = HexOfText(password, kField - 1);
   char protectedText[SECRET_STORED_BUFFER];
-  if (!ProtectKeyText(hex.c_str(), protectedText, sizeof(protectedText))) return;
+  if (!ProtectKeyText(hex.c_str(), protectedText, sizeof(protectedText))) {
+    DeleteStale(key, {"leapUserPasswd", "leapUserPasswdLength"});
+    return;
+  }
   key.SetString("leapUserPasswd", protectedText);
   key.SetString("leapUserPasswdLength", Decimal((DWORD)(hex.size() / 2)).c_str());
 }

@@ -4,7 +4,8 @@
 //
 // Key material is never stored in the clear: WEP keys, the WPA passphrase and the LEAP
 // password go in as Blowfish-protected hex text keyed by the adapter's own "CardCfgId".
-// When that id cannot be had or kept, the secret is not written at all.
+// When that id cannot be had or kept, or a hex key holds a non-hex digit, the secret is not
+// written and the previous one is removed, so no write leaves an old secret in place.
 #pragma once
 
 #include <functional>

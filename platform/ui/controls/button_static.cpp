@@ -92,7 +92,6 @@ void PaintButton(HWND h, CButton* b) {
   UINT type = style & BS_TYPEMASK;
   bool enabled = IsWindowEnabled(h) != FALSE;
   std::string text = UiGetText(h);
-  int textColor = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
   if (type == BS_OWNERDRAW) {
     DRAWITEMSTRUCT dis{};
     dis.CtlType = ODT_BUTTON;
@@ -106,29 +105,37 @@ void PaintButton(HWND h, CButton* b) {
     if (target) SendMessageA(target, WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
     return;
   }
-  FillRect(dc, &r, CtlColorBrush(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE));
   if (type == BS_GROUPBOX) {
+    // Only the frame and the caption: a group box never fills its inside, so the controls
+    // in it keep their pixels whichever of them paints last.
+    HBRUSH bg = CtlColorBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
     RECT frame = r;
-    frame.top += CtlLineHeight(h, b->font) / 2;
+    frame.top += (int)tm.tmHeight / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    SIZE sz{};
-    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &sz);
-    RECT tr{r.left + 8, r.top, r.left + 12 + sz.cx, r.top + sz.cy};
-    CtlFill(dc, tr, COLOR_BTNFACE);
-    tr.left += 2;
-    CtlText(dc, text, tr, DT_LEFT | DT_SINGLELINE, textColor);
+    if (!text.empty()) {
+      SIZE sz{};
+      GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &sz);
+      RECT tr{r.left + 8, r.top, std::min(r.right, r.left + 12 + (int)sz.cx), r.top + (int)sz.cy};
+      FillRect(dc, &tr, bg);
+      tr.left += 2;
+      CtlTextAsAsked(dc, text, tr, DT_LEFT | DT_SINGLELINE, enabled);
+    }
     return;
   }
   if (IsCheckType(type) && !(style & BS_PUSHLIKE)) {
+    FillRect(dc, &r, CtlColorBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
     int box = 13;
     int top = (r.top + r.bottom - box) / 2;
     RECT br{r.left, top, r.left + box, top + box};
     DrawCheckMark(dc, br, b->check, type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
     RECT tr{r.left + box + 4, r.top, r.right, r.bottom};
-    CtlText(dc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, textColor);
+    CtlTextAsAsked(dc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
     if (b->focus) DrawFocusRect(dc, &tr);
     return;
   }
+  FillRect(dc, &r, CtlColorBrush(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE));
   // Push buttons (and push-like check boxes): raised, sunken while pushed or checked.
   bool down = b->pushed || (IsCheckType(type) && b->check == BST_CHECKED);
   RECT edge = r;
@@ -139,7 +146,8 @@ void PaintButton(HWND h, CButton* b) {
   DrawEdge(dc, &edge, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
   RECT tr = r;
   if (down) OffsetRect(&tr, 1, 1);
-  CtlText(dc, text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, textColor);
+  SetBkMode(dc, TRANSPARENT);  // the face is drawn in three colours; the text lies on it
+  CtlTextAsAsked(dc, text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
   if (b->focus) {
     InflateRect(&edge, -4, -4);
     DrawFocusRect(dc, &edge);
@@ -159,6 +167,10 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (t == BS_GROUPBOX) return DLGC_STATIC;
       return DLGC_BUTTON;
     }
+    case WM_NCHITTEST:
+      // A group box lets the mouse through to the controls it frames, as Windows' does.
+      if (Type(h) == BS_GROUPBOX) return HTTRANSPARENT;
+      break;
     case BM_GETCHECK: return b ? (LRESULT)b->check : 0;
     case BM_SETCHECK:
       if (b && IsCheckType(Type(h))) {
@@ -337,7 +349,7 @@ void PaintStatic(HWND h, CStatic* s) {
   if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) fmt |= DT_VCENTER | DT_SINGLELINE;
   if (style & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;
-  CtlText(dc, UiGetText(h), r, fmt, IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+  CtlTextAsAsked(dc, UiGetText(h), r, fmt, IsWindowEnabled(h) != FALSE);
 }
 
 LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -367,6 +379,7 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(h, nullptr, TRUE);
       return r;
     }
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;  // disabled text is grey
     case WM_LBUTTONDOWN:
       if (GetWindowLongA(h, GWL_STYLE) & SS_NOTIFY) CtlCommand(h, STN_CLICKED);
       return 0;

@@ -50,12 +50,21 @@ int TabHit(HWND h, CTab* t, POINT pt) {
   return -1;
 }
 
+// A change of selection repaints the tab strip only (the selected tab stands out over the
+// top edge of the display area): whatever lies over the display area keeps its pixels.
+void InvalidateStrip(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  r.bottom = std::min(r.bottom, (LONG)(2 + kTabHeight + 2));
+  InvalidateRect(h, &r, TRUE);
+}
+
 // A user's change: TCN_SELCHANGING may refuse it, TCN_SELCHANGE follows.
 void TabUserSelect(HWND h, CTab* t, int i) {
   if (i < 0 || i == t->cur) return;
   if (CtlNotify(h, TCN_SELCHANGING)) return;
   t->cur = i;
-  InvalidateRect(h, nullptr, TRUE);
+  InvalidateStrip(h);
   CtlNotify(h, TCN_SELCHANGE);
 }
 
@@ -138,7 +147,7 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!has(wp)) return -1;
       int old = t->cur;
       t->cur = (int)wp;
-      InvalidateRect(h, nullptr, TRUE);
+      InvalidateStrip(h);
       return old;
     }
     case TCM_GETITEMRECT:

@@ -43,7 +43,17 @@ CCtlPaint::~CCtlPaint() {
   EndPaint(m_hwnd, &m_ps);
 }
 
+void CtlColorDefaults(HDC dc, UINT ctlColorMsg, int sysColor) {
+  bool window = ctlColorMsg == WM_CTLCOLOREDIT || ctlColorMsg == WM_CTLCOLORLISTBOX;
+  SetTextColor(dc, GetSysColor(ctlColorMsg == WM_CTLCOLORBTN ? COLOR_BTNTEXT : COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : sysColor));
+  SetBkMode(dc, OPAQUE);
+}
+
 HBRUSH CtlColorBrush(HWND hwnd, HDC dc, UINT ctlColorMsg, int sysColor) {
+  // The DC the parent sees holds the defaults; whatever it sets on it is what the control's
+  // text is drawn with.
+  CtlColorDefaults(dc, ctlColorMsg, sysColor);
   HWND target = CtlNotifyTarget(hwnd);
   HBRUSH b = target ? (HBRUSH)SendMessageA(target, ctlColorMsg, (WPARAM)dc, (LPARAM)hwnd) : nullptr;
   return b ? b : GetSysColorBrush(sysColor);
@@ -55,6 +65,13 @@ void CtlText(HDC dc, const std::string& text, RECT r, UINT format, int sysColor)
   SetTextColor(dc, GetSysColor(sysColor));
   SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, text.c_str(), (int)text.size(), &r, format);
+}
+
+void CtlTextAsAsked(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
+  COLORREF ink = GetTextColor(dc);
+  if (!enabled) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+  DrawTextA(dc, text.c_str(), (int)text.size(), &r, format);
+  SetTextColor(dc, ink);
 }
 
 int CtlLineHeight(HWND hwnd, HFONT font) {

@@ -81,9 +81,17 @@ class CCtlPaint {
   PAINTSTRUCT m_ps{};
   HGDIOBJ m_oldFont = nullptr;
 };
+// Asks the notify target for the control's colours (WM_CTLCOLOR*): the DC starts with the
+// system text colour and an opaque background of the control's system colour; the parent
+// may change the text colour, background colour and mode and the font on it.
 HBRUSH CtlColorBrush(HWND hwnd, HDC dc, UINT ctlColorMsg, int sysColor);
+// The DC state CtlColorBrush starts from (for controls that ask someone else).
+void CtlColorDefaults(HDC dc, UINT ctlColorMsg, int sysColor);
 void CtlFill(HDC dc, const RECT& r, int sysColor);
+// Text in a system colour, transparent (parts that take no colours from the parent).
 void CtlText(HDC dc, const std::string& text, RECT r, UINT format, int sysColor);
+// Text as the parent's WM_CTLCOLOR* answer left the DC; grey when disabled.
+void CtlTextAsAsked(HDC dc, const std::string& text, RECT r, UINT format, bool enabled);
 // The font a control draws with: its WM_SETFONT font or the default GUI font.
 HFONT CtlFont(HFONT font);
 // Mouse position of a mouse message.

@@ -121,6 +121,9 @@ void Paint(HWND h, CEdit* e) {
   bool readOnly = (s & ES_READONLY) || !IsWindowEnabled(h);
   FillRect(dc, &p.client, CtlColorBrush(h, dc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
                                         readOnly ? COLOR_BTNFACE : COLOR_WINDOW));
+  // The text in the colours the parent's answer set; the selection in the highlight colours.
+  COLORREF ink = IsWindowEnabled(h) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
+  int mode = GetBkMode(dc);
   std::string shown = Shown(e);
   int lh = CtlLineHeight(h, e->font);
   int a = std::min(e->selStart, e->selEnd), b = std::max(e->selStart, e->selEnd);
@@ -131,7 +134,8 @@ void Paint(HWND h, CEdit* e) {
     int ls = starts[li];
     int len = (s & ES_MULTILINE) ? LineLength(shown, (int)li) : (int)shown.size();
     std::string line = shown.substr((size_t)ls, (size_t)len);
-    SetTextColor(dc, GetSysColor(IsWindowEnabled(h) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    SetTextColor(dc, ink);
+    SetBkMode(dc, mode);
     TextOutA(dc, 2, y, line.c_str(), (int)line.size());
     int sa = std::max(a, ls), sb = std::min(b, ls + len);
     if (e->focus && sa < sb) {
@@ -141,6 +145,7 @@ void Paint(HWND h, CEdit* e) {
       RECT hr{2 + pre.cx, y, 2 + pre.cx + sel.cx, y + lh};
       CtlFill(dc, hr, COLOR_HIGHLIGHT);
       SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+      SetBkMode(dc, TRANSPARENT);
       TextOutA(dc, hr.left, y, line.c_str() + (sa - ls), sb - sa);
     }
     if (e->focus && a == b && e->selEnd >= ls && e->selEnd <= ls + len) {

@@ -82,7 +82,11 @@ void PaintList(HWND h, CListBox* l) {
   HDC dc = p.dc();
   // A combo's list asks its combo for colours, as Windows' list does (its owner is the
   // combo's top-level window, which knows nothing of it).
-  HBRUSH brush = l->combo ? (HBRUSH)SendMessageA(l->combo, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)h) : nullptr;
+  HBRUSH brush = nullptr;
+  if (l->combo) {
+    CtlColorDefaults(dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW);
+    brush = (HBRUSH)SendMessageA(l->combo, WM_CTLCOLORLISTBOX, (WPARAM)dc, (LPARAM)h);
+  }
   FillRect(dc, &p.client, brush ? brush : CtlColorBrush(h, dc, WM_CTLCOLORLISTBOX, COLOR_WINDOW));
   int ih = ItemHeight(h, l);
   for (int i = l->top; i < (int)l->items.size(); ++i) {
@@ -92,8 +96,12 @@ void PaintList(HWND h, CListBox* l) {
     if (sel) CtlFill(dc, r, COLOR_HIGHLIGHT);
     RECT tr = r;
     tr.left += 2;
-    CtlText(dc, l->items[(size_t)i].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-            sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    if (sel)
+      CtlText(dc, l->items[(size_t)i].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+              COLOR_HIGHLIGHTTEXT);
+    else
+      CtlTextAsAsked(dc, l->items[(size_t)i].text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                     IsWindowEnabled(h) != FALSE);
   }
 }
 
@@ -168,6 +176,15 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!l->combo) SetFocus(h);
+      if (l->combo) {
+        // A dropped list holds the mouse: a press outside it closes it unchosen.
+        RECT r;
+        GetClientRect(h, &r);
+        if (!PtInRect(&r, CtlPoint(lp))) {
+          SendMessageA(l->combo, CB_SHOWDROPDOWN, FALSE, 0);
+          return 0;
+        }
+      }
       int i = l->top + CtlPoint(lp).y / ItemHeight(h, l);
       if (Has(l, (WPARAM)i)) Select(h, l, i, true);
       if (msg == WM_LBUTTONDBLCLK && !l->combo && (GetWindowLongA(h, GWL_STYLE) & LBS_NOTIFY))
@@ -175,7 +192,13 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_LBUTTONUP:
-      if (l->combo) SendMessageA(l->combo, CB_SHOWDROPDOWN, FALSE, 1);
+      if (l->combo) {
+        // Released over an item: that item is chosen. Released elsewhere (the click that
+        // dropped the list ends over the combo) the list stays open, as on Windows.
+        RECT r;
+        GetClientRect(h, &r);
+        if (PtInRect(&r, CtlPoint(lp))) SendMessageA(l->combo, CB_SHOWDROPDOWN, FALSE, 1);
+      }
       return 0;
     case WM_KEYDOWN: {
       int n = (int)l->items.size();
@@ -199,10 +222,25 @@ struct CCombo {
   HFONT font = nullptr;
   int limit = 0;
   bool quiet = false;  // our own edit updates raise no CBN_EDIT* notifications
+  // A drop-down combo's height as created or moved is its height while dropped; the
+  // window itself is one edit line high (ClosedHeight) and the list drops below it.
+  int dropHeight = 0;
 };
 CCtlStates<CCombo> g_combos;
 
 DWORD Kind(HWND h) { return (DWORD)GetWindowLongA(h, GWL_STYLE) & 3; }
+
+// One line of the font with the sunken edge and the text's margin around it.
+int ClosedHeight(HWND h, CCombo* c) { return CtlLineHeight(h, c->font) + 8; }
+
+// Makes a drop-down combo one line high again (after creation or a font change).
+void FitClosed(HWND h, CCombo* c) {
+  if (Kind(h) == CBS_SIMPLE) return;
+  RECT r;
+  GetWindowRect(h, &r);
+  if (r.bottom - r.top == ClosedHeight(h, c)) return;
+  SetWindowPos(h, nullptr, 0, 0, r.right - r.left, ClosedHeight(h, c), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 RECT ButtonRect(HWND h) {
   RECT r;
@@ -239,8 +277,9 @@ void Drop(HWND h, CCombo* c, bool down, bool accepted) {
     CtlCommand(h, CBN_DROPDOWN);
     RECT wr;
     GetWindowRect(h, &wr);
-    int n = std::max(1, std::min(8, (int)SendMessageA(c->list, LB_GETCOUNT, 0, 0)));
-    int ih = (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0);
+    int ih = std::max(1, (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0));
+    int fit = std::max(1, (c->dropHeight - (wr.bottom - wr.top) - 2) / ih);
+    int n = std::max(1, std::min(fit, (int)SendMessageA(c->list, LB_GETCOUNT, 0, 0)));
     SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, n * ih + 2, SWP_NOACTIVATE);
     ShowWindow(c->list, SW_SHOWNA);
     // Windows paints the dropped list at once, before CB_SHOWDROPDOWN returns.
@@ -276,9 +315,13 @@ void PaintCombo(HWND h, CCombo* c) {
   SelectObject(dc, op);
   if (!c->edit) {
     RECT tr{r.left + 3, r.top + 3, b.left - 1, r.bottom - 3};
-    if (c->focus && !c->dropped) CtlFill(dc, tr, COLOR_HIGHLIGHT);
-    CtlText(dc, ComboText(h, c), tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-            c->focus && !c->dropped ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+    UINT fmt = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    if (c->focus && !c->dropped) {
+      CtlFill(dc, tr, COLOR_HIGHLIGHT);
+      CtlText(dc, ComboText(h, c), tr, fmt, COLOR_HIGHLIGHTTEXT);
+    } else {
+      CtlTextAsAsked(dc, ComboText(h, c), tr, fmt, IsWindowEnabled(h) != FALSE);
+    }
   }
 }
 
@@ -303,8 +346,13 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (f.cb == msg) return SendMessageA(c->list, f.lb, wp, lp);
   }
   switch (msg) {
-    case WM_NCCREATE: g_combos.Create(h); break;
+    case WM_NCCREATE:
+      g_combos.Create(h)->dropHeight = ((CREATESTRUCTA*)lp)->cy;
+      // A combo's scroll-bar styles are its list's: the closed box has no scroll bar.
+      SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) & ~(LONG)(WS_VSCROLL | WS_HSCROLL));
+      break;
     case WM_CREATE: {
+      FitClosed(h, c);
       RECT r;
       GetClientRect(h, &r);
       if (Kind(h) == CBS_DROPDOWN || Kind(h) == CBS_SIMPLE) {
@@ -323,11 +371,30 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       c->list = nullptr;
       break;
     case WM_NCDESTROY: g_combos.Drop(h); break;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE:
+      // While dropped, Enter and Escape close the list instead of pressing the dialog's buttons.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_SETFONT:
       c->font = (HFONT)wp;
       if (c->edit) SendMessageA(c->edit, WM_SETFONT, wp, lp);
       if (c->list) SendMessageA(c->list, WM_SETFONT, wp, lp);
+      FitClosed(h, c);
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      auto* pos = (WINDOWPOS*)lp;
+      if (Kind(h) != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE)) {
+        int closed = ClosedHeight(h, c);
+        if (pos->cy != closed) c->dropHeight = pos->cy;
+        pos->cy = closed;
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (c->edit) {
+        RECT r, b = ButtonRect(h);
+        GetClientRect(h, &r);
+        MoveWindow(c->edit, 3, 3, b.left - 4, r.bottom - 6, TRUE);
+      }
       return 0;
     case WM_GETFONT: return (LRESULT)c->font;
     case WM_SETTEXT:
@@ -364,7 +431,7 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_GETDROPPEDCONTROLRECT:
       if (lp) {
         GetWindowRect(h, (RECT*)lp);
-        ((RECT*)lp)->bottom += 8 * (int)SendMessageA(c->list, LB_GETITEMHEIGHT, 0, 0);
+        ((RECT*)lp)->bottom = std::max(((RECT*)lp)->bottom, ((RECT*)lp)->top + c->dropHeight);
       }
       return TRUE;
     case CB_SETITEMHEIGHT: SendMessageA(c->list, LB_SETITEMHEIGHT, 0, lp); return 0;

@@ -260,7 +260,7 @@ TEST_F(ControlsTest, ComboSearchesItemDataAndInfo) {
 }
 
 TEST_F(ControlsTest, DropDownComboEditsAndDropsItsList) {
-  HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWN, 11, RECT{10, 10, 210, 34});
+  HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWN, 11, RECT{10, 10, 210, 150});  // the height dropped
   SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"net-one");
   SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"net-two");
   COMBOBOXINFO info{};
