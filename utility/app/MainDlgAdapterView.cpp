@@ -166,7 +166,7 @@ void CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
   }
   DWORD size = 0;
   if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return;
-  if (g_pSetupWizard) g_pSetupWizard->EndDialog(0);
+  EndSetupWizard(g_pSetupWizard);  // one still open ends first
   if (RunSetupWizard(0) != IDOK) {
     ExitUtility();
     return;

@@ -108,12 +108,25 @@ void CMainDlg::PagesLoadHelp(const CString& folder) {
 #ifdef WD_HAVE_SETTINGS_PAGE
   if (m_pSettingsPage) m_pSettingsPage->LoadHelpFile(folder + HelpFileName(PAGE_SETTINGS));
 #endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+  if (m_pNetworksPage) m_pNetworksPage->LoadHelpFile(folder + HelpFileName(PAGE_NETWORKS));
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+  if (m_pStatisticsPage) m_pStatisticsPage->LoadHelpFile(folder + HelpFileName(PAGE_STATISTICS));
+#endif
+#ifdef WD_HAVE_ABOUT_PAGE
+  if (m_pAboutPage) m_pAboutPage->LoadHelpFile(folder + HelpFileName(PAGE_ABOUT));
+#endif
   (void)folder;
 }
 void CMainDlg::PagesSetBandType(int bandType) {
 #ifdef WD_HAVE_SETTINGS_PAGE
   if (m_pSettingsPage) m_pSettingsPage->SetBandType(bandType);
 #endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+  if (m_pNetworksPage) m_pNetworksPage->SetBandType(bandType);
+#endif
+  (void)bandType;
 }
 void CMainDlg::PagesRefreshData() {}
 #ifdef WD_HAVE_SETTINGS_PAGE
@@ -183,12 +196,43 @@ void CMainDlg::SettingsAccelerator(UINT command) {
 #else
 void CMainDlg::SettingsAccelerator(UINT) {}
 #endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+void CMainDlg::NetworksStartScan() {
+  if (m_pNetworksPage) m_pNetworksPage->StartScan();
+}
+void CMainDlg::NetworksConnect() {
+  if (m_pNetworksPage) m_pNetworksPage->ClickConnect();
+}
+void CMainDlg::NetworksStopScanTimer() {
+  if (m_pNetworksPage) m_pNetworksPage->StopScanTimer();
+}
+#else
 void CMainDlg::NetworksStartScan() {}
 void CMainDlg::NetworksConnect() {}
 void CMainDlg::NetworksStopScanTimer() {}
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+// Alt+O total, Alt+R receive, Alt+T transmit.
+void CMainDlg::StatisticsAccelerator(UINT command) {
+  if (!m_pStatisticsPage) return;
+  if (command == 32781) m_pStatisticsPage->SelectTotalGraph();
+  if (command == 32789) m_pStatisticsPage->SelectReceiveGraph();
+  if (command == 32790) m_pStatisticsPage->SelectTransmitGraph();
+}
+#else
 void CMainDlg::StatisticsAccelerator(UINT) {}
+#endif
+#ifdef WD_HAVE_ABOUT_PAGE
+void CMainDlg::AboutShowAdapterInfo() {
+  if (m_pAboutPage) m_pAboutPage->ShowAdapterInfo();
+}
+void CMainDlg::AboutSetIpText(const CString& text) {
+  if (m_pAboutPage) m_pAboutPage->SetDlgItemText(IDC_ABOUT_IP, text);
+}
+#else
 void CMainDlg::AboutShowAdapterInfo() {}
 void CMainDlg::AboutSetIpText(const CString&) {}
+#endif
 #ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::AdvancedAccelerator(UINT command) {
   CAdvancedSettingsDlg* dlg = g_pAdvancedDlg;
