@@ -82,13 +82,14 @@ class Beeps : public CMainDlgFixture {
   }
 };
 
-// Without a language the windows beep as they start (the main dialog, the strip and those of
-// the pages that do); the installed English bundle gives a language, the texts, and silence.
+// Without a language the main dialog, the strip and the Settings, Networks and About pages
+// beep as they start; the installed English bundle gives a language, the program's texts,
+// and silence.
 TEST_F(Beeps, TheEnglishBundleEndsTheStartBeeps) {
   Start();
   ui.Advance(20);
   EXPECT_EQ(app->GetUiLanguage(), 0u);
-  EXPECT_GE(DefaultBeeps(), 2u);
+  EXPECT_EQ(DefaultBeeps(), 5u);
   Stop();
   sim::UiClearBeeps();
   InstallBundle();
