@@ -146,9 +146,10 @@ void CMainDlg::InitAdapterView(const char* listText) {
   }
   // 7.
   if (m_bCheckAvailable) {
-    m_bCheckEnabled = m_manager.IsInternetNotificationOn() ? 1 : 0;
-    if (m_trayMenu.GetSafeHmenu()) m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_bCheckEnabled ? MF_CHECKED : MF_UNCHECKED));
-    if (m_bCheckEnabled && m_strIp != m_strPrevIp && m_hCheckNow) SetEvent(m_hCheckNow);
+    m_reach.SetCheckEnabled(m_manager.IsInternetNotificationOn() ? 1 : 0);
+    if (m_trayMenu.GetSafeHmenu())
+      m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_reach.IsCheckEnabled() ? MF_CHECKED : MF_UNCHECKED));
+    if (m_reach.IsCheckEnabled() && m_strIp != m_strPrevIp) m_reach.RequestCheck();
   }
   DeleteSetupWizard();
   // 8-9.
@@ -167,7 +168,7 @@ void CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
   DWORD size = 0;
   if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return;
   EndSetupWizard(g_pSetupWizard);  // one still open ends first
-  if (RunSetupWizard(0) != IDOK) {
+  if (RunViewSetupWizard(0) != IDOK) {
     ExitUtility();
     return;
   }
@@ -204,7 +205,7 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
     SetTwoTabs();
     if (g_bIsAdmin) {
       if (!firstRun) {
-        RunSetupWizard(1);
+        RunViewSetupWizard(1);
         // The choice page alone does not show the help-connect page: its default Yes stands.
         m_bRunWizardAfterSetup = 1;
       }
