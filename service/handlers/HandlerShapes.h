@@ -125,7 +125,9 @@ DWORD HandleSizedBuffer(CRequestCall& c) {
   return result;
 }
 
-// H -> block 1: N label entries copied from the adapter's list up to its end entry.
+// H -> block 1: N label entries, the adapter's list up to and with its end entry, then zeros.
+// The end entry is the one with an empty text, whatever its value (the 802.11g rates end
+// with 255): reading on would copy whatever lies behind the list.
 template <size_t N, DWORD (*F)(HADAPTER, _LABEL_ENTRY**)>
 DWORD HandleLabels(CRequestCall& c) {
   _LABEL_ENTRY* list = nullptr;
@@ -134,7 +136,7 @@ DWORD HandleLabels(CRequestCall& c) {
   memset(out, 0, N * sizeof(_LABEL_ENTRY));
   for (size_t i = 0; list && i < N; ++i) {
     memcpy(out + i * sizeof(_LABEL_ENTRY), &list[i], sizeof(_LABEL_ENTRY));
-    if (list[i].szLabel[0] == 0 && list[i].nValue == -1) break;  // the list's end entry
+    if (list[i].szLabel[0] == 0) break;
   }
   return result;
 }
