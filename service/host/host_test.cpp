@@ -64,6 +64,21 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
   }
   std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
 
+  // While connected, code 45 answers through the WLAN API: block 1 the unknown strength
+  // 0xFFFF, block 2 the link quality in percent.
+  static void ExpectSignalQuality(CCommandClient& client, const std::string& handle) {
+    CReceivedFrame reply;
+    ASSERT_TRUE(client.Call(20, {handle}, &reply));  // re-reads the interface's state
+    ASSERT_TRUE(client.Call(45, {handle}, &reply));
+    ASSERT_EQ(reply.Result(), 0u);
+    ASSERT_EQ(reply.blocks.size(), 3u);
+    EXPECT_EQ(reply.blocks[1], std::string("\xFF\xFF", 2));
+    ASSERT_EQ(reply.blocks[2].size(), 2u);
+    WORD quality = (WORD)((BYTE)reply.blocks[2][0] | ((BYTE)reply.blocks[2][1] << 8));
+    EXPECT_GT(quality, 0u);
+    EXPECT_LE(quality, 100u);
+  }
+
   servicetest::CSeededMachine machine;
   std::string root = machine.Root();
 };
@@ -166,6 +181,7 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   ASSERT_TRUE(client.Call(23, {handle}, &reply));
   ASSERT_EQ(reply.Result(), 0u);
   EXPECT_EQ(reply.blocks.at(1), std::string("\x02\x4B\x1C\x60\x0A\x44", 6));
+  ExpectSignalQuality(client, handle);
 }
 
 // The older build: its scan walk and its supplicant's WPA2-PSK start.
@@ -201,6 +217,7 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   }
   EXPECT_NE(state.find("ssid: Orchard Home"), std::string::npos) << state;
   EXPECT_NE(state.find("state: connected"), std::string::npos) << state;
+  ExpectSignalQuality(client, handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ServiceProgram, ::testing::Values("zmt", "kr740dzmt"));
