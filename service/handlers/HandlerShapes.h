@@ -113,16 +113,25 @@ DWORD HandleCountedText(CRequestCall& c) {
   return result;
 }
 
-// H, Size (block 1 also carries the request) -> block 1: Size bytes. With BlockLength the
-// size is block 1's own length (packet records).
-template <DWORD (*F)(HADAPTER, void*, DWORD), bool BlockLength = false>
+// H, Size (block 1 also carries the request) -> block 1: Size bytes.
+template <DWORD (*F)(HADAPTER, void*, DWORD)>
 DWORD HandleSizedBuffer(CRequestCall& c) {
   CScratch buffer;
-  DWORD size = BlockLength ? c.InLength(1) : c.Size(1);
+  DWORD size = c.Size(1);
   memcpy(buffer.bytes.data(), c.In(1), size);
   DWORD result = F(c.Handle(), buffer.bytes.data(), size);
   memcpy(c.Out(1, size), buffer.bytes.data(), size);
   return result;
+}
+
+// H, a record in block 1 of the block's own length that the call uses in place (packet
+// records) -> the result alone: a frame read stays in the service.
+template <DWORD (*F)(HADAPTER, void*, DWORD)>
+DWORD HandleRecordInPlace(CRequestCall& c) {
+  CScratch buffer;
+  DWORD size = c.InLength(1);
+  memcpy(buffer.bytes.data(), c.In(1), size);
+  return F(c.Handle(), buffer.bytes.data(), size);
 }
 
 // H -> block 1: N label entries, the adapter's list up to and with its end entry, then zeros.

@@ -205,6 +205,16 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ASSERT_TRUE(client.Call(157, {WordBlock(0x4242)}, &reply));
   EXPECT_EQ(reply.Result(), 5u);
 
+  // Raw frames: a send and a read answer their result alone, never the packet record.
+  std::string packet(28 + 60, '\0');
+  packet[4] = 60;  // frame length
+  for (size_t i = 28; i < packet.size(); ++i) packet[i] = (char)i;
+  for (DWORD code : {144u, 145u}) {
+    ASSERT_TRUE(client.Call(code, {handle, packet}, &reply));
+    EXPECT_EQ(reply.Result(), 0u) << code;
+    EXPECT_EQ(reply.blocks.size(), 1u) << code;
+  }
+
   const _TAG_PROPERTY profile = OrchardProfile();
   ASSERT_TRUE(client.Call(127, {handle}, &reply));
   ASSERT_TRUE(client.Call(131, {handle}, &reply));
