@@ -214,6 +214,21 @@ TEST_F(RequestHandlers, RegistryRequestsOnlyUnderTheSystemsOwnKeys) {
   }
   EXPECT_EQ(Call(155, {RegistryRequest(driverKey + "\\Sub", "", "", 2)}).Result(), 0u);
   EXPECT_EQ(ReadValue(driverKey + "\\Sub", "TestValue"), "<no key>");
+
+  // The product key holds the port file's folder: it is never deleted, in any spelling,
+  // while a key under it may be.
+  const std::string folder = ReadValue(product, "UtilityPath");
+  ASSERT_NE(folder, "<no key>");
+  ASSERT_NE(folder, "<no value>");
+  std::string lower = product;
+  for (char& ch : lower) ch = (char)tolower((unsigned char)ch);
+  for (const std::string& key : {product, lower}) {
+    EXPECT_EQ(Call(155, {RegistryRequest(key, "", "", 2)}).Result(), 1u) << key;
+    EXPECT_EQ(ReadValue(product, "UtilityPath"), folder) << key;
+  }
+  EXPECT_EQ(Call(155, {RegistryRequest(product + "\\Cache", "Note", "written", 1)}).Result(), 0u);
+  EXPECT_EQ(Call(155, {RegistryRequest(product + "\\Cache", "", "", 2)}).Result(), 0u);
+  EXPECT_EQ(ReadValue(product + "\\Cache", "Note"), "<no key>");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/registry/registry.h"
 #include "service/handlers/SeededMachine.h"
 #include "service/tests/CommandClient.h"
 #include "wlanlib/adapter/AdapterRecords.h"
@@ -138,6 +139,49 @@ TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
   EXPECT_EQ(WEXITSTATUS(rc), 0);
   std::ifstream in(PortFile(), std::ios::binary);
   EXPECT_FALSE(in.good());  // no server was started
+}
+
+// A registry request: key path, value name, data text, operation (1 set, 2 delete the key).
+std::string RegistryRequest(const std::string& key, const char* value, const char* text, DWORD operation) {
+  std::string r(792, '\0');
+  memcpy(&r[0], key.data(), key.size());
+  memcpy(&r[260], value, strlen(value));
+  memcpy(&r[520], text, strlen(text) + 1);
+  const DWORD words[3] = {REG_SZ, (DWORD)strlen(text) + 1, operation};
+  memcpy(&r[780], words, sizeof(words));
+  return r;
+}
+
+// No client moves the port file's folder: the product key that names it is not deleted,
+// so the server announces its port again when it listens again after a client leaves.
+TEST_P(ServiceProgram, TheProductKeyOutlivesItsClients) {
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  const DWORD port = WaitForPort();
+  ASSERT_GE(port, 26100u);
+  const std::string product = "SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  {
+    CCommandClient client;
+    ASSERT_TRUE(client.Connect(port));
+    CReceivedFrame reply;
+    ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "", "", 2)}, &reply));
+    EXPECT_EQ(reply.Result(), 1u) << "the product key is not deleted";
+    ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "UtilityPath", "/elsewhere", 1)}, &reply));
+    EXPECT_EQ(reply.Result(), 1u) << "nor its folder moved";
+    ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "Note", "kept", 1)}, &reply));
+    EXPECT_EQ(reply.Result(), 0u) << "other values there may still be written";
+  }
+  // The server listens again once the client has gone: a second client is served.
+  CCommandClient again;
+  bool connected = false;
+  for (int i = 0; i < 100 && !connected; ++i) {
+    connected = again.Connect(port);
+    if (!connected) Sleep(50);
+  }
+  ASSERT_TRUE(connected);
+  CReceivedFrame reply;
+  ASSERT_TRUE(again.Call(3, {}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  EXPECT_EQ(CCommandClient::ReadPortFile(PortFile()), port);
 }
 
 // The current build: open the adapter, apply a WPA2-PSK profile, read the link back
