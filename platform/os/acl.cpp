@@ -71,6 +71,31 @@ bool Load(const void* descriptor, SECURITY_DESCRIPTOR* sd) {
 
 std::string Serialize(const void* descriptor) { return sim::SecurityToText(descriptor); }
 
+// The rights the token holds under a recorded descriptor (our text form), depth levels
+// above the key. Administrators keep full control, as the default DACL of HKLM keys that
+// every key inherits gives them; other tokens get what the entries naming their groups grant.
+REGSAM RegistryAccess(const std::string& sd, DWORD depth, REGSAM wanted) {
+  if (sd.empty() || sd == "D:NULL") return wanted;
+  if (sim::OsTokenHasGroup("S-1-5-32-544")) return wanted;
+  if (sd.compare(0, 2, "D:") != 0) return 0;
+  ACCESS_MASK allowed = 0, denied = 0;
+  size_t at = 2;
+  while (at < sd.size()) {
+    size_t end = sd.find(')', at);
+    if (sd[at] != '(' || end == std::string::npos) return 0;
+    char kind = 0, sid[96] = "";
+    unsigned flags = 0, mask = 0;
+    std::string ace = sd.substr(at + 1, end - at - 1);
+    if (sscanf(ace.c_str(), "%c;0x%x;0x%x;%95s", &kind, &flags, &mask, sid) != 4) return 0;
+    at = end + 1;
+    bool applies = depth == 0 ? !(flags & INHERIT_ONLY_ACE)
+                              : (flags & CONTAINER_INHERIT_ACE) && !(depth > 1 && (flags & NO_PROPAGATE_INHERIT_ACE));
+    if (!applies || !sim::OsTokenHasGroup(sid)) continue;
+    (kind == 'D' ? denied : allowed) |= mask;
+  }
+  return wanted & allowed & ~denied;
+}
+
 }  // namespace
 
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
@@ -199,4 +224,9 @@ std::string sim::SecurityToText(const void* descriptor) {
     out += head + SidToText(a.sid.data()) + ")";
   }
   return out;
+}
+
+void sim::OsInstallRegistrySecurity() {
+  sim::RegSetSecuritySerializer(Serialize);
+  sim::RegSetAccessCheck(RegistryAccess);
 }

@@ -109,4 +109,7 @@ namespace sim {
 std::string SecurityToText(const void* descriptor);
 // "S-1-5-32-544"
 std::string SidToText(PSID sid);
+// Installs the registry's descriptor recording and access check (every program that reads
+// the machine's facts has them installed from the start).
+void OsInstallRegistrySecurity();
 }  // namespace sim

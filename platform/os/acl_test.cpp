@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine/machine.h"
+#include "platform/os/os_facts.h"
+#include "platform/os/security.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -82,6 +84,92 @@ TEST(Acl, RefusesWhatItCannotMap) {
   none.Trustee.TrusteeForm = TRUSTEE_IS_SID;
   EXPECT_EQ(SetEntriesInAclA(0, &none, reinterpret_cast<PACL>(broken), &acl), static_cast<DWORD>(ERROR_INVALID_ACL));
   EXPECT_FALSE(IsValidAcl(reinterpret_cast<PACL>(broken)));
+}
+
+// The registry honours a recorded list for a caller without administrator rights: the
+// entries' inheritance reaches (or not) the keys below, a deny entry wins, and only a handle
+// with WRITE_DAC may replace the list.
+TEST(Acl, TheRegistryHonoursRecordedListsDownTheTree) {
+  sim::CScopedTestMachine machine;
+  sim::OsInstallRegistrySecurity();
+  sim::OsFacts f = sim::OsGetFacts();
+  f.admin = false;
+  ASSERT_TRUE(sim::OsSetFacts(f));
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY, world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID users = nullptr, everyone = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0,
+                                       &users));
+  ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+  const struct {
+    const char* name;
+    ACCESS_MODE mode;
+    DWORD inherit;
+    bool deniedEveryoneGrant;  // an extra grant to Everyone besides the entry
+    LSTATUS key, child, grandchild;
+  } cases[] = {
+      {"Own", SET_ACCESS, 0, false, ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+      {"Inherited", SET_ACCESS, SUB_CONTAINERS_AND_OBJECTS_INHERIT, false, ERROR_SUCCESS, ERROR_SUCCESS, ERROR_SUCCESS},
+      {"InheritOnly", SET_ACCESS, CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE, false, ERROR_ACCESS_DENIED, ERROR_SUCCESS,
+       ERROR_SUCCESS},
+      {"OneLevel", SET_ACCESS, CONTAINER_INHERIT_ACE | NO_PROPAGATE_INHERIT_ACE, false, ERROR_SUCCESS, ERROR_SUCCESS,
+       ERROR_ACCESS_DENIED},
+      {"Denied", DENY_ACCESS, SUB_CONTAINERS_AND_OBJECTS_INHERIT, true, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED,
+       ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    EXPLICIT_ACCESS_A e[2] = {};
+    e[0].grfAccessPermissions = KEY_READ | KEY_WRITE;
+    e[0].grfAccessMode = c.mode;
+    e[0].grfInheritance = c.inherit;
+    e[0].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    e[0].Trustee.ptstrName = static_cast<LPSTR>(users);
+    e[1] = e[0];
+    e[1].grfAccessMode = GRANT_ACCESS;
+    e[1].Trustee.ptstrName = static_cast<LPSTR>(everyone);
+    PACL acl = nullptr;
+    ASSERT_EQ(SetEntriesInAclA(c.deniedEveryoneGrant ? 2 : 1, e, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
+    BYTE sd[SECURITY_DESCRIPTOR_MIN_LENGTH];
+    InitializeSecurityDescriptor(sd, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(sd, TRUE, acl, FALSE);
+    std::string key = std::string("Software\\Test\\") + c.name, child = key + "\\A", grandchild = child + "\\B";
+    HKEY h;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, grandchild.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+    // The named key gets the list when it is made; make it fresh so it records one.
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, grandchild.c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, child.c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str()), ERROR_SUCCESS);
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), sd, FALSE};
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, &sa, &h, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+    sim::OsFacts admin = sim::OsGetFacts();
+    admin.admin = true;  // administrators make the subkeys whatever the list says
+    ASSERT_TRUE(sim::OsSetFacts(admin));
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, grandchild.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(h);
+    admin.admin = false;
+    ASSERT_TRUE(sim::OsSetFacts(admin));
+    const std::pair<const std::string*, LSTATUS> expect[] = {{&key, c.key}, {&child, c.child}, {&grandchild, c.grandchild}};
+    for (const auto& x : expect) {
+      HKEY opened = nullptr;
+      EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, x.first->c_str(), 0, KEY_READ, &opened), x.second) << *x.first;
+      if (opened) RegCloseKey(opened);
+    }
+    LocalFree(acl);
+  }
+  // The list grants no WRITE_DAC: a handle of an ordinary user cannot replace it.
+  HKEY h = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Test\\Inherited", 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+  BYTE sd[SECURITY_DESCRIPTOR_MIN_LENGTH];
+  InitializeSecurityDescriptor(sd, SECURITY_DESCRIPTOR_REVISION);
+  SetSecurityDescriptorDacl(sd, TRUE, nullptr, FALSE);
+  EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_ACCESS_DENIED);
+  RegCloseKey(h);
+  FreeSid(users);
+  FreeSid(everyone);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "platform/machine/machine.h"
+#include "platform/os/acl.h"
 
 namespace sim {
 namespace {
+// Every program that asks the machine about itself also honours the registry's descriptors.
+const bool g_registrySecurity = (OsInstallRegistrySecurity(), true);
 
 const bool kSchema =
     MachineRegisterSchema("CREATE TABLE IF NOT EXISTS os_facts(name TEXT PRIMARY KEY, value TEXT NOT NULL);");

@@ -41,11 +41,19 @@ void WriteSid(BYTE* out, const GroupSpec& g) {
   memcpy(out + 8, g.sub, 4u * g.count);
 }
 
+std::string g_dropped;  // a group tests take out of the token
+
+std::string GroupText(const GroupSpec& g) {
+  std::string t = "S-1-" + std::to_string(g.authority);
+  for (BYTE i = 0; i < g.count; ++i) t += "-" + std::to_string(g.sub[i]);
+  return t;
+}
+
 std::vector<const GroupSpec*> CurrentGroups() {
   bool admin = sim::OsIsAdmin();
   std::vector<const GroupSpec*> out;
   for (const GroupSpec& g : kGroups)
-    if (!g.adminOnly || admin) out.push_back(&g);
+    if ((!g.adminOnly || admin) && GroupText(g) != g_dropped) out.push_back(&g);
   return out;
 }
 
@@ -141,3 +149,11 @@ BOOL CheckTokenMembership(HANDLE token, PSID sid, PBOOL isMember) {
   }
   return TRUE;
 }
+
+bool sim::OsTokenHasGroup(const std::string& sidText) {
+  for (const GroupSpec* g : CurrentGroups())
+    if (GroupText(*g) == sidText) return true;
+  return false;
+}
+
+void sim::OsDropTokenGroup(const std::string& sidText) { g_dropped = sidText; }

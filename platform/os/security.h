@@ -4,6 +4,8 @@
 // The token's groups are Everyone, Interactive, Authenticated Users and BUILTIN\Users,
 // plus BUILTIN\Administrators while the machine counts the user as an administrator.
 #pragma once
+#include <string>
+
 #include "platform/base/wintypes.h"
 
 typedef PVOID PSID;
@@ -89,3 +91,10 @@ BOOL OpenProcessToken(HANDLE process, DWORD access, PHANDLE token);
 BOOL GetTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, LPVOID buffer, DWORD size, PDWORD needed);
 // token null: the process's own.
 BOOL CheckTokenMembership(HANDLE token, PSID sid, PBOOL isMember);
+
+namespace sim {
+// Whether the process token holds the group ("S-1-5-32-545").
+bool OsTokenHasGroup(const std::string& sidText);
+// Tests: a token without that group (a guest or network logon); "" gives it back.
+void OsDropTokenGroup(const std::string& sidText);
+}  // namespace sim

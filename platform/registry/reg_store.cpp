@@ -345,6 +345,33 @@ LONG Security(KeyId key, bool* recorded, std::string* bytes) {
   return ERROR_SUCCESS;
 }
 
+LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
+  CMachineStmt s(
+      "WITH RECURSIVE up(id, d) AS (SELECT ?1, 0"
+      " UNION ALL SELECT k.parent, up.d + 1 FROM reg_key k JOIN up ON k.id = up.id"
+      " WHERE k.parent IS NOT NULL AND k.sd IS NULL)"
+      " SELECT k.sd, up.d FROM up JOIN reg_key k ON k.id = up.id WHERE k.sd IS NOT NULL ORDER BY up.d LIMIT 1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  int rc = sqlite3_step(*s);
+  *found = rc == SQLITE_ROW;
+  if (rc == SQLITE_ROW) {
+    *bytes = ColumnBytes(*s, 0);
+    *depth = (DWORD)sqlite3_column_int64(*s, 1);
+    return ERROR_SUCCESS;
+  }
+  return rc == SQLITE_DONE ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG SetSecurity(KeyId key, const std::string& bytes) {
+  CMachineStmt s("UPDATE reg_key SET sd=?2 WHERE id=?1");
+  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+  sqlite3_bind_int64(*s, 1, key);
+  sqlite3_bind_blob(*s, 2, bytes.data(), (int)bytes.size(), SQLITE_TRANSIENT);
+  if (sqlite3_step(*s) != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  return sqlite3_changes(MachineDb()) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 namespace {
 bool Step(const char* sql) {
   CMachineStmt s(sql);

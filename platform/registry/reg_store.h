@@ -84,6 +84,10 @@ struct KeyInfo {
 LONG Info(KeyId key, KeyInfo* info);
 // The recorded descriptor: *recorded false when none was given on creation.
 LONG Security(KeyId key, bool* recorded, std::string* bytes);
+// The descriptor that applies to a key: its own or its nearest ancestor's (*depth levels
+// up); *found false when no key on the way to the root records one.
+LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth);
+LONG SetSecurity(KeyId key, const std::string& bytes);
 
 // Transaction plumbing for InTransaction: the machine lock is held from BeginWrite to
 // EndWrite. Inside a transaction the caller already holds on this connection (a facility's

@@ -160,6 +160,20 @@ LONG CopyData(const std::string& data, LPBYTE out, LPDWORD cb) {
 }
 
 sim::RegSecuritySerializer g_serializer = nullptr;
+sim::RegAccessCheck g_accessCheck = nullptr;
+
+// The rights of `wanted` that the descriptor applying to the key grants.
+LONG Granted(KeyId id, REGSAM wanted, REGSAM* granted) {
+  *granted = wanted;
+  if (!g_accessCheck) return ERROR_SUCCESS;
+  bool found = false;
+  std::string sd;
+  DWORD depth = 0;
+  LONG rc = sim::regdb::AppliedSecurity(id, &found, &sd, &depth);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (found) *granted = g_accessCheck(sd, depth, wanted) & wanted;
+  return ERROR_SUCCESS;
+}
 
 // Opens or creates a path below a handle, inside the caller's transaction when creating.
 LONG CreatePath(const KeyHandle& base, const std::vector<std::string>& parts, const std::string& keyClass,
@@ -177,6 +191,12 @@ LONG CreatePath(const KeyHandle& base, const std::vector<std::string>& parts, co
   }
   *disposition = i == parts.size() ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
   if (i < parts.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+  if (i < parts.size()) {
+    REGSAM create = 0;
+    rc = Granted(at, KEY_CREATE_SUB_KEY, &create);
+    if (rc != ERROR_SUCCESS) return rc;
+    if (!create) return ERROR_ACCESS_DENIED;
+  }
   for (; i < parts.size(); ++i) {
     // Intermediate keys get the same class and options; only the named key records the descriptor.
     const std::string* sd = i + 1 == parts.size() ? security : nullptr;
@@ -202,7 +222,11 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDes
   KeyId id = 0;
   rc = sim::regdb::Walk(base->id, parts, &id);
   if (rc != ERROR_SUCCESS) return rc;
-  *phkResult = AddHandle(id, MapAccess(samDesired), path);
+  REGSAM granted = 0, wanted = MapAccess(samDesired);
+  rc = Granted(id, wanted, &granted);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (wanted && !granted) return ERROR_ACCESS_DENIED;
+  *phkResult = AddHandle(id, granted, path);
   return ERROR_SUCCESS;
 }
 
@@ -233,7 +257,14 @@ LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClas
   rc = sim::regdb::InTransaction(
       [&] { return CreatePath(*base, parts, keyClass, dwOptions & REG_OPTION_VOLATILE, sd, &id, &disposition); });
   if (rc != ERROR_SUCCESS) return rc;
-  *phkResult = AddHandle(id, MapAccess(samDesired), path);
+  // A key just made is the caller's whatever its descriptor says, as on Windows.
+  REGSAM granted = MapAccess(samDesired), wanted = granted;
+  if (disposition == REG_OPENED_EXISTING_KEY) {
+    rc = Granted(id, wanted, &granted);
+    if (rc != ERROR_SUCCESS) return rc;
+    if (wanted && !granted) return ERROR_ACCESS_DENIED;
+  }
+  *phkResult = AddHandle(id, granted, path);
   if (lpdwDisposition) *lpdwDisposition = disposition;
   return ERROR_SUCCESS;
 }
@@ -248,6 +279,18 @@ LSTATUS RegCloseKey(HKEY hKey) {
   ULONG_PTR v = (ULONG_PTR)hKey;
   if (v == 0 || v > 0xFFFFFFFFu || !Handles().Remove((uint32_t)v)) return ERROR_INVALID_HANDLE;
   return ERROR_SUCCESS;
+}
+
+LSTATUS RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION info, PSECURITY_DESCRIPTOR descriptor) {
+  KeyRef k = Resolve(hKey);
+  if (!k) return ERROR_INVALID_HANDLE;
+  if (!descriptor) return ERROR_INVALID_PARAMETER;
+  LONG rc;
+  if (Faulted("RegSetKeySecurity", k->path, &rc)) return rc;
+  if (!(info & DACL_SECURITY_INFORMATION)) return ERROR_SUCCESS;  // only the DACL is recorded
+  if (!(k->access & WRITE_DAC)) return ERROR_ACCESS_DENIED;
+  std::string bytes = g_serializer ? g_serializer(descriptor) : std::string();
+  return sim::regdb::InTransaction([&] { return sim::regdb::SetSecurity(k->id, bytes); });
 }
 
 LSTATUS RegFlushKey(HKEY hKey) { return Resolve(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; }
@@ -455,6 +498,7 @@ std::string RegHandlePath(HKEY key) {
 }
 
 void RegSetSecuritySerializer(RegSecuritySerializer serializer) { g_serializer = serializer; }
+void RegSetAccessCheck(RegAccessCheck check) { g_accessCheck = check; }
 
 // The registry's own calls see the open transaction on the connection and run as savepoints
 // of it (regdb::BeginWrite).

@@ -139,6 +139,24 @@ LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueIte
 typedef std::string (*RegSecuritySerializer)(const void* descriptor);
 void RegSetSecuritySerializer(RegSecuritySerializer serializer);
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes);
+// Recorded descriptors are honoured: opening or creating a key asks the check the security
+// facility installs which of the wanted rights the caller's token holds, given the
+// descriptor that applies (the key's own, or the nearest ancestor's, whose inheritable
+// entries then count; `depth` is how many levels above the key it is, 0 for its own). A
+// handle carries only the rights granted; none granted is ERROR_ACCESS_DENIED. Keys under
+// no recorded descriptor, or with no check installed, grant everything asked.
+typedef REGSAM (*RegAccessCheck)(const std::string& descriptor, DWORD depth, REGSAM wanted);
+void RegSetAccessCheck(RegAccessCheck check);
+}  // namespace sim
+
+// Replaces the recorded descriptor of an open key (DACL_SECURITY_INFORMATION); the handle
+// needs WRITE_DAC.
+#define OWNER_SECURITY_INFORMATION 0x00000001L
+#define GROUP_SECURITY_INFORMATION 0x00000002L
+#define DACL_SECURITY_INFORMATION 0x00000004L
+typedef DWORD SECURITY_INFORMATION;
+LSTATUS RegSetKeySecurity(HKEY hKey, SECURITY_INFORMATION info, PSECURITY_DESCRIPTOR descriptor);
+namespace sim {
 
 // Several registry calls as one write: every registry call this thread makes while the
 // object lives joins one transaction of the machine (other threads of the process wait), so

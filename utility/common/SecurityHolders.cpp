@@ -63,3 +63,36 @@ CSecDescHolder::CSecDescHolder() {
 }
 
 CSecDescHolder::~CSecDescHolder() { delete[] static_cast<BYTE*>(m_pSD); }
+
+// Users rather than Everyone: ordinary users keep what they need, anonymous and network
+// logons get nothing. An existing key keeps no old list behind a reported success.
+EUsersKeyResult CreateUsersWritableKey(HKEY root, LPCSTR subKey) {
+  CSidHolder users(CSidHolder::kUsers);
+  EXPLICIT_ACCESS_A entry{};
+  entry.grfAccessPermissions = KEY_READ | KEY_WRITE | DELETE;
+  entry.grfAccessMode = SET_ACCESS;
+  entry.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
+  entry.Trustee.pMultipleTrustee = nullptr;
+  entry.Trustee.MultipleTrusteeOperation = NO_MULTIPLE_TRUSTEE;
+  entry.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  entry.Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
+  entry.Trustee.ptstrName = static_cast<LPSTR>(users.m_pSid);
+  CAclHolder acl;
+  if (!users.m_pSid || acl.SetEntries(1, &entry) != ERROR_SUCCESS) return USERS_KEY_ACL_FAILED;
+  CSecDescHolder sd;
+  if (!SetSecurityDescriptorDacl(sd.m_pSD, TRUE, acl.m_pAcl, FALSE)) return USERS_KEY_DESCRIPTOR_FAILED;
+  SECURITY_ATTRIBUTES sa{};
+  sa.nLength = sizeof(sa);
+  sa.lpSecurityDescriptor = sd.m_pSD;
+  sa.bInheritHandle = FALSE;
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExA(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE | WRITE_DAC, &sa, &key,
+                      &disposition) != ERROR_SUCCESS)
+    return USERS_KEY_CREATE_FAILED;
+  LSTATUS rc = ERROR_SUCCESS;
+  if (disposition == REG_OPENED_EXISTING_KEY) rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd.m_pSD);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS ? USERS_KEY_OK : USERS_KEY_CREATE_FAILED;
+}

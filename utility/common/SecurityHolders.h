@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/os/acl.h"
 #include "platform/os/security.h"
+#include "platform/registry/registry.h"
 
 // Well-known SIDs by index: 0 Null, 1 Everyone, 2 Creator Owner, 3 Creator Group,
 // 4 Interactive, 5 BUILTIN\Users, 6 BUILTIN\Administrators, 7 BUILTIN\Guests,
@@ -47,3 +48,16 @@ class CSecDescHolder {
 
   PSECURITY_DESCRIPTOR m_pSD = nullptr;
 };
+
+// The outcome of CreateUsersWritableKey, by the step that failed (the setup wizard words its
+// warning by it).
+enum EUsersKeyResult {
+  USERS_KEY_OK = 0,
+  USERS_KEY_ACL_FAILED = 1,         // the access list could not be built
+  USERS_KEY_DESCRIPTOR_FAILED = 2,  // the descriptor could not take it
+  USERS_KEY_CREATE_FAILED = 3,      // the key could not be created, or an existing key not re-secured
+};
+// Creates root\subKey (and what is missing above it) with one access entry: BUILTIN\Users
+// may read, write, create and delete below it (not change its permissions or owner), passed
+// on to every subkey. A key that already exists gets that list too.
+EUsersKeyResult CreateUsersWritableKey(HKEY root, LPCSTR subKey);

@@ -50,19 +50,28 @@ int CAdHocSettingDlg::SelectedBand() const {
   return -1;
 }
 
+std::vector<CString> CAdHocSettingDlg::ChannelTexts(int band, const DWORD* channels, DWORD count, DWORD region) {
+  std::vector<CString> texts{PageString(IDS_AUTOMATIC)};
+  if (!Is24GHz(band) || !channels) return texts;
+  for (DWORD i = 0; i < count && i < 20; ++i) {
+    if (region == kRegionJapan && channels[i] == 14) continue;
+    CString text;
+    text.Format("%d", (int)channels[i]);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 void CAdHocSettingDlg::FillChannels(int band) {
   m_cbChannel.ResetContent();
-  m_cbChannel.AddString(PageString(IDS_AUTOMATIC));
-  if (!Is24GHz(band) || !g_pAdapterManager) return;
-  const CHANNEL_SET_RECORD& set = g_pAdapterManager->GetChannelSet();
-  DWORD count = set.dwCount[2] > 20 ? 20 : set.dwCount[2];
-  bool japan = g_pAdapterManager->GetRegionCode() == kRegionJapan;
-  for (DWORD i = 0; i < count; ++i) {
-    if (japan && set.list3[i] == 14) continue;
-    CString text;
-    text.Format("%d", (int)set.list3[i]);
-    m_cbChannel.AddString(text);
+  std::vector<CString> texts;
+  if (g_pAdapterManager) {
+    const CHANNEL_SET_RECORD& set = g_pAdapterManager->GetChannelSet();
+    texts = ChannelTexts(band, set.list3, set.dwCount[2], g_pAdapterManager->GetRegionCode());
+  } else {
+    texts = ChannelTexts(band, nullptr, 0, 0);
   }
+  for (const CString& text : texts) m_cbChannel.AddString(text);
 }
 
 BOOL CAdHocSettingDlg::OnInitDialog() {

@@ -28,6 +28,9 @@ class CAdHocSettingDlg : public CAnimatedDialog {
   static std::vector<int> BandsForMacType(DWORD macType);
   // The band code whose text is shown for a record's AdHocBand (0, 3 and 4 share one text).
   static int ShownBandFor(DWORD adHocBand);
+  // The channel list for a band: "Automatic", then for a 2.4 GHz band the region's 2.4 GHz
+  // channels (without 14 in Japan, region 0x4A50 "JP").
+  static std::vector<CString> ChannelTexts(int band, const DWORD* channels, DWORD count, DWORD region);
 
  protected:
   BOOL OnInitDialog() override;

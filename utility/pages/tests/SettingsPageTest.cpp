@@ -260,3 +260,34 @@ TEST_F(SettingsPageTest, ApplyWithSaveOnStoresTheNullProfileAndCloseRunsTheSaveP
 }
 
 }  // namespace
+
+namespace {
+
+class SettingsPageConnectTest : public wdtest::CSettingsPageFixture {};
+
+// A new profile for the seeded WPA2-PSK network typed on the page, saved and applied: the
+// adapter connects and the store holds the passphrase encoded. As a user who is not an
+// administrator, Apply takes the OID road (no device restart).
+TEST_F(SettingsPageConnectTest, ATypedWpa2ProfileIsSavedEncodedAndConnects) {
+  ASSERT_EQ(Simhost("admin off"), 0);
+  StartOnSettings();
+  TypeInto(IDC_PROFILE_COMBO, "Orchard");
+  TypeInto(IDC_SSID_COMBO, "Orchard Home");
+  ClickItem(IDC_SECURITY_WPA);
+  ChooseText(PageWnd(), IDC_WPA_TYPE, "WPA2-PSK[AES]");
+  TypeInto(IDC_WPA_PASSPHRASE, "orchard-apple-pie");
+  ClickItem(IDC_SAVE_PROFILE);
+  for (auto& text : BoxTexts()) ADD_FAILURE() << text;
+  ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+  for (int i = 0; i < 100 && SimhostOutput("adapter show 0007").find("state: connected") == std::string::npos; ++i)
+    ui.Advance(100);
+  std::string shown = SimhostOutput("adapter show 0007");
+  EXPECT_NE(shown.find("state: connected"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("ssid: Orchard Home"), std::string::npos) << shown;
+  std::string stored = SimhostOutput("reg query " + wdtest::ShellQuote(ProfileKey("Orchard")));
+  EXPECT_NE(stored.find("WPAPassPhrase"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("orchard-apple-pie"), std::string::npos) << stored;
+  Snapshot("settings-connected");
+}
+
+}  // namespace
