@@ -182,7 +182,7 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
     GdiDrawText(t, lf, p.x, p.y, l.text.data(), (int)l.text.size(), color, l.underline);
     y += lineHeight;
   }
-  if (t.surface) t.surface->serial++;
+  if (t.surface) t.surface->Drew(t.clip);
   return (firstY - rect->top) + total;
 }
 

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <strings.h>
 #include <tuple>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/ui/gdi_internal.h"
@@ -191,11 +192,53 @@ char16_t Unicode(unsigned char c) {
 
 bool TestInk(unsigned char c) { return c > 32 && c != 127 && c != 0xA0; }
 
+// A rendered glyph: hinting and rasterising cost far more than drawing, and a dialog draws
+// the same few characters at the same sizes over and over, so each is made once.
+struct CGlyph {
+  bool ok = false;
+  int advance = 0;
+  int left = 0, top = 0, width = 0, rows = 0;
+  std::vector<uint8_t> alpha;  // width x rows coverage
+};
+struct CGlyphKey {
+  CFace* face;
+  int ppem;
+  unsigned char c;
+  bool operator<(const CGlyphKey& o) const { return std::tie(face, ppem, c) < std::tie(o.face, o.ppem, o.c); }
+};
+
+// Called with the GDI lock held.
+const CGlyph& Glyph(CFace* f, int ppem, unsigned char c) {
+  static auto* cache = new std::map<CGlyphKey, CGlyph>();
+  if (cache->size() > 20000) cache->clear();  // many sizes in a long run: start again
+  CGlyph& g = (*cache)[CGlyphKey{f, ppem, c}];
+  if (g.ok || g.advance) return g;
+  FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)ppem);
+  if (FT_Load_Char(f->face, Unicode(c), FT_LOAD_RENDER) != 0) {
+    g.advance = -1;  // remembered as missing
+    return g;
+  }
+  FT_GlyphSlot slot = f->face->glyph;
+  const FT_Bitmap& bm = slot->bitmap;
+  g.ok = true;
+  g.advance = (int)((slot->advance.x + 32) >> 6);
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.width = (int)bm.width;
+  g.rows = (int)bm.rows;
+  g.alpha.resize((size_t)g.width * (size_t)g.rows);
+  for (unsigned row = 0; row < bm.rows; ++row)
+    for (unsigned col = 0; col < bm.width; ++col)
+      g.alpha[(size_t)row * bm.width + col] = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                                   ? (((bm.buffer[row * bm.pitch + col / 8] >> (7 - col % 8)) & 1) ? 255 : 0)
+                                                   : bm.buffer[row * bm.pitch + col];
+  return g;
+}
+
 int Advance(CFace* f, const CMetrics& m, unsigned char c) {
   if (!f) return m.avg;
-  FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)m.ppem);
-  if (FT_Load_Char(f->face, Unicode(c), FT_LOAD_DEFAULT) != 0) return m.avg;
-  return (int)((f->face->glyph->advance.x + 32) >> 6);
+  const CGlyph& g = Glyph(f, m.ppem, c);
+  return g.ok ? g.advance : m.avg;
 }
 
 }  // namespace
@@ -277,23 +320,15 @@ void GdiDrawText(CTarget& t, const LOGFONTA& lf, int x, int y, const char* text,
         for (int yy = y; yy < baseline; ++yy)
           for (int xx = pen; xx < pen + adv - 1; ++xx) blend(xx, yy, 255);
     } else {
-      FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)m.ppem);
-      if (FT_Load_Char(f->face, Unicode(c), FT_LOAD_RENDER) != 0) {
+      const CGlyph& g = Glyph(f, m.ppem, c);
+      if (!g.ok) {
         pen += m.avg;
         continue;
       }
-      FT_GlyphSlot g = f->face->glyph;
-      const FT_Bitmap& bm = g->bitmap;
-      for (unsigned row = 0; row < bm.rows; ++row)
-        for (unsigned col = 0; col < bm.width; ++col) {
-          int a;
-          if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
-            a = (bm.buffer[row * bm.pitch + col / 8] >> (7 - col % 8)) & 1 ? 255 : 0;
-          else
-            a = bm.buffer[row * bm.pitch + col];
-          blend(pen + g->bitmap_left + (int)col, baseline - g->bitmap_top + (int)row, a);
-        }
-      adv = (int)((g->advance.x + 32) >> 6);
+      for (int row = 0; row < g.rows; ++row)
+        for (int col = 0; col < g.width; ++col)
+          blend(pen + g.left + col, baseline - g.top + row, g.alpha[(size_t)row * g.width + col]);
+      adv = g.advance;
     }
     if (i == underlineIndex || lf.lfUnderline)
       for (int xx = pen; xx < pen + adv; ++xx) blend(xx, baseline + 1, 255);
@@ -381,7 +416,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
   }
   POINT p = GdiToTarget(*dc, t, left, top);
   GdiDrawText(t, lf, p.x, p.y, text, (int)length, GdiStoreColor(t, dc->st.text), -1);
-  if (t.surface) t.surface->serial++;
+  if (t.surface) t.surface->Drew(t.clip);
   return TRUE;
 }
 

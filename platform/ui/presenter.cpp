@@ -1,4 +1,5 @@
 // Hands top-level surfaces to the installed presenter and to the harness.
+#include <algorithm>
 #include <atomic>
 
 #include "platform/ui/presenter.h"
@@ -46,8 +47,38 @@ void UiNotifySurface(HWND top) {
   IUiPresenter* p = g_presenter.load();
   if (!p) return;
   UiSurfaceView view;
-  if (UiSnapshot(top, &view))
-    p->SurfaceChanged(view);
+  {
+    std::lock_guard<std::recursive_mutex> lock(UiLock());
+    CWindowRec* w = UiFind(top);
+    if (!w || !w->surface) return;
+    CSurface& s = *w->surface;
+    view.hwnd = top;
+    view.x = w->rect.left;
+    view.y = w->rect.top;
+    view.width = s.width;
+    view.height = s.height;
+    view.visible = UiIsReallyVisible(top);
+    view.iconic = (w->style & WS_MINIMIZE) != 0;
+    if (s.damageAll) {
+      view.pixels = s.pixels;
+      view.damage = RECT{0, 0, s.width, s.height};
+    } else {
+      // Only the changed rectangle is copied: a status refresh touches a few controls.
+      RECT all{0, 0, s.width, s.height};
+      IntersectRect(&view.damage, &s.damage, &all);
+      view.partial = true;
+      int dw = view.damage.right - view.damage.left, dh = view.damage.bottom - view.damage.top;
+      if (dw > 0 && dh > 0) {
+        view.pixels.resize((size_t)dw * (size_t)dh);
+        for (int y = 0; y < dh; ++y)
+          std::copy_n(&s.pixels[(size_t)(view.damage.top + y) * s.width + view.damage.left], dw,
+                      &view.pixels[(size_t)y * dw]);
+      }
+    }
+    s.damageAll = false;
+    SetRectEmpty(&s.damage);
+  }
+  p->SurfaceChanged(view);
 }
 
 void UiNotifyDestroyed(HWND top) {

@@ -18,12 +18,18 @@ struct UiSurfaceView {
   bool visible = false;
   bool iconic = false;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major, a copy
+  // A presenter's update carries only what changed: with partial set, pixels hold the
+  // damage rectangle (surface coordinates, row-major, possibly empty when only the position
+  // or visibility changed); otherwise pixels hold the whole surface.
+  bool partial = false;
+  RECT damage{};
 };
 
 class IUiPresenter {
  public:
   virtual ~IUiPresenter() = default;
-  // The window's surface, position, size or visibility changed.
+  // The window's surface, position, size or visibility changed (a partial view: see
+  // UiSurfaceView; UiSnapshot gives the whole surface when a presenter needs it).
   virtual void SurfaceChanged(const UiSurfaceView& view) = 0;
   // The window is gone.
   virtual void SurfaceDestroyed(HWND hwnd) = 0;

@@ -66,7 +66,7 @@ struct CDrawing {
     ok = dc && GdiResolve(*dc, &t);
   }
   ~CDrawing() {
-    if (ok && t.surface) t.surface->serial++;
+    if (ok && t.surface) t.surface->Drew(t.clip);
   }
 };
 
@@ -135,6 +135,13 @@ bool GdiBrushAt(const CDcObj& dc, const CTarget& t, const CBrushObj& b, int x, i
 
 void GdiFillTarget(CDcObj& dc, CTarget& t, RECT r, const CBrushObj& b) {
   if (!IntersectRect(&r, &r, &t.clip)) return;
+  if (b.style != BS_NULL && b.style != BS_HATCHED && b.style != BS_PATTERN) {
+    // A solid brush is one value: fill rows directly (backgrounds are most of the pixels).
+    uint32_t v = 0;
+    GdiBrushAt(dc, t, b, r.left, r.top, &v);
+    for (int y = r.top; y < r.bottom; ++y) std::fill(&At(t, r.left, y), &At(t, r.left, y) + (r.right - r.left), v);
+    return;
+  }
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
       uint32_t v;

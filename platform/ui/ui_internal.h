@@ -40,7 +40,18 @@ struct CSurface {
   int height = 0;
   std::vector<uint32_t> pixels;
   uint64_t serial = 0;  // grows whenever something drew into it
+  // What changed since the presenter last took the pixels (bounding box; the whole surface
+  // after a resize), so only that part goes to the screen.
+  RECT damage{};
+  bool damageAll = true;
   void Resize(int w, int h);
+  // Something drew into r (surface coordinates).
+  void Drew(const RECT& r) {
+    ++serial;
+    if (IsRectEmpty(&r)) return;
+    if (IsRectEmpty(&damage)) damage = r;
+    else UnionRect(&damage, &damage, &r);
+  }
 };
 
 struct CWindowRec {

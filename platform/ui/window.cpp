@@ -106,6 +106,7 @@ void CSurface::Resize(int w, int h) {
   width = w;
   height = h;
   ++serial;
+  damageAll = true;
 }
 
 std::recursive_mutex& UiLock() {

@@ -2,7 +2,6 @@
 #include "utility/pages/ColorPopupDlg.h"
 
 BEGIN_MESSAGE_MAP(CColorPopupDlg, CDialog)
-  ON_WM_CTLCOLOR()
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -11,14 +10,14 @@ BOOL CColorPopupDlg::CreatePopup() { return Create(m_nIDTemplate, m_pParentWnd);
 BOOL CColorPopupDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (!m_brush.GetSafeHandle()) m_brush.CreateSolidBrush(kPopupBackground);
+  const int ids[2] = {1182, 1183};
+  for (int i = 0; i < 2; ++i) {
+    if (!GetDlgItem(ids[i])) continue;
+    m_labels[i].SubclassDlgItem(ids[i], this);
+    m_labels[i].SetBkColor(kPopupBackground);
+    m_labels[i].SetTextColor(kPopupText);
+  }
   return TRUE;
-}
-
-HBRUSH CColorPopupDlg::OnCtlColor(CDC* dc, CWnd*, UINT) {
-  dc->SetTextColor(kPopupText);
-  dc->SetBkColor(kPopupBackground);
-  dc->SetBkMode(TRANSPARENT);
-  return (HBRUSH)m_brush.GetSafeHandle();
 }
 
 BOOL CColorPopupDlg::OnEraseBkgnd(CDC* dc) {

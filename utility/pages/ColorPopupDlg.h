@@ -1,7 +1,8 @@
 // CColorPopupDlg: the borderless "Validate settings..." and "Please wait..." popups share one
-// look: a dark background and white text on every label, over their templates' "Arial Black".
+// look: a dark background, and colour labels in white on it, in their templates' "Arial Black".
 #pragma once
 #include "platform/mfc/cdialog.h"
+#include "utility/controls/ColorControls.h"
 
 // Background of both popups (palette-relative, as the program writes its colours).
 constexpr COLORREF kPopupBackground = 0x02660033;
@@ -18,9 +19,10 @@ class CColorPopupDlg : public CDialog {
   // Enter and Escape never close a popup.
   void OnOK() override {}
   void OnCancel() override {}
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   BOOL OnEraseBkgnd(CDC* dc);
   DECLARE_MESSAGE_MAP()
 
   CBrush m_brush;
+  // The popup's colour labels (1182, and 1183 where the template has it).
+  CColorLabel m_labels[2];
 };

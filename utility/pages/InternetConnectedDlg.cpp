@@ -14,6 +14,8 @@ BOOL CInternetConnectedDlg::OnInitDialog() {
   m_white.CreateSolidBrush(0x02FFFFFF);
   if (m_picture.LoadBitmap(IDB_NOTICE_PICTURE))
     SendDlgItemMessage(1250, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_picture.GetSafeHandle());
+  m_text.SubclassDlgItem(1252, this);
+  m_text.SetBkColor(0x02FFFFFF);
   return TRUE;
 }
 

@@ -2,6 +2,7 @@
 // computer reaches the Internet. Its check box turns the notice off for good: OK writes the
 // "ShowConnectDlg" setting at once.
 #pragma once
+#include "utility/controls/ColorControls.h"
 #include "utility/pages/AnimatedDialog.h"
 
 #define IDD_INTERNET_CONNECTED 268
@@ -21,4 +22,5 @@ class CInternetConnectedDlg : public CAnimatedDialog {
  private:
   CBrush m_white;
   CBitmap m_picture;
+  CColorLabel m_text;
 };

@@ -4,7 +4,6 @@
 #include "utility/pages/SettingsStrings.h"
 
 BEGIN_MESSAGE_MAP(CSecurityNoticeDlg, CDialog)
-  ON_WM_CTLCOLOR()
   ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
@@ -22,14 +21,12 @@ BOOL CSecurityNoticeDlg::OnInitDialog() {
     SendDlgItemMessage(1250, STM_SETIMAGE, IMAGE_BITMAP, (LPARAM)m_picture.GetSafeHandle());
   UINT ids[3];
   BOOL known = LineIds(m_nKind, ids);
-  for (int i = 0; i < 3; ++i) SetDlgItemText(1222 + i, known ? PageString(ids[i]).GetString() : "");
+  for (int i = 0; i < 3; ++i) {
+    m_lines[i].SubclassDlgItem(1222 + i, this);
+    m_lines[i].SetBkColor(0x02FFFFFF);
+    m_lines[i].SetWindowText(known ? PageString(ids[i]).GetString() : "");
+  }
   return TRUE;
-}
-
-HBRUSH CSecurityNoticeDlg::OnCtlColor(CDC* dc, CWnd*, UINT) {
-  dc->SetBkColor(0x02FFFFFF);
-  dc->SetBkMode(TRANSPARENT);
-  return (HBRUSH)m_white.GetSafeHandle();
 }
 
 BOOL CSecurityNoticeDlg::OnEraseBkgnd(CDC* dc) {

@@ -3,6 +3,7 @@
 // Escape does nothing; only OK closes it.
 #pragma once
 #include "platform/mfc/cdialog.h"
+#include "utility/controls/ColorControls.h"
 
 #define IDD_SECURITY_NOTICE 263
 #define IDB_NOTICE_PICTURE 264
@@ -19,7 +20,6 @@ class CSecurityNoticeDlg : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnCancel() override {}
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   BOOL OnEraseBkgnd(CDC* dc);
   DECLARE_MESSAGE_MAP()
 
@@ -27,4 +27,5 @@ class CSecurityNoticeDlg : public CDialog {
   int m_nKind;
   CBrush m_white;
   CBitmap m_picture;
+  CColorLabel m_lines[3];
 };

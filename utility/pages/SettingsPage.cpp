@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "utility/app/MainDlg.h"
+#include "utility/app/UtilityApp.h"
 #include "utility/pages/PageLogo.h"
 #include "utility/pages/SettingsStrings.h"
 
@@ -57,6 +58,8 @@ CSettingsPage::~CSettingsPage() = default;
 
 BOOL CSettingsPage::OnInitDialog() {
   CSkinDialog::OnInitDialog();
+  // Without a resource module the page sounds the default beep once.
+  if (auto* app = dynamic_cast<CUtilityApp*>(AfxGetApp()); app && app->GetUiLanguage() == 0) ::MessageBeep((UINT)-1);
   m_cbAdapter.SubclassDlgItem(IDC_ADAPTER_COMBO, this);
   m_cbProfile.SubclassDlgItem(IDC_PROFILE_COMBO, this);
   m_cbSsid.SubclassDlgItem(IDC_SSID_COMBO, this);
@@ -100,6 +103,18 @@ BOOL CSettingsPage::OnInitDialog() {
   m_cbProfile.EnableSearch(TRUE);
   m_cbSsid.LimitText(32);
   m_cbSsid.EnableSearch(TRUE);
+  // 2. Japanese texts need the interface font at 12 pixels in the secret fields and combos.
+  auto* app = dynamic_cast<CUtilityApp*>(AfxGetApp());
+  DWORD language = app ? app->GetUiLanguage() : 0;
+  if (language == UI_LANGUAGE_JAPANESE) {
+    LOGFONTA lf = app->GetUiFont();
+    lf.lfHeight = -12;
+    for (CCharFilterEdit* edit : {&m_edWpaPassphrase, &m_edKey, &m_edWepPassphrase, &m_edKeys[0], &m_edKeys[1],
+                                  &m_edKeys[2], &m_edKeys[3]})
+      edit->SetFontIndirect(&lf);
+    m_cbProfile.SetFontIndirect(&lf);
+    m_cbSsid.SetFontIndirect(&lf);
+  }
   // 3. WPA type, and the key lengths the page offers.
   m_cbWpaType.SetCurSel(0);
   if (g_pAdapterManager && g_pAdapterManager->GetOsKind() == 1) m_cbWpaType.DeleteString(1);

@@ -47,6 +47,11 @@ CConnectWizard::~CConnectWizard() {
 
 CWizardPage* CConnectWizard::GetCurrentPage() const { return g_pCurrentPage; }
 
+void WizardEnableNext(const CWizardPage* page, BOOL enable) {
+  if (!g_pConnectionWizard || !g_pConnectionWizard->m_hWnd || page != g_pCurrentPage) return;
+  if (CWnd* next = g_pConnectionWizard->GetDlgItem(IDC_WIZ_NEXT)) next->EnableWindow(enable);
+}
+
 BOOL CConnectWizard::OnInitDialog() {
   CDialog::OnInitDialog();
   CWizardPage* pages[] = {m_pSelectPage, m_pHiddenPage,  m_pWpaPskPage, m_pWepMethodPage,  m_pWepPassphrasePage,

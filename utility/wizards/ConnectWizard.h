@@ -67,5 +67,10 @@ class CConnectWizard : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// The connection wizard's Next button as a page's state allows it. Only the page that shows
+// decides: the others' change notifications (as their fields are filled while the frame
+// is made) leave it alone.
+void WizardEnableNext(const CWizardPage* page, BOOL enable);
+
 // g_pConnectionWizard: the wizard that runs, set by its opener in the main window.
 #include "utility/app/UtilityGlobals.h"

@@ -25,6 +25,7 @@ CHiddenSsidPage::CHiddenSsidPage(CWnd* parent) : CWizardPage(IDD_HIDDEN_SSID, pa
 BOOL CHiddenSsidPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_ssid.SubclassDlgItem(IDC_HIDDEN_SSID, this);
+  m_ssid.SetAllowedChars(WizardPrintableChars());
   m_ssid.LimitText(32);
   for (int i = 0; i < 4; ++i) {
     GetDlgItem(kSlotRadios[i])->GetWindowRect(&m_slots[i]);
@@ -81,7 +82,7 @@ void CHiddenSsidPage::SelectKind(int kind) {
 
 void CHiddenSsidPage::OnEnterPage(void* context) {
   auto* p = static_cast<_TAG_PROPERTY*>(context);
-  if (m_ssid.GetWindowTextLength() == 0) g_pConnectionWizard->GetDlgItem(IDC_WIZ_NEXT)->EnableWindow(FALSE);
+  if (m_ssid.GetWindowTextLength() == 0) WizardEnableNext(this, FALSE);
   DWORD use = p->Adv.dwSecurityUse;
   if (use == SECURITY_USE_NONE)
     SelectKind(HIDDEN_KIND_NONE);
@@ -103,7 +104,7 @@ void CHiddenSsidPage::UpdateNextButton() {
   // Offered, not on screen: the page is entered before it is shown.
   BOOL offered = (GetDlgItem(RadioOfKind(m_nSelectedKind))->GetStyle() & WS_VISIBLE) != 0;
   BOOL enable = m_ssid.GetWindowTextLength() > 0 && offered;
-  if (g_pConnectionWizard) g_pConnectionWizard->GetDlgItem(IDC_WIZ_NEXT)->EnableWindow(enable);
+  WizardEnableNext(this, enable);
 }
 
 void CHiddenSsidPage::OnSsidChange() { UpdateNextButton(); }
@@ -114,8 +115,7 @@ void CHiddenSsidPage::OnRadioClicked(UINT id) {
                     : id == IDC_RADIO_WPAPSK  ? HIDDEN_KIND_WPA_PSK
                     : id == IDC_RADIO_WPA2PSK ? HIDDEN_KIND_WPA2_PSK
                                               : HIDDEN_KIND_NONE;
-  if (m_ssid.GetWindowTextLength() > 0 && g_pConnectionWizard)
-    g_pConnectionWizard->GetDlgItem(IDC_WIZ_NEXT)->EnableWindow(TRUE);
+  if (m_ssid.GetWindowTextLength() > 0) WizardEnableNext(this, TRUE);
 }
 
 int CHiddenSsidPage::OnLeavePage(void* context) {

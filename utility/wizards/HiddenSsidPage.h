@@ -4,6 +4,7 @@
 // upwards into the four radio slots.
 #pragma once
 #include "platform/mfc/cctrls.h"
+#include "utility/controls/CharFilterEdit.h"
 #include "utility/wizards/WizardIds.h"
 #include "utility/wizards/WizardPage.h"
 
@@ -34,7 +35,7 @@ class CHiddenSsidPage : public CWizardPage {
   void UpdateNextButton();
   void SelectKind(int kind);
 
-  CEdit m_ssid;
+  CCharFilterEdit m_ssid;
   CRect m_slots[4];  // WPA2-PSK, WPA-PSK, WEP, none as the template places them
   DECLARE_MESSAGE_MAP()
 };

@@ -11,8 +11,12 @@
 
 namespace {
 constexpr char kMaskChar = '*';
-void EnableNext(BOOL enable) {
-  if (g_pConnectionWizard) g_pConnectionWizard->GetDlgItem(IDC_WIZ_NEXT)->EnableWindow(enable);
+// A key field: its character set, and a masked key that edits normally instead of being
+// wiped on the first Delete or Backspace.
+void SetUpKeyEdit(CCharFilterEdit& edit, const char* allowed, int limit) {
+  edit.SetAllowedChars(allowed);
+  edit.SetKeepMask(1);
+  edit.LimitText(limit);
 }
 // The mask follows the "Hide characters as I type" box.
 void ApplyMask(CWnd* page, CEdit& edit) {
@@ -33,7 +37,7 @@ CWpaPskPage::CWpaPskPage(CWnd* parent) : CWizardPage(IDD_WPA_PSK, parent) { m_nS
 BOOL CWpaPskPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_passphrase.SubclassDlgItem(IDC_WPA_PASSPHRASE, this);
-  m_passphrase.LimitText(64);
+  SetUpKeyEdit(m_passphrase, WizardPrintableChars(), 64);
   CheckDlgButton(IDC_HIDE_CHARS, BST_CHECKED);
   ApplyMask(this, m_passphrase);
   return TRUE;
@@ -51,7 +55,7 @@ void CWpaPskPage::OnEnterPage(void* context) {
   SetDlgItemText(IDC_WPA_PROMPT_HIDDEN, WizardString(wpa2 ? IDS_WPA2_HIDDEN : IDS_WPA_HIDDEN));
 }
 
-void CWpaPskPage::OnPassphraseChange() { EnableNext(m_passphrase.GetWindowTextLength() > 7); }
+void CWpaPskPage::OnPassphraseChange() { WizardEnableNext(this, m_passphrase.GetWindowTextLength() > 7); }
 
 void CWpaPskPage::OnHideClicked() { ApplyMask(this, m_passphrase); }
 
@@ -104,7 +108,7 @@ CWepPassphrasePage::CWepPassphrasePage(CWnd* parent) : CWizardPage(IDD_WEP_PASSP
 BOOL CWepPassphrasePage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_passphrase.SubclassDlgItem(IDC_WEP_PASSPHRASE, this);
-  m_passphrase.LimitText(63);
+  SetUpKeyEdit(m_passphrase, WizardPrintableChars(), 63);
   m_length.SubclassDlgItem(IDC_WEP_PASS_LENGTH, this);
   m_length.AddString("64 bits");
   m_length.AddString("128 bits");
@@ -123,7 +127,7 @@ void CWepPassphrasePage::OnEnterPage(void* context) {
   m_passphrase.SetFocus();
 }
 
-void CWepPassphrasePage::OnPassphraseChange() { EnableNext(m_passphrase.GetWindowTextLength() > 0); }
+void CWepPassphrasePage::OnPassphraseChange() { WizardEnableNext(this, m_passphrase.GetWindowTextLength() > 0); }
 
 void CWepPassphrasePage::OnKeyLengthChange() { m_passphrase.SetWindowText(""); }
 
@@ -167,6 +171,7 @@ int CWepHexKeyPage::RequiredLength(int code) { return code == 2 ? 32 : code == 1
 BOOL CWepHexKeyPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_key.SubclassDlgItem(IDC_WEP_KEY, this);
+  SetUpKeyEdit(m_key, "0123456789abcdefABCDEF", RequiredLength(0));
   m_keyIndex.SubclassDlgItem(IDC_WEP_KEY_INDEX, this);
   m_keyLength.SubclassDlgItem(IDC_WEP_KEY_LENGTH, this);
   for (const char* k : {"Key 1:", "Key 2:", "Key 3:", "Key 4:"}) m_keyIndex.AddString(k);
@@ -195,7 +200,7 @@ void CWepHexKeyPage::OnEnterPage(void* context) {
   m_key.SetFocus();
 }
 
-void CWepHexKeyPage::UpdateNextButton() { EnableNext(m_key.GetWindowTextLength() == RequiredLength(m_nLength)); }
+void CWepHexKeyPage::UpdateNextButton() { WizardEnableNext(this, m_key.GetWindowTextLength() == RequiredLength(m_nLength)); }
 
 void CWepHexKeyPage::OnKeyLengthChange() {
   int code = m_keyLength.GetCurSel();

@@ -3,6 +3,7 @@
 // start masked with "*" and edit normally while masked.
 #pragma once
 #include "platform/mfc/cctrls.h"
+#include "utility/controls/CharFilterEdit.h"
 #include "utility/wizards/WizardPage.h"
 
 class CWpaPskPage : public CWizardPage {
@@ -15,7 +16,7 @@ class CWpaPskPage : public CWizardPage {
  protected:
   void OnPassphraseChange();
   void OnHideClicked();
-  CEdit m_passphrase;
+  CCharFilterEdit m_passphrase;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -39,7 +40,7 @@ class CWepPassphrasePage : public CWizardPage {
   void OnPassphraseChange();
   void OnKeyLengthChange();
   void OnHideClicked();
-  CEdit m_passphrase;
+  CCharFilterEdit m_passphrase;
   CComboBox m_length;
   DECLARE_MESSAGE_MAP()
 };
@@ -71,7 +72,7 @@ class CWepHexKeyPage : public CWizardPage {
   void OnKeyChange() { UpdateNextButton(); }
   void OnHideClicked();
   void SelectLength(int code);
-  CEdit m_key;
+  CCharFilterEdit m_key;
   CComboBox m_keyIndex;
   CComboBox m_keyLength;
   DECLARE_MESSAGE_MAP()

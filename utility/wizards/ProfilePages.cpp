@@ -1,6 +1,7 @@
 // The save, overwrite and review pages (see ProfilePages.h).
 #include "utility/wizards/ProfilePages.h"
 
+#include "platform/mfc/ddx.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/WizardHost.h"
 #include "utility/wizards/WizardIds.h"
@@ -9,9 +10,6 @@
 
 namespace {
 constexpr int kMaxProfileName = 40;
-void EnableNext(BOOL enable) {
-  if (g_pConnectionWizard) g_pConnectionWizard->GetDlgItem(IDC_WIZ_NEXT)->EnableWindow(enable);
-}
 }  // namespace
 
 CString WizardSecurityStep(const CString& templateText, DWORD securityUse) {
@@ -34,6 +32,8 @@ CSaveProfilePage::CSaveProfilePage(CWnd* parent) : CWizardPage(IDD_SAVE_PROFILE,
 BOOL CSaveProfilePage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_name.SubclassDlgItem(IDC_PROFILE_NAME, this);
+  m_name.SetAllowedChars(WizardPrintableChars());
+  m_name.SetRefusedChars("\\");
   m_name.LimitText(kMaxProfileName);
   GetDlgItemText(IDC_STEP_SAVE, m_stepSave);
   GetDlgItemText(IDC_STEP_SECURITY, m_stepSecurity);
@@ -67,7 +67,7 @@ void CSaveProfilePage::OnNameSetFocus() {
 
 void CSaveProfilePage::UpdateNextButton() {
   BOOL no = IsDlgButtonChecked(IDC_RADIO_NO) == BST_CHECKED;
-  EnableNext(no || m_name.GetWindowTextLength() > 0);
+  WizardEnableNext(this, no || m_name.GetWindowTextLength() > 0);
 }
 
 void CSaveProfilePage::OnYes() {
@@ -80,22 +80,20 @@ void CSaveProfilePage::OnNo() {
   m_name.EnableWindow(FALSE);
 }
 
+void CSaveProfilePage::DoDataExchange(CDataExchange* pDX) {
+  DDX_Radio(pDX, IDC_RADIO_YES, m_nSave);
+  DDX_Text(pDX, IDC_PROFILE_NAME, m_strName);
+  DDV_MaxChars(pDX, m_strName, kMaxProfileName);
+}
+
 int CSaveProfilePage::OnLeavePage(void* context) {
   auto* p = static_cast<_TAG_PROPERTY*>(context);
-  m_nSave = IsDlgButtonChecked(IDC_RADIO_NO) == BST_CHECKED ? 1 : 0;
-  m_name.GetWindowText(m_strName);
+  if (!UpdateData(TRUE)) return 1;  // a name over 40 characters: the exchange said so
   auto* wizard = g_pConnectionWizard;
   if (m_nSave == 1) {
     WizardCopyText(p->Head.szProfileName, sizeof(p->Head.szProfileName), NULL_PROFILE_NAME, kMaxProfileName + 3);
     LinkTo(wizard->m_pReviewPage);
     return 0;
-  }
-  if (m_strName.GetLength() > kMaxProfileName) {
-    CString message;
-    message.Format("Enter no more than %d characters.", kMaxProfileName);
-    WizardMessage(message, MB_ICONEXCLAMATION);
-    m_name.SetFocus();
-    return 1;
   }
   if (m_strName.Find('\\') >= 0) {
     WizardMessage(WizardString(IDS_BACKSLASH_REFUSED), MB_ICONINFORMATION);
@@ -140,6 +138,14 @@ int COverwriteProfilePage::OnLeavePage(void*) {
 
 // ---- review -------------------------------------------------------------------------------
 
+// One line, the label's own text, on a pale yellow box.
+void CReviewPage::SetLabelHint(UINT id, const CString& text) {
+  m_hint.RemoveHint(id);
+  CStringArray lines;
+  lines.Add(text);
+  m_hint.AddHint(id, lines, 0xDCFFFF, 0);
+}
+
 CReviewPage::CReviewPage(CWnd* parent) : CWizardPage(IDD_REVIEW, parent) {
   m_bLastPage = 1;
   m_nStep = 4;
@@ -147,6 +153,7 @@ CReviewPage::CReviewPage(CWnd* parent) : CWizardPage(IDD_REVIEW, parent) {
 
 BOOL CReviewPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
+  m_hint.SetOwner(this);
   GetDlgItemText(IDC_STEP_SAVE, m_stepSave);
   GetDlgItemText(IDC_STEP_SECURITY, m_stepSecurity);
   return TRUE;
@@ -176,9 +183,13 @@ void CReviewPage::OnEnterPage(void* context) {
     SetDlgItemText(IDC_REVIEW_PROFILE, name);
     SetDlgItemText(IDC_STEP_SAVE, m_stepSave);
   }
+  CString shown;
+  GetDlgItemText(IDC_REVIEW_PROFILE, shown);
+  SetLabelHint(IDC_REVIEW_PROFILE, shown);
   char ssid[sizeof(p->Head.szESSID) + 1] = {};
   WizardCopyText(ssid, sizeof(ssid), p->Head.szESSID, sizeof(p->Head.szESSID));
   SetDlgItemText(IDC_REVIEW_SSID, ssid);
+  SetLabelHint(IDC_REVIEW_SSID, ssid);
   DWORD use = p->Adv.dwSecurityUse;
   bool secured = use == SECURITY_USE_WPA2_PSK || use == SECURITY_USE_WPA_PSK || use == SECURITY_USE_WEP;
   m_bNoSecurity = !secured;
@@ -191,12 +202,18 @@ void CReviewPage::ToggleSummary() {
   for (int id = IDC_REVIEW_CAPTION1; id <= IDC_REVIEW_SECURITY; ++id)
     if (CWnd* label = GetDlgItem(id)) label->ShowWindow(m_bSummaryShown ? SW_SHOW : SW_HIDE);
   if (!m_bSummaryShown) {
+    if (m_hint.GetShownId()) m_hint.HideHint(m_hint.GetShownId());
     Invalidate();
     UpdateWindow();
   }
 }
 
 BOOL CReviewPage::PreTranslateMessage(MSG* msg) {
+  if (msg->message == WM_MOUSEMOVE && m_bSummaryShown && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    POINT p{(SHORT)LOWORD(msg->lParam), (SHORT)HIWORD(msg->lParam)};
+    ::MapWindowPoints(msg->hwnd, m_hWnd, &p, 1);
+    m_hint.TrackMouse(CPoint(p.x, p.y));
+  }
   // The frame posts Alt and F10 here: they hide or show the summary.
   if (msg->hwnd == m_hWnd && msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == SC_KEYMENU) {
     ToggleSummary();

@@ -4,6 +4,8 @@
 // connection without security and " (no save)" for one that is not saved.
 #pragma once
 #include "platform/mfc/cctrls.h"
+#include "utility/controls/CharFilterEdit.h"
+#include "utility/controls/HintWnd.h"
 #include "utility/wizards/WizardPage.h"
 #include "wlanlib/adapter/TagProperty.h"
 
@@ -24,7 +26,8 @@ class CSaveProfilePage : public CWizardPage {
   void OnNo();
   void UpdateNextButton();
 
-  CEdit m_name;
+  void DoDataExchange(CDataExchange* pDX) override;
+  CCharFilterEdit m_name;
   CString m_stepSave, m_stepSecurity;
   BOOL m_bFirstFocus = FALSE;
   DECLARE_MESSAGE_MAP()
@@ -59,7 +62,9 @@ class CReviewPage : public CWizardPage {
 
  protected:
   void ToggleSummary();
+  void SetLabelHint(UINT id, const CString& text);
   CString m_stepSave, m_stepSecurity;
+  CHintWnd m_hint;
 };
 
 // The step label text for a record's security: the template text, or it with " (none)".

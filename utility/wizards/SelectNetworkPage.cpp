@@ -58,8 +58,11 @@ BOOL CSelectNetworkPage::OnInitDialog() {
   SetDlgItemText(IDC_SCAN_STATUS, WizardString(IDS_RESCANNING));
   if (HFONT ui = WizardHost()->GetUiFont()) m_list.SetFont(CFont::FromHandle(ui));
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.InsertColumn(0, WizardString(IDS_COL_SSID), LVCFMT_LEFT, kSsidWidth);
-  m_list.InsertColumn(1, WizardString(IDS_COL_SIGNAL), LVCFMT_LEFT, kSignalWidth);
+  CString columns;
+  columns.Format("%s,%d;%s,%d", (LPCTSTR)WizardString(IDS_COL_SSID), kSsidWidth, (LPCTSTR)WizardString(IDS_COL_SIGNAL),
+                 kSignalWidth);
+  m_list.SetColumns(columns);
+  m_list.OwnerDrawHeader();
   GetDlgItem(IDC_RESCAN)->ShowWindow(SW_HIDE);
   ShowWindow(SW_SHOW);
   m_list.EnableWindow(FALSE);
@@ -82,8 +85,7 @@ void CSelectNetworkPage::Rescan() {
     m_pPleaseWait->RedrawWindow();
   }
   m_list.DeleteAllItems();
-  m_list.SetColumnWidth(0, kSsidWidth);
-  m_list.SetColumnWidth(1, kSignalWidth);
+  m_list.RestoreColumnWidths();
   status->ShowWindow(SW_SHOW);
   SetDlgItemText(IDC_SCAN_STATUS, WizardString(IDS_RESCANNING));
   m_list.EnableWindow(FALSE);
@@ -159,16 +161,19 @@ void CSelectNetworkPage::FillNetworkList() {
     rows.push_back({survey->GetItemText(i, kSurveySsid), survey->GetItemText(i, kSurveySignal),
                     KindOfSecurityText(survey->GetItemText(i, kSurveySecurity))});
   }
-  // Strongest signal first; the signal texts are numbers.
+  // Strongest signal first. The list compares signals as numbers only in the Networks
+  // page's column 4, so the rows are ordered here and the header shows the order.
   std::stable_sort(rows.begin(), rows.end(),
                    [](const ROW& a, const ROW& b) { return atoi(a.signal) > atoi(b.signal); });
   for (const ROW& r : rows) {
-    int item = m_list.InsertItem(m_list.GetItemCount(), r.ssid);
-    m_list.SetItemText(item, 1, r.signal);
-    m_list.SetItemData(item, (DWORD_PTR)r.kind);
+    CStringArray texts;
+    texts.Add(r.ssid);
+    texts.Add(r.signal);
+    m_list.SetItemData(m_list.AddItem(-1, texts), (DWORD)r.kind);
   }
   m_list.EnableWindow(TRUE);
   FitColumns();
+  m_list.SetSortColumn(1, FALSE);
   if (m_list.GetItemCount() > 0) {
     m_list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     m_list.SetSelectionMark(0);
@@ -228,9 +233,7 @@ int CSelectNetworkPage::OnLeavePage(void* context) {
   auto* p = static_cast<_TAG_PROPERTY*>(context);
   int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return 1;
-  char text[81];
-  m_list.GetItemText(row, 0, text, sizeof(text));
-  CString ssid = text;
+  CString ssid = m_list.GetRowText(row, 0).Left(80);
   ssid.Replace("&&", "&");  // the Networks page doubles "&" for display
   // Written only on the paths that leave the page: a wizard ended meanwhile gets nothing.
   char essid[sizeof(p->Head.szESSID)];

@@ -5,6 +5,7 @@
 // ticks before the first fill, and timer 18 on the frame makes the frame appear.
 #pragma once
 #include "platform/mfc/cctrls.h"
+#include "utility/controls/SortableList.h"
 #include "utility/wizards/WizardPage.h"
 
 class CSelectNetworkPage : public CWizardPage {
@@ -22,7 +23,7 @@ class CSelectNetworkPage : public CWizardPage {
   // The security kind of a Networks row's Security text.
   static int KindOfSecurityText(const CString& text);
 
-  CListCtrl m_list;
+  CSortableList m_list;
   CDialog* m_pPleaseWait = nullptr;
 
  protected:

@@ -32,10 +32,6 @@ void Warn(int number) {
   WizardBox(text, "Warning", MB_ICONINFORMATION);
 }
 
-// The registry here cannot replace an existing key's list yet: say so rather than let an
-// old list stand as if the new one were set.
-LSTATUS SetKeyDacl(HKEY, PSECURITY_DESCRIPTOR) { return ERROR_CALL_NOT_IMPLEMENTED; }
-
 // A fatal error of the country page: the message, then the utility ends.
 bool Fatal(int number) {
   CString text;
@@ -69,42 +65,13 @@ BOOL CCountryPage::OnInitDialog() {
   return TRUE;
 }
 
-// One entry for BUILTIN\Users: read, write and delete, inherited by every profile key;
-// not the rights to change the key's permissions or owner.
+// The profile key with one entry for BUILTIN\Users (read, write and delete, inherited by
+// every profile key); a key that was already there gets the same list. Each failing step
+// has its numbered warning, and the page goes on.
 void CCountryPage::CreateProfileKey() {
-  CSidHolder users(CSidHolder::kUsers);
-  EXPLICIT_ACCESS_A access{};
-  access.grfAccessPermissions = KEY_READ | KEY_WRITE | DELETE;
-  access.grfAccessMode = SET_ACCESS;
-  access.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
-  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-  access.Trustee.TrusteeType = TRUSTEE_IS_UNKNOWN;
-  access.Trustee.MultipleTrusteeOperation = NO_MULTIPLE_TRUSTEE;
-  access.Trustee.ptstrName = (LPSTR)users.m_pSid;
-  CAclHolder acl;
-  if (!users.m_pSid || acl.SetEntries(1, &access) != ERROR_SUCCESS) {
-    Warn(1);
-    return;
-  }
-  CSecDescHolder descriptor;
-  if (!SetSecurityDescriptorDacl(descriptor.m_pSD, TRUE, acl.m_pAcl, FALSE)) {
-    Warn(2);
-    return;
-  }
-  SECURITY_ATTRIBUTES attributes{};
-  attributes.nLength = sizeof(attributes);
-  attributes.lpSecurityDescriptor = descriptor.m_pSD;
-  attributes.bInheritHandle = FALSE;
   CString path = WizardHost()->GetDriverKeyPath() + "\\Profile";
-  HKEY key = nullptr;
-  DWORD disposition = 0;
-  char emptyClass[] = "";
-  LSTATUS status = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, emptyClass, REG_OPTION_NON_VOLATILE,
-                                   KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE, &attributes, &key, &disposition);
-  // A key that was already there keeps its old list unless it is set here.
-  if (status == ERROR_SUCCESS && disposition == REG_OPENED_EXISTING_KEY) status = SetKeyDacl(key, descriptor.m_pSD);
-  if (key) RegCloseKey(key);
-  if (status != ERROR_SUCCESS) Warn(3);
+  EUsersKeyResult result = CreateUsersWritableKey(HKEY_LOCAL_MACHINE, path);
+  if (result != USERS_KEY_OK) Warn((int)result);
 }
 
 bool CCountryPage::ApplyCountry() {

@@ -37,3 +37,10 @@ void WizardCopyText(char* field, size_t fieldSize, const char* text, size_t limi
   memcpy(field, text, n);
   field[n] = 0;
 }
+
+const char* WizardPrintableChars() {
+  static char chars[0x7F - 0x20 + 1] = {};
+  if (!chars[0])
+    for (int c = 0x20; c <= 0x7E; ++c) chars[c - 0x20] = (char)c;
+  return chars;
+}

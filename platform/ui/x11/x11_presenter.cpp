@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -27,7 +28,8 @@ namespace {
 
 struct CXWin {
   Window xid = 0;
-  UiSurfaceView view;
+  UiSurfaceView view;  // the whole surface, patched by partial updates
+  RECT damage{};       // what the X window lacks of it
   bool dirty = true;
   bool mapped = false;
   bool trayAsked = false;  // a tray icon's window: the dock request was tried
@@ -78,6 +80,7 @@ class CX11Presenter : public IUiPresenter {
   void Close() {
     if (!m_dpy) return;
     m_stop = true;
+    m_wakePending = false;  // this wake must reach the thread whatever is pending
     Wake();
     m_thread.join();
     for (auto& w : m_wins)
@@ -90,10 +93,38 @@ class CX11Presenter : public IUiPresenter {
   }
 
   void SurfaceChanged(const UiSurfaceView& view) override {
+    UiSurfaceView whole;
+    bool haveWhole = false;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      auto it = m_wins.find(view.hwnd);
+      haveWhole = it != m_wins.end() && it->second.view.width == view.width && it->second.view.height == view.height &&
+                  it->second.view.pixels.size() == (size_t)view.width * (size_t)view.height;
+    }
+    // A partial update needs the rest of the surface: the first time (or after a resize) it
+    // is fetched whole, here on the drawing thread where no UI lock is held.
+    if (view.partial && !haveWhole && !UiSnapshot(view.hwnd, &whole)) return;
     {
       std::lock_guard<std::mutex> lock(m_lock);
       CXWin& w = m_wins[view.hwnd];
-      w.view = view;
+      RECT all{0, 0, view.width, view.height};
+      if (!view.partial || !haveWhole) {
+        w.view = view.partial ? whole : view;
+        w.damage = all;
+      } else {
+        const RECT& d = view.damage;
+        int dw = d.right - d.left, dh = d.bottom - d.top;
+        if (dw > 0 && dh > 0 && view.pixels.size() >= (size_t)dw * (size_t)dh) {
+          for (int y = 0; y < dh; ++y)
+            std::copy_n(&view.pixels[(size_t)y * dw], dw, &w.view.pixels[(size_t)(d.top + y) * view.width + d.left]);
+          if (IsRectEmpty(&w.damage)) w.damage = d;
+          else UnionRect(&w.damage, &w.damage, &d);
+        }
+        w.view.x = view.x;
+        w.view.y = view.y;
+        w.view.visible = view.visible;
+        w.view.iconic = view.iconic;
+      }
       w.dirty = true;
     }
     Wake();
@@ -108,7 +139,9 @@ class CX11Presenter : public IUiPresenter {
   }
 
  private:
+  // One byte in the pipe until the X thread takes it: updates between are coalesced.
   void Wake() {
+    if (m_wakePending.exchange(true)) return;
     char c = 1;
     ssize_t n = write(m_wake[1], &c, 1);
     (void)n;
@@ -170,9 +203,13 @@ class CX11Presenter : public IUiPresenter {
     XFlush(m_dpy);
   }
 
+  // Sends the damaged rectangle of the surface to the X window.
   void Paint(CXWin& w) {
     const UiSurfaceView& v = w.view;
     if ((size_t)v.width * (size_t)v.height > v.pixels.size()) return;
+    RECT all{0, 0, v.width, v.height}, d;
+    if (!IntersectRect(&d, &w.damage, &all)) return;
+    SetRectEmpty(&w.damage);
     int screen = DefaultScreen(m_dpy);
     Visual* visual = DefaultVisual(m_dpy, screen);
     int depth = DefaultDepth(m_dpy, screen);
@@ -182,7 +219,8 @@ class CX11Presenter : public IUiPresenter {
                                (char*)const_cast<uint32_t*>(v.pixels.data()), (unsigned)v.width, (unsigned)v.height, 32, 0);
     if (!img) return;
     GC gc = DefaultGC(m_dpy, screen);
-    XPutImage(m_dpy, w.xid, gc, img, 0, 0, 0, 0, (unsigned)v.width, (unsigned)v.height);
+    XPutImage(m_dpy, w.xid, gc, img, d.left, d.top, d.left, d.top, (unsigned)(d.right - d.left),
+              (unsigned)(d.bottom - d.top));
     img->data = nullptr;
     XDestroyImage(img);
   }
@@ -199,7 +237,13 @@ class CX11Presenter : public IUiPresenter {
       if (w == m_wins.end()) return;
       ox = w->second.view.x;
       oy = w->second.view.y;
-      if (e.type == Expose) w->second.dirty = true;
+      if (e.type == Expose) {
+        RECT ex{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
+        RECT& dmg = w->second.damage;
+        if (IsRectEmpty(&dmg)) dmg = ex;
+        else UnionRect(&dmg, &dmg, &ex);
+        w->second.dirty = true;
+      }
       // A tray that goes away hands its icons back to the root: the icon returns to its corner.
       if (e.type == ReparentNotify && w->second.docked && e.xreparent.parent == DefaultRootWindow(m_dpy)) {
         w->second.docked = false;
@@ -249,8 +293,10 @@ class CX11Presenter : public IUiPresenter {
         XNextEvent(m_dpy, &e);
         Input(e);
       }
-      if (poll(fds, 2, 200) > 0 && (fds[1].revents & POLLIN)) {
+      // Asleep until the server sends an event or a drawing thread hands over an update.
+      if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
         char buf[64];
+        m_wakePending = false;
         ssize_t n = read(m_wake[0], buf, sizeof(buf));
         (void)n;
       }
@@ -263,6 +309,7 @@ class CX11Presenter : public IUiPresenter {
   Atom m_protocolsAtom = 0;
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_wakePending{false};
   std::mutex m_lock;
   std::map<HWND, CXWin> m_wins;
   std::map<Window, HWND> m_byXid;

@@ -188,7 +188,7 @@ TEST_F(SmallDialogsTest, OwnerIsDisabledDuringTheRunAndActiveAfter) {
   DestroyWindow(owner);
 }
 
-TEST_F(SmallDialogsTest, PleaseWaitPopupPaintsItsColourAndSnapshots) {
+TEST_F(SmallDialogsTest, PleaseWaitPopupPaintsWhiteOnItsColourAndSnapshots) {
   HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
                                nullptr);
   CWnd ownerWnd;
@@ -203,6 +203,14 @@ TEST_F(SmallDialogsTest, PleaseWaitPopupPaintsItsColourAndSnapshots) {
   EXPECT_EQ(ui.Pixel(popup, 2, 2) & 0xFFFFFF, kPopupBackground & 0xFFFFFF);
   // The labels answer their colour request with the popup's brush.
   EXPECT_EQ(ui.Pixel(ui.Control(popup, 1183), 1, 1) & 0xFFFFFF, kPopupBackground & 0xFFFFFF);
+  // Their text is white on it.
+  HWND label = ui.Control(popup, 1183);
+  RECT r;
+  GetClientRect(label, &r);
+  int white = 0;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) white += (ui.Pixel(label, x, y) & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_GT(white, 20);
   EXPECT_TRUE(ui.Snapshot(popup, std::string(WD_BINARY_DIR) + "/please-wait.png"));
   wait.HidePopup();
   EXPECT_FALSE(IsWindowVisible(popup));

@@ -39,6 +39,8 @@ class ConnectWizardTest : public WizardRig {
   void Press(int id) { ui->Click(ui->Control(Frame(), id)); }
   // The frame appears once the select page's first scan is done.
   static bool FrameShown() { return Frame() && IsWindowVisible(Frame()); }
+  // Shown with the list filled (the fill follows the frame by a few ticks).
+  static bool Ready() { return FrameShown() && g_pConnectionWizard->m_pSelectPage->m_list.GetItemCount() > 0; }
   // OK on the security notice when one shows.
   static bool AnswerNotice() {
     auto* wizard = g_pConnectionWizard;
@@ -92,7 +94,7 @@ TEST_F(ConnectWizardTest, TheSelectedRowsKindChoosesTheNextPageAndTheFieldsWritt
     int landed = 0;
     std::string hiddenSsid;
     CModalScript script;
-    script.Then(FrameShown)
+    script.Then(Ready)
         .Do([&] { Press(IDC_WIZ_NEXT); })
         .Then([&] { return c.noticeKind == 0 || AnswerNotice(); })
         .Then([&] { return CurrentTemplate() != IDD_SELECT_NETWORK; })
@@ -127,7 +129,7 @@ TEST_F(ConnectWizardTest, FinishBackAndPageLevelOkCancelThroughTheFrame) {
   host->AddRow("Cafe", "None", "80");
   std::vector<std::string> seen;
   CModalScript script;
-  script.Then(FrameShown)
+  script.Then(Ready)
       .Do([&] {
         EXPECT_FALSE(ui->Enabled(ui->Control(Frame(), IDC_WIZ_BACK)));
         // Enter and Esc reaching the page itself end nothing.
@@ -171,7 +173,7 @@ TEST_F(ConnectWizardTest, FinishBackAndPageLevelOkCancelThroughTheFrame) {
 TEST_F(ConnectWizardTest, NoSelectionKeepsTheSelectPageAndEscCancels) {
   host->AddRow("Cafe", "None", "80");
   CModalScript script;
-  script.Then(FrameShown).Do([&] {
+  script.Then(Ready).Do([&] {
     g_pConnectionWizard->m_pSelectPage->m_list.SetItemState(0, 0, LVIS_SELECTED);
     Press(IDC_WIZ_NEXT);
     EXPECT_EQ(CurrentTemplate(), IDD_SELECT_NETWORK);
@@ -186,7 +188,7 @@ TEST_F(ConnectWizardTest, EndedByTheMainWindowWhileTheNoticeShowsStaysAndWritesN
   host->AddRow("Wpa2Net", "WPA2-PSK", "70");
   _TAG_PROPERTY before = record;
   CModalScript script;
-  script.Then(FrameShown).Do([&] { Press(IDC_WIZ_NEXT); }).Then([&] {
+  script.Then(Ready).Do([&] { Press(IDC_WIZ_NEXT); }).Then([&] {
     auto* wizard = g_pConnectionWizard;
     if (!wizard->m_pSecurityNotice || !wizard->m_pSecurityNotice->m_hWnd) return false;
     // What the main window's exit does: the notice first, then the wizard.
@@ -226,7 +228,7 @@ TEST_F(ConnectWizardTest, FirstScanRunsBehindThePopupThenFillsStrongestFirstWith
       })
       .Then([&] { return g_pConnectionWizard->m_pSelectPage->m_list.GetItemCount() > 0; })
       .Do([&] {
-        CListCtrl& list = g_pConnectionWizard->m_pSelectPage->m_list;
+        CSortableList& list = g_pConnectionWizard->m_pSelectPage->m_list;
         EXPECT_FALSE(IsWindowVisible(ui->FindDialog(kPleaseWaitTemplate)));
         EXPECT_TRUE(list.IsWindowEnabled());
         ASSERT_EQ(list.GetItemCount(), 3);
@@ -277,7 +279,7 @@ TEST_F(ConnectWizardTest, HiddenSsidRadiosArePackedByTheHiddenNetworksMask) {
   };
   host->AddRow("", "None", "50");
   CModalScript script;
-  script.Then(FrameShown).Do([&] {
+  script.Then(Ready).Do([&] {
     CHiddenSsidPage* page = g_pConnectionWizard->m_pHiddenPage;
     for (const PACKING_CASE& c : cases) {
       SCOPED_TRACE("mask " + std::to_string(c.mask));
@@ -315,8 +317,10 @@ TEST_F(ConnectWizardTest, HiddenSsidRadioFromSecurityUseAndNextOnlyWhileItShows)
       {3, 4, IDC_RADIO_WPAPSK, 8, false},  // the chosen radio is hidden
   };
   host->AddRow("", "None", "50");
+  host->hiddenMask = 15;
   CModalScript script;
-  script.Then(FrameShown).Do([&] {
+  script.Then(Ready).Do([&] { Press(IDC_WIZ_NEXT); }).Do([&] {
+    ASSERT_EQ(CurrentTemplate(), IDD_HIDDEN_SSID);
     CHiddenSsidPage* page = g_pConnectionWizard->m_pHiddenPage;
     for (const RADIO_CASE& c : cases) {
       SCOPED_TRACE("SecurityUse " + std::to_string(c.securityUse) + " auth " + std::to_string(c.authenticationType));
@@ -348,7 +352,7 @@ TEST_F(ConnectWizardTest, HiddenWpa2PskTypedByHandKeepsSecurityUse3AndReviewsAsW
   host->hiddenMask = 8 | 1;
   std::string review;
   CModalScript script;
-  script.Then(FrameShown)
+  script.Then(Ready)
       .Do([&] { Press(IDC_WIZ_NEXT); })
       .Do([&] {
         ASSERT_EQ(CurrentTemplate(), IDD_HIDDEN_SSID);

@@ -3,6 +3,7 @@
 // the profile name rules and the review's summary.
 #include <cstring>
 
+#include "platform/ui/input.h"
 #include "utility/common/WepKeys.h"
 #include "utility/wizards/ConnectPages.h"
 #include "utility/wizards/ConnectWizard.h"
@@ -27,7 +28,10 @@ class KeyPagesTest : public WizardRig {
     host->AddRow(ssid, security, "70");
     if (first) steps.push_front(first);
     CModalScript script;
-    script.Then([] { return g_pConnectionWizard && IsWindowVisible(g_pConnectionWizard->m_hWnd); })
+    script.Then([] {
+      return g_pConnectionWizard && IsWindowVisible(g_pConnectionWizard->m_hWnd) &&
+             g_pConnectionWizard->m_pSelectPage->m_list.GetItemCount() > 0;
+    })
         .Do([&] { Press(IDC_WIZ_NEXT); })
         .Then([&] {
           auto* w = g_pConnectionWizard;
@@ -206,7 +210,12 @@ TEST_F(KeyPagesTest, SaveNamesBackslashPromptAndOverwriteWithoutRegardToCase) {
     steps1227.push_back(ui->Text(PageControl(IDC_STEP_SECURITY)));
     EXPECT_EQ(ui->Text(PageControl(IDC_PROFILE_NAME)), "<Enter a Profile name here>");
     Snapshot(Frame(), "wizard-save-profile");
+    // Typed, the backslash is refused with a beep; set by other means, the page refuses it.
+    sim::UiClearBeeps();
     Type(IDC_PROFILE_NAME, "a\\b");
+    EXPECT_EQ(ui->Text(PageControl(IDC_PROFILE_NAME)), "ab");
+    EXPECT_FALSE(ui->Beeps().empty());
+    SendMessageA(PageControl(IDC_PROFILE_NAME), WM_SETTEXT, 0, (LPARAM)"a\\b");
     Press(IDC_WIZ_NEXT);
     EXPECT_EQ(CurrentTemplate(), IDD_SAVE_PROFILE);
     Type(IDC_PROFILE_NAME, "HOME");

@@ -292,6 +292,21 @@ TEST_F(SetupWizardTest, TheProfileKeyIsMadeForUsersExceptOnWindows9x) {
   }
 }
 
+TEST_F(SetupWizardTest, AnExistingProfileKeyGetsTheUsersListToo) {
+  SetUpMachine(2);
+  std::string error;
+  ASSERT_TRUE(sim::RegImportText(std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\") + kDriverKey + "\\Profile]\n", &error));
+  CModalScript script;
+  script.Then([&] { return Shown(); }).Do([&] { Press(IDC_WIZ_NEXT); }).Do([&] { Press(IDC_WIZ_NEXT); });
+  EXPECT_EQ(Run(0), IDOK);
+  EXPECT_TRUE(sim::UiMessageBoxes().empty());
+  bool recorded = false;
+  std::string bytes;
+  ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE, std::string(kDriverKey) + "\\Profile", &recorded, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_EQ(bytes, "D:(A;0x3;0x0003001f;S-1-5-32-545)");
+}
+
 TEST_F(SetupWizardTest, AFailedProfileKeyWarnsAndTheWizardGoesOn) {
   SetUpMachine(2);
   CScopedFault fault("RegCreateKeyExA", "\\Profile", 0, ERROR_ACCESS_DENIED);
