@@ -7,7 +7,8 @@ wd_install_deps
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DWD_SANITIZE=ON -DWD_BENCH=ON
 cmake --build build-test -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+# Leaks fail a test: LeakSanitizer checks every test process and the programs it starts.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 600
 service/fuzz/run_fuzz.sh 60
