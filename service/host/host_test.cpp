@@ -170,18 +170,17 @@ TEST_P(ServiceProgram, TheProductKeyOutlivesItsClients) {
     ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "Note", "kept", 1)}, &reply));
     EXPECT_EQ(reply.Result(), 0u) << "other values there may still be written";
   }
-  // The server listens again once the client has gone: a second client is served.
-  CCommandClient again;
-  bool connected = false;
-  for (int i = 0; i < 100 && !connected; ++i) {
-    connected = again.Connect(port);
-    if (!connected) Sleep(50);
+  // The server listens again once the client has gone and announces it: a second client
+  // that finds it through the port file is served. (The port itself may move when another
+  // program took it meanwhile, as parallel tests on this host do.)
+  bool served = false;
+  for (int i = 0; i < 200 && !served; ++i) {
+    CCommandClient again;
+    CReceivedFrame reply;
+    served = again.ConnectFromPortFile(PortFile()) && again.Call(3, {}, &reply) && reply.Result() == 0;
+    if (!served) Sleep(50);
   }
-  ASSERT_TRUE(connected);
-  CReceivedFrame reply;
-  ASSERT_TRUE(again.Call(3, {}, &reply));
-  EXPECT_EQ(reply.Result(), 0u);
-  EXPECT_EQ(CCommandClient::ReadPortFile(PortFile()), port);
+  EXPECT_TRUE(served);
 }
 
 // The current build: open the adapter, apply a WPA2-PSK profile, read the link back
