@@ -244,7 +244,7 @@ class CMainDlg : public CSkinDialog {
   void OnRestartLimitTimer();
   // The setup wizard from its first page, or its Windows-choice page alone; the result and
   // whether its help-connect page was answered Yes.
-  INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes);
+  INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility = nullptr);
   void EndOpenDialogs();
   void RunSetupWizardFirstRun(BOOL* firstRun);
   void ReadCountry();

@@ -201,8 +201,9 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
     m_nTabMode = TAB_MODE_TWO;
     SetTwoTabs();
     if (g_bIsAdmin && !firstRun) {
-      BOOL helpConnectYes = TRUE;
-      RunSetupWizard(TRUE, &helpConnectYes);
+      BOOL helpConnectYes = TRUE, choseUtility = TRUE;
+      // The choice applies: Windows keeps the adapter, or this utility takes it.
+      if (RunSetupWizard(TRUE, &helpConnectYes, &choseUtility) == IDOK) m_manager.SetWzcEnabled(!choseUtility);
       // The choice page alone does not show the help-connect page: its default Yes stands.
       m_bRunWizardAfterSetup = 1;
     }
