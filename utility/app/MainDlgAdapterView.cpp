@@ -145,9 +145,10 @@ void CMainDlg::InitAdapterView(const char* listText) {
   }
   // 7.
   if (m_bCheckAvailable) {
-    m_bCheckEnabled = m_manager.IsInternetNotificationOn() ? 1 : 0;
-    if (m_trayMenu.GetSafeHmenu()) m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_bCheckEnabled ? MF_CHECKED : MF_UNCHECKED));
-    if (m_bCheckEnabled && m_strIp != m_strPrevIp && m_hCheckNow) SetEvent(m_hCheckNow);
+    m_reach.SetCheckEnabled(m_manager.IsInternetNotificationOn() ? 1 : 0);
+    if (m_trayMenu.GetSafeHmenu())
+      m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_reach.IsCheckEnabled() ? MF_CHECKED : MF_UNCHECKED));
+    if (m_reach.IsCheckEnabled() && m_strIp != m_strPrevIp) m_reach.RequestCheck();
   }
   // 8-9.
   LoadProfileList();

@@ -335,15 +335,6 @@ INT_PTR CMainDlg::RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* ch
   return result;
 }
 
-void CMainDlg::RunConnectionWizard() {}
-
-void RunConnectionWizardDelayed(CMainDlg* dlg) {
-  if (!dlg) return;
-  // On the UI thread: the window does not repaint during the wait.
-  Sleep(2000);
-  dlg->RunConnectionWizard();
-}
-
 // Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
 // (first the security notice one of its pages holds open).
 void CMainDlg::EndOpenDialogs() {
