@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <cctype>
@@ -94,12 +95,15 @@ CServerSettings ReadServerSettings() {
 BOOL WritePortFileTo(const CServerSettings& settings, DWORD port) {
   if (settings.folderState == PortFolderState::kNoProductKey) return TRUE;
   if (settings.folderState == PortFolderState::kUnusable) return FALSE;
-  int fd = open(settings.portFilePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0640);
+  // Written beside the file and renamed over it, so a client reading the port file never
+  // finds it empty or half-written (the rename replaces a link there, never follows it).
+  std::string temporary = settings.portFilePath + ".new";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0640);
   if (fd < 0) return TRUE;  // as on Windows: a file that cannot be created is skipped
   fchmod(fd, 0640);         // an older file keeps no wider mode
   BYTE bytes[4] = {(BYTE)port, (BYTE)(port >> 8), (BYTE)(port >> 16), (BYTE)(port >> 24)};
-  ssize_t n = write(fd, bytes, sizeof(bytes));
-  (void)n;
+  bool whole = write(fd, bytes, sizeof(bytes)) == (ssize_t)sizeof(bytes);
   close(fd);
+  if (!whole || rename(temporary.c_str(), settings.portFilePath.c_str()) != 0) unlink(temporary.c_str());
   return TRUE;
 }

@@ -3,9 +3,12 @@
 // a time, pushes, the port file and its settings, and stopping.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "platform/base/clock.h"
 #include "platform/base/faults.h"
@@ -153,6 +156,34 @@ TEST_F(CommandServerTest, OneClientAtATimeAndTheSamePortAfterAReconnect) {
   ASSERT_TRUE(ConnectSoon(second, PortFile()));
   EXPECT_EQ(port, CCommandClient::ReadPortFile(PortFile()));
   EXPECT_EQ(port, server->Port());
+}
+
+// The file is rewritten at every re-listen; a client reading it meanwhile always finds the
+// whole port, never an empty or half-written file.
+TEST_F(CommandServerTest, ThePortFileIsNeverSeenEmptyAcrossReListens) {
+  auto server = StartServer();
+  DWORD port = server->Port();
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0}, bad{0};
+  std::thread reader([&] {
+    while (!stop) {
+      std::ifstream in(PortFile(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      ++reads;
+      DWORD seen = 0;
+      if (bytes.size() == 4) memcpy(&seen, bytes.data(), 4);
+      if (bytes.size() != 4 || seen != port) ++bad;
+    }
+  });
+  for (int i = 0; i < 20; ++i) {
+    CCommandClient client;
+    ASSERT_TRUE(ConnectSoon(client, PortFile()));
+    client.Close();
+  }
+  stop = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(bad.load(), 0) << "of " << reads.load() << " reads";
 }
 
 TEST_F(CommandServerTest, ATakenPortMovesTheServerUpAndTheFileSaysSo) {
