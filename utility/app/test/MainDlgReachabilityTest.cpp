@@ -15,6 +15,19 @@
 
 namespace {
 
+// The strip's background paints, with the skin each one used and the machine time.
+struct Paint {
+  BOOL alternate;
+  uint64_t atMs;
+};
+std::vector<Paint> g_paints;
+CStatusStripDlg* g_strip = nullptr;
+WNDPROC g_stripProc = nullptr;
+LRESULT CALLBACK CountPaints(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ERASEBKGND && g_strip) g_paints.push_back({g_strip->IsAlternateSkin(), MachineClock().NowMs()});
+  return CallWindowProcA(g_stripProc, hwnd, msg, wParam, lParam);
+}
+
 class ReachTest : public wdtest::CMainDlgFixture {
  protected:
   // The application starts Winsock before the dialog; the fixture starts the dialog alone.
@@ -90,25 +103,30 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   SetProfileValue("ShowConnectDlg", "0");  // no notice: the blink alone
   StartJoined("Harbour Cafe Guest");
   size_t sounds = ConnectSounds();
+  g_paints.clear();
+  g_strip = dlg->m_pStatusStrip;
+  g_stripProc = (WNDPROC)SetWindowLongPtrA(g_strip->m_hWnd, GWLP_WNDPROC, (LONG_PTR)CountPaints);
   Probe();
   EXPECT_EQ(1, dlg->Reachability().IsReachable());
   EXPECT_EQ("Connected to Internet", InternetLabel());
   EXPECT_EQ(sounds + 1, ConnectSounds());
 
-  // The blink: the caption stands in for the label while the skins alternate, 800 ms each.
+  // The blink: the caption stands in for the label while the skins alternate, 800 ms each;
+  // each switch repaints the strip's background.
   CStatusStripDlg* strip = dlg->m_pStatusStrip;
   HWND label = ui.Control(strip->m_hWnd, IDC_STRIP_INTERNET);
-  std::vector<uint64_t> changes;
-  BOOL alternate = strip->IsAlternateSkin();
   bool hidden = false;
   ASSERT_TRUE(PumpUntil([&] {
     if (!ui.Visible(label)) hidden = true;
-    if (strip->IsAlternateSkin() != alternate) {
-      alternate = strip->IsAlternateSkin();
-      changes.push_back(MachineClock().NowMs());
-    }
     return hidden && ui.Visible(label);  // the label is back: the blink is over
   }));
+  std::vector<uint64_t> changes;
+  BOOL last = FALSE;
+  for (const Paint& p : g_paints)
+    if (p.alternate != last) {
+      last = p.alternate;
+      changes.push_back(p.atMs);
+    }
   ASSERT_EQ(12u, changes.size());
   EXPECT_EQ(8800u, changes.back() - changes.front());
   for (size_t i = 1; i < changes.size(); ++i) EXPECT_EQ(800u, changes[i] - changes[i - 1]) << i;
@@ -118,6 +136,8 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   Probe();
   EXPECT_EQ(sounds + 1, ConnectSounds());
   EXPECT_FALSE(strip->IsAlternateSkin());
+  SetWindowLongPtrA(g_strip->m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_stripProc);
+  g_strip = nullptr;
 }
 
 TEST_F(ReachTest, ANetworkWithoutInternetShowsTheAddressAndStaysSilent) {
