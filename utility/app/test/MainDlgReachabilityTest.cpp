@@ -2,6 +2,7 @@
 // its probe through the simulated network, the strip's label, the sound and the blink.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -26,6 +27,14 @@ WNDPROC g_stripProc = nullptr;
 LRESULT CALLBACK CountPaints(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_ERASEBKGND && g_strip) g_paints.push_back({g_strip->IsAlternateSkin(), MachineClock().NowMs()});
   return CallWindowProcA(g_stripProc, hwnd, msg, wParam, lParam);
+}
+// The skin switches the main window carries out (each invalidates the whole strip).
+std::vector<Paint> g_switches;
+WNDPROC g_mainProc = nullptr;
+LRESULT CALLBACK CountSwitches(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NOTICE_STEP && (wParam == NOTICE_STEP_SKIN_ON || wParam == NOTICE_STEP_SKIN_OFF))
+    g_switches.push_back({wParam == NOTICE_STEP_SKIN_ON, MachineClock().NowMs()});
+  return CallWindowProcA(g_mainProc, hwnd, msg, wParam, lParam);
 }
 
 class ReachTest : public wdtest::CMainDlgFixture {
@@ -106,6 +115,8 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   g_paints.clear();
   g_strip = dlg->m_pStatusStrip;
   g_stripProc = (WNDPROC)SetWindowLongPtrA(g_strip->m_hWnd, GWLP_WNDPROC, (LONG_PTR)CountPaints);
+  g_switches.clear();
+  g_mainProc = (WNDPROC)SetWindowLongPtrA(Main(), GWLP_WNDPROC, (LONG_PTR)CountSwitches);
   Probe();
   EXPECT_EQ(1, dlg->Reachability().IsReachable());
   EXPECT_EQ("Connected to Internet", InternetLabel());
@@ -122,12 +133,14 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   }));
   std::vector<uint64_t> changes;
   BOOL last = FALSE;
-  for (const Paint& p : g_paints)
-    if (p.alternate != last) {
-      last = p.alternate;
-      changes.push_back(p.atMs);
-    }
+  for (const Paint& p : g_switches) {
+    EXPECT_NE(last, p.alternate);
+    last = p.alternate;
+    changes.push_back(p.atMs);
+  }
   ASSERT_EQ(12u, changes.size());
+  // The strip was repainted with the alternate skin.
+  EXPECT_TRUE(std::any_of(g_paints.begin(), g_paints.end(), [](const Paint& p) { return p.alternate; }));
   EXPECT_EQ(8800u, changes.back() - changes.front());
   for (size_t i = 1; i < changes.size(); ++i) EXPECT_EQ(800u, changes[i] - changes[i - 1]) << i;
   Snapshot("wavedesk-connected-to-internet");
@@ -137,6 +150,7 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   EXPECT_EQ(sounds + 1, ConnectSounds());
   EXPECT_FALSE(strip->IsAlternateSkin());
   SetWindowLongPtrA(g_strip->m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_stripProc);
+  SetWindowLongPtrA(Main(), GWLP_WNDPROC, (LONG_PTR)g_mainProc);
   g_strip = nullptr;
 }
 
