@@ -126,11 +126,7 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   // each switch repaints the strip's background.
   CStatusStripDlg* strip = dlg->m_pStatusStrip;
   HWND label = ui.Control(strip->m_hWnd, IDC_STRIP_INTERNET);
-  bool hidden = false;
-  ASSERT_TRUE(PumpUntil([&] {
-    if (!ui.Visible(label)) hidden = true;
-    return hidden && ui.Visible(label);  // the label is back: the blink is over
-  }));
+  ASSERT_TRUE(PumpUntil([&] { return g_switches.size() >= 12 && ui.Visible(label); }));  // the label is back
   std::vector<uint64_t> changes;
   BOOL last = FALSE;
   for (const Paint& p : g_switches) {
@@ -141,8 +137,11 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   ASSERT_EQ(12u, changes.size());
   // The strip was repainted with the alternate skin.
   EXPECT_TRUE(std::any_of(g_paints.begin(), g_paints.end(), [](const Paint& p) { return p.alternate; }));
-  EXPECT_EQ(8800u, changes.back() - changes.front());
-  for (size_t i = 1; i < changes.size(); ++i) EXPECT_EQ(800u, changes[i] - changes[i - 1]) << i;
+  // Handled when the UI thread gets to them (a busy pump may take two at once), so the steps
+  // fall on the 800 ms grid within the 9.6 s; the exact pacing is the notice thread's test.
+  EXPECT_LE(changes.back() - changes.front(), 9600u);
+  EXPECT_GE(changes.back() - changes.front(), 8000u);
+  for (size_t i = 1; i < changes.size(); ++i) EXPECT_EQ(0u, (changes[i] - changes[i - 1]) % 800) << i;
   Snapshot("wavedesk-connected-to-internet");
 
   // Still reachable: a further success plays nothing and blinks no more.

@@ -98,8 +98,9 @@ TEST_F(StatisticsPage, IdleLinkSmoothingRaisesEveryFifthPollAndItsPacketRates) {
     shown.push_back(page->GetUtilisation());
     rates.push_back(Field(IDC_STATS_TX_RATE));
   }
-  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(rates, (std::vector<std::string>{"0", "0", "0", "1", "0", "0", "0", "0", "1"}));
+  // The main dialog's start-up refresh handed the page the first record: these are polls 2-10.
+  EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(rates, (std::vector<std::string>{"0", "0", "1", "0", "0", "0", "0", "1", "0"}));
 }
 
 TEST_F(StatisticsPage, GraphModeChangeResetsCountersGraphAndBar) {
