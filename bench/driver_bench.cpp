@@ -23,7 +23,7 @@ const char kId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
 
 struct Fixture {
   sim::CScopedTestMachine machine;
-  sim::CScopedVirtualClock clock;
+  CScopedVirtualClock clock;
   HANDLE uio = INVALID_HANDLE_VALUE;
   HANDLE w32n = INVALID_HANDLE_VALUE;
   sqlite3_stmt* point = nullptr;

@@ -2,6 +2,7 @@
 // until anything may have changed.
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 namespace sim {
 
@@ -14,5 +15,21 @@ namespace sim {
 uint64_t MachineChangeStamp();
 // Moves the stamp for a change it cannot see (a rollback to a savepoint).
 void MachineNoteWrite();
+
+// One request's view: while it lives (it holds the machine lock), other processes' commits
+// are looked for once, at the first stamp taken, and this process's own changes as always.
+// A request that reads many things (a profile's values, a driver query's device, state and
+// network) then pays for one look instead of one per thing; the next request sees whatever
+// was committed meanwhile.
+class CMachineStampScope {
+ public:
+  CMachineStampScope();
+  ~CMachineStampScope();
+  CMachineStampScope(const CMachineStampScope&) = delete;
+  CMachineStampScope& operator=(const CMachineStampScope&) = delete;
+
+ private:
+  std::unique_lock<std::recursive_mutex> m_lock;
+};
 
 }  // namespace sim

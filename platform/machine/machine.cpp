@@ -30,6 +30,8 @@ struct State {
   uint64_t opens = 0;     // connections opened: a new database is a new view
   int64_t lastVersion = -1;
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
+  int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
+  bool scopeLooked = false;  // the outermost scope has read data_version
 };
 
 State& S() {
@@ -219,10 +221,12 @@ uint64_t MachineChangeStamp() {
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   sqlite3* db = MachineDb();
   if (!db) return ++s.stamp;  // no database: nothing read may be kept
-  int64_t version = -1;
-  {
+  int64_t version = s.lastVersion;
+  if (!s.scopes || !s.scopeLooked) {
+    version = -1;
     CMachineStmt st("PRAGMA data_version");
     if (st.Ok() && sqlite3_step(*st) == SQLITE_ROW) version = sqlite3_column_int64(*st, 0);
+    s.scopeLooked = s.scopes > 0 && version >= 0;
   }
   uint64_t own = (uint64_t)sqlite3_total_changes64(db) + s.txnEnds;
   if (version < 0 || version != s.lastVersion || own != s.lastOwn || s.opens != s.lastOpens) {
@@ -233,6 +237,11 @@ uint64_t MachineChangeStamp() {
   }
   return s.stamp;
 }
+
+CMachineStampScope::CMachineStampScope() : m_lock(MachineLock()) {
+  if (S().scopes++ == 0) S().scopeLooked = false;
+}
+CMachineStampScope::~CMachineStampScope() { --S().scopes; }
 
 void MachineNoteWrite() {
   State& s = S();

@@ -529,11 +529,13 @@ TEST_F(Registry, ValuesReadThroughOneHandleFollowEveryChange) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
   sqlite3_busy_timeout(other, 5000);
-  ASSERT_EQ(sqlite3_exec(other, "UPDATE reg_value SET data = x'07000000' WHERE fold = 'B'", nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(other, "UPDATE reg_value SET data = x'07000000' WHERE fold = x'42'", nullptr, nullptr, nullptr),
             SQLITE_OK);
+  ASSERT_EQ(sqlite3_changes(other), 1);
   ASSERT_EQ(read("B", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, 7u) << "another process's write";
-  ASSERT_EQ(sqlite3_exec(other, "DELETE FROM reg_value WHERE fold = 'A'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "DELETE FROM reg_value WHERE fold = x'41'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_changes(other), 1);
   EXPECT_EQ(read("A", &v), ERROR_FILE_NOT_FOUND) << "another process's deletion";
   sqlite3_close(other);
 
