@@ -62,9 +62,17 @@ void CFrameReader::SkipToNextMagic() {
   const BYTE* base = m_buffer.data();
   const size_t end = m_buffer.size();
   size_t i = m_start + 1;
-  for (; i < end; ++i) {
+  while (i < end) {
+    // Only a position holding the magic's first byte can start a frame.
+    const void* hit = memchr(base + i, kMagicBytes[0], end - i);
+    if (!hit) {
+      i = end;
+      break;
+    }
+    i = (size_t)(static_cast<const BYTE*>(hit) - base);
     size_t n = end - i < 4 ? end - i : 4;
     if (memcmp(base + i, kMagicBytes, n) == 0) break;  // a whole magic, or the start of one
+    ++i;
   }
   m_start = i;
 }

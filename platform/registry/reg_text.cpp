@@ -194,72 +194,59 @@ bool ParseData(const std::string& text, bool unicode, bool* remove, DWORD* type,
   return false;
 }
 
-// One import; runs inside a transaction.
-LONG Import(const std::vector<std::string>& lines, std::string* error) {
-  bool unicode = false, header = false, haveKey = false;
+// Checks a key path of the text: a known root, valid components, within the depth limit.
+bool CheckKeyPath(const std::string& path, std::string* why) {
+  HKEY root = nullptr;
+  std::string sub;
+  if (!RegParseRootPath(path, &root, &sub) || !regdb::RootId(root)) {
+    *why = "unknown root key in \"" + path + "\"";
+    return false;
+  }
+  std::vector<std::string> parts;
+  if (!regdb::SplitPath(sub.c_str(), &parts)) {
+    *why = "bad key name \"" + path + "\"";
+    return false;
+  }
+  if (parts.size() > regdb::kMaxKeyDepth) {
+    *why = "key deeper than 512 levels";
+    return false;
+  }
+  return true;
+}
+
+// Runs the parsed operations inside the caller's transaction.
+LONG Apply(const std::vector<RegTextOp>& ops, std::string* error) {
   KeyId key = 0;
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::string line = Trim(lines[n]);
-    size_t lineNo = n + 1;
+  for (const RegTextOp& op : ops) {
     auto fail = [&](const std::string& why, LONG rc) {
       char buf[32];
-      snprintf(buf, sizeof buf, "line %zu: ", lineNo);
+      snprintf(buf, sizeof buf, "line %zu: ", op.line);
       *error = buf + why;
       return rc;
     };
-    if (line.empty() || line[0] == ';') continue;
-    if (!header) {
-      if (line == kHeader5)
-        unicode = true;
-      else if (line != kHeader4)
-        return fail("not a registry file (no REGEDIT4 header)", ERROR_BAD_FORMAT);
-      header = true;
-      continue;
-    }
-    if (line[0] == '[') {
-      if (line.back() != ']') return fail("unterminated key line", ERROR_BAD_FORMAT);
-      std::string path = line.substr(1, line.size() - 2);
-      std::string why;
-      if (!path.empty() && path[0] == '-') {
+    std::string why;
+    LONG rc = ERROR_SUCCESS;
+    switch (op.kind) {
+      case RegTextOp::kDeleteKey: {
         KeyId gone = 0;
-        LONG rc = ResolveKey(path.substr(1), false, &gone, &why);
+        rc = ResolveKey(op.path, false, &gone, &why);
         if (rc == ERROR_SUCCESS) rc = regdb::DeleteTree(gone);
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return fail(why.empty() ? "delete failed" : why, rc);
-        haveKey = false;
-        continue;
+        break;
       }
-      LONG rc = ResolveKey(path, true, &key, &why);
-      if (rc != ERROR_SUCCESS) return fail(why, rc);
-      haveKey = true;
-      continue;
+      case RegTextOp::kKey:
+        rc = ResolveKey(op.path, true, &key, &why);
+        if (rc != ERROR_SUCCESS) return fail(why, rc);
+        break;
+      case RegTextOp::kDeleteValue:
+        rc = regdb::DeleteValue(key, op.name);
+        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return fail("registry write failed", rc);
+        break;
+      case RegTextOp::kSetValue:
+        rc = regdb::SetValue(key, op.name, op.type, op.data.data(), op.data.size());
+        if (rc != ERROR_SUCCESS) return fail("registry write failed", rc);
+        break;
     }
-    // A value line: "name"=data or @=data; hex data may continue over lines ending in "\".
-    std::string name;
-    size_t pos = 0;
-    if (line[0] == '@') {
-      pos = 1;
-    } else if (!ParseQuoted(line, &pos, &name)) {
-      return fail("bad value name", ERROR_BAD_FORMAT);
-    }
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
-    if (pos >= line.size() || line[pos] != '=') return fail("expected '='", ERROR_BAD_FORMAT);
-    std::string text = Trim(line.substr(pos + 1));
-    while (text.compare(0, 3, "hex") == 0 && !text.empty() && text.back() == '\\' && n + 1 < lines.size()) {
-      text.pop_back();
-      text += Trim(lines[++n]);
-    }
-    if (!haveKey) return fail("value outside a key", ERROR_BAD_FORMAT);
-    if (!regdb::ValidValueName(name)) return fail("bad value name", ERROR_INVALID_NAME);
-    bool remove = false;
-    DWORD type = REG_NONE;
-    std::string data, why;
-    if (!ParseData(text, unicode, &remove, &type, &data, &why)) return fail(why, ERROR_INVALID_DATA);
-    LONG rc = remove ? regdb::DeleteValue(key, name) : regdb::SetValue(key, name, type, data.data(), data.size());
-    if (rc != ERROR_SUCCESS && !(remove && rc == ERROR_FILE_NOT_FOUND)) return fail("registry write failed", rc);
-  }
-  if (!header) {
-    *error = "line 1: not a registry file (no REGEDIT4 header)";
-    return ERROR_BAD_FORMAT;
   }
   return ERROR_SUCCESS;
 }
@@ -344,7 +331,8 @@ LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
 
 }  // namespace
 
-bool RegImportText(const std::string& text, std::string* error) {
+bool RegParseText(const std::string& text, std::vector<RegTextOp>* ops, std::string* error) {
+  ops->clear();
   std::string ansi = ToAnsiText(text);
   std::vector<std::string> lines;
   size_t start = 0;
@@ -354,8 +342,73 @@ bool RegImportText(const std::string& text, std::string* error) {
     lines.push_back(ansi.substr(start, end - start));
     start = end + 1;
   }
+  bool unicode = false, header = false, haveKey = false;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string line = Trim(lines[n]);
+    size_t lineNo = n + 1;
+    auto fail = [&](const std::string& why) {
+      char buf[32];
+      snprintf(buf, sizeof buf, "line %zu: ", lineNo);
+      if (error) *error = buf + why;
+      ops->clear();
+      return false;
+    };
+    if (line.empty() || line[0] == ';') continue;
+    if (!header) {
+      if (line == kHeader5)
+        unicode = true;
+      else if (line != kHeader4)
+        return fail("not a registry file (no REGEDIT4 header)");
+      header = true;
+      continue;
+    }
+    if (line[0] == '[') {
+      if (line.back() != ']') return fail("unterminated key line");
+      std::string path = line.substr(1, line.size() - 2);
+      bool remove = !path.empty() && path[0] == '-';
+      if (remove) path = path.substr(1);
+      std::string why;
+      if (!CheckKeyPath(path, &why)) return fail(why);
+      ops->push_back(RegTextOp{remove ? RegTextOp::kDeleteKey : RegTextOp::kKey, lineNo, path, "", REG_NONE, ""});
+      haveKey = !remove;
+      continue;
+    }
+    // A value line: "name"=data or @=data; hex data may continue over lines ending in "\".
+    std::string name;
+    size_t pos = 0;
+    if (line[0] == '@') {
+      pos = 1;
+    } else if (!ParseQuoted(line, &pos, &name)) {
+      return fail("bad value name");
+    }
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+    if (pos >= line.size() || line[pos] != '=') return fail("expected '='");
+    std::string text = Trim(line.substr(pos + 1));
+    while (text.compare(0, 3, "hex") == 0 && !text.empty() && text.back() == '\\' && n + 1 < lines.size()) {
+      text.pop_back();
+      text += Trim(lines[++n]);
+    }
+    if (!haveKey) return fail("value outside a key");
+    if (!regdb::ValidValueName(name)) return fail("bad value name");
+    bool remove = false;
+    RegTextOp op{RegTextOp::kSetValue, lineNo, "", name, REG_NONE, ""};
+    std::string why;
+    if (!ParseData(text, unicode, &remove, &op.type, &op.data, &why)) return fail(why);
+    if (remove) op.kind = RegTextOp::kDeleteValue;
+    ops->push_back(std::move(op));
+  }
+  if (!header) {
+    if (error) *error = "line 1: not a registry file (no REGEDIT4 header)";
+    return false;
+  }
+  return true;
+}
+
+bool RegImportText(const std::string& text, std::string* error) {
+  std::vector<RegTextOp> ops;
+  if (!RegParseText(text, &ops, error)) return false;
   std::string why;
-  LONG rc = regdb::InTransaction([&] { return Import(lines, &why); });
+  LONG rc = regdb::InTransaction([&] { return Apply(ops, &why); });
   if (rc == ERROR_SUCCESS) return true;
   if (error) *error = why.empty() ? "registry write failed" : why;
   return false;

@@ -115,6 +115,19 @@ const char* RegRootName(HKEY root);
 // The full path a handle was opened under ("HKEY_LOCAL_MACHINE\System\..."); "" when unknown.
 std::string RegHandlePath(HKEY key);
 
+// .reg text parsed into the operations an import makes, without touching the registry (a
+// pure function, so it can be fuzzed): false with *error "line N: reason" on the first bad
+// line. Key paths are checked (known root, valid names, at most 512 levels).
+struct RegTextOp {
+  enum Kind { kKey, kDeleteKey, kSetValue, kDeleteValue } kind;
+  size_t line;        // where it stands in the text
+  std::string path;   // kKey, kDeleteKey: "HKEY_...\..."
+  std::string name;   // the value operations' value name
+  DWORD type;
+  std::string data;
+};
+bool RegParseText(const std::string& text, std::vector<RegTextOp>* ops, std::string* error);
+
 // Imports .reg text ("REGEDIT4" or "Windows Registry Editor Version 5.00" header; [KEY],
 // [-KEY], "name"="text", @=..., dword:, hex:, hex(N):, "name"=-), all in one transaction:
 // on a fault nothing is changed and *error holds "line N: reason".

@@ -161,7 +161,9 @@ class CLexer {
 
  private:
   void SkipBlanks() {
-    while (m_p < m_s.size() && (m_s[m_p] == ' ' || m_s[m_p] == '\t' || m_s[m_p] == '\r')) ++m_p;
+    // Every white space but the line break, so a word never starts on one (a vertical tab
+    // or form feed would otherwise read as an empty word, for ever).
+    while (m_p < m_s.size() && m_s[m_p] != '\n' && isspace((unsigned char)m_s[m_p])) ++m_p;
     if (m_p < m_s.size() && m_s[m_p] == '#')
       while (m_p < m_s.size() && m_s[m_p] != '\n') ++m_p;
   }

@@ -186,6 +186,9 @@ TEST_F(SimNetworkTest, AnEventSelectedConnectReportsOrStaysPending) {
     ConnectTo(f, "127.0.0.1", busyPort);
   }
   std::string ip = Join("Harbour Cafe");
+  // Real time from here: on a virtual clock an unsatisfied wait ends after a short real moment,
+  // which a loaded machine may need for the loopback answer.
+  SetMachineClock(nullptr);
   struct Case {
     USHORT port;
     bool answered;

@@ -1,7 +1,8 @@
 // libFuzzer target for the command frame and the dispatcher, over stub handlers.
 //
 // Each input is used twice: as one receive handed straight to the dispatcher, and as a
-// stream cut into pieces (the first byte chooses the piece size) through the frame reader.
+// stream cut into pieces (the first byte chooses the piece size, at most 64 pieces) through
+// the frame reader.
 // Every row with a handler gets a stub that reads its blocks the way real handlers do and
 // writes outputs of sizes taken from the input, oversized ones included, so the slot
 // bounds and the reply rules are exercised. Invariants are checked with __builtin_trap.
@@ -63,8 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t n = dispatcher.Dispatch(data, size, &reply);
   CheckReply(reply, n);
 
-  CFrameReader reader;
+  // One reader for the run: a fresh one reserves two frames' worth of buffer, and that
+  // allocation alone would cost more than the rest of an input.
+  static CFrameReader reader;
+  reader.Reset();
+  // At most 64 pieces: byte-by-byte feeding of a 64 KB input would spend the run in the
+  // reader's bookkeeping instead of on new inputs.
   size_t piece = size ? 1 + data[0] * 7 : 1;
+  if (piece < size / 64) piece = size / 64;
   for (size_t at = 0; at < size; at += piece) {
     reader.Append(data + at, size - at < piece ? size - at : piece);
     const BYTE* frame;

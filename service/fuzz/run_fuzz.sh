@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) and runs each for a
-# bounded time; fails on a crash or a sanitizer report.
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) in build-fuzz/ and
+# runs each for a bounded time; fails on a crash or a sanitizer report.
 #   service/fuzz/run_fuzz.sh [SECONDS] [WORK_DIR]     (SECONDS for each target)
-# Targets: command_fuzz (the command frame and the dispatcher) and scan_buffer_fuzz (the
-# Networks page's scan-buffer parser).
+# Targets (service/fuzz/CMakeLists.txt): command_fuzz (the command frame and the dispatcher),
+# scan_buffer_fuzz (the Networks page's scan-buffer parser), reg_text_fuzz (the .reg text
+# parser) and resource_fuzz (the resource compiler's parser).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-60}"
 work="${2:-$root/build-test/fuzz}"
-flags=(-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+build="$root/build-fuzz"
+targets=(command_fuzz scan_buffer_fuzz reg_text_fuzz resource_fuzz scan_buffer_seeds)
 
-# run NAME DIR: runs DIR/NAME over DIR/corpus and DIR/seeds and reports the figures.
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DWD_FUZZ=ON -DWD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
+bin="$build/fuzz"
+
+# run NAME DIR [OPTIONS...]: runs NAME over DIR/corpus and DIR/seeds and reports the figures.
 run() {
   local name="$1" dir="$2"
+  shift 2
   local log="$dir/fuzz.log"
-  "$dir/$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$dir/" -rss_limit_mb=2048 \
-    -print_final_stats=1 "$dir/corpus" "$dir/seeds" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
+  mkdir -p "$dir/corpus" "$dir/seeds"
+  "$bin/$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$dir/" -rss_limit_mb=2048 \
+    -print_final_stats=1 "$@" "$dir/corpus" "$dir/seeds" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
   local runs files bytes
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   files=$(find "$dir/corpus" -type f | wc -l)
@@ -23,24 +34,31 @@ run() {
   echo "$name: ${runs:-?} executions in ${seconds}s, corpus ${files} files (${bytes} bytes), no crash"
 }
 
-# The command frame. Seeds: a code 0 echo, a code 3 request, and a push-shaped frame (all
-# little-endian words).
+# The command frame, up to the largest frame a client may send. Seeds: a code 0 echo, a
+# code 3 request, and a push-shaped frame (all little-endian words).
 dir="$work"
-mkdir -p "$dir/corpus" "$dir/seeds"
-clang++ "${flags[@]}" "$root/service/fuzz/command_fuzz.cpp" "$root/service/CommandFrame.cpp" \
-  "$root/service/RequestTable.cpp" "$root/service/CommandDispatcher.cpp" -o "$dir/command_fuzz"
+mkdir -p "$dir/seeds"
 seed() { printf "$2" > "$dir/seeds/$1"; }
 magic='\xe1\xa7\x20\x5c'
 seed echo   "${magic}\x30\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00$(printf '\\x00%.0s' {1..16})\x01\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00"
 seed version "${magic}\x28\x00\x00\x00\x07\x00\x00\x00\x01\x00\x00\x00\x03\x00\x00\x00$(printf '\\x00%.0s' {1..16})\x00\x00\x00\x00"
 seed push   "${magic}\x36\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00$(printf '\\x00%.0s' {1..16})\x02\x00\x00\x00\x04\x00\x00\x00\x04\x80\x00\x00\x01\x00\x00\x00\x00"
-run command_fuzz "$dir"
+run command_fuzz "$dir" -max_len=65556
 
 # The scan buffer. Seeds come from the tests' fixture builder.
 dir="$work/scan_buffer"
-mkdir -p "$dir/corpus" "$dir/seeds"
-parser=("$root/utility/pages/ScanBufferParser.cpp" "$root/platform/mfc/cstring.cpp" "$root/platform/base/text.cpp")
-clang++ "${flags[@]}" "$root/service/fuzz/scan_buffer_fuzz.cpp" "${parser[@]}" -o "$dir/scan_buffer_fuzz"
-clang++ -std=c++17 -g -I"$root" "$root/service/fuzz/scan_buffer_seeds.cpp" "${parser[@]}" -o "$dir/seed_writer"
-"$dir/seed_writer" "$dir/seeds"
+mkdir -p "$dir/seeds"
+"$bin/scan_buffer_seeds" "$dir/seeds"
 run scan_buffer_fuzz "$dir"
+
+# The .reg text: the machine's own seeds.
+dir="$work/reg_text"
+mkdir -p "$dir/seeds"
+cp "$root"/platform/simhost/seed/*.reg "$dir/seeds/"
+run reg_text_fuzz "$dir" -max_len=16384
+
+# Resource texts: the project's own.
+dir="$work/resource"
+mkdir -p "$dir/seeds"
+find "$root/platform" "$root/utility" -name '*.res' -exec cp {} "$dir/seeds/" \; 2>/dev/null || true
+run resource_fuzz "$dir" -max_len=16384

@@ -26,6 +26,9 @@ BEGIN_MESSAGE_MAP(CMainDlg, CSkinDialog)
   ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
   ON_REGISTERED_MESSAGE(UTILITY_CONTROL_MESSAGE, OnControlMessage)
   ON_MESSAGE(WM_ENABLE_NOTIFICATION_MENU, OnEnableNotificationMenu)
+  ON_MESSAGE(WM_REACHABLE_CHANGED, OnReachableChanged)
+  ON_MESSAGE(WM_NOTICE_STEP, OnNoticeStep)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 // The manager opens the library and selects an adapter as it is constructed, before the
@@ -41,14 +44,11 @@ CMainDlg::CMainDlg(CWnd* parent)
 }
 
 CMainDlg::~CMainDlg() {
+  // The threads read the manager and the window: they end before any member goes.
+  StopBackgroundThreads();
   if (m_hTabHook) UnhookWindowsHookEx(m_hTabHook);
   m_hTabHook = nullptr;
-  delete[] m_pSoundBuffer;
-  m_pSoundBuffer = nullptr;
-  if (m_sockReach != INVALID_SOCKET) {
-    closesocket(m_sockReach);
-    m_sockReach = INVALID_SOCKET;
-  }
+  for (const auto& loaded : m_trayIcons) DestroyIcon(loaded.second);
   if (m_hLogoOld) m_logoDC.SelectObject(m_hLogoOld);
   DeleteFindNetworkButton();
   if (g_pMainDlg == this) {
@@ -121,7 +121,7 @@ BOOL CMainDlg::OnInitDialog() {
   m_manager.AddObserver(OnAdapterListChanged, this);
   g_bIsAdmin = m_manager.IsAdmin();
   // 5.
-  m_hCheckNow = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  // (The check-now event is the reachability thread's own, made with it.)
   CRect tabClient;
   m_tab.GetClientRect(&tabClient);
   m_nTabClientWidth = tabClient.Width();

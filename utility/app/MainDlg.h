@@ -11,18 +11,27 @@
 //   MainDlgAdapterView.cpp the adapter lists, the adapter view and the device observer
 //   MainDlgTrayIcon.cpp    adding, changing and removing the tray icon
 //   MainDlgTimers.cpp      the start-up timers and status polling on and off
-//   MainDlgPending.cpp     calls whose full bodies come with the polling, tray-menu, power
-//                          and reachability work; until then each does what it does at start
+//   MainDlgPolling.cpp     the poll tick, the status refresh, signal bars, the associated row
+//   MainDlgTray.cpp        the tray menu and clicks on the icon
+//   MainDlgPower.cpp       suspend and resume, the connection wizard's two starts
+//   MainDlgReachability.cpp the reachability and notice threads' side on the UI thread
 //
 // State of the start: tab mode 2 (no tabs) until FillAdapterCombos runs with an adapter;
 // hidden until timer 13, the tray icon, the control message 3 or a "ConnectWizard" start
 // shows it; hidden again by Close, Esc and the close box. It ends only through ExitUtility.
 #pragma once
+#include <atomic>
+#include <utility>
+#include <vector>
+
 #include "platform/mfc/cctrls.h"
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
 #include "platform/mfc/cmenu.h"
 #include "platform/winsock/winsock2.h"
+#include "utility/app/ConnectSound.h"
+#include "utility/app/InternetNotifyThread.h"
+#include "utility/app/ReachabilityThread.h"
 #include "utility/app/UtilityGlobals.h"
 #include "utility/controls/SkinDialog.h"
 
@@ -71,6 +80,9 @@ class CImageButton;
 #define TIMER_AFTER_FIRST_RUN 17
 #define TIMER_RESTART_WATCH 20  // the restart worker's result
 #define TIMER_RESTART_LIMIT 21  // the restarted adapter has not come back
+// Asks the reachability thread for its periodic check. A UI timer rather than the thread's
+// own timed wait, so that on a virtual clock only the UI moves time.
+#define TIMER_REACHABILITY 22
 constexpr UINT kRestartWatchMs = 250;
 constexpr UINT kRestartLimitMs = 30000;
 
@@ -79,6 +91,10 @@ constexpr UINT kRestartLimitMs = 30000;
 #define WM_ENABLE_NOTIFICATION_MENU (WM_USER + 8)
 #define ID_TRAY_EXIT 1027
 #define ID_TRAY_NOTIFICATION 1030
+// Posted to the UI thread by the reachability thread (the change to reachable) and by the
+// notice threads (a step of the notice, wParam the step, lParam its sequence).
+#define WM_REACHABLE_CHANGED (WM_APP + 19)
+#define WM_NOTICE_STEP (WM_APP + 20)
 
 // The pages, by the order the tab sets name them.
 enum { PAGE_SETTINGS = 0, PAGE_NETWORKS = 1, PAGE_STATISTICS = 2, PAGE_ABOUT = 3, PAGE_COUNT = 4 };
@@ -92,7 +108,7 @@ enum { BAND_TYPE_BG = 1, BAND_TYPE_ABG = 6 };
 // The profile name Apply gives a profile whose edits were not saved.
 extern const char kNullProfileName[];
 
-class CMainDlg : public CSkinDialog {
+class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeHost {
  public:
   explicit CMainDlg(CWnd* parent = nullptr);
   ~CMainDlg() override;
@@ -126,6 +142,8 @@ class CMainDlg : public CSkinDialog {
   // TRUE sets timer 16 (which then starts the 1 s poll, timer 2); FALSE kills timers 2 and 16.
   void EnableStatusPolling(BOOL enable);
   void RefreshStatus();
+  // The refresh's work on a status record just read (steps 1-4 after GetStatus).
+  void ShowStatus(_ADAPTER_STATUS* status);
   void FillAdapterCombos();
   // The adapter view for the selected adapter's list text ("[n] description").
   void InitAdapterView(const char* listText);
@@ -147,11 +165,20 @@ class CMainDlg : public CSkinDialog {
   // Icon by signal: 228 at 0, 140 at 1..60, 139 above.
   void UpdateTrayIcon(const char* tip, int signalPercent);
   void BuildTrayMenu();
+  // The tray's picture for an icon id (loaded once).
+  HICON TrayIconHandle(UINT iconId);
 
   // ---- polling, reachability, power (bodies with the polling work) ----
   static int SignalToLevel(int signalPercent);
   void ShowSignalLevel(int level);
   void PlayConnectSound(const char* fileName);
+  // Stops the reachability thread and joins it and every notice thread (exit, teardown).
+  void StopBackgroundThreads();
+  CReachabilityThread& Reachability() { return m_reach; }
+  // What the strip's pictures show: mode and security icon index (0..2), meter set (0, 1).
+  int GetModeImage() const { return m_nModeImage; }
+  int GetSecurityImage() const { return m_nSecurityImage; }
+  int GetMeterSet() const { return m_nMeterSet; }
 
   // ---- what the pages, dialogs and wizards read and change ----
   CAdapterManager& Manager() { return m_manager; }
@@ -179,24 +206,22 @@ class CMainDlg : public CSkinDialog {
   // Set when "ConnectWizard" started this copy.
   BOOL m_bStartWithWizard = FALSE;
 
-  // Reachability and status fields, shared with the polling and the reachability thread.
-  HANDLE m_hCheckNow = nullptr;  // auto-reset: ask the reachability thread for a check now
-  volatile SOCKET m_sockReach = INVALID_SOCKET;
-  volatile LONG m_bCheckEnabled = 0;
+  // Status fields of the poll (UI thread). The reachability thread keeps its own copy of the
+  // IP text and the reachable and check-enabled flags (m_reach).
   volatile LONG m_bCheckAvailable = 1;
-  volatile LONG m_bReachable = 0;
   CString m_strIp = "0.0.0.0";
   CString m_strPrevIp = "0.0.0.0";
   int m_nAddressTicks = 0;
   int m_nSignalLevel = 0;
-  int m_nPrevSignalLevel = 0;
+  int m_nPrevSignalLevel = 0;  // its start value puts the first jitter on the fifth connected tick
   int m_nSignalRepeat = 0;
   _ADAPTER_STATUS* m_pLastStatus = nullptr;
-  BYTE m_bShowNotice = 1;
-  BYTE m_bNoticeOpen = 0;
+  std::atomic<BYTE> m_bShowNotice{1};
   BYTE m_bRunWizardAfterSetup = 1;
-  BYTE* m_pSoundBuffer = nullptr;
-  DWORD m_dwSoundSize = 0;
+  // The reachability thread, the notice threads (which wait on its stop event) and the sound.
+  CReachabilityThread m_reach{this};
+  CInternetNotifier m_notifier{this, m_reach.StopEvent()};
+  CConnectSound m_sound;
   DWORD m_dwWzcState = 0;  // last Windows-management state read (23 or 24)
   CMenu m_trayMenu;
   char m_szTrayItemText[128] = {};
@@ -220,6 +245,9 @@ class CMainDlg : public CSkinDialog {
   LRESULT OnPowerBroadcast(WPARAM event, LPARAM lParam);
   LRESULT OnControlMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnEnableNotificationMenu(WPARAM wParam, LPARAM lParam);
+  LRESULT OnReachableChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnNoticeStep(WPARAM step, LPARAM sequence);
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -244,7 +272,8 @@ class CMainDlg : public CSkinDialog {
   void OnRestartLimitTimer();
   // The setup wizard from its first page, or its Windows-choice page alone; the result and
   // whether its help-connect page was answered Yes.
-  INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes);
+  // The Windows-choice page alone also reports whether the user chose this utility.
+  INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility = nullptr);
   void EndOpenDialogs();
   void RunSetupWizardFirstRun(BOOL* firstRun);
   void ReadCountry();
@@ -255,6 +284,30 @@ class CMainDlg : public CSkinDialog {
   void OnPollTimer();
   void OnHandToUtilityTimer();
   void OnAfterFirstRunTimer();
+  // The poll's parts (MainDlgPolling.cpp).
+  void ApplyManagerChange(DWORD wzcState);
+  void RunWindowsChoice();
+  void ShowNotConnected(_ADAPTER_STATUS* status);
+  void ShowConnected(_ADAPTER_STATUS* status);
+  void ShowChannel(const _ADAPTER_STATUS* status, BOOL connected, BOOL htDisplay);
+  void ShowInternetLabel();
+  void MarkNetworksRow(const _ADAPTER_STATUS* status);
+  void SetStripText(int id, const CString& text);
+  // The connection wizard's window while one is open; ends it (MainDlgPower.cpp).
+  CWnd* ConnectionWizardWnd() const;
+  void EndConnectionWizard();
+  // The tray menu's notification item (MainDlgTray.cpp).
+  void SetNotificationItem(BOOL checked);
+  // The notice's steps on the UI thread (MainDlgReachability.cpp).
+  void RunInternetNotice();
+  BOOL BeginBlink();
+  void EndBlink();
+  // IReachabilityHost and INoticeHost: called on the reachability and notice threads.
+  BOOL IsWizardOpen() override;
+  int GetOsKind() override;
+  void OnBecameReachable() override;
+  BOOL IsNoticeWanted() override;
+  BOOL PostNoticeStep(UINT step, UINT sequence) override;
 
   // Bridges to the pages and dialogs (MainDlgPages.cpp): the one place that names their
   // classes, so the rest of the dialog reaches a page as a window or through these.
@@ -309,7 +362,24 @@ class CMainDlg : public CSkinDialog {
   BOOL m_bExited = FALSE;
   BOOL m_bModalRun = FALSE;
   HHOOK m_hTabHook = nullptr;
+  int m_nModeImage = 0;
+  int m_nSecurityImage = 0;
+  int m_nMeterSet = 0;
+  CString m_strTrayTip;
+  std::vector<std::pair<UINT, HICON>> m_trayIcons;
+  BOOL m_bSuspended = FALSE;  // the last power event closed the manager
+  // What the background threads read of the window and the manager, set on the UI thread
+  // before they start.
+  std::atomic<HWND> m_hThreadsWnd{nullptr};
+  std::atomic<int> m_nThreadsOsKind{0};
 };
+
+// 8 gives 7, any other level gives level + 1: the one-segment flicker of a steady signal.
+int JitterSignalLevel(int level);
+// The poll tick counter (process-wide, from 0).
+extern DWORD g_dwPollTicks;
+// The status's PHY mode is 6 or 7 (802.11n): the channel shows as control and centre.
+extern BOOL g_b80211nDisplay;
 
 // The observer registered with the adapter manager (the dialog as user data).
 void OnAdapterListChanged(CAdapterInfoArray* list, int currentIndex, DWORD event, void* userData);

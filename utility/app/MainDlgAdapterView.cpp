@@ -145,9 +145,10 @@ void CMainDlg::InitAdapterView(const char* listText) {
   }
   // 7.
   if (m_bCheckAvailable) {
-    m_bCheckEnabled = m_manager.IsInternetNotificationOn() ? 1 : 0;
-    if (m_trayMenu.GetSafeHmenu()) m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_bCheckEnabled ? MF_CHECKED : MF_UNCHECKED));
-    if (m_bCheckEnabled && m_strIp != m_strPrevIp && m_hCheckNow) SetEvent(m_hCheckNow);
+    m_reach.SetCheckEnabled(m_manager.IsInternetNotificationOn() ? 1 : 0);
+    if (m_trayMenu.GetSafeHmenu())
+      m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_reach.IsCheckEnabled() ? MF_CHECKED : MF_UNCHECKED));
+    if (m_reach.IsCheckEnabled() && m_strIp != m_strPrevIp) m_reach.RequestCheck();
   }
   // 8-9.
   LoadProfileList();
@@ -201,8 +202,9 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
     m_nTabMode = TAB_MODE_TWO;
     SetTwoTabs();
     if (g_bIsAdmin && !firstRun) {
-      BOOL helpConnectYes = TRUE;
-      RunSetupWizard(TRUE, &helpConnectYes);
+      BOOL helpConnectYes = TRUE, choseUtility = TRUE;
+      // The choice applies: Windows keeps the adapter, or this utility takes it.
+      if (RunSetupWizard(TRUE, &helpConnectYes, &choseUtility) == IDOK) m_manager.SetWzcEnabled(!choseUtility);
       // The choice page alone does not show the help-connect page: its default Yes stands.
       m_bRunWizardAfterSetup = 1;
     }

@@ -111,6 +111,8 @@ LRESULT CMainDlg::OnControlMessage(WPARAM wParam, LPARAM lParam) {
 void CMainDlg::ExitUtility() {
   DeleteTrayIcon();
   EndOpenDialogs();
+  // Joined before the loop returns: the application cleans Winsock up right after it.
+  StopBackgroundThreads();
   m_bExited = TRUE;
   CDialog::OnCancel();
 }

@@ -6,6 +6,8 @@
 #include "utility/app/MainDlg.h"
 #include "platform/base/clock.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/wizards/SetupPages.h"
+#include "utility/wizards/SetupWizard.h"
 
 #if __has_include("utility/pages/SettingsPage.h")
 #include "utility/pages/AdHocSettingDlg.h"
@@ -107,12 +109,25 @@ void CMainDlg::PagesLoadHelp(const CString& folder) {
 #ifdef WD_HAVE_SETTINGS_PAGE
   if (m_pSettingsPage) m_pSettingsPage->LoadHelpFile(folder + HelpFileName(PAGE_SETTINGS));
 #endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+  if (m_pNetworksPage) m_pNetworksPage->LoadHelpFile(folder + HelpFileName(PAGE_NETWORKS));
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+  if (m_pStatisticsPage) m_pStatisticsPage->LoadHelpFile(folder + HelpFileName(PAGE_STATISTICS));
+#endif
+#ifdef WD_HAVE_ABOUT_PAGE
+  if (m_pAboutPage) m_pAboutPage->LoadHelpFile(folder + HelpFileName(PAGE_ABOUT));
+#endif
   (void)folder;
 }
 void CMainDlg::PagesSetBandType(int bandType) {
 #ifdef WD_HAVE_SETTINGS_PAGE
   if (m_pSettingsPage) m_pSettingsPage->SetBandType(bandType);
 #endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+  if (m_pNetworksPage) m_pNetworksPage->SetBandType(bandType);
+#endif
+  (void)bandType;
 }
 void CMainDlg::PagesRefreshData() {}
 #ifdef WD_HAVE_SETTINGS_PAGE
@@ -182,12 +197,43 @@ void CMainDlg::SettingsAccelerator(UINT command) {
 #else
 void CMainDlg::SettingsAccelerator(UINT) {}
 #endif
+#ifdef WD_HAVE_NETWORKS_PAGE
+void CMainDlg::NetworksStartScan() {
+  if (m_pNetworksPage) m_pNetworksPage->StartScan();
+}
+void CMainDlg::NetworksConnect() {
+  if (m_pNetworksPage) m_pNetworksPage->ClickConnect();
+}
+void CMainDlg::NetworksStopScanTimer() {
+  if (m_pNetworksPage) m_pNetworksPage->StopScanTimer();
+}
+#else
 void CMainDlg::NetworksStartScan() {}
 void CMainDlg::NetworksConnect() {}
 void CMainDlg::NetworksStopScanTimer() {}
+#endif
+#ifdef WD_HAVE_STATISTICS_PAGE
+// Alt+O total, Alt+R receive, Alt+T transmit.
+void CMainDlg::StatisticsAccelerator(UINT command) {
+  if (!m_pStatisticsPage) return;
+  if (command == 32781) m_pStatisticsPage->SelectTotalGraph();
+  if (command == 32789) m_pStatisticsPage->SelectReceiveGraph();
+  if (command == 32790) m_pStatisticsPage->SelectTransmitGraph();
+}
+#else
 void CMainDlg::StatisticsAccelerator(UINT) {}
+#endif
+#ifdef WD_HAVE_ABOUT_PAGE
+void CMainDlg::AboutShowAdapterInfo() {
+  if (m_pAboutPage) m_pAboutPage->ShowAdapterInfo();
+}
+void CMainDlg::AboutSetIpText(const CString& text) {
+  if (m_pAboutPage) m_pAboutPage->SetDlgItemText(IDC_ABOUT_IP, text);
+}
+#else
 void CMainDlg::AboutShowAdapterInfo() {}
 void CMainDlg::AboutSetIpText(const CString&) {}
+#endif
 #ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::AdvancedAccelerator(UINT command) {
   CAdvancedSettingsDlg* dlg = g_pAdvancedDlg;
@@ -273,21 +319,25 @@ void CMainDlg::PagesEnableDuringRestart(BOOL enable) {
 
 // ---- wizards and modal dialogs ----
 
-// Without the setup wizard's class the first run cannot be completed: as a cancelled wizard.
-INT_PTR CMainDlg::RunSetupWizard(BOOL, BOOL* helpConnectYes) {
-  if (helpConnectYes) *helpConnectYes = TRUE;
-  return IDCANCEL;
-}
-
-void CMainDlg::RunConnectionWizard() {}
-
-void RunConnectionWizardDelayed(CMainDlg* dlg) {
-  if (!dlg) return;
-  // On the UI thread: the window does not repaint during the wait.
-  Sleep(2000);
-  dlg->RunConnectionWizard();
+// The full setup wizard (g_pSetupWizard) or its Windows-choice page alone (g_pWzcChoiceWizard),
+// with context 0. Its help page's answer and the choice go back to the caller; the choice
+// page's "Do not show this message again" writes "ControlUtil".
+INT_PTR CMainDlg::RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility) {
+  CSetupWizard*& slot = choiceOnly ? g_pWzcChoiceWizard : g_pSetupWizard;
+  EndSetupWizard(slot);  // one that is still open ends first
+  CSetupWizard wizard(this, nullptr, choiceOnly ? 1 : 0);
+  slot = &wizard;
+  INT_PTR result = wizard.DoModal();
+  slot = nullptr;
+  if (helpConnectYes) *helpConnectYes = wizard.m_pHelpPage->m_nChoice == 0;
+  if (choseUtility) *choseUtility = wizard.m_pChoicePage->m_nChoice == 0;
+  if (result == IDOK && wizard.m_pChoicePage->m_bDoNotShow) m_manager.SetControlUtil();
+  return result;
 }
 
 // Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
 // (first the security notice one of its pages holds open).
-void CMainDlg::EndOpenDialogs() {}
+void CMainDlg::EndOpenDialogs() {
+  EndSetupWizard(g_pSetupWizard);
+  EndSetupWizard(g_pWzcChoiceWizard);
+}

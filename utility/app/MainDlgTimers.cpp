@@ -32,6 +32,7 @@ void CMainDlg::OnTimer(UINT_PTR id) {
       break;
     case TIMER_RESTART_WATCH: OnRestartWatchTimer(); break;
     case TIMER_RESTART_LIMIT: OnRestartLimitTimer(); break;
+    case TIMER_REACHABILITY: m_reach.RequestCheck(); break;
     default: CSkinDialog::OnTimer(id); break;
   }
 }
@@ -48,11 +49,8 @@ void CMainDlg::EnableStatusPolling(BOOL enable) {
 void CMainDlg::ResetIpState() {
   m_strIp = "0.0.0.0";
   m_strPrevIp = "0.0.0.0";
-  m_bReachable = 0;
-  // Closing it ends a connect the reachability thread may have in progress.
-  SOCKET s = m_sockReach;
-  if (s != INVALID_SOCKET) {
-    m_sockReach = INVALID_SOCKET;
-    closesocket(s);
-  }
+  m_reach.SetIpText("0.0.0.0");
+  m_reach.SetReachable(0);
+  // Ends a connect in progress; the reachability thread closes its own socket.
+  m_reach.CancelProbe();
 }

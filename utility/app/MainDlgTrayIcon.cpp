@@ -22,15 +22,25 @@ NOTIFYICONDATAA TrayRecord(HWND hwnd, UINT flags) {
 
 }  // namespace
 
+// Loaded once per picture: the poll changes the icon every second, and each load makes a
+// new icon here.
+HICON CMainDlg::TrayIconHandle(UINT iconId) {
+  for (const auto& loaded : m_trayIcons)
+    if (loaded.first == iconId) return loaded.second;
+  HICON icon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(iconId));
+  if (icon) m_trayIcons.push_back({iconId, icon});
+  return icon;
+}
+
 void CMainDlg::AddTrayIcon(UINT iconId) {
   NOTIFYICONDATAA nid = TrayRecord(m_hWnd, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  nid.hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(iconId));
+  nid.hIcon = TrayIconHandle(iconId);
   Shell_NotifyIconA(NIM_ADD, &nid);
 }
 
 void CMainDlg::ModifyTrayIcon(UINT iconId, const char* tip) {
   NOTIFYICONDATAA nid = TrayRecord(m_hWnd, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  nid.hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(iconId));
+  nid.hIcon = TrayIconHandle(iconId);
   if (tip) strncpy(nid.szTip, tip, kTrayTipChars);
   nid.szTip[kTrayTipChars] = '\0';
   Shell_NotifyIconA(NIM_MODIFY, &nid);

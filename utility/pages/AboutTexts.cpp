@@ -22,9 +22,6 @@ const char* const kEnglishMonths[12] = {"January", "February", "March",     "Apr
 const char* const kGermanMonths[12] = {"Januar", "Februar", "Marz",      "April",   "Mai",      "Juni",
                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
 
-// 100-ns intervals from 1601 to 1970.
-constexpr ULONGLONG kUnixEpochFileTime = 116444736000000000ULL;
-
 }  // namespace
 
 CString RegionText(const char* region, size_t size) {
@@ -35,13 +32,12 @@ CString RegionText(const char* region, size_t size) {
   return " Unknown";
 }
 
-CString DriverDateText(ULONGLONG fileTime, DWORD uiLanguage) {
-  long long seconds = ((long long)(fileTime / 10000000ULL)) - (long long)(kUnixEpochFileTime / 10000000ULL);
-  time_t when = (time_t)seconds;
+CString DriverDateText(ULONGLONG fileTime, BOOL bGermanMonths) {
+  time_t when = (time_t)fileTime;
   struct tm local;
   memset(&local, 0, sizeof(local));
   if (!localtime_r(&when, &local)) return CString();
-  const char* const* months = uiLanguage == UI_LANGUAGE_GERMAN ? kGermanMonths : kEnglishMonths;
+  const char* const* months = bGermanMonths ? kGermanMonths : kEnglishMonths;
   CString s;
   s.Format(" %s %02d, %d", months[local.tm_mon % 12], local.tm_mday, local.tm_year + 1900);
   return s;

@@ -23,22 +23,22 @@ TEST(RegionText, FourLetterNameWithoutTerminator) {
   EXPECT_STREQ(RegionText(field, 4), " ETSI");
 }
 
-ULONGLONG LocalFileTime(int year, int month, int day) {
+ULONGLONG LocalNoon(int year, int month, int day) {
   struct tm t = {};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
   t.tm_mday = day;
   t.tm_hour = 12;
   t.tm_isdst = -1;
-  return ((ULONGLONG)mktime(&t) + 11644473600ULL) * 10000000ULL;
+  return (ULONGLONG)mktime(&t);
 }
 
 TEST(DriverDateText, EnglishAndGermanMonths) {
-  ULONGLONG march5 = LocalFileTime(2007, 3, 5);
-  EXPECT_STREQ(DriverDateText(march5, 0), " March 05, 2007");
-  EXPECT_STREQ(DriverDateText(march5, 0x04B00411), " March 05, 2007");
-  EXPECT_STREQ(DriverDateText(march5, UI_LANGUAGE_GERMAN), " Marz 05, 2007");
-  EXPECT_STREQ(DriverDateText(LocalFileTime(2008, 12, 24), UI_LANGUAGE_GERMAN), " Dezember 24, 2008");
+  ULONGLONG march5 = LocalNoon(2007, 3, 5);
+  EXPECT_STREQ(DriverDateText(march5, FALSE), " March 05, 2007");
+  EXPECT_STREQ(DriverDateText(march5, TRUE), " Marz 05, 2007");
+  EXPECT_STREQ(DriverDateText(LocalNoon(2008, 12, 24), TRUE), " Dezember 24, 2008");
+  EXPECT_STREQ(DriverDateText(LocalNoon(2009, 1, 1), FALSE), " January 01, 2009");
 }
 
 TEST(MacAddressText, UpperCaseWithDashes) {

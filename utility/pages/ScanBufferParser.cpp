@@ -50,10 +50,17 @@ struct Entry {
   size_t length;
 };
 
+}  // namespace
+
+DWORD ScanEntryCount(const BYTE* bytes, size_t length) {
+  return bytes && length >= SCAN_HEADER_SIZE ? Dword(bytes + 8) : 0;
+}
+
+namespace {
+
 std::vector<Entry> WalkEntries(const BYTE* bytes, size_t length) {
   std::vector<Entry> out;
-  if (!bytes || length < SCAN_HEADER_SIZE) return out;
-  DWORD count = Dword(bytes + 8);
+  DWORD count = ScanEntryCount(bytes, length);
   size_t at = SCAN_HEADER_SIZE;
   for (DWORD i = 0; i < count; ++i) {
     if (length - at < kEntryLength + 4) break;

@@ -73,6 +73,9 @@ struct _SURVEY_RESULT {
 // The rows of one scan buffer of `length` bytes (null or short buffers give none).
 _SURVEY_RESULT ParseScanBuffer(const BYTE* bytes, size_t length);
 
+// The buffer's entry count (its u32 at byte 8), 0 for a buffer too short to hold it.
+DWORD ScanEntryCount(const BYTE* bytes, size_t length);
+
 // Signal percent of an RSSI in dBm: s = r + 131, plus (r + 80) x 35 / 100 above -80 dBm,
 // clamped to 0..100.
 int SignalFromRssi(int rssi);

@@ -6,12 +6,14 @@ void UtilityMainResources(sim::UiResourceSet* out);
 void UtilityControlsResources(sim::UiResourceSet* out);
 void UtilitySettingsResources(sim::UiResourceSet* out);
 void UtilityWizardResources(sim::UiResourceSet* out);
+void UtilitySurveyResources(sim::UiResourceSet* out);
 
 void FillUtilityResources(sim::UiResourceSet* out) {
   UtilityMainResources(out);
   UtilityControlsResources(out);
   UtilitySettingsResources(out);
   UtilityWizardResources(out);
+  UtilitySurveyResources(out);
 }
 
 void RegisterUtilityResources(HINSTANCE instance) {

@@ -17,6 +17,11 @@ CSetupWizard* SetupWizardOf(CWnd* page) {
   return parent ? dynamic_cast<CSetupWizard*>(CWnd::FromHandlePermanent(parent->m_hWnd)) : nullptr;
 }
 
+void EndSetupWizard(CSetupWizard*& wizard) {
+  if (wizard && wizard->m_hWnd) wizard->EndDialog(0);
+  wizard = nullptr;
+}
+
 CSetupWizard::CSetupWizard(CWnd* parent, void* context, int startIndex)
     : CDialog(IDD_WIZARD_FRAME, parent),
       m_pContext(context),

@@ -50,5 +50,8 @@ class CSetupWizard : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// Ends an open setup wizard with 0 (as the main window does on exit) and clears the pointer.
+void EndSetupWizard(CSetupWizard*& wizard);
+
 // The frame that runs a wizard's pages: its Next button's caption decides a page's look.
 CSetupWizard* SetupWizardOf(CWnd* page);

@@ -309,6 +309,12 @@ TEST_F(DialogTest, ResourcesStringsModulesAndParseErrors) {
     EXPECT_FALSE(sim::UiParseResources(b.text, ".", &set, &err)) << b.text;
     EXPECT_EQ(err.rfind(b.error, 0), 0u) << err;
   }
+  // A vertical tab or form feed is white space like any other (it once read as an endless
+  // run of empty words).
+  sim::UiResourceSet set;
+  std::string err;
+  EXPECT_TRUE(sim::UiParseResources("DIALOG 1 0 0 10 10\n CONTROL 2 \"x\" \"\" 0 0 1 1\v\f\nEND\n", ".", &set, &err))
+      << err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls/commctrl.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/wizards/ConnectWizard.h"
 
 namespace {
 
@@ -178,7 +179,13 @@ class SecondStart : public CMainDlgFixture {
   }
 };
 
+// The connection wizard the second start opens here is cancelled as soon as it is there.
+void CALLBACK CancelConnectionWizard(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_pConnectionWizard && g_pConnectionWizard->m_hWnd) g_pConnectionWizard->EndDialog(IDCANCEL);
+}
+
 TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
+  UINT_PTR canceller = SetTimer(nullptr, 0, 100, CancelConnectionWizard);
   HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
   ASSERT_NE(mutex, nullptr);
   Start("-HIDE");
@@ -189,6 +196,7 @@ TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
   EXPECT_TRUE(ui.Visible(Main()));
   EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
   EXPECT_GE(MachineClock().NowMs() - before, 2000u) << "the wizard waits 2 s first";
+  KillTimer(nullptr, canceller);
   CloseHandle(mutex);
 }
 

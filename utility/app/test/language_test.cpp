@@ -82,13 +82,14 @@ class Beeps : public CMainDlgFixture {
   }
 };
 
-// Without a language the main dialog, the strip and the Settings page beep as they start; the
-// installed English bundle gives a language, the program's texts, and silence.
+// Without a language the main dialog, the strip and the Settings, Networks and About pages
+// beep as they start; the installed English bundle gives a language, the program's texts,
+// and silence.
 TEST_F(Beeps, TheEnglishBundleEndsTheStartBeeps) {
   Start();
   ui.Advance(20);
   EXPECT_EQ(app->GetUiLanguage(), 0u);
-  EXPECT_EQ(DefaultBeeps(), 3u);
+  EXPECT_EQ(DefaultBeeps(), 5u);
   Stop();
   sim::UiClearBeeps();
   InstallBundle();

@@ -171,6 +171,24 @@ TEST_F(SettingsDialogsTest, AdvancedBandFlagsCorrectionsAndTheLastBox) {
   EXPECT_TRUE(Page()->IsDirty());
 }
 
+// An infrastructure record whose only band is 11b (hidden and unchecked here) cannot leave
+// with no band: OK says so and the dialog stays open until a band is checked.
+TEST_F(SettingsDialogsTest, AdvancedOkWithoutABandStaysOpen) {
+  StartOnSettings();
+  _TAG_PROPERTY p = DefaultRecord("Office");
+  p.Adv.Block.dwMacType = 0x4;
+  Page()->ShowProfile(p);
+  OpenFromPage(IDC_ADVANCED, [&](HWND dlg) {
+    Press(dlg, IDOK);
+    EXPECT_TRUE(IsWindow(dlg) && ui.Visible(dlg));
+    ASSERT_FALSE(ui.MessageBoxes().empty());
+    EXPECT_EQ(ui.MessageBoxes().back().text, "Please Choose at Least 1 Radio Band!");
+    Press(dlg, IDC_ADV_54G);
+    Press(dlg, IDOK);
+  });
+  EXPECT_EQ(Page()->WorkingProfile().Adv.Block.dwMacType, 0x8u);
+}
+
 TEST_F(SettingsDialogsTest, AdvancedSlidersDefaultsAndExtendedRange) {
   StartOnSettings();
   _TAG_PROPERTY p = DefaultRecord("Office");

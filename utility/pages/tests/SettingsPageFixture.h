@@ -52,8 +52,11 @@ class CSettingsPageFixture : public CMainDlgFixture {
       if (info.hwndItem) h = info.hwndItem;
     }
     SetFocus(h);
-    if (replace) SendMessageA(h, EM_SETSEL, 0, -1);
-    if (replace) ui.Key(VK_DELETE);
+    ui.PumpUntilIdle();
+    if (replace) {
+      SendMessageA(h, EM_SETSEL, 0, -1);
+      ui.Key(VK_DELETE);
+    }
     ui.Type(text);
   }
   // A button's own click (BM_CLICK): what a mouse click or its mnemonic does to it.

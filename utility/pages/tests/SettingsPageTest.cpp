@@ -245,6 +245,7 @@ TEST_F(SettingsPageTest, ApplyWithSaveOnStoresTheNullProfileAndCloseRunsTheSaveP
 
   // Close while dirty: the prompt, then validation, then the new name is stored.
   TypeInto(IDC_PROFILE_COMBO, "Cafe");
+  EXPECT_EQ(Text(IDC_PROFILE_COMBO), "Cafe");
   ASSERT_TRUE(Page()->IsDirty());
   bool prompted = false;
   OnIdleOf(Main(), [&](HWND prompt) {

@@ -1,0 +1,395 @@
+#include "utility/pages/SiteSurveyPage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "utility/app/MainDlg.h"
+#include "utility/app/UtilityApp.h"
+#include "utility/pages/AdapterChoice.h"
+#include "utility/pages/PageLogo.h"
+#include "utility/pages/SettingsPage.h"
+
+namespace {
+
+const char kColumnsFormat[] = "%s,150;%s,30;%s,60;%s,73;%s,52;%s,85;%s,40";
+const char kColumnsFormatJapanese[] = "%s,120;%s,40;%s,60;%s,60;%s,55;%s,95;%s,55";
+const int kJapaneseColumnWidths[SURVEY_COLUMNS - 1] = {141, 31, 71, 74, 43, 133};
+constexpr int kLastColumnMinimum = 80;
+// The row images.
+constexpr int kImageWidth = 16;
+constexpr int kImageHeight = 18;
+// How long destruction waits for a refresh in progress.
+constexpr DWORD kRefreshWaitMs = 100;
+
+const char* const kColumnFallbacks[SURVEY_COLUMNS] = {"Network Name  (SSID)", "N", "Channel", "Security",
+                                                      "Signal", "MAC Address", "Mode"};
+
+CSettingsPage* SettingsPage() { return g_pMainDlg ? g_pMainDlg->m_pSettingsPage : nullptr; }
+
+DWORD UiLanguage() { return UtilityApp() ? UtilityApp()->GetUiLanguage() : 0; }
+
+void CopyText(char* to, size_t size, const CString& text) {
+  size_t n = (size_t)text.GetLength() < size - 1 ? (size_t)text.GetLength() : size - 1;
+  memcpy(to, text.GetString(), n);
+  to[n] = 0;
+}
+
+}  // namespace
+
+void FillProfileFromSurveyRow(_TAG_PROPERTY* p, const CString& ssidText, const CString& channelText,
+                              const CString& securityText, const CString& modeText) {
+  memset(p->Head.szESSID, 0, sizeof(p->Head.szESSID));
+  CopyText(p->Head.szESSID, 33, SingleAmpersands(ssidText));  // 802.11 names are at most 32 bytes
+  if (modeText.CompareNoCase(LoadUtilityString(IDS_MODE_ADHOC, "Ad-Hoc")) == 0) {
+    p->Head.wNetworkType = 0;
+    if (channelText.Find("(A)") >= 0)
+      p->Adv.Block.dwAdHocBand = 1;
+    else if (channelText.Find("(B)") >= 0 || channelText.Find("(G)") >= 0)
+      p->Adv.Block.dwAdHocBand = 0;
+  } else {
+    p->Head.wNetworkType = 1;
+  }
+  p->Head.wChannel = 0;
+  p->Adv.Block.dwAdHocChannel = 0;
+  if (securityText.CompareNoCase("none") == 0) {
+    p->Wep.wWepUse = 0;
+    p->Adv.dwSecurityUse = SECURITY_USE_NONE;
+  } else if (securityText.CompareNoCase("WEP") == 0) {
+    p->Wep.wWepUse = 1;
+    p->Adv.dwSecurityUse = SECURITY_USE_WEP;
+  } else {
+    BOOL wpa = securityText.CompareNoCase("WPA-PSK") == 0 || securityText.CompareNoCase("WPA") == 0;
+    p->Adv.dwSecurityUse = SECURITY_USE_WPA_PSK;
+    p->Sec.dwPassphraseEnable = 1;
+    memset(p->Sec.szWpaPassphrase, 0, sizeof(p->Sec.szWpaPassphrase));
+    p->Sec.dwAuthFun = AUTHFUN_PASSPHRASE;
+    p->Adv.Block.dwAuthenticationType = wpa ? 4 : 7;
+    p->Adv.Block.dwEncryptionType = wpa ? 4 : 6;
+  }
+  CopyText(p->Head.szProfileName, sizeof(p->Head.szProfileName), kNullProfileName);
+}
+
+BEGIN_MESSAGE_MAP(CSiteSurveyPage, CSkinDialog)
+  ON_WM_ERASEBKGND()
+  ON_WM_TIMER()
+  ON_WM_DESTROY()
+  ON_CBN_SELCHANGE(IDC_SURVEY_ADAPTER, OnAdapterChoice)
+  ON_NOTIFY(NM_CUSTOMDRAW, IDC_SURVEY_LIST, OnListCustomDraw)
+  ON_NOTIFY(NM_DBLCLK, IDC_SURVEY_LIST, OnListDoubleClick)
+END_MESSAGE_MAP()
+
+CSiteSurveyPage::CSiteSurveyPage(CWnd* parent) : CSkinDialog(IDD_NETWORKS_PAGE, parent) {
+  m_hRefreshEvent = CreateEventA(nullptr, FALSE, TRUE, nullptr);
+}
+
+CSiteSurveyPage::~CSiteSurveyPage() { CloseRefreshEvent(); }
+
+// After this, refreshes do nothing.
+void CSiteSurveyPage::CloseRefreshEvent() {
+  if (!m_hRefreshEvent) return;
+  WaitForSingleObject(m_hRefreshEvent, kRefreshWaitMs);
+  CloseHandle(m_hRefreshEvent);
+  m_hRefreshEvent = nullptr;
+}
+
+BOOL CSiteSurveyPage::IsJapanese() const { return UiLanguage() == UI_LANGUAGE_JAPANESE; }
+
+BOOL CSiteSurveyPage::OnInitDialog() {
+  CSkinDialog::OnInitDialog();
+  m_cbAdapter.SubclassDlgItem(IDC_SURVEY_ADAPTER, this);
+  m_list.SubclassDlgItem(IDC_SURVEY_LIST, this);
+  m_progress.SubclassDlgItem(IDC_SURVEY_PROGRESS, this);
+  m_progress.SetRange(0, kSurveySteps);
+  m_progress.SetStep(1);
+  if (UiLanguage() == 0) MessageBeep((UINT)-1);
+
+  // The list's font: the UI font as a point font in Japanese, and 11 points on screens
+  // above 96 pixels per inch.
+  if (UtilityApp()) {
+    LOGFONTA lf = UtilityApp()->GetUiFont();
+    CClientDC dc(this);
+    if (IsJapanese()) {
+      m_listFont.CreatePointFontIndirect(&lf);
+    } else if (dc.GetDeviceCaps(LOGPIXELSY) > 96) {
+      lf.lfHeight = -110;
+      m_listFont.CreatePointFontIndirect(&lf);
+    }
+    if (m_listFont.GetSafeHandle()) m_list.SetFont(&m_listFont);
+  }
+  m_cellFont.CreatePointFont(96, "Arial");
+
+  CString titles[SURVEY_COLUMNS];
+  for (int i = 0; i < SURVEY_COLUMNS; ++i) titles[i] = LoadUtilityString(IDS_SURVEY_COLUMN_FIRST + i, kColumnFallbacks[i]);
+  CString columns;
+  columns.Format(IsJapanese() ? kColumnsFormatJapanese : kColumnsFormat, titles[0].GetString(), titles[1].GetString(),
+                 titles[2].GetString(), titles[3].GetString(), titles[4].GetString(), titles[5].GetString(),
+                 titles[6].GetString());
+  m_list.SetColumns(columns);
+  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  m_images.Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 2, 0);
+  // Pictures are the program's own: a resource bundle carries none.
+  for (int icon : {IDI_NETWORK_ADHOC, IDI_NETWORK_AP}) m_images.Add(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
+  m_list.SetImageList(&m_images, LVSIL_SMALL);
+  m_list.OwnerDrawHeader();
+
+  m_modeTexts[SURVEY_MODE_ADHOC] = LoadUtilityString(IDS_MODE_ADHOC, "Ad-Hoc");
+  m_modeTexts[SURVEY_MODE_ACCESS_POINT] = LoadUtilityString(IDS_MODE_ACCESS_POINT, "Access Point");
+  m_modeTexts[SURVEY_MODE_AUTO] = LoadUtilityString(IDS_MODE_AUTO, "Auto");
+  SetCollapseHeight(g_nHelpAreaHeight);
+  return TRUE;
+}
+
+// ---- the survey ----
+
+void CSiteSurveyPage::StartScan() {
+  m_list.SetSortColumn(SURVEY_COL_SSID, TRUE);
+  EnableControls(FALSE);
+  m_list.DeleteAllItems();
+  m_list.RestoreColumnWidths();
+  if (g_pAdapterManager) g_pAdapterManager->StartBssidListScan();
+  if (CSettingsPage* settings = SettingsPage()) {
+    CComboBox& ssids = settings->SsidCombo();
+    CString text;
+    ssids.GetWindowText(text);
+    ssids.ResetContent();
+    ssids.SetWindowText(text);
+  }
+  SetTimer(TIMER_SURVEY, kSurveyStepMs, nullptr);
+  m_bScanning = TRUE;
+  SetDlgItemText(IDC_SURVEY_STATUS, LoadUtilityString(IDS_SCANNING, "<<< Scanning >>>"));
+  m_progress.SetPos(0);
+}
+
+void CSiteSurveyPage::StopScanTimer() {
+  KillTimer(TIMER_SURVEY);
+  m_bScanning = FALSE;
+}
+
+void CSiteSurveyPage::OnTimer(UINT_PTR id) {
+  if (id != TIMER_SURVEY) return;
+  int p = m_progress.GetPos();
+  if (p > 0 && p % kSurveyRefreshEvery == 0) {
+    RefreshNetworkList();
+    if (p % kSurveySteps == 0) EnableControls(TRUE);
+  }
+  if (p == kSurveySteps) {
+    SetDlgItemText(IDC_SURVEY_STATUS, LoadUtilityString(IDS_SCAN_COMPLETED, "<<< Scan Completed >>>"));
+    StopScanTimer();
+  } else {
+    m_progress.SetPos(p + 1);
+  }
+}
+
+CString CSiteSurveyPage::GetStatusText() const {
+  CString text;
+  GetDlgItemText(IDC_SURVEY_STATUS, text);
+  return text;
+}
+
+// The vendor scan's results, scanning again while the adapter has none ready or none with an
+// entry; null when it never had a buffer.
+BYTE* CSiteSurveyPage::ReadScanResults() {
+  CAdapterManager* m = g_pAdapterManager;
+  if (!m) return nullptr;
+  m->StartVendorScan();
+  BYTE* buffer = m->GetVendorScanResults();
+  for (int i = 0; i < kSurveyRescans && !buffer; ++i) {
+    m->StartVendorScan();
+    buffer = m->GetVendorScanResults();
+  }
+  for (int i = 0; i < kSurveyRescans && buffer && ScanEntryCount(buffer, MGR_VENDOR_SCAN_SIZE) == 0; ++i) {
+    m->StartVendorScan();
+    buffer = m->GetVendorScanResults();
+  }
+  return buffer;
+}
+
+void CSiteSurveyPage::RefreshNetworkList() {
+  if (!m_hRefreshEvent) return;
+  m_dwHiddenMask = 0;
+  m_pScanBuffer = ReadScanResults();
+  if (!m_pScanBuffer) return;
+  _SURVEY_RESULT survey = ParseScanBuffer(m_pScanBuffer, MGR_VENDOR_SCAN_SIZE);
+  // The mask covers every hidden network of this buffer, listed already or not, so the
+  // survey's last refresh still tells the wizard what hides around.
+  m_dwHiddenMask = survey.dwHiddenMask;
+  for (const _SURVEY_ROW& row : survey.rows) {
+    if (IsListed(row.bssidText)) continue;
+    if (row.bHighThroughput) PrintHighThroughput(row);
+    AddToSettingsSsids(row);
+    AddRow(row);
+  }
+  FitLastColumn();
+  m_list.SortByColumn(SURVEY_COL_SSID, TRUE);
+  if (g_pMainDlg) g_pMainDlg->SelectAssociatedRow();
+  SetEvent(m_hRefreshEvent);
+}
+
+BOOL CSiteSurveyPage::IsListed(const CString& bssidText) const {
+  for (int i = 0; i < m_list.GetItemCount(); ++i)
+    if (m_list.GetItemText(i, SURVEY_COL_BSSID) == bssidText) return TRUE;
+  return FALSE;
+}
+
+// The one diagnostic output of the utility.
+void CSiteSurveyPage::PrintHighThroughput(const _SURVEY_ROW& row) const {
+  printf("802.11N Capable:\n\tChanspec: 0x%x\n\t802.11N Capabilities: %s", (unsigned)row.dwChanspec,
+         (row.dwNCapabilities & 0x2) ? "40Mhz " : "");
+  fflush(stdout);
+}
+
+void CSiteSurveyPage::AddToSettingsSsids(const _SURVEY_ROW& row) {
+  CSettingsPage* settings = SettingsPage();
+  if (!settings) return;
+  CComboBox& ssids = settings->SsidCombo();
+  if (ssids.FindStringExact(-1, row.ssid) != CB_ERR) return;
+  int index = ssids.AddString(row.ssid);
+  DWORD data = row.dwSecurityKind | (row.nMode == SURVEY_MODE_ADHOC ? SSID_ITEM_ADHOC : 0);
+  if (index >= 0) ssids.SetItemData(index, data);
+}
+
+void CSiteSurveyPage::AddRow(const _SURVEY_ROW& row) {
+  CString signal;
+  signal.Format("%d %%", row.nSignal);
+  int image = row.nMode == SURVEY_MODE_ADHOC ? SURVEY_IMAGE_ADHOC : SURVEY_IMAGE_ACCESS_POINT;
+  CStringArray texts;
+  for (const CString& t : {row.ssidText, CString(row.bHighThroughput ? "N" : ""), row.channelText,
+                           CString(SecurityKindText(row.dwSecurityKind)), signal, row.bssidText, m_modeTexts[row.nMode]})
+    texts.Add(t);
+  m_list.AddItem(image, texts);
+}
+
+void CSiteSurveyPage::EnableControls(BOOL enable) {
+  m_list.EnableWindow(enable);
+  for (int id : {IDC_SURVEY_CONNECT, IDC_SURVEY_SCAN})
+    if (CWnd* button = GetDlgItem(id)) button->EnableWindow(enable);
+}
+
+void CSiteSurveyPage::FitLastColumn() {
+  if (UiLanguage() == 0) MessageBeep((UINT)-1);
+  if (IsJapanese()) {
+    for (int i = 0; i < SURVEY_COLUMNS - 1; ++i) m_list.SetColumnWidth(i, kJapaneseColumnWidths[i]);
+    m_list.SetColumnWidth(SURVEY_COL_MODE, kLastColumnMinimum);
+    return;
+  }
+  CRect client;
+  m_list.GetClientRect(&client);
+  int used = 0;
+  for (int i = 0; i < SURVEY_COLUMNS - 1; ++i) used += m_list.GetColumnWidth(i);
+  int rest = client.Width() - used;
+  m_list.SetColumnWidth(SURVEY_COL_MODE, rest > 0 ? rest : kLastColumnMinimum);
+}
+
+void CSiteSurveyPage::LoadHelpFile(const char* path) {
+  m_help.Load(this, IDC_SURVEY_HELP_HOST, IDC_SURVEY_HELP_PANE, path);
+}
+
+// ---- connecting ----
+
+void CSiteSurveyPage::ClickConnect() {
+  if (!g_pMainDlg || !g_pAdapterManager || g_pMainDlg->GetTabMode() != TAB_MODE_FOUR) return;
+  int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+  if (row < 0) return;
+  CAdapterManager* m = g_pAdapterManager;
+  m->InitDefaultProfile(&g_appliedProfile, m_nBandType);
+  FillProfileFromSurveyRow(&g_appliedProfile, m_list.GetItemText(row, SURVEY_COL_SSID),
+                           m_list.GetItemText(row, SURVEY_COL_CHANNEL), m_list.GetItemText(row, SURVEY_COL_SECURITY),
+                           m_list.GetItemText(row, SURVEY_COL_MODE));
+  CSettingsPage* settings = SettingsPage();
+  if (settings) {
+    settings->WorkingProfile() = g_appliedProfile;
+    settings->MarkDirty();
+  }
+  DWORD security = g_appliedProfile.Adv.dwSecurityUse;
+  if (settings) settings->ShowProfile(g_appliedProfile);
+  g_pMainDlg->SelectSettingsTab(0);
+  if (security != SECURITY_USE_NONE) {
+    int keyField = security == SECURITY_USE_WPA_PSK ? 1200 : 1051;
+    if (settings)
+      if (CWnd* field = settings->GetDlgItem(keyField)) settings->GotoDlgCtrl(field);
+  } else {
+    DWORD os = m->GetOsKind();
+    if ((os == 4 || os == 2) && m->IsAdmin()) g_pMainDlg->SetRestartPending(TRUE);
+    m->PutProfile(g_appliedProfile, TRUE);
+    m->SaveProfiles();
+    m->ApplyProfile(g_appliedProfile);
+  }
+  if (settings) settings->UpdateKeyMasks();
+}
+
+void CSiteSurveyPage::OnListDoubleClick(NMHDR*, LRESULT* result) {
+  ClickConnect();
+  *result = 0;
+}
+
+void CSiteSurveyPage::OnAdapterChoice() { OnPageAdapterChoice(this, IDC_SURVEY_ADAPTER, TRUE); }
+
+BOOL CSiteSurveyPage::OnEraseBkgnd(CDC* dc) {
+  CRect client;
+  GetClientRect(&client);
+  dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+  PaintPageLogo(this, dc, 1119);
+  return TRUE;
+}
+
+void CSiteSurveyPage::OnDestroy() {
+  StopScanTimer();
+  CloseRefreshEvent();
+  CSkinDialog::OnDestroy();
+}
+
+// ---- drawing the list: every cell by the page ----
+
+void CSiteSurveyPage::OnListCustomDraw(NMHDR* nm, LRESULT* result) {
+  NMLVCUSTOMDRAW* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+  *result = CDRF_DODEFAULT;
+  if (cd->nmcd.dwDrawStage == CDDS_PREPAINT) {
+    *result = CDRF_NOTIFYITEMDRAW;
+  } else if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    DrawRow(cd);
+    *result = CDRF_SKIPDEFAULT;
+  }
+}
+
+void CSiteSurveyPage::DrawRow(NMLVCUSTOMDRAW* cd) {
+  int item = (int)cd->nmcd.dwItemSpec;
+  CDC* dc = CDC::FromHandle(cd->nmcd.hdc);
+  BOOL selected = (m_list.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  BOOL focused = ::GetFocus() == m_list.m_hWnd;
+  COLORREF back = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_BTNTEXT);
+  if (selected && focused) {
+    back = GetSysColor(COLOR_HIGHLIGHT);
+    text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  } else if (selected) {
+    back = GetSysColor(COLOR_BTNFACE);
+  }
+
+  // Column 0 starts with the row's image; the cells follow one another by column width.
+  CRect bounds;
+  m_list.GetItemRect(item, &bounds, LVIR_BOUNDS);
+  CRect icon(bounds.left, bounds.top, bounds.left + kImageWidth + 2, bounds.bottom);
+  dc->FillSolidRect(&icon, GetSysColor(COLOR_WINDOW));
+  if (m_list.IsWindowEnabled()) {
+    LVITEMA it = {};
+    it.mask = LVIF_IMAGE;
+    it.iItem = item;
+    m_list.GetItem(&it);
+    int y = icon.top + (icon.Height() - kImageHeight) / 2;
+    m_images.Draw(dc->GetSafeHdc(), it.iImage, CPoint(icon.left + 1, y),
+                  ILD_TRANSPARENT | (selected && focused ? ILD_BLEND25 : 0));
+  }
+
+  CFont* old = dc->SelectObject(&m_cellFont);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(text);
+  int x = bounds.left;
+  for (int col = 0; col < SURVEY_COLUMNS; ++col) {
+    int width = m_list.GetColumnWidth(col);
+    CRect cell(col == 0 ? icon.right : x, bounds.top, x + width, bounds.bottom);
+    dc->FillSolidRect(&cell, back);
+    CRect inset(cell.left + 3, cell.top + 1, cell.right, cell.bottom - 2);
+    dc->DrawText(m_list.GetItemText(item, col), &inset, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    x += width;
+  }
+  dc->SelectObject(old);
+}
