@@ -51,6 +51,7 @@ CMainDlg::~CMainDlg() {
   for (const auto& loaded : m_trayIcons) DestroyIcon(loaded.second);
   if (m_hLogoOld) m_logoDC.SelectObject(m_hLogoOld);
   DeleteFindNetworkButton();
+  DeleteSetupWizard();
   if (g_pMainDlg == this) {
     g_pMainDlg = nullptr;
     g_pAdapterManager = nullptr;

@@ -270,10 +270,17 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   void WatchRestart();
   void OnRestartWatchTimer();
   void OnRestartLimitTimer();
-  // The setup wizard from its first page, or its Windows-choice page alone; the result and
-  // whether its help-connect page was answered Yes.
-  // The Windows-choice page alone also reports whether the user chose this utility.
+  // The setup wizard from its first page (start index 0) or its Windows-choice page alone
+  // (1), as g_pSetupWizard while it runs; the object stays for its results until
+  // DeleteSetupWizard.
+  INT_PTR RunViewSetupWizard(int startIndex);
+  // The poll's: a new wizard at its Windows-choice page alone (g_pWzcChoiceWizard), or the
+  // full one; the help page's answer, whether the user chose this utility, and "ControlUtil"
+  // written when its box was ticked.
   INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility = nullptr);
+  BOOL SetupHelpConnectYes() const;
+  void ApplySetupChoice();
+  void DeleteSetupWizard();
   void EndOpenDialogs();
   void RunSetupWizardFirstRun(BOOL* firstRun);
   void ReadCountry();
@@ -348,6 +355,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   CTabCtrl m_tab;
   CButton m_btnHelp, m_btnApply, m_btnCancelTab, m_btnOK, m_btnCancel, m_btnUnused;
   CImageButton* m_pFindNetwork = nullptr;
+  CSetupWizard* m_pSetupWizardObj = nullptr;  // the setup wizard of the current adapter view
   HICON m_hIcon = nullptr;
   CDC m_logoDC;
   CBitmap m_logoBitmap;

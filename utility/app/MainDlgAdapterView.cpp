@@ -10,6 +10,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
+#include "utility/wizards/SetupWizard.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
@@ -150,6 +151,7 @@ void CMainDlg::InitAdapterView(const char* listText) {
       m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (m_reach.IsCheckEnabled() ? MF_CHECKED : MF_UNCHECKED));
     if (m_reach.IsCheckEnabled() && m_strIp != m_strPrevIp) m_reach.RequestCheck();
   }
+  DeleteSetupWizard();
   // 8-9.
   LoadProfileList();
 }
@@ -165,14 +167,14 @@ void CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
   }
   DWORD size = 0;
   if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return;
-  BOOL helpConnectYes = TRUE;
-  if (RunSetupWizard(FALSE, &helpConnectYes) != IDOK) {
+  EndSetupWizard(g_pSetupWizard);  // one still open ends first
+  if (RunViewSetupWizard(0) != IDOK) {
     ExitUtility();
     return;
   }
   *firstRun = TRUE;
   g_bFirstRunDone = TRUE;
-  m_bRunWizardAfterSetup = helpConnectYes ? 1 : 0;
+  m_bRunWizardAfterSetup = SetupHelpConnectYes() ? 1 : 0;
 }
 
 // "Country" into a terminated 5-byte buffer: a value of 4 bytes or more cannot run past it.
@@ -201,12 +203,13 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
   if (state == WLAN_WINDOWS_MANAGES && m_nTabMode != TAB_MODE_TWO) {
     m_nTabMode = TAB_MODE_TWO;
     SetTwoTabs();
-    if (g_bIsAdmin && !firstRun) {
-      BOOL helpConnectYes = TRUE, choseUtility = TRUE;
-      // The choice applies: Windows keeps the adapter, or this utility takes it.
-      if (RunSetupWizard(TRUE, &helpConnectYes, &choseUtility) == IDOK) m_manager.SetWzcEnabled(!choseUtility);
-      // The choice page alone does not show the help-connect page: its default Yes stands.
-      m_bRunWizardAfterSetup = 1;
+    if (g_bIsAdmin) {
+      if (!firstRun) {
+        RunViewSetupWizard(1);
+        // The choice page alone does not show the help-connect page: its default Yes stands.
+        m_bRunWizardAfterSetup = 1;
+      }
+      ApplySetupChoice();
     }
   } else if (state == WLAN_UTILITY_MANAGES && m_nTabMode != TAB_MODE_FOUR) {
     m_nTabMode = TAB_MODE_FOUR;

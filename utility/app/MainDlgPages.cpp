@@ -6,8 +6,7 @@
 #include "utility/app/MainDlg.h"
 #include "platform/base/clock.h"
 #include "utility/app/UtilityApp.h"
-#include "utility/wizards/SetupPages.h"
-#include "utility/wizards/SetupWizard.h"
+#include "utility/controls/ImageButton.h"
 
 #if __has_include("utility/pages/SettingsPage.h")
 #include "utility/pages/AdHocSettingDlg.h"
@@ -279,10 +278,22 @@ void CMainDlg::AdHocAccelerator(UINT) {}
 BOOL CMainDlg::RunSaveChangesPrompt() { return FALSE; }
 void CMainDlg::ShowValidatePopup(BOOL) {}
 #endif
-void CMainDlg::AttachFindNetworkButton() {}
-void CMainDlg::DeleteFindNetworkButton() { m_pFindNetwork = nullptr; }
-void CMainDlg::StyleFindNetworkButton() {}
-CWnd* CMainDlg::FindNetworkWnd() const { return GetDlgItem(IDC_FIND_NETWORK); }
+void CMainDlg::AttachFindNetworkButton() {
+  m_pFindNetwork = new CImageButton();
+  m_pFindNetwork->SubclassDlgItem(IDC_FIND_NETWORK, this);
+}
+void CMainDlg::DeleteFindNetworkButton() {
+  delete m_pFindNetwork;
+  m_pFindNetwork = nullptr;
+}
+// White in, out and focused; raised, not flat.
+void CMainDlg::StyleFindNetworkButton() {
+  if (!m_pFindNetwork) return;
+  for (UINT index : {CImageButton::BTNST_COLOR_BK_IN, CImageButton::BTNST_COLOR_BK_OUT, CImageButton::BTNST_COLOR_BK_FOCUS})
+    m_pFindNetwork->SetColor(index, 0x02FFFFFF);
+  m_pFindNetwork->SetFlat(FALSE);
+}
+CWnd* CMainDlg::FindNetworkWnd() const { return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK); }
 #ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::CreateValidatePopup() {
   m_pValidatePopup = new CValidateSettingsDlg(this);
@@ -315,29 +326,4 @@ void CMainDlg::PagesEnableDuringRestart(BOOL enable) {
   if (m_pNetworksPage) m_pNetworksPage->EnableControls(enable);
 #endif
   if (enable) NetworksStartScan();
-}
-
-// ---- wizards and modal dialogs ----
-
-// The full setup wizard (g_pSetupWizard) or its Windows-choice page alone (g_pWzcChoiceWizard),
-// with context 0. Its help page's answer and the choice go back to the caller; the choice
-// page's "Do not show this message again" writes "ControlUtil".
-INT_PTR CMainDlg::RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility) {
-  CSetupWizard*& slot = choiceOnly ? g_pWzcChoiceWizard : g_pSetupWizard;
-  EndSetupWizard(slot);  // one that is still open ends first
-  CSetupWizard wizard(this, nullptr, choiceOnly ? 1 : 0);
-  slot = &wizard;
-  INT_PTR result = wizard.DoModal();
-  slot = nullptr;
-  if (helpConnectYes) *helpConnectYes = wizard.m_pHelpPage->m_nChoice == 0;
-  if (choseUtility) *choseUtility = wizard.m_pChoicePage->m_nChoice == 0;
-  if (result == IDOK && wizard.m_pChoicePage->m_bDoNotShow) m_manager.SetControlUtil();
-  return result;
-}
-
-// Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, connection wizard
-// (first the security notice one of its pages holds open).
-void CMainDlg::EndOpenDialogs() {
-  EndSetupWizard(g_pSetupWizard);
-  EndSetupWizard(g_pWzcChoiceWizard);
 }

@@ -105,6 +105,7 @@ void CMainDlg::RunConnectionWizard() {
   m_manager.SaveProfiles();
   ResetIpState();
   m_manager.ApplyProfile(profile);
+  if (m_bRestartPending) WatchRestart();
 #endif
 }
 

@@ -42,16 +42,19 @@ BOOL CStatusStripDlg::LoadSkin(UINT bitmapId, BOOL alternate) {
   return TRUE;
 }
 
-void CStatusStripDlg::SetValueTextColor(COLORREF color) { m_valueColor = color; }
+// The channel, rate and Internet labels, and the caption that stands in for the last.
+void CStatusStripDlg::SetValueTextColor(COLORREF color) {
+  m_valueColor = color;
+  for (CColorLabel* label : {&m_channel, &m_rate, &m_internet})
+    if (label->m_hWnd) label->SetTextColor(color);
+}
 
 void CStatusStripDlg::UseUiFontForInternetLabel(int height) {
   const CUtilityApp* app = UtilityApp();
   if (!app) return;
   LOGFONTA lf = app->GetUiFont();
   lf.lfHeight = height;
-  m_internetFont.DeleteObject();
-  m_internetFont.CreateFontIndirect(&lf);
-  if (CWnd* label = GetDlgItem(IDC_STRIP_INTERNET)) label->SetFont(&m_internetFont);
+  if (m_internet.m_hWnd) m_internet.SetFontIndirect(&lf);
 }
 
 void CStatusStripDlg::SetCaption(BOOL on, const CString& text, const CRect& rect, const LOGFONTA* font) {
@@ -66,6 +69,42 @@ void CStatusStripDlg::SetCaption(BOOL on, const CString& text, const CRect& rect
 
 BOOL CStatusStripDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_modeIcon.SubclassDlgItem(IDC_STRIP_MODE_ICON, this);
+  m_securityIcon.SubclassDlgItem(IDC_STRIP_SECURITY_ICON, this);
+  m_signal.SubclassDlgItem(IDC_STRIP_SIGNAL, this);
+  struct {
+    CColorLabel* label;
+    int id;
+    BOOL white;
+  } labels[] = {
+      {&m_ssid, IDC_STRIP_SSID, TRUE},         {&m_internet, IDC_STRIP_INTERNET, FALSE},
+      {&m_chCaption, IDC_STRIP_CH_CAPTION, TRUE}, {&m_channel, IDC_STRIP_CHANNEL, FALSE},
+      {&m_rate, IDC_STRIP_RATE, FALSE},        {&m_signalCaption, IDC_STRIP_SIGNAL_CAPTION, TRUE},
+      {&m_securityText, IDC_STRIP_SECURITY_TEXT, FALSE}, {&m_tx, IDC_STRIP_TX, FALSE},
+      {&m_rx, IDC_STRIP_RX, FALSE},            {&m_rateTx, IDC_STRIP_RATE_TX, FALSE},
+      {&m_rateRx, IDC_STRIP_RATE_RX, FALSE},
+  };
+  // 1.
+  for (auto& l : labels) {
+    l.label->SubclassDlgItem(l.id, this);
+    l.label->SetBkColor(kStripBackground);
+    if (l.white) l.label->SetTextColor(kStripCaptionText);
+  }
+  // 2.
+  m_signal.AddSegmentSet(191, 199, 192, kStripBackground, kStripSegments);
+  m_signal.AddImage(217, 192, kStripBackground);
+  // 3.
+  m_modeIcon.AddImage(195, 196, kStripBackground);
+  m_modeIcon.AddImage(193, 194, kStripBackground);
+  m_modeIcon.AddImage(221, 196, kStripBackground);
+  m_securityIcon.AddImage(197, 198, kStripBackground);
+  m_securityIcon.AddImage(214, 218, kStripBackground);
+  m_securityIcon.AddImage(219, 220, kStripBackground);
+  m_modeIcon.SelectImage(0);
+  m_securityIcon.SelectImage(0);
+  // The values read in the value colour from the start, before the first refresh sets it.
+  SetValueTextColor(m_valueColor);
+  // 4.
   const CUtilityApp* app = UtilityApp();
   if (!app || app->GetUiLanguage() == 0) MessageBeep((UINT)-1);
   return TRUE;

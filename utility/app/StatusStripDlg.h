@@ -6,6 +6,8 @@
 #pragma once
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
+#include "utility/controls/BitmapStatics.h"
+#include "utility/controls/ColorControls.h"
 
 #define IDC_STRIP_MODE_ICON 1141
 #define IDC_STRIP_SSID 1002
@@ -17,6 +19,16 @@
 #define IDC_STRIP_SIGNAL_CAPTION 1074
 #define IDC_STRIP_SIGNAL 1183
 #define IDC_STRIP_SECURITY_TEXT 1075
+#define IDC_STRIP_TX 1007
+#define IDC_STRIP_RX 1008
+#define IDC_STRIP_RATE_TX 1145
+#define IDC_STRIP_RATE_RX 1147
+
+// Pictures of the strip (picture, mask), by image index.
+enum { STRIP_IMAGE_INFRA = 0, STRIP_IMAGE_ADHOC = 1, STRIP_IMAGE_IDLE = 2 };      // mode icon
+enum { STRIP_IMAGE_SECURED = 0, STRIP_IMAGE_OPEN = 1 };                         // security icon
+enum { STRIP_SIGNAL_SEGMENTS = 0, STRIP_SIGNAL_IDLE = 1 };                      // meter sets
+constexpr int kStripSegments = 8;
 
 // Colours of the strip (palette-relative COLORREFs).
 constexpr COLORREF kStripBackground = 0x02660033;     // RGB(51, 0, 102)
@@ -40,6 +52,13 @@ class CStatusStripDlg : public CDialog {
   void SetAlternateSkin(BOOL on) { m_bAlternate = on; }
   BOOL IsAlternateSkin() const { return m_bAlternate; }
   void SetCaption(BOOL on, const CString& text, const CRect& rect, const LOGFONTA* font);
+  BOOL IsCaptionOn() const { return m_bCaption; }
+
+  // The controls, for the status refresh and the blinking.
+  CMultiImageStatic m_modeIcon, m_securityIcon;
+  CColorLabel m_ssid, m_internet, m_chCaption, m_channel, m_rate, m_signalCaption, m_securityText;
+  CColorLabel m_tx, m_rx, m_rateTx, m_rateRx;
+  CSegmentMeter m_signal;
 
  protected:
   BOOL OnInitDialog() override;
@@ -66,6 +85,5 @@ class CStatusStripDlg : public CDialog {
   CString m_strCaption;
   CRect m_rcCaption;
   CFont m_captionFont;
-  CFont m_internetFont;
   COLORREF m_valueColor = kStripValueText;
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
@@ -213,8 +215,11 @@ void CSiteSurveyPage::RefreshNetworkList() {
   // The mask covers every hidden network of this buffer, listed already or not, so the
   // survey's last refresh still tells the wizard what hides around.
   m_dwHiddenMask = survey.dwHiddenMask;
+  // The listed BSSIDs are read once: a refresh meets every earlier row again.
+  std::set<std::string> listed;
+  for (int i = 0; i < m_list.GetItemCount(); ++i) listed.insert(m_list.GetItemText(i, SURVEY_COL_BSSID).Str());
   for (const _SURVEY_ROW& row : survey.rows) {
-    if (IsListed(row.bssidText)) continue;
+    if (!listed.insert(row.bssidText.Str()).second) continue;
     if (row.bHighThroughput) PrintHighThroughput(row);
     AddToSettingsSsids(row);
     AddRow(row);
@@ -223,12 +228,6 @@ void CSiteSurveyPage::RefreshNetworkList() {
   m_list.SortByColumn(SURVEY_COL_SSID, TRUE);
   if (g_pMainDlg) g_pMainDlg->SelectAssociatedRow();
   SetEvent(m_hRefreshEvent);
-}
-
-BOOL CSiteSurveyPage::IsListed(const CString& bssidText) const {
-  for (int i = 0; i < m_list.GetItemCount(); ++i)
-    if (m_list.GetItemText(i, SURVEY_COL_BSSID) == bssidText) return TRUE;
-  return FALSE;
 }
 
 // The one diagnostic output of the utility.

@@ -113,7 +113,6 @@ class CSiteSurveyPage : public CSkinDialog {
 
  private:
   void AddRow(const _SURVEY_ROW& row);
-  BOOL IsListed(const CString& bssidText) const;
   void AddToSettingsSsids(const _SURVEY_ROW& row);
   void PrintHighThroughput(const _SURVEY_ROW& row) const;
   BYTE* ReadScanResults();

@@ -19,7 +19,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,24 +32,13 @@
 #include "platform/ui/test/harness.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/app/test/SeededMachineNames.h"
 #include "utility/res/UtilityResources.h"
 
 namespace wdtest {
 
-// The seeded adapter: its connection id, class key index and driver key.
-constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-constexpr char kSeededIndex[] = "0007";
-constexpr char kSeededDriverKey[] =
-    "HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 // The program's module handle in tests, as in the program.
 inline HINSTANCE TestInstance() { return reinterpret_cast<HINSTANCE>(0x00400000); }
-
-inline std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-inline std::string BinaryPath(const char* name) { return std::string(WD_BINARY_DIR) + "/bin/" + name; }
 
 // Installs a WH_MSGFILTER hook that hands messages to the application object, as the
 // program's entry does, so accelerators reach the main dialog through the real queue.
@@ -69,6 +60,38 @@ class CScopedAppFilter {
   }
   static inline CWinApp* s_app = nullptr;
   HHOOK m_hook = nullptr;
+};
+
+// Steps run from a thread timer inside whatever modal loop runs (a wizard, a dialog the
+// main window opens); a step that answers false is tried again on the next tick.
+class CModalSteps {
+ public:
+  using Step = std::function<bool()>;
+  explicit CModalSteps(UINT tickMs = 50) {
+    s_current = this;
+    m_timer = SetTimer(nullptr, 0, tickMs, Tick);
+  }
+  ~CModalSteps() {
+    KillTimer(nullptr, m_timer);
+    s_current = nullptr;
+  }
+  CModalSteps& Then(Step step) {
+    m_steps.push_back(std::move(step));
+    return *this;
+  }
+  bool Done() const { return m_steps.empty(); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    CModalSteps* s = s_current;
+    if (!s || s->m_steps.empty()) return;
+    Step step = s->m_steps.front();
+    s->m_steps.pop_front();  // before it runs: a step may run a nested loop that ticks on
+    if (!step()) s->m_steps.push_front(step);
+  }
+  static inline CModalSteps* s_current = nullptr;
+  std::deque<Step> m_steps;
+  UINT_PTR m_timer = 0;
 };
 
 class CMainDlgFixture : public ::testing::Test {

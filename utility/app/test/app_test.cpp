@@ -24,7 +24,9 @@ class MainDlgStart : public CMainDlgFixture, public ::testing::WithParamInterfac
 
 TEST_P(MainDlgStart, WindowTrayIconAndNotice) {
   const START_CASE& c = GetParam();
-  if (!c.adapter) ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  if (!c.adapter) {
+    ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  }
   Start(c.commandLine);
   ASSERT_NE(Main(), nullptr);
   EXPECT_FALSE(ui.Visible(Main())) << "hidden until the 1 ms timer";
@@ -109,8 +111,12 @@ TEST_F(MainDlgTabs, TabSelectionSetsTheButtonsAndTheContext) {
     EXPECT_EQ(ui.Visible(Control(IDC_TAB_BUTTON_CANCEL)), r.cancelShown) << r.index;
     EXPECT_EQ(ui.Visible(Control(IDC_TAB_BUTTON_APPLY)), r.applyShown) << r.index;
     EXPECT_EQ(ui.Visible(Control(IDC_FIND_NETWORK)), r.applyShown) << r.index;
-    if (r.cancel) EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_CANCEL)), r.cancel);
-    if (r.apply) EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_APPLY)), r.apply);
+    if (r.cancel) {
+      EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_CANCEL)), r.cancel);
+    }
+    if (r.apply) {
+      EXPECT_EQ(ui.Text(Control(IDC_TAB_BUTTON_APPLY)), r.apply);
+    }
     EXPECT_TRUE(ui.Visible(Control(IDOK)));
   }
 }
@@ -179,24 +185,47 @@ class SecondStart : public CMainDlgFixture {
   }
 };
 
-// The connection wizard the second start opens here is cancelled as soon as it is there.
-void CALLBACK CancelConnectionWizard(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_pConnectionWizard && g_pConnectionWizard->m_hWnd) g_pConnectionWizard->EndDialog(IDCANCEL);
-}
-
-TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
-  UINT_PTR canceller = SetTimer(nullptr, 0, 100, CancelConnectionWizard);
+TEST_F(SecondStart, RestoresTheRunningCopyAndOpensTheWizardTwoSecondsLater) {
   HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
   ASSERT_NE(mutex, nullptr);
   Start("-HIDE");
   ui.Advance(20);
   ASSERT_FALSE(ui.Visible(Main()));
+  bool restored = false;
+  uint64_t wizardAt = 0;
+  int wizards = 0;
+  wdtest::CModalSteps steps;
+  steps.Then([&] {
+    if (!g_pConnectionWizard) return false;
+    wizardAt = MachineClock().NowMs();
+    restored = g_nCurrentTab == CONTEXT_SETTINGS;
+    CConnectWizard* open = g_pConnectionWizard;
+    dlg->RunConnectionWizard();  // a second "Find a Network" while one is open: nothing
+    wizards = g_pConnectionWizard == open ? 1 : 2;
+    g_pConnectionWizard->EndDialog(IDCANCEL);
+    return true;
+  });
   uint64_t before = MachineClock().NowMs();
   EXPECT_EQ(RunSecondCopy("connectwizard"), 0);
+  ASSERT_TRUE(steps.Done()) << "the connection wizard opened";
+  EXPECT_TRUE(restored);
+  EXPECT_GE(wizardAt - before, 2000u) << "the wizard waits 2 s first";
+  EXPECT_EQ(wizards, 1);
+  EXPECT_TRUE(ui.Visible(Main())) << "back after the wizard";
+  CloseHandle(mutex);
+}
+
+TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
+  ASSERT_NE(mutex, nullptr);
+  Start("-HIDE");
+  ui.Advance(20);
+  SendMessageA(Control(IDC_MAIN_TAB), TCM_SETCURSEL, 2, 0);
+  dlg->SelectStatisticsTab(2);
+  EXPECT_EQ(RunSecondCopy(""), 0);
   EXPECT_TRUE(ui.Visible(Main()));
   EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
-  EXPECT_GE(MachineClock().NowMs() - before, 2000u) << "the wizard waits 2 s first";
-  KillTimer(nullptr, canceller);
+  EXPECT_EQ(sim::UiMessageBoxes().size(), 0u);
   CloseHandle(mutex);
 }
 

@@ -264,6 +264,8 @@ TEST_F(NetworksPage, ConnectToAnOpenRowStoresThenApplies) {
 TEST_F(NetworksPage, ConnectDoesNothingWithoutASelection) {
   StartWith(Neighbourhood());
   dlg->SelectNetworksTab(1);
+  // The main dialog marks a row after each refresh; the user may still leave none selected.
+  List().SetItemState(-1, 0, LVIS_SELECTED);
   scans.Clear();
   page->ClickConnect();
   EXPECT_EQ(scans.Calls("WLanWriteProfile"), 0);

@@ -1,0 +1,77 @@
+// The setup wizard as the adapter view and the poll open it, and the fixed
+// order in which ExitUtility ends whatever modal dialog is open. The connection wizard's
+// opener is with the polling's (MainDlgPower.cpp).
+#include <cstring>
+
+#include "utility/app/MainDlg.h"
+#include "utility/pages/AdHocSettingDlg.h"
+#include "utility/pages/AdvancedSettingsDlg.h"
+#include "utility/pages/InternetConnectedDlg.h"
+#include "utility/wizards/SetupPages.h"
+#include "utility/wizards/SetupWizard.h"
+
+INT_PTR CMainDlg::RunViewSetupWizard(int startIndex) {
+  DeleteSetupWizard();
+  m_pSetupWizardObj = new CSetupWizard(this, nullptr, startIndex);
+  g_pSetupWizard = m_pSetupWizardObj;
+  INT_PTR result = m_pSetupWizardObj->DoModal();
+  if (g_pSetupWizard == m_pSetupWizardObj) g_pSetupWizard = nullptr;
+  return result;
+}
+
+INT_PTR CMainDlg::RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility) {
+  CSetupWizard*& slot = choiceOnly ? g_pWzcChoiceWizard : g_pSetupWizard;
+  EndSetupWizard(slot);  // one that is still open ends first
+  CSetupWizard wizard(this, nullptr, choiceOnly ? 1 : 0);
+  slot = &wizard;
+  INT_PTR result = wizard.DoModal();
+  slot = nullptr;
+  if (helpConnectYes) *helpConnectYes = wizard.m_pHelpPage->m_nChoice == 0;
+  if (choseUtility) *choseUtility = wizard.m_pChoicePage->m_nChoice == 0;
+  if (result == IDOK && wizard.m_pChoicePage->m_bDoNotShow) m_manager.SetControlUtil();
+  return result;
+}
+
+BOOL CMainDlg::SetupHelpConnectYes() const {
+  return !m_pSetupWizardObj || !m_pSetupWizardObj->m_pHelpPage || m_pSetupWizardObj->m_pHelpPage->m_nChoice == 0;
+}
+
+// The Windows-choice page's answers: "Do not show this message again" writes "ControlUtil";
+// the choice hands the adapter to Windows or takes it for the utility.
+void CMainDlg::ApplySetupChoice() {
+  if (!m_pSetupWizardObj || !m_pSetupWizardObj->m_pChoicePage) return;
+  const CWzcChoicePage* page = m_pSetupWizardObj->m_pChoicePage;
+  if (page->m_bDoNotShow) m_manager.SetControlUtil();
+  m_manager.SetWzcEnabled(page->m_nChoice == 1 ? TRUE : FALSE);
+}
+
+void CMainDlg::DeleteSetupWizard() {
+  if (!m_pSetupWizardObj) return;
+  if (g_pSetupWizard == m_pSetupWizardObj) g_pSetupWizard = nullptr;
+  delete m_pSetupWizardObj;
+  m_pSetupWizardObj = nullptr;
+}
+
+namespace {
+
+template <class T>
+void EndAndClear(T*& dialog) {
+  if (!dialog) return;
+  T* d = dialog;
+  dialog = nullptr;
+  if (d->m_hWnd) d->EndDialog(0);
+}
+
+}  // namespace
+
+// Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, then the connection
+// wizard, after the security notice one of its pages holds open.
+void CMainDlg::EndOpenDialogs() {
+  EndAndClear(g_pAdvancedDlg);
+  EndAndClear(g_pAdHocDlg);
+  EndAndClear(g_pSetupWizard);
+  EndAndClear(g_pInternetNoticeDlg);
+  EndAndClear(g_pWzcChoiceWizard);
+  EndConnectionWizard();
+  g_pConnectionWizard = nullptr;
+}
