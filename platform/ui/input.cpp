@@ -94,6 +94,13 @@ void UiInjectMouse(UINT msg, POINT screen) {
   UiPostInput(tid, MSG{nullptr, msg, 0, 0, 0, screen});
 }
 
+void UiInjectWheel(int delta, POINT screen) {
+  HWND target = WindowFromPoint(screen);
+  DWORD tid = target ? GetWindowThreadProcessId(target, nullptr) : 0;
+  if (!tid) tid = InputThread();
+  UiPostInput(tid, MSG{nullptr, WM_MOUSEWHEEL, (WPARAM)(LONG_PTR)delta, 0, 0, screen});
+}
+
 std::vector<UINT> UiBeeps() {
   std::lock_guard<std::mutex> lock(g_beepLock);
   return g_beeps;

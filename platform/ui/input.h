@@ -14,6 +14,9 @@ void UiInjectChar(unsigned char ch);
 // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ...) at a screen point; the target window,
 // client coordinates, double clicks and capture are worked out when it is fetched.
 void UiInjectMouse(UINT msg, POINT screen);
+// A turn of the mouse wheel (WHEEL_DELTA a notch, positive away from the user): WM_MOUSEWHEEL
+// to the focus window, with the screen point.
+void UiInjectWheel(int delta, POINT screen);
 
 // The power events of a suspend (query, then suspend or query-failed when a window refuses)
 // or a resume, sent to every top-level window; `simhost power` reaches it over the bus.

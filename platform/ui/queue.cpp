@@ -124,6 +124,18 @@ bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN ||
 // Turns raw input (screen point or key) into the message the target window receives.
 // Returns false when the input has nowhere to go.
 bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
+  if (m->message == WM_MOUSEWHEEL) {
+    // The wheel goes to the focus window (its parents pass it up), not the one under it.
+    HWND target = q.focus ? q.focus : q.active;
+    if (!target) return false;
+    if (m->hwnd != target || commit) {
+      short delta = (short)(LONG_PTR)m->wParam;
+      m->hwnd = target;
+      m->wParam = MAKEWPARAM(MouseKeys(q), (WORD)delta);
+      m->lParam = MAKELPARAM((SHORT)m->pt.x, (SHORT)m->pt.y);
+    }
+    return true;
+  }
   if (m->message >= WM_MOUSEFIRST && m->message <= WM_MOUSELAST) {
     POINT pt = m->pt;
     HWND target = q.capture ? q.capture : WindowFromPoint(pt);

@@ -3,6 +3,7 @@
 // X windows, and turns X input into our input messages at the window's screen position.
 // A tray icon's stand-in window goes into the desktop's system tray when one runs.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -10,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/ui/input.h"
@@ -37,7 +40,7 @@ struct CXWin {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// X keysyms that are not letters or digits, to virtual keys.
+// X keysyms that are not letters or digits, to virtual keys (US layout, unshifted keysyms).
 const struct {
   KeySym sym;
   UINT vk;
@@ -47,14 +50,23 @@ const struct {
     {XK_Home, VK_HOME}, {XK_End, VK_END}, {XK_Page_Up, VK_PRIOR}, {XK_Page_Down, VK_NEXT},
     {XK_Left, VK_LEFT}, {XK_Right, VK_RIGHT}, {XK_Up, VK_UP}, {XK_Down, VK_DOWN},
     {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
-    {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_space, VK_SPACE}, {XK_F1, VK_F1}, {XK_F4, VK_F4},
-    {XK_minus, VK_OEM_MINUS}, {XK_period, VK_OEM_PERIOD}, {XK_comma, VK_OEM_COMMA}, {XK_slash, VK_OEM_2},
+    {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU}, {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_Super_L, VK_LWIN}, {XK_Super_R, VK_RWIN}, {XK_Menu, VK_APPS}, {XK_space, VK_SPACE},
+    {XK_Caps_Lock, VK_CAPITAL}, {XK_Num_Lock, VK_NUMLOCK}, {XK_Scroll_Lock, VK_SCROLL}, {XK_Pause, VK_PAUSE},
+    {XK_Print, VK_SNAPSHOT},
+    {XK_minus, VK_OEM_MINUS}, {XK_equal, VK_OEM_PLUS}, {XK_period, VK_OEM_PERIOD}, {XK_comma, VK_OEM_COMMA},
+    {XK_slash, VK_OEM_2}, {XK_semicolon, VK_OEM_1}, {XK_grave, VK_OEM_3}, {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5}, {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7},
+    {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD}, {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Divide, VK_DIVIDE},
 };
 
 UINT VkOf(KeySym sym) {
   if (sym >= XK_a && sym <= XK_z) return (UINT)('A' + (sym - XK_a));
   if (sym >= XK_A && sym <= XK_Z) return (UINT)('A' + (sym - XK_A));
   if (sym >= XK_0 && sym <= XK_9) return (UINT)('0' + (sym - XK_0));
+  if (sym >= XK_F1 && sym <= XK_F12) return (UINT)(VK_F1 + (sym - XK_F1));
+  if (sym >= XK_KP_0 && sym <= XK_KP_9) return (UINT)(VK_NUMPAD0 + (sym - XK_KP_0));
   for (auto& k : kKeys)
     if (k.sym == sym) return k.vk;
   return 0;
@@ -163,23 +175,7 @@ class CX11Presenter : public IUiPresenter {
       w.dirty = false;
       const UiSurfaceView& v = w.view;
       if (v.width <= 0 || v.height <= 0) continue;
-      if (!w.xid) {
-        XSetWindowAttributes a{};
-        a.background_pixel = BlackPixel(m_dpy, DefaultScreen(m_dpy));
-        a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                       KeyReleaseMask | StructureNotifyMask;
-        w.xid = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
-                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
-        XSetWMProtocols(m_dpy, w.xid, &m_deleteAtom, 1);
-        XSizeHints hints{};
-        hints.flags = PPosition | USPosition;
-        hints.x = v.x;
-        hints.y = v.y;
-        XSetWMNormalHints(m_dpy, w.xid, &hints);
-        // The record's text, not WM_GETTEXT: a send to the window's thread could wait on us.
-        XStoreName(m_dpy, w.xid, UiGetText(entry.first).c_str());
-        m_byXid[w.xid] = entry.first;
-      }
+      if (!w.xid) Create(entry.first, w);
       if (!w.docked && (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h)) {
         XMoveResizeWindow(m_dpy, w.xid, v.x, v.y, (unsigned)v.width, (unsigned)v.height);
         w.x = v.x, w.y = v.y, w.w = v.width, w.h = v.height;
@@ -201,6 +197,75 @@ class CX11Presenter : public IUiPresenter {
       if (show) Paint(w);
     }
     XFlush(m_dpy);
+  }
+
+  // What kind of X window a top-level window is. Popups without a caption (menus, dropped
+  // lists, tooltips) are override-redirect: the window manager neither places nor frames
+  // them. Windows with a caption draw it themselves, so the manager is asked for no
+  // decoration of its own; fixed-size ones are not resizable.
+  void Create(HWND hwnd, CXWin& w) {
+    const UiSurfaceView& v = w.view;
+    // Records read directly: a message to the window's thread could wait on this thread.
+    DWORD style = (DWORD)GetWindowLongA(hwnd, GWL_STYLE), ex = (DWORD)GetWindowLongA(hwnd, GWL_EXSTYLE);
+    char cls[64] = {};
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    bool framed = (style & WS_CAPTION) == WS_CAPTION;
+    bool popup = (style & WS_POPUP) && !framed && !UiIsTrayStandIn(hwnd);
+    XSetWindowAttributes a{};
+    a.background_pixel = BlackPixel(m_dpy, DefaultScreen(m_dpy));
+    a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                   KeyReleaseMask | StructureNotifyMask;
+    a.override_redirect = popup ? True : False;
+    w.xid = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect,
+                          &a);
+    XSetWMProtocols(m_dpy, w.xid, &m_deleteAtom, 1);
+    XSizeHints* hints = XAllocSizeHints();
+    hints->flags = PPosition | USPosition;
+    hints->x = v.x;
+    hints->y = v.y;
+    if (!(style & WS_THICKFRAME)) {
+      hints->flags |= PMinSize | PMaxSize;
+      hints->min_width = hints->max_width = v.width;
+      hints->min_height = hints->max_height = v.height;
+    }
+    XSetWMNormalHints(m_dpy, w.xid, hints);
+    XFree(hints);
+    XClassHint* klass = XAllocClassHint();
+    std::string program = ProgramName();
+    klass->res_name = const_cast<char*>(program.c_str());
+    klass->res_class = cls;
+    XSetClassHint(m_dpy, w.xid, klass);
+    XFree(klass);
+    const char* type = !popup                                ? (framed ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")
+                       : strcmp(cls, "ComboLBox") == 0        ? "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"
+                       : strcmp(cls, "tooltips_class32") == 0 ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
+                       : (ex & WS_EX_TOOLWINDOW)             ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+                                                             : "_NET_WM_WINDOW_TYPE_UTILITY";
+    Atom typeAtom = XInternAtom(m_dpy, type, False);
+    XChangeProperty(m_dpy, w.xid, XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    (unsigned char*)&typeAtom, 1);
+    if (framed) {
+      // _MOTIF_WM_HINTS: flags (decorations given), functions, decorations (none), ...
+      long motif[5] = {2, 0, 0, 0, 0};
+      Atom m = XInternAtom(m_dpy, "_MOTIF_WM_HINTS", False);
+      XChangeProperty(m_dpy, w.xid, m, m, 32, PropModeReplace, (unsigned char*)motif, 5);
+    }
+    // The record's text, not WM_GETTEXT: a send to the window's thread could wait on us.
+    XStoreName(m_dpy, w.xid, UiGetText(hwnd).c_str());
+    m_byXid[w.xid] = hwnd;
+  }
+
+  static std::string ProgramName() {
+    char buf[256] = {};
+    FILE* f = fopen("/proc/self/comm", "r");
+    if (f) {
+      if (!fgets(buf, sizeof(buf), f)) buf[0] = 0;
+      fclose(f);
+    }
+    std::string n = buf;
+    while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
+    return n.empty() ? "wavedesk" : n;
   }
 
   // Sends the damaged rectangle of the surface to the X window.
@@ -261,7 +326,13 @@ class CX11Presenter : public IUiPresenter {
         POINT pt{ox + e.xbutton.x, oy + e.xbutton.y};
         UINT msg = 0;
         if (e.xbutton.button == Button1) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (e.xbutton.button == Button2) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
         if (e.xbutton.button == Button3) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        // The wheel is buttons 4 (away from the user) and 5, one notch a press.
+        if ((e.xbutton.button == Button4 || e.xbutton.button == Button5) && down) {
+          UiInjectWheel(e.xbutton.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, pt);
+          break;
+        }
         if (msg) {
           UiInjectMouse(WM_MOUSEMOVE, pt);
           UiInjectMouse(msg, pt);

@@ -572,6 +572,17 @@ TEST_F(ControlsTest, ControlsDrawAsClassicControls) {
   SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
   EXPECT_EQ(ui.Pixel(lv, 100, (r.top + r.bottom) / 2), GetSysColor(COLOR_HIGHLIGHT));
   ui.Snapshot(parent, std::string(WD_BINARY_DIR) + "/controls.png");
+  // The same controls as a person reads them: in the metric-compatible face of the dialogs.
+  sim::GdiUseTestFontForAll(false);
+  HFONT face = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) SendMessageA(c, WM_SETFONT, (WPARAM)face, FALSE);
+  InvalidateRect(parent, nullptr, TRUE);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(ui.Pixel(pb, 4, 10), GetSysColor(COLOR_HIGHLIGHT));
+  ui.Snapshot(parent, std::string(WD_BINARY_DIR) + "/controls_readable.png");
+  DestroyWindow(parent);
+  parent = nullptr;
+  DeleteObject(face);
 }
 
 TEST_F(ControlsTest, MinimumTabWidthWidensShortLabels) {

@@ -116,4 +116,26 @@ TEST(RichEditTest, StreamsRtfScrollsAndDraws) {
   DestroyWindow(top);
 }
 
+TEST(RichEditTest, ReadableSnapshotInTheDialogFace) {
+  sim::CScopedTestMachine machine;
+  sim::CUiHarness ui;
+  InitCommonControls();
+  HWND top = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 160, nullptr, nullptr, nullptr, nullptr);
+  HWND re = CreateWindowExA(0, RICHEDIT_CLASSA, "", 0x50B00844, 0, 0, 320, 160, top, (HMENU)1187, nullptr, nullptr);
+  ASSERT_NE(re, nullptr);
+  CStreamSource src{kFixture};
+  EDITSTREAM es{(DWORD_PTR)&src, 0, CStreamSource::Read};
+  SendMessageA(re, EM_STREAMIN, SF_RTF, (LPARAM)&es);
+  ui.PumpUntilIdle();
+  int reddish = 0;  // antialiased glyphs: count pixels clearly toward red
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 320; ++x) {
+      COLORREF c = ui.Pixel(re, x, y);
+      reddish += GetRValue(c) > 200 && GetGValue(c) < 120 && GetBValue(c) < 120;
+    }
+  EXPECT_GT(reddish, 5);
+  ui.Snapshot(top, std::string(WD_BINARY_DIR) + "/richedit_readable.png");
+  DestroyWindow(top);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/gdi_sim.h"
+#include "platform/ui/input.h"
 #include "platform/ui/test/harness.h"
 #include "platform/ui/ui.h"
 
@@ -38,6 +39,7 @@ END
 
 const COLORREF kLabelInk = RGB(255, 0, 0), kLabelBack = RGB(0, 160, 0), kEditInk = RGB(0, 0, 255);
 std::vector<LPARAM> g_sysCommands;
+std::vector<int> g_wheel;
 
 INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   static HBRUSH back = CreateSolidBrush(kLabelBack);
@@ -51,6 +53,7 @@ INT_PTR CALLBACK PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return (INT_PTR)GetSysColorBrush(COLOR_WINDOW);
   }
   if (m == WM_SYSCOMMAND && (w & 0xFFF0) == SC_KEYMENU) g_sysCommands.push_back(l);
+  if (m == WM_MOUSEWHEEL) g_wheel.push_back(GET_WHEEL_DELTA_WPARAM(w));
   (void)h;
   return FALSE;
 }
@@ -205,6 +208,17 @@ TEST_F(TemplateTest, AltOrF10AloneAsksForTheMenuAndAltLetterStaysAMnemonic) {
   for (LPARAM l : g_sysCommands) EXPECT_NE(l, 0);  // no plain menu request
   ui.Key(VK_F10, true);  // Shift+F10 is the context-menu key
   EXPECT_TRUE(std::find(g_sysCommands.begin(), g_sysCommands.end(), 0) == g_sysCommands.end());
+}
+
+TEST_F(TemplateTest, TheWheelGoesToTheFocusAndUpToItsDialog) {
+  g_wheel.clear();
+  SetFocus(Item(130));
+  POINT over{5, 5};  // over another control: the wheel follows the focus, not the pointer
+  ClientToScreen(Item(121), &over);
+  sim::UiInjectWheel(-WHEEL_DELTA, over);
+  sim::UiInjectWheel(2 * WHEEL_DELTA, over);
+  ui.PumpUntilIdle();
+  EXPECT_EQ(g_wheel, (std::vector<int>{-WHEEL_DELTA, 2 * WHEEL_DELTA}));
 }
 
 TEST(TabTemplateTest, ChangingTabsRepaintsTheStripNotTheSiblingOverIt) {

@@ -1,11 +1,14 @@
 // A small dialog-like window (tabs, a list view, a combo box, a progress bar) shown through
-// the X11 presenter, for the display test. It prints where the test should click and what
-// the user did, one line each, and ends on its own after a minute.
+// the X11 presenter, for the display test; with "page", a page made from a template (a group
+// box in front of a check box, a drop-down combo over a list view). It prints where the test
+// should click and what the user did, one line each, and ends on its own after a minute.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/ui/controls/commctrl.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/x11/x11.h"
 
 namespace {
@@ -33,11 +36,79 @@ LRESULT CALLBACK DemoProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
+const char kPage[] = R"(
+DIALOG 300 20 20 200 150
+  STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
+  CAPTION "Page"
+  FONT 8 "Arial"
+  CONTROL 10 "button" "Security" 5 5 120 40 BS_GROUPBOX
+  CONTROL 11 "button" "Encrypt" 12 20 90 10 BS_AUTOCHECKBOX | WS_TABSTOP
+  CONTROL 20 "combobox" "" 5 52 120 80 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP
+  CONTROL 21 "SysListView32" "" 5 70 180 70 LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP
+END
+)";
+
+INT_PTR CALLBACK PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == 11 && HIWORD(wp) == BN_CLICKED)
+    Say("checked %d\n", (int)SendDlgItemMessageA(h, 11, BM_GETCHECK, 0, 0));
+  if (msg == WM_NOTIFY && ((NMHDR*)lp)->idFrom == 21 && ((NMHDR*)lp)->code == NM_CLICK)
+    Say("row %d\n", (int)SendDlgItemMessageA(h, 21, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED));
+  if (msg == WM_CLOSE) PostQuitMessage(0);
+  return FALSE;
+}
+
+int RunPage() {
+  sim::UiResourceSet set;
+  if (!sim::UiParseResources(kPage, ".", &set, nullptr)) return 3;
+  sim::UiRegisterResources((HINSTANCE)0x400000, set);
+  HWND dlg = CreateDialogParamA((HINSTANCE)0x400000, MAKEINTRESOURCE(300), nullptr, PageProc, 0);
+  HWND cb = GetDlgItem(dlg, 20), lv = GetDlgItem(dlg, 21);
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"Infrastructure");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"Ad hoc");
+  SendMessageA(cb, CB_SETCURSEL, 0, 0);
+  LVCOLUMNA col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<char*>("Network");
+  col.cx = 200;
+  SendMessageA(lv, LVM_INSERTCOLUMNA, 0, (LPARAM)&col);
+  for (const char* r : {"HomeNet", "Office"}) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT;
+    it.iItem = 9;
+    it.pszText = const_cast<char*>(r);
+    SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  ShowWindow(dlg, SW_SHOW);
+  UpdateWindow(dlg);
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  RECT cr;
+  GetClientRect(GetDlgItem(dlg, 11), &cr);
+  POINT check{6, cr.bottom / 2};  // on the box, inside the group box's frame
+  ClientToScreen(GetDlgItem(dlg, 11), &check);
+  Say("check %d %d\n", check.x, check.y);
+  RECT row{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&row);
+  POINT first = ScreenCentre(lv, row);  // just below the closed combo
+  Say("row %d %d\n", first.x, first.y);
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    if (IsDialogMessageA(dlg, &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  sim::UiX11Stop();
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   alarm(60);  // never outlive a stuck test
   InitCommonControls();
+  if (argc > 1 && strcmp(argv[1], "page") == 0) return RunPage();
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProc;
   wc.lpszClassName = "X11Demo";
@@ -58,7 +129,7 @@ int main() {
     it.pszText = const_cast<char*>(s);
     SendMessageA(tab, TCM_INSERTITEMA, 9, (LPARAM)&it);
   }
-  HWND lv = child(WC_LISTVIEWA, LVS_REPORT | WS_BORDER, 2, 20, 40, 370, 130);
+  HWND lv = child(WC_LISTVIEWA, LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 2, 20, 40, 370, 130);
   const char* heads[] = {"Network", "Signal"};
   for (int c = 0; c < 2; ++c) {
     LVCOLUMNA col{};
@@ -85,6 +156,7 @@ int main() {
   g_progress = child(PROGRESS_CLASSA, 0, 4, 20, 215, 370, 20);
   SendMessageA(g_progress, PBM_SETPOS, 40, 0);
   ShowWindow(top, SW_SHOW);
+  SetFocus(lv);  // its selected row in the highlight colour
   UpdateWindow(top);
   if (!sim::UiX11Start(nullptr)) {
     Say("nodisplay %d\n", 0);
@@ -99,6 +171,12 @@ int main() {
   POINT end{pr.right - 6, pr.bottom / 2};
   ClientToScreen(g_progress, &end);
   Say("progress %d %d\n", end.x, end.y);
+  // A pixel of the selected row of the list view that lies over the tab control.
+  RECT sel{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&sel);
+  POINT row{190, (sel.top + sel.bottom) / 2};  // in the first column, right of the text
+  ClientToScreen(lv, &row);
+  Say("selected %d %d\n", row.x, row.y);
   MSG m;
   while (GetMessageA(&m, nullptr, 0, 0) > 0) {
     TranslateMessage(&m);

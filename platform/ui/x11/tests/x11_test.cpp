@@ -49,6 +49,9 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
   ASSERT_EQ(sscanf(line.c_str(), "click %d %d", &cx, &cy), 2) << line;
   ASSERT_TRUE(demo.ReadLine(&line, 5000));
   ASSERT_EQ(sscanf(line.c_str(), "progress %d %d", &px, &py), 2) << line;
+  int sx = 0, sy = 0;
+  ASSERT_TRUE(demo.ReadLine(&line, 5000));
+  ASSERT_EQ(sscanf(line.c_str(), "selected %d %d", &sx, &sy), 2) << line;
 
   // Wait (bounded) until the window is on the screen: the tab control's face colour where
   // the second tab is.
@@ -62,6 +65,12 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
   for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_BTNFACE)) && waited < 10000; waited += 100)
     poll(nullptr, 0, 100);
   ASSERT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_BTNFACE))) << "the progress bar's empty end is not shown";
+  // The selected row of the focused list view that lies over the tab control.
+  const uint32_t selected = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+  for (int waited = 0; pixel(sx, sy) != selected && waited < 10000; waited += 100) poll(nullptr, 0, 100);
+  ASSERT_EQ(pixel(sx, sy), selected);
+  const uint32_t blank = Rgb(GetSysColor(COLOR_WINDOW));  // the list's empty part below its rows
+  ASSERT_EQ(pixel(sx, sy + 50), blank);
 
   CChild click;
   ASSERT_TRUE(click.Start({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}, display, false));
@@ -73,6 +82,11 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
   for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_HIGHLIGHT)) && waited < 10000; waited += 100)
     poll(nullptr, 0, 100);
   EXPECT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
+  // The tab change repainted the strip, not the list view lying over the tab's display area:
+  // its empty part is still the window colour, its row still selected (the tab has the focus
+  // now, so in the unfocused selection colour).
+  EXPECT_EQ(pixel(sx, sy + 50), blank);
+  EXPECT_EQ(pixel(sx, sy), Rgb(GetSysColor(COLOR_BTNFACE)));
 
   // The screenshot.
   XWindowAttributes ra{};
@@ -85,6 +99,59 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
   XDestroyImage(img);
   EXPECT_TRUE(sim::PngWrite(std::string(WD_BINARY_DIR) + "/x11_demo.png", ra.width, ra.height, pixels));
   // The demo, the connection and then the server end as the locals go, in that order.
+}
+
+// A page from a template in a real server: xdotool clicks the check box inside a group box
+// that lies in front of it, and the first row of a list view just below a closed drop-down
+// combo; the program reports the state each click left.
+TEST(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  sim::CScopedTestMachine machine;
+  int n = FreeDisplay();
+  if (n < 0) GTEST_SKIP() << "no free display number";
+  std::string display = ":" + std::to_string(n);
+  CChild xvfb;
+  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
+  Display* dpy = nullptr;
+  for (int waited = 0; !dpy && waited < 10000; waited += 100) {
+    poll(nullptr, 0, 100);
+    dpy = XOpenDisplay(display.c_str());
+  }
+  if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
+  struct CCloser {
+    Display* d;
+    ~CCloser() { XCloseDisplay(d); }
+  } closer{dpy};
+  CChild page;
+  ASSERT_TRUE(page.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo", "page"}, display, true));
+  std::string line;
+  int cx = 0, cy = 0, rx = 0, ry = 0;
+  ASSERT_TRUE(page.ReadLine(&line, 20000)) << "the page said nothing";
+  ASSERT_EQ(sscanf(line.c_str(), "check %d %d", &cx, &cy), 2) << line;
+  ASSERT_TRUE(page.ReadLine(&line, 5000));
+  ASSERT_EQ(sscanf(line.c_str(), "row %d %d", &rx, &ry), 2) << line;
+  Window root = DefaultRootWindow(dpy);
+  auto pixel = [&](int x, int y) {
+    XImage* img = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
+    if (img) XDestroyImage(img);
+    return v;
+  };
+  // Shown once the list's window colour is on the screen at the row.
+  for (int waited = 0; pixel(rx, ry) != Rgb(GetSysColor(COLOR_WINDOW)) && waited < 10000; waited += 100)
+    poll(nullptr, 0, 100);
+  auto click = [&](int x, int y) {
+    CChild tool;
+    ASSERT_TRUE(tool.Start({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, display, false));
+    int status = 0;
+    ASSERT_TRUE(tool.WaitExit(10000, &status));
+  };
+  click(cx, cy);
+  ASSERT_TRUE(page.ReadLine(&line, 10000)) << "the click did not reach the check box";
+  EXPECT_EQ(line, "checked 1");
+  click(rx, ry);
+  ASSERT_TRUE(page.ReadLine(&line, 10000)) << "the click did not reach the list view";
+  EXPECT_EQ(line, "row 0");
 }
 
 }  // namespace
