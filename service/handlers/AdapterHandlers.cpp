@@ -162,8 +162,8 @@ constexpr _HANDLER_BINDING kBindings[] = {
     {142, HandleQueryOid},
     {143, HandleOnly<WLanApplyLeapCredentials>},
 #ifdef WLANLIB_KR740D
-    {144, HandleSizedBuffer<WLanSendPacket, true>},
-    {145, HandleSizedBuffer<WLanReadPacket, true>},
+    {144, HandleRecordInPlace<WLanSendPacket>},
+    {145, HandleRecordInPlace<WLanReadPacket>},
     {146, HandleOnly<WLanDisableLoopback>},
 #endif
     {147, HandleNetCfgInstanceId},

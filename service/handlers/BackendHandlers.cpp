@@ -84,6 +84,13 @@ bool IsAtOrUnder(const std::vector<std::string>& key, const std::string& root) {
   return true;
 }
 
+// The product key itself, not a key under it.
+bool IsProductKey(const std::string& path) {
+  std::vector<std::string> key, product;
+  return SplitKeyPath(path, &key) && SplitKeyPath(kProductKey, &product) && key.size() == product.size() &&
+         IsAtOrUnder(key, kProductKey);
+}
+
 bool IsOwnKey(CWlanLibMain& lib, const std::string& path) {
   std::vector<std::string> key;
   if (!SplitKeyPath(path, &key)) return false;
@@ -110,8 +117,10 @@ DWORD HandleRegistryRequest(CRequestCall& c) {
   SafeCopy(path, sizeof(path), request.szKeyPath, sizeof(request.szKeyPath));
   SafeCopy(value, sizeof(value), request.szValueName, sizeof(request.szValueName));
   if (!IsOwnKey(*lib, path)) return WLAN_FAILED;
-  // The port file's folder is read at start; a client never moves it.
+  // The port file's folder ("UtilityPath" under the product key) is read at every listen; a
+  // client never moves it, neither by writing it nor by deleting the key that holds it.
   if (request.dwOperation == kRegistrySetValue && lstrcmpiA(value, "UtilityPath") == 0) return WLAN_FAILED;
+  if (request.dwOperation == kRegistryDeleteKey && IsProductKey(path)) return WLAN_FAILED;
   if (request.dwSize > sizeof(request.data) || request.dwOperation > kRegistryDeleteKey) return WLAN_FAILED;
 
   HKEY key = nullptr;

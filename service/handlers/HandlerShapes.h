@@ -113,19 +113,30 @@ DWORD HandleCountedText(CRequestCall& c) {
   return result;
 }
 
-// H, Size (block 1 also carries the request) -> block 1: Size bytes. With BlockLength the
-// size is block 1's own length (packet records).
-template <DWORD (*F)(HADAPTER, void*, DWORD), bool BlockLength = false>
+// H, Size (block 1 also carries the request) -> block 1: Size bytes.
+template <DWORD (*F)(HADAPTER, void*, DWORD)>
 DWORD HandleSizedBuffer(CRequestCall& c) {
   CScratch buffer;
-  DWORD size = BlockLength ? c.InLength(1) : c.Size(1);
+  DWORD size = c.Size(1);
   memcpy(buffer.bytes.data(), c.In(1), size);
   DWORD result = F(c.Handle(), buffer.bytes.data(), size);
   memcpy(c.Out(1, size), buffer.bytes.data(), size);
   return result;
 }
 
-// H -> block 1: N label entries copied from the adapter's list up to its end entry.
+// H, a record in block 1 of the block's own length that the call uses in place (packet
+// records) -> the result alone: a frame read stays in the service.
+template <DWORD (*F)(HADAPTER, void*, DWORD)>
+DWORD HandleRecordInPlace(CRequestCall& c) {
+  CScratch buffer;
+  DWORD size = c.InLength(1);
+  memcpy(buffer.bytes.data(), c.In(1), size);
+  return F(c.Handle(), buffer.bytes.data(), size);
+}
+
+// H -> block 1: N label entries, the adapter's list up to and with its end entry, then zeros.
+// The end entry is the one with an empty text, whatever its value (the 802.11g rates end
+// with 255): reading on would copy whatever lies behind the list.
 template <size_t N, DWORD (*F)(HADAPTER, _LABEL_ENTRY**)>
 DWORD HandleLabels(CRequestCall& c) {
   _LABEL_ENTRY* list = nullptr;
@@ -134,7 +145,7 @@ DWORD HandleLabels(CRequestCall& c) {
   memset(out, 0, N * sizeof(_LABEL_ENTRY));
   for (size_t i = 0; list && i < N; ++i) {
     memcpy(out + i * sizeof(_LABEL_ENTRY), &list[i], sizeof(_LABEL_ENTRY));
-    if (list[i].szLabel[0] == 0 && list[i].nValue == -1) break;  // the list's end entry
+    if (list[i].szLabel[0] == 0) break;
   }
   return result;
 }

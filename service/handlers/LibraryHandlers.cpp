@@ -124,8 +124,9 @@ DWORD HandleTrafficDeltas(CRequestCall& c) {
 DWORD HandleSignalQuality(CRequestCall& c) {
   WORD quality = 0, strength = 0;
   DWORD result = WLanGetSignalQuality(c.Handle(), &quality, &strength);
+  // Block 1 is the strength the WLAN API cannot give (0xFFFF), block 2 the quality.
   OutRecord<WORD>(c, 1, 0xFFFF);
-  OutRecord<WORD>(c, 2, strength ? strength : quality);
+  OutRecord<WORD>(c, 2, quality);
   return result;
 }
 

@@ -214,6 +214,65 @@ TEST_F(RequestHandlers, RegistryRequestsOnlyUnderTheSystemsOwnKeys) {
   }
   EXPECT_EQ(Call(155, {RegistryRequest(driverKey + "\\Sub", "", "", 2)}).Result(), 0u);
   EXPECT_EQ(ReadValue(driverKey + "\\Sub", "TestValue"), "<no key>");
+
+  // The product key holds the port file's folder: it is never deleted, in any spelling,
+  // while a key under it may be.
+  const std::string folder = ReadValue(product, "UtilityPath");
+  ASSERT_NE(folder, "<no key>");
+  ASSERT_NE(folder, "<no value>");
+  std::string lower = product;
+  for (char& ch : lower) ch = (char)tolower((unsigned char)ch);
+  for (const std::string& key : {product, lower}) {
+    EXPECT_EQ(Call(155, {RegistryRequest(key, "", "", 2)}).Result(), 1u) << key;
+    EXPECT_EQ(ReadValue(product, "UtilityPath"), folder) << key;
+  }
+  EXPECT_EQ(Call(155, {RegistryRequest(product + "\\Cache", "Note", "written", 1)}).Result(), 0u);
+  EXPECT_EQ(Call(155, {RegistryRequest(product + "\\Cache", "", "", 2)}).Result(), 0u);
+  EXPECT_EQ(ReadValue(product + "\\Cache", "Note"), "<no key>");
 }
 
 }  // namespace
+
+namespace {
+
+// An 802.11g rate list as the Atheros class keeps it, ending with (empty, 255), and the
+// preamble list that happens to lie behind it.
+_LABEL_ENTRY g_ratesThenPreamble[16] = {
+    {"1 Mbps", 1},  {"2 Mbps", 2},  {"5.5 Mbps", 3}, {"6 Mbps", 4},  {"9 Mbps", 5},  {"11 Mbps", 6},
+    {"12 Mbps", 7}, {"18 Mbps", 8}, {"24 Mbps", 9},  {"36 Mbps", 0}, {"48 Mbps", 11}, {"54 Mbps", 12},
+    {"", 255},      {"Short & Long", 0}, {"Long Only", 1}, {"", -1},
+};
+DWORD RatesFollowedByAnotherList(HADAPTER, _LABEL_ENTRY** list) {
+  *list = g_ratesThenPreamble;
+  return 0;
+}
+DWORD NoList(HADAPTER, _LABEL_ENTRY** list) {
+  *list = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+TEST(LabelListReplies, OnlyTheListsOwnEntriesThenZeros) {
+  struct CASE {
+    PFN_REQUEST_HANDLER handler;
+    size_t count;  // entries in the reply
+    size_t own;    // of them, copied from the list
+  } cases[] = {
+      {handlers::HandleLabels<20, RatesFollowedByAnotherList>, 20, 13},
+      {handlers::HandleLabels<9, RatesFollowedByAnotherList>, 9, 9},  // cut at the reply's count
+      {handlers::HandleLabels<5, NoList>, 5, 0},
+  };
+  for (const CASE& c : cases) {
+    _COMMAND_HEADER header = {};
+    header.dwBlockCount = 1;
+    std::vector<_REQUEST_SLOT> slots(kCommandMaxBlocks);
+    memset(slots[1].data, 0xEE, sizeof(slots[1].data));  // the request's own bytes
+    CRequestCall call(header, slots.data());
+    EXPECT_EQ(0u, c.handler(call));
+    ASSERT_EQ(c.count * sizeof(_LABEL_ENTRY), slots[1].dwLength);
+    EXPECT_EQ(0, memcmp(slots[1].data, g_ratesThenPreamble, c.own * sizeof(_LABEL_ENTRY))) << c.count;
+    std::vector<BYTE> rest(slots[1].data + c.own * sizeof(_LABEL_ENTRY), slots[1].data + slots[1].dwLength);
+    EXPECT_EQ(std::vector<BYTE>(rest.size(), 0), rest) << c.count << ": nothing past the list's end entry";
+  }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/registry/registry.h"
 #include "service/handlers/SeededMachine.h"
 #include "service/tests/CommandClient.h"
 #include "wlanlib/adapter/AdapterRecords.h"
@@ -63,6 +64,21 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
     return port;
   }
   std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
+
+  // While connected, code 45 answers through the WLAN API: block 1 the unknown strength
+  // 0xFFFF, block 2 the link quality in percent.
+  static void ExpectSignalQuality(CCommandClient& client, const std::string& handle) {
+    CReceivedFrame reply;
+    ASSERT_TRUE(client.Call(20, {handle}, &reply));  // re-reads the interface's state
+    ASSERT_TRUE(client.Call(45, {handle}, &reply));
+    ASSERT_EQ(reply.Result(), 0u);
+    ASSERT_EQ(reply.blocks.size(), 3u);
+    EXPECT_EQ(reply.blocks[1], std::string("\xFF\xFF", 2));
+    ASSERT_EQ(reply.blocks[2].size(), 2u);
+    WORD quality = (WORD)((BYTE)reply.blocks[2][0] | ((BYTE)reply.blocks[2][1] << 8));
+    EXPECT_GT(quality, 0u);
+    EXPECT_LE(quality, 100u);
+  }
 
   servicetest::CSeededMachine machine;
   std::string root = machine.Root();
@@ -125,6 +141,48 @@ TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
   EXPECT_FALSE(in.good());  // no server was started
 }
 
+// A registry request: key path, value name, data text, operation (1 set, 2 delete the key).
+std::string RegistryRequest(const std::string& key, const char* value, const char* text, DWORD operation) {
+  std::string r(792, '\0');
+  memcpy(&r[0], key.data(), key.size());
+  memcpy(&r[260], value, strlen(value));
+  memcpy(&r[520], text, strlen(text) + 1);
+  const DWORD words[3] = {REG_SZ, (DWORD)strlen(text) + 1, operation};
+  memcpy(&r[780], words, sizeof(words));
+  return r;
+}
+
+// No client moves the port file's folder: the product key that names it is not deleted,
+// so the server announces its port again when it listens again after a client leaves.
+TEST_P(ServiceProgram, TheProductKeyOutlivesItsClients) {
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  const DWORD port = WaitForPort();
+  ASSERT_GE(port, 26100u);
+  const std::string product = "SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  {
+    CCommandClient client;
+    ASSERT_TRUE(client.Connect(port));
+    CReceivedFrame reply;
+    ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "", "", 2)}, &reply));
+    EXPECT_EQ(reply.Result(), 1u) << "the product key is not deleted";
+    ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "UtilityPath", "/elsewhere", 1)}, &reply));
+    EXPECT_EQ(reply.Result(), 1u) << "nor its folder moved";
+    ASSERT_TRUE(client.Call(155, {RegistryRequest(product, "Note", "kept", 1)}, &reply));
+    EXPECT_EQ(reply.Result(), 0u) << "other values there may still be written";
+  }
+  // The server listens again once the client has gone and announces it: a second client
+  // that finds it through the port file is served. (The port itself may move when another
+  // program took it meanwhile, as parallel tests on this host do.)
+  bool served = false;
+  for (int i = 0; i < 200 && !served; ++i) {
+    CCommandClient again;
+    CReceivedFrame reply;
+    served = again.ConnectFromPortFile(PortFile()) && again.Call(3, {}, &reply) && reply.Result() == 0;
+    if (!served) Sleep(50);
+  }
+  EXPECT_TRUE(served);
+}
+
 // The current build: open the adapter, apply a WPA2-PSK profile, read the link back
 // through the WLAN API path the open switched to.
 TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
@@ -166,6 +224,7 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   ASSERT_TRUE(client.Call(23, {handle}, &reply));
   ASSERT_EQ(reply.Result(), 0u);
   EXPECT_EQ(reply.blocks.at(1), std::string("\x02\x4B\x1C\x60\x0A\x44", 6));
+  ExpectSignalQuality(client, handle);
 }
 
 // The older build: its scan walk and its supplicant's WPA2-PSK start.
@@ -189,6 +248,16 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ASSERT_TRUE(client.Call(157, {WordBlock(0x4242)}, &reply));
   EXPECT_EQ(reply.Result(), 5u);
 
+  // Raw frames: a send and a read answer their result alone, never the packet record.
+  std::string packet(28 + 60, '\0');
+  packet[4] = 60;  // frame length
+  for (size_t i = 28; i < packet.size(); ++i) packet[i] = (char)i;
+  for (DWORD code : {144u, 145u}) {
+    ASSERT_TRUE(client.Call(code, {handle, packet}, &reply));
+    EXPECT_EQ(reply.Result(), 0u) << code;
+    EXPECT_EQ(reply.blocks.size(), 1u) << code;
+  }
+
   const _TAG_PROPERTY profile = OrchardProfile();
   ASSERT_TRUE(client.Call(127, {handle}, &reply));
   ASSERT_TRUE(client.Call(131, {handle}, &reply));
@@ -201,6 +270,7 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   }
   EXPECT_NE(state.find("ssid: Orchard Home"), std::string::npos) << state;
   EXPECT_NE(state.find("state: connected"), std::string::npos) << state;
+  ExpectSignalQuality(client, handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ServiceProgram, ::testing::Values("zmt", "kr740dzmt"));
