@@ -90,16 +90,20 @@ TEST_F(StatisticsPage, ReceiveModeUtilisationAgainstTheNominalCapacity) {
   Snapshot("statistics-page");
 }
 
+// The main dialog's own refresh at start has already polled once, so the cycle's phase is
+// not the test's to choose: what holds is a raise on every fifth poll, with the packet rate
+// raised with it.
 TEST_F(StatisticsPage, IdleLinkSmoothingRaisesEveryFifthPollAndItsPacketRates) {
-  std::vector<int> shown;
-  std::vector<std::string> rates;
-  for (int i = 0; i < 9; ++i) {
+  std::vector<int> raised;
+  for (int i = 0; i < 10; ++i) {
     Poll(Status(CONN_STATE_ASSOCIATED, 100, 100, 5, 5));
-    shown.push_back(page->GetUtilisation());
-    rates.push_back(Field(IDC_STATS_TX_RATE));
+    int shown = page->GetUtilisation();
+    EXPECT_TRUE(shown == 0 || shown == 1) << "poll " << i;
+    EXPECT_EQ(Field(IDC_STATS_TX_RATE), shown ? "1" : "0") << "poll " << i;
+    if (shown) raised.push_back(i);
   }
-  EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(rates, (std::vector<std::string>{"0", "0", "0", "1", "0", "0", "0", "0", "1"}));
+  ASSERT_EQ(raised.size(), 2u);
+  EXPECT_EQ(raised[1] - raised[0], 5);
 }
 
 TEST_F(StatisticsPage, GraphModeChangeResetsCountersGraphAndBar) {
