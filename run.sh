@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the programs (release), seeds the default simulated machine when there is none,
-# and starts what the system has so far.
+# starts ZMT, and starts Wavedesk in the background.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -31,5 +31,26 @@ if [ -x "$bin/simhost" ] && [ -x "$bin/zmt" ]; then
     else
       echo "ZMT is running, but its port file $port_file is missing" >&2
     fi
+  fi
+fi
+# Wavedesk: its English resource bundle and help texts go beside the program in the machine's
+# program folder (where the utility looks for them), then it starts in the background: in a
+# real X window when there is a display, else headless with its windows written as PNG files.
+if [ -x "$bin/simhost" ] && [ -x "$bin/wavedesk" ]; then
+  program_dir="$SIMHOST_ROOT/c/Program Files/KORVANE/Wavedesk"
+  mkdir -p "$program_dir"
+  for f in UIResource.dll Settings.rtf Networks.rtf Statistics.rtf About.rtf; do
+    if [ -r "$bin/$f" ]; then cp "$bin/$f" "$program_dir/$f"; fi
+  done
+  log="$SIMHOST_ROOT/wavedesk.log"
+  if [ -n "${DISPLAY:-}" ] && [ "${UI_HEADLESS:-}" != "1" ]; then
+    nohup "$bin/wavedesk" >"$log" 2>&1 &
+    echo "Wavedesk started on $DISPLAY (pid $!); end it with: $bin/wavedesk STOP"
+  else
+    snapshots="$SIMHOST_ROOT/wavedesk-snapshots"
+    mkdir -p "$snapshots"
+    UI_HEADLESS=1 UI_SNAPSHOT_DIR="$snapshots" nohup "$bin/wavedesk" >"$log" 2>&1 &
+    echo "Wavedesk started headless (pid $!); its windows are written as PNG files to $snapshots"
+    echo "End it with: SIMHOST_ROOT=$SIMHOST_ROOT $bin/wavedesk STOP"
   fi
 fi

@@ -1,39 +1,27 @@
-// Round trips of the command server against a bare loopback echo server that speaks the
-// same framing, in one run: the difference is what the event loop, the dispatcher, the
-// request table and the service lock cost on top of the transport.
+// Round trips of the real service against a bare loopback echo server that speaks the same
+// framing, in one run: the difference is what the event loop, the dispatcher, the service
+// lock and the handler's own work cost on top of the transport.
 //
-// The service's handlers are plugged in elsewhere; here code 3 answers the version text and
-// code 91 a 2868-byte profile record, as their handlers will, so reply sizes are realistic.
+// The service is the built `zmt`, started by the simulated service manager on a private
+// machine seeded by simhost, with a stored WPA2-PSK profile: code 3 (the version), code 91
+// (read that profile: its values through the registry) and code 20 (the radio state: a
+// driver request). The whole run is pinned to one core, and so are the programs it starts.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/wait.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
-#include "platform/machine/machine.h"
-#include "service/CommandServer.h"
+#include "platform/base/clock.h"
+#include "platform/winsock/winsock2.h"
+#include "service/CommandFrame.h"
 #include "service/tests/CommandClient.h"
+#include "wlanlib/adapter/TagProperty.h"
 
 namespace {
-
-DWORD VersionStandIn(CRequestCall& call) {
-  call.OutText(1, "5.01.1.00");
-  return 0;
-}
-DWORD ReadProfileStandIn(CRequestCall& call) {
-  memset(call.Out(1, 2868), 0x11, 2868);
-  return 0;
-}
-
-const CRequestTable& BenchTable() {
-  static CRequestTable t = [] {
-    CRequestTable rows = ZmtRequestTable();
-    rows[3].pfnHandler = VersionStandIn;
-    rows[91].pfnHandler = ReadProfileStandIn;
-    return rows;
-  }();
-  return t;
-}
 
 // Blocking accept, then every whole frame is sent straight back.
 class CBareEchoServer {
@@ -102,25 +90,104 @@ void BM_BareEcho(benchmark::State& state) {
   WSACleanup();
 }
 
-void BM_Server(benchmark::State& state, DWORD code, std::vector<std::string> blocks) {
-  sim::CScopedTestMachine machine;  // no product key: the server listens and writes no port file
-  CCommandServer server(BenchTable());
-  if (!server.Start(ZMT_FIRST_PORT)) {
-    state.SkipWithError("server did not start");
-    return;
-  }
-  CCommandClient client;
-  client.Connect(server.Port());
-  RoundTrips(state, client, code, blocks);
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
-void BM_ServerCode3(benchmark::State& state) { BM_Server(state, 3, {}); }
-void BM_ServerCode91(benchmark::State& state) { BM_Server(state, 91, {std::string("Default", 8)}); }
+// A private machine with the seeded adapter, NdisUIO and zmt running, and a client that has
+// opened the adapter and stored a WPA2-PSK profile.
+struct ZmtFixture {
+  std::string root;
+  CCommandClient client;
+  std::string handle;
+  bool ok = false;
+
+  int Simhost(const std::string& words) {
+    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
+                      " >/dev/null 2>&1";
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
+  ZmtFixture() {
+    char dir[] = "/tmp/wd-command-bench-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    root = std::string(dir) + "/m";
+    if (Simhost("init") || Simhost("service start NdisUIO") ||
+        Simhost("service install KR740DZMT " + Quote(std::string(WD_BINARY_DIR) + "/bin/zmt")) ||
+        Simhost("service start KR740DZMT"))
+      return;
+    DWORD port = 0;
+    for (int i = 0; i < 200 && !port; ++i) {
+      port = CCommandClient::ReadPortFile(root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf");
+      if (!port) Sleep(20);
+    }
+    if (!port || !client.Connect(port)) return;
+    CReceivedFrame reply;
+    if (!client.Call(4, {}, &reply) || reply.Result() != 0 || !client.Call(8, {reply.blocks.at(1)}, &reply) ||
+        reply.Result() != 0)
+      return;
+    handle = reply.blocks.at(1);
+    _TAG_PROPERTY profile;
+    memset(&profile, 0, sizeof(profile));
+    strcpy(profile.Head.szProfileName, "Orchard");
+    strcpy(profile.Head.szESSID, "Orchard Home");
+    profile.Head.wNetworkType = 1;
+    profile.Head.dwFragThreshold = 2346;
+    profile.Head.dwRTSThreshold = 2347;
+    profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
+    profile.Adv.Block.dwAuthenticationType = 7;
+    profile.Adv.Block.dwEncryptionType = 6;
+    strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+    ok = client.Call(92, {std::string("Orchard", 8), std::string((const char*)&profile, sizeof(profile))}, &reply) &&
+         reply.Result() == 0;
+    client.Pushes().clear();
+  }
+  ~ZmtFixture() {
+    if (!root.empty()) Simhost("service stop KR740DZMT");
+    if (!root.empty()) system(("rm -rf " + Quote(root.substr(0, root.size() - 2))).c_str());
+  }
+};
+
+ZmtFixture* g_zmt = nullptr;  // made by the first benchmark that needs it, stopped at exit
+ZmtFixture& Zmt() {
+  if (!g_zmt) g_zmt = new ZmtFixture;
+  return *g_zmt;
+}
+
+void BM_Zmt(benchmark::State& state, DWORD code, bool withHandle, std::vector<std::string> blocks) {
+  ZmtFixture& f = Zmt();
+  if (!f.ok) return state.SkipWithError("zmt did not start on the seeded machine");
+  if (withHandle) blocks.insert(blocks.begin(), f.handle);
+  CReceivedFrame reply;
+  if (!f.client.Call(code, blocks, &reply) || reply.Result() != 0) return state.SkipWithError("request failed");
+  RoundTrips(state, f.client, code, blocks);
+  f.client.Pushes().clear();
+}
+
+void BM_ZmtCode3(benchmark::State& state) { BM_Zmt(state, 3, false, {}); }
+void BM_ZmtCode91(benchmark::State& state) { BM_Zmt(state, 91, false, {std::string("Orchard", 8)}); }
+void BM_ZmtCode20(benchmark::State& state) { BM_Zmt(state, 20, true, {}); }
 
 BENCHMARK(BM_BareEcho)->UseRealTime();
-BENCHMARK(BM_ServerCode3)->UseRealTime();
-BENCHMARK(BM_ServerCode91)->UseRealTime();
+BENCHMARK(BM_ZmtCode3)->UseRealTime();
+BENCHMARK(BM_ZmtCode91)->UseRealTime();
+BENCHMARK(BM_ZmtCode20)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Client, echo server and the service on one core, so each pair is compared alike.
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+  sched_setaffinity(0, sizeof(one), &one);
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  delete g_zmt;  // stops the service
+  return 0;
+}

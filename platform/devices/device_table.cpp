@@ -13,6 +13,7 @@
 #include "platform/base/text.h"
 #include "platform/bus/bus.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/change_stamp.h"
 
 namespace sim {
 
@@ -169,11 +170,23 @@ bool StorePresent(const std::string& name, bool present, bool force, SimDevice* 
 }  // namespace
 
 std::vector<SimDevice> DeviceList() {
+  // Every driver request looks its device up: the table is read again only when the
+  // machine changed (another process's commit shows in the stamp at once).
+  static uint64_t s_stamp = 0;
+  static auto* s_list = new std::vector<SimDevice>;
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp == s_stamp) return *s_list;
   std::vector<SimDevice> out;
   std::string sql = std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return out;
-  while (sqlite3_step(*st) == SQLITE_ROW) out.push_back(ReadRow(*st));
+  int rc;
+  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
+  if (rc == SQLITE_DONE) {
+    *s_list = out;
+    s_stamp = stamp;
+  }
   return out;
 }
 

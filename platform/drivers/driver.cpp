@@ -8,6 +8,7 @@
 #include "platform/base/faults.h"
 #include "platform/base/text.h"
 #include "platform/drivers/chips.h"
+#include "platform/machine/change_stamp.h"
 
 namespace sim {
 
@@ -72,6 +73,7 @@ bool DriverAdapterAvailable(const std::string& adapter, NDIS_STATUS* status) {
 
 NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffer, ULONG length,
                            ULONG* bytesWritten, ULONG* bytesNeeded) {
+  CMachineStampScope view;  // the device, the driver state and the networks: one look
   ULONG done = 0, needed = 0;
   NDIS_STATUS status;
   if (!Faulted("DriverQueryOid", adapter, oid, &status)) {

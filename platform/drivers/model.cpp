@@ -16,6 +16,7 @@
 #include "platform/devices/device_table.h"
 #include "platform/drivers/model_internal.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/change_stamp.h"
 
 namespace sim {
 
@@ -198,6 +199,22 @@ void StartOwnIbss(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
   m.ownNetwork = true;
 }
 
+// Whether Resolve would change the stored state now; when not, *rssi is the network's
+// current RSSI for a connected adapter (the one change Resolve makes without a transition).
+bool Pending(const AdapterModel& m, const SimDevice& device, ULONGLONG now, LONG* rssi) {
+  *rssi = m.rssi;
+  if (!device.present) return m.state != AssocState::Disconnected;
+  if (m.generation != device.generation) return true;
+  if (m.state == AssocState::Associating) return Elapsed(m.stateSinceMs, now) >= kAssociateDelayMs;
+  if (m.state != AssocState::Connected || m.ownNetwork) return false;
+  RadioNetwork n;
+  if (!m.radioOn || !m.driverUp || !RadioFindByBssid(m.bssid, &n) || n.ssid != m.ssid ||
+      !ModelNetworkAccepts(n, m, nullptr))
+    return true;
+  *rssi = n.rssi;
+  return false;
+}
+
 bool Resolve(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
   bool changed = false;
   if (!device.present) {
@@ -351,7 +368,56 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
   return ok;
 }
 
+namespace {
+
+// The stored rows as last read, per connection id, with the machine stamp they were read at.
+struct StoredRow {
+  uint64_t stamp = 0;
+  AdapterModel model;
+};
+std::map<std::string, StoredRow>& StoredRows() {
+  static auto* rows = new std::map<std::string, StoredRow>;
+  return *rows;
+}
+
+}  // namespace
+
+bool ModelView(const std::string& connectionId, AdapterModel* out, SimDevice* device, ULONGLONG* now) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  if (!DeviceFind(connectionId, device) || device->connectionId.empty()) return false;
+  uint64_t stamp = MachineChangeStamp();
+  std::string key = device->connectionId;
+  if (!key.empty()) CharUpperA(&key[0]);
+  StoredRow& row = StoredRows()[key];
+  if (row.stamp != stamp) {
+    AdapterModel m;
+    if (!Load(device->connectionId, &m)) {
+      StoredRows().erase(key);
+      return false;  // no row yet: the write path creates it
+    }
+    row.model = m;
+    row.stamp = stamp;
+  }
+  *now = GetTickCount64();
+  LONG rssi = 0;
+  if (Pending(row.model, *device, *now, &rssi)) return false;
+  *out = row.model;
+  out->connectionId = device->connectionId;
+  out->rssi = rssi;
+  ViewCounters(*out, *now);
+  return true;
+}
+
+bool ModelSameState(const AdapterModel& a, const AdapterModel& b) { return Serialise(a) == Serialise(b); }
+
 bool ModelRead(const std::string& connectionId, AdapterModel* out) {
+  SimDevice device;
+  ULONGLONG now = 0;
+  AdapterModel view;
+  if (ModelView(connectionId, &view, &device, &now)) {
+    if (out) *out = view;
+    return true;
+  }
   AdapterModel copy;
   bool ok = ModelUpdate(connectionId, [&](AdapterModel& m) { copy = m; });
   if (ok && out) *out = copy;

@@ -241,3 +241,35 @@ TEST_F(CDriverRig, AdHocStationStartsItsOwnNetworkWhenNoPeerIsThere) {
   Wait(kAssociateDelayMs);
   EXPECT_EQ(AssocState::Disconnected, Model().state);
 }
+
+// Queries answer from an in-process view of the driver state: whatever another process
+// commits (here its own connection to the machine database) shows in the next query.
+TEST_F(CDriverRig, QueriesSeeAnotherProcessesChangesAtOnce) {
+  SetSsid("Harbour Cafe");
+  Wait(kAssociateDelayMs);
+  LONG rssi = 0;
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, Query(OID_802_11_RSSI, &rssi, 4));
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, Query(OID_802_11_RSSI, &rssi, 4));
+  EXPECT_NEAR(-48, rssi, 2);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(MachineDbPath().c_str(), &other));
+  sqlite3_busy_timeout(other, 5000);
+  auto exec = [&](const char* sql) {
+    int rc = sqlite3_exec(other, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK && sqlite3_changes(other) == 1;
+  };
+  ASSERT_TRUE(exec("UPDATE radio_networks SET rssi = -80 WHERE channel = 1"));  // Harbour Cafe
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, Query(OID_802_11_RSSI, &rssi, 4));
+  EXPECT_NEAR(-80, rssi, 2) << "the network moved";
+  EXPECT_EQ((DWORD)NdisMediaStateConnected, QueryDword(OID_GEN_MEDIA_CONNECT_STATUS));
+
+  ASSERT_TRUE(exec("DELETE FROM radio_networks WHERE channel = 1"));
+  EXPECT_EQ((DWORD)NdisMediaStateDisconnected, QueryDword(OID_GEN_MEDIA_CONNECT_STATUS)) << "the network left";
+  EXPECT_EQ(AssocState::Disconnected, Model().state);
+
+  ASSERT_TRUE(exec("UPDATE devices SET present = 0"));
+  DWORD v;
+  EXPECT_EQ(NDIS_STATUS_ADAPTER_REMOVED, Query(OID_GEN_MEDIA_CONNECT_STATUS, &v, 4)) << "the device was unplugged";
+  sqlite3_close(other);
+}

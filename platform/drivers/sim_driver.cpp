@@ -1,12 +1,32 @@
 // The request path of every simulated chip driver and the choice of driver by chip.
 #include "platform/drivers/sim_driver.h"
 
+#include <cassert>
+
 #include "platform/base/clock.h"
 #include "platform/drivers/chips.h"
+#include "platform/drivers/model_internal.h"
 
 namespace sim {
 
 NDIS_STATUS CSimDriver::Run(OidIo& io) {
+  // A query that changes nothing answers from the model's view, without a transaction.
+  if (!io.set && !QueryWrites(io.oid)) {
+    AdapterModel m;
+    SimDevice device;
+    if (ModelView(m_id, &m, &device, &io.now)) {
+      if (!device.present) return NDIS_STATUS_ADAPTER_REMOVED;
+      io.device = &device;
+      NDIS_STATUS status = NDIS_STATUS_NOT_SUPPORTED;
+#ifndef NDEBUG
+      const AdapterModel before = m;
+#endif
+      if (!Vendor(io, m, &status) && !StandardOid(io, m, &status)) status = NDIS_STATUS_NOT_SUPPORTED;
+      io.device = nullptr;
+      assert(ModelSameState(before, m) && "a query that changes the driver state must say so in QueryWrites");
+      return status;
+    }
+  }
   NDIS_STATUS status = NDIS_STATUS_ADAPTER_REMOVED;
   bool present = true;
   bool ok = ModelUpdate(m_id, [&](AdapterModel& m) {

@@ -1,8 +1,8 @@
 // The simulated chip drivers: one class answers the standard OIDs for every chip over the
 // driver model; a chip adds its private range by overriding Vendor().
 //
-// Every request runs inside one ModelUpdate, so a set and what it changes are one
-// transaction, and a query sees the association state as of now. Buffers are the caller's:
+// Every set runs inside one ModelUpdate, so a set and what it changes are one transaction;
+// a query reads the model's view (ModelView) and sees the association state as of now. Buffers are the caller's:
 // each handler checks the length before it touches a byte (OidIo does the checking).
 #pragma once
 #include <cstring>
@@ -83,6 +83,9 @@ class CSimDriver : public IOidDriver {
  protected:
   // A chip's private OIDs: true when the chip handled the request (*status its answer).
   virtual bool Vendor(OidIo& io, AdapterModel& m, NDIS_STATUS* status) { return false; }
+  // Whether a query of this OID may change the model (a query that carries a setting); such
+  // queries run in the model's transaction like sets, every other query reads a view.
+  virtual bool QueryWrites(NDIS_OID oid) const { return false; }
 
  private:
   NDIS_STATUS Run(OidIo& io);

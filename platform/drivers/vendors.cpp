@@ -297,6 +297,13 @@ class CVendorDriver : public CSimDriver {
   CVendorDriver(const std::string& connectionId, const ChipTable* table) : CSimDriver(connectionId), m_table(table) {}
 
  protected:
+  // A live row that takes its argument in a query applies it as a set would.
+  bool QueryWrites(NDIS_OID oid) const override {
+    const VendorOid* row = nullptr;
+    for (size_t i = 0; m_table && i < m_table->count; ++i)
+      if (m_table->rows[i].oid == oid) row = &m_table->rows[i];
+    return row && row->argQuery && row->live;
+  }
   bool Vendor(OidIo& io, AdapterModel& m, NDIS_STATUS* status) override {
     if (!m_table) return false;
     const VendorOid* row = nullptr;

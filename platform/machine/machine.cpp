@@ -1,4 +1,5 @@
 #include "platform/machine/machine.h"
+#include "platform/machine/change_stamp.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,6 +25,13 @@ struct State {
   int lockFd = -1;         // <root>/machine.lock, shared (or exclusive during init)
   bool exclusive = false;  // MachineLockExclusive holds it
   std::string lastError;
+  // The change stamp (MachineChangeStamp): what it was computed from last time.
+  uint64_t txnEnds = 0;   // commits and rollbacks on this connection, and MachineNoteWrite
+  uint64_t opens = 0;     // connections opened: a new database is a new view
+  int64_t lastVersion = -1;
+  uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
+  int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
+  bool scopeLooked = false;  // the outermost scope has read data_version
 };
 
 State& S() {
@@ -179,6 +187,10 @@ sqlite3* MachineDb() {
   }
   chmod(path.c_str(), 0600);
   sqlite3_busy_timeout(db, 10000);
+  // Every end of a transaction (a commit, or a rollback that undid rows already counted as
+  // changed) moves the change stamp; the hooks run under the machine lock.
+  sqlite3_commit_hook(db, [](void*) { return ++S().txnEnds, 0; }, nullptr);
+  sqlite3_rollback_hook(db, [](void*) { ++S().txnEnds; }, nullptr);
   // A file that is not a database (or is damaged in its first pages) fails here: the
   // connection is refused, so nobody reads an empty machine from it or writes into it.
   std::string failure;
@@ -200,7 +212,41 @@ sqlite3* MachineDb() {
   }
   s.lastError.clear();
   s.db = db;
+  ++s.opens;
   return db;
+}
+
+uint64_t MachineChangeStamp() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  sqlite3* db = MachineDb();
+  if (!db) return ++s.stamp;  // no database: nothing read may be kept
+  int64_t version = s.lastVersion;
+  if (!s.scopes || !s.scopeLooked) {
+    version = -1;
+    CMachineStmt st("PRAGMA data_version");
+    if (st.Ok() && sqlite3_step(*st) == SQLITE_ROW) version = sqlite3_column_int64(*st, 0);
+    s.scopeLooked = s.scopes > 0 && version >= 0;
+  }
+  uint64_t own = (uint64_t)sqlite3_total_changes64(db) + s.txnEnds;
+  if (version < 0 || version != s.lastVersion || own != s.lastOwn || s.opens != s.lastOpens) {
+    s.lastVersion = version;
+    s.lastOwn = own;
+    s.lastOpens = s.opens;
+    ++s.stamp;
+  }
+  return s.stamp;
+}
+
+CMachineStampScope::CMachineStampScope() : m_lock(MachineLock()) {
+  if (S().scopes++ == 0) S().scopeLooked = false;
+}
+CMachineStampScope::~CMachineStampScope() { --S().scopes; }
+
+void MachineNoteWrite() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  ++s.txnEnds;
 }
 
 void MachineClose() {

@@ -10,6 +10,7 @@
 
 #include "platform/base/text.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/change_stamp.h"
 
 namespace sim {
 namespace regdb {
@@ -193,15 +194,7 @@ LONG ChildList(KeyId key, std::vector<ChildRow>* out) {
   return out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
 }
 
-namespace {
-std::atomic<uint64_t> g_ownWrites{0};
-}  // namespace
-
-uint64_t ChangeStamp() {
-  CMachineStmt s("PRAGMA data_version");
-  uint64_t other = s.Ok() && sqlite3_step(*s) == SQLITE_ROW ? (uint64_t)sqlite3_column_int64(*s, 0) : 0;
-  return (other << 32) ^ g_ownWrites.load();
-}
+uint64_t ChangeStamp() { return MachineChangeStamp(); }
 
 LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
                  const std::string* security, KeyId* child) {
@@ -390,7 +383,7 @@ bool BeginWrite(bool* nested) {
 }
 
 bool EndWrite(bool nested, bool commit) {
-  ++g_ownWrites;  // even a rolled-back write may have been seen inside its transaction
+  MachineNoteWrite();  // a savepoint's rollback moves no other part of the stamp
   bool ok = commit && Step(nested ? "RELEASE reg_call" : "COMMIT");
   if (!ok) {
     if (nested) {

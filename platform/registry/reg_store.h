@@ -66,8 +66,8 @@ struct ChildRow {
 LONG ValueList(KeyId key, std::vector<ValueRow>* out);
 LONG ChildList(KeyId key, std::vector<ChildRow>* out);
 
-// Changes whenever the registry may have changed: another connection's commit (SQLite's
-// data_version) or one of this process's own writes. Enumeration snapshots compare it.
+// Changes whenever the registry may have changed (the machine's change stamp). The
+// per-handle snapshots compare it.
 uint64_t ChangeStamp();
 
 LONG HasChildren(KeyId key, bool* any);

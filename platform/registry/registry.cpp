@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/base/faults.h"
 #include "platform/base/handle_table.h"
@@ -22,15 +23,19 @@ using sim::regdb::KeyId;
 namespace {
 
 // A walk over a key's values or subkeys reads them once into the handle and answers each
-// index from there, so walking n entries costs O(n), not n queries with OFFSET. The snapshot
-// is dropped whenever the registry changes (any process's write), so indices still follow
-// the live key as on Windows.
+// index from there, so walking n entries costs O(n), not n queries with OFFSET. Reading a
+// second value by name through the same handle loads the values the same way (a profile is
+// dozens of values of one key: one statement instead of one each). The snapshot is dropped
+// whenever the registry changes (any process's write), so answers still follow the live key
+// as on Windows.
 struct EnumSnapshot {
   std::mutex mutex;
   bool haveValues = false, haveChildren = false;
   uint64_t valuesStamp = 0, childrenStamp = 0;
   std::vector<sim::regdb::ValueRow> values;
   std::vector<sim::regdb::ChildRow> children;
+  std::unordered_map<std::string, size_t> valueByFold;  // built with values
+  uint64_t pointStamp = 0;  // a single value was read by name at this stamp
 };
 
 struct KeyHandle {
@@ -99,6 +104,7 @@ LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueRow* out) {
   uint64_t stamp = sim::regdb::ChangeStamp();
   if (!snap.haveValues || snap.valuesStamp != stamp) {
     snap.haveValues = false;
+    snap.valueByFold.clear();
     LONG rc = sim::regdb::ValueList(k.id, &snap.values);
     if (rc != ERROR_SUCCESS) return rc;
     snap.haveValues = true;
@@ -106,6 +112,37 @@ LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueRow* out) {
   }
   if (index >= snap.values.size()) return ERROR_NO_MORE_ITEMS;
   *out = snap.values[index];
+  return ERROR_SUCCESS;
+}
+
+// The named value: a point read the first time, from the handle's snapshot once the same
+// handle reads a second value with nothing changed in between.
+LONG ValueByName(const KeyHandle& k, const std::string& name, DWORD* type, std::string* data) {
+  EnumSnapshot& snap = *k.snapshot;
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
+  std::lock_guard<std::mutex> lock(snap.mutex);
+  uint64_t stamp = sim::regdb::ChangeStamp();
+  bool fresh = snap.haveValues && snap.valuesStamp == stamp;
+  if (!fresh && snap.pointStamp != stamp) {
+    snap.pointStamp = stamp;
+    return sim::regdb::GetValue(k.id, name, type, data);
+  }
+  if (!fresh) {
+    snap.haveValues = false;
+    LONG rc = sim::regdb::ValueList(k.id, &snap.values);
+    if (rc != ERROR_SUCCESS) return rc;
+    snap.haveValues = true;
+    snap.valuesStamp = stamp;
+    snap.valueByFold.clear();
+  }
+  if (snap.valueByFold.size() != snap.values.size()) {
+    snap.valueByFold.clear();
+    for (size_t i = 0; i < snap.values.size(); ++i) snap.valueByFold.emplace(sim::regdb::Fold(snap.values[i].name), i);
+  }
+  auto it = snap.valueByFold.find(sim::regdb::Fold(name));
+  if (it == snap.valueByFold.end()) return ERROR_FILE_NOT_FOUND;  // the key was there when loaded
+  *type = snap.values[it->second].type;
+  *data = snap.values[it->second].data;
   return ERROR_SUCCESS;
 }
 
@@ -306,7 +343,7 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDW
   if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   DWORD type = REG_NONE;
   std::string data;
-  rc = sim::regdb::GetValue(k->id, name, &type, &data);
+  rc = ValueByName(*k, name, &type, &data);
   if (rc != ERROR_SUCCESS) return rc;
   if (lpType) *lpType = type;
   return CopyData(data, lpData, lpcbData);

@@ -489,3 +489,58 @@ TEST_F(Registry, ThreadsOfOneProcessShareTheRegistrySafely) {
 }
 
 }  // namespace
+
+// A handle that has read several values answers later reads from what it read, so every
+// kind of change must still reach it at once: its own process's writes through another
+// handle, a rolled-back transaction, another connection's commits, deletions.
+TEST_F(Registry, ValuesReadThroughOneHandleFollowEveryChange) {
+  HKEY writer = Create("SOFTWARE\\Snap");
+  const DWORD one = 1, two = 2, three = 3, nine = 9;
+  ASSERT_EQ(RegSetValueExA(writer, "A", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(writer, "B", 0, REG_DWORD, (const BYTE*)&two, 4), ERROR_SUCCESS);
+  HKEY reader = Open("SOFTWARE\\Snap", KEY_READ);
+  auto read = [&](const char* name, DWORD* v) {
+    DWORD size = 4, type = 0;
+    *v = 0;
+    return RegQueryValueExA(reader, name, nullptr, &type, (BYTE*)v, &size);
+  };
+  DWORD v = 0;
+  ASSERT_EQ(read("A", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u);
+  ASSERT_EQ(read("b", &v), ERROR_SUCCESS);  // names still match without case
+  EXPECT_EQ(v, 2u);
+  EXPECT_EQ(read("C", &v), ERROR_FILE_NOT_FOUND);
+
+  ASSERT_EQ(RegSetValueExA(writer, "A", 0, REG_DWORD, (const BYTE*)&three, 4), ERROR_SUCCESS);
+  ASSERT_EQ(read("A", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 3u) << "a write of this process";
+
+  {
+    sim::CMachineTxn txn;
+    ASSERT_EQ(RegSetValueExA(writer, "B", 0, REG_DWORD, (const BYTE*)&nine, 4), ERROR_SUCCESS);
+    ASSERT_EQ(read("B", &v), ERROR_SUCCESS);
+    ASSERT_EQ(read("B", &v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 9u) << "inside the transaction";
+  }
+  ASSERT_EQ(read("B", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 2u) << "after its rollback";
+
+  // Another process: its own connection to the same database.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(sqlite3_exec(other, "UPDATE reg_value SET data = x'07000000' WHERE fold = x'42'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_changes(other), 1);
+  ASSERT_EQ(read("B", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 7u) << "another process's write";
+  ASSERT_EQ(sqlite3_exec(other, "DELETE FROM reg_value WHERE fold = x'41'", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_changes(other), 1);
+  EXPECT_EQ(read("A", &v), ERROR_FILE_NOT_FOUND) << "another process's deletion";
+  sqlite3_close(other);
+
+  RegCloseKey(writer);
+  ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Snap"), ERROR_SUCCESS);
+  EXPECT_EQ(read("B", &v), ERROR_KEY_DELETED);
+  RegCloseKey(reader);
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/base/text.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/ResultCodes.h"
@@ -346,6 +347,9 @@ void CProfileStore::ReadSecurityArea(const CScopedRegKey& key, _TAG_PROPERTY* pr
 // ---- operations -----------------------------------------------------------------------
 
 DWORD CProfileStore::ReadProfile(const char* name, _TAG_PROPERTY* profile) const {
+  // About sixty values of one key: one look for other processes' changes, then the values
+  // come from the key handle's snapshot in one statement.
+  sim::CMachineStampScope view;
   memset(profile, 0, sizeof(*profile));
   BYTE* record = (BYTE*)profile;
   CScopedRegKey key;

@@ -16,6 +16,7 @@
 #include "platform/drivers/driver.h"
 #include "platform/drivers/ndisuio/ndisuio.h"
 #include "platform/drivers/ndisuio/ndisuio_device.h"
+#include "platform/machine/change_stamp.h"
 #ifdef WD_HAVE_SERVICES
 #include "platform/services/service_table.h"
 #endif
@@ -98,6 +99,7 @@ class CNdisUioFile : public CDeviceFile {
   BOOL Query(const void* in, DWORD inLen, void* out, DWORD outLen, DWORD* returned) {
     if (!in || !out || inLen < NDISUIO_OID_HEADER_SIZE || outLen < NDISUIO_OID_HEADER_SIZE)
       return Fail(ERROR_INVALID_PARAMETER);
+    CMachineStampScope view;  // the binding's check and the query: one look
     std::string id;
     if (DWORD e = Bound(&id)) return Fail(e);
     NDIS_OID oid;

@@ -8,6 +8,7 @@
 
 #include "platform/drivers/model_internal.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/change_stamp.h"
 
 namespace sim {
 
@@ -188,12 +189,23 @@ bool RadioKeyValid(NetSecurity security, const std::string& key) {
 }
 
 std::vector<RadioNetwork> RadioList() {
+  // Read again only when the machine changed (see MachineChangeStamp).
+  static uint64_t s_stamp = 0;
+  static auto* s_list = new std::vector<RadioNetwork>;
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
   EnsureInternetColumn();
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp == s_stamp) return *s_list;
   std::vector<RadioNetwork> out;
   std::string sql = std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return out;
-  while (sqlite3_step(*st) == SQLITE_ROW) out.push_back(ReadRow(*st));
+  int rc;
+  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
+  if (rc == SQLITE_DONE) {
+    *s_list = out;
+    s_stamp = stamp;
+  }
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/base/faults.h"
 #include "platform/ui/controls/commctrl.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/wizards/ConnectWizard.h"
@@ -227,6 +228,42 @@ TEST_F(SecondStart, RestoresTheRunningCopyOnItsFirstTab) {
   EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
   EXPECT_EQ(sim::UiMessageBoxes().size(), 0u);
   CloseHandle(mutex);
+}
+
+}  // namespace
+
+namespace {
+
+// The fatal start-up conditions of the adapter view: a message titled "Error", then the end.
+class FatalErrors : public CMainDlgFixture {
+ protected:
+  bool Told(const char* text) const {
+    for (const sim::UiMessageBoxRecord& box : ui.MessageBoxes())
+      if (box.text == text && box.caption == "Error") return true;
+    return false;
+  }
+};
+
+TEST_F(FatalErrors, AListTextWithoutABlankEndsTheUtility) {
+  Start();
+  ui.Advance(20);
+  ASSERT_FALSE(dlg->HasExited());
+  dlg->InitAdapterView("NoBlankInThisText");
+  EXPECT_TRUE(Told("Fatal Error(1)! Utility is Terminating now!!"));
+  EXPECT_TRUE(dlg->HasExited());
+  EXPECT_TRUE(TrayIcons().empty()) << "the tray icon goes first";
+}
+
+TEST_F(FatalErrors, ADriverKeyThatCannotBeOpenedEndsTheUtility) {
+  Start();
+  ui.Advance(20);
+  ASSERT_FALSE(dlg->HasExited());
+  {
+    CScopedFault fault("RegOpenKeyExA", "{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007", 0, ERROR_ACCESS_DENIED);
+    dlg->InitAdapterView(dlg->m_adapterInfo.szListText);
+  }
+  EXPECT_TRUE(Told("Fatal Error(3)! Utility is Terminated!!"));
+  EXPECT_TRUE(dlg->HasExited());
 }
 
 }  // namespace
