@@ -111,8 +111,34 @@ WString BuildWlanProfileXml(const _TAG_PROPERTY& record) {
   return doc;
 }
 
+namespace {
+
+// XML 1.0 has no way to write control characters other than tab, line feed and carriage
+// return, escaped or not: a document holding one is refused by every reader.
+bool HoldsControlCharacter(const char* text, size_t maxLen) {
+  for (size_t i = 0; i < maxLen && text[i]; ++i) {
+    unsigned char c = (unsigned char)text[i];
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+  }
+  return false;
+}
+
+bool RecordFitsXml(const _TAG_PROPERTY& record) {
+  if (HoldsControlCharacter(record.Head.szESSID, sizeof(record.Head.szESSID))) return false;
+  const WORD wepIndex = record.Wep.wWepIndex;
+  if (record.Adv.dwSecurityUse == SECURITY_USE_WEP)
+    return !(wepIndex >= 1 && wepIndex <= 4 &&
+             HoldsControlCharacter(record.Wep.szWepKey[wepIndex - 1], sizeof(record.Wep.szWepKey[0])));
+  return !HoldsControlCharacter(record.Sec.szWpaPassphrase, sizeof(record.Sec.szWpaPassphrase));
+}
+
+}  // namespace
+
 bool BuildWlanProfileXml(const _TAG_PROPERTY& record, WCHAR* buffer) {
   memset(buffer, 0, WLAN_PROFILE_XML_CHARS * sizeof(WCHAR));
+  // The buffer stays empty, so the connect that uses it fails instead of sending a document
+  // no reader accepts.
+  if (!RecordFitsXml(record)) return false;
   WString doc = BuildWlanProfileXml(record);
   const bool fits = doc.size() < WLAN_PROFILE_XML_CHARS;
   if (fits) memcpy(buffer, doc.data(), doc.size() * sizeof(WCHAR));

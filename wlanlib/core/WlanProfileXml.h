@@ -24,5 +24,7 @@ void WidenText(WString* out, size_t count, const char* text);
 // The whole document for a record.
 WString BuildWlanProfileXml(const _TAG_PROPERTY& record);
 // Clears `buffer` (WLAN_PROFILE_XML_CHARS characters) and writes the document into it,
-// zero-terminated; a document that would not fit leaves the buffer empty and answers false.
+// zero-terminated; a document that would not fit, or a record whose SSID or key holds a
+// control character XML cannot carry (0x01-0x1F but tab, line feed, return), leaves the
+// buffer empty and answers false.
 bool BuildWlanProfileXml(const _TAG_PROPERTY& record, WCHAR* buffer);

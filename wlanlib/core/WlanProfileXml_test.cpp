@@ -158,6 +158,34 @@ TEST(WlanProfileXml, UnterminatedFieldsAreReadWithinTheirSizes) {
   EXPECT_EQ(0, buffer[WLAN_PROFILE_XML_CHARS - 1]);
 }
 
+// XML cannot carry most control characters, escaped or not: a record holding one in its SSID
+// or its key gets no document, so the connect that would use it fails.
+TEST(WlanProfileXml, ControlCharactersInTheSsidOrKeyGiveNoDocument) {
+  struct Case {
+    const char* label;
+    const char* essid;
+    DWORD securityUse;
+    const char* passphrase;
+    const char* wepKey;
+    bool built;
+  } cases[] = {
+      {"SSID with 0x01", "Home\x01", SECURITY_USE_NONE, "", "", false},
+      {"passphrase with 0x1F", "Home", SECURITY_USE_WPA2_PSK, "secret\x1Fkey", "", false},
+      {"WEP key with 0x02", "Home", SECURITY_USE_WEP, "", "ab\x02" "de", false},
+      {"tab, line feed and return are text", "Ho\tme", SECURITY_USE_WPA2_PSK, "se\ncr\ret", "", true},
+  };
+  for (const Case& c : cases) {
+    _TAG_PROPERTY r = Record(c.essid, 1, c.securityUse);
+    strcpy(r.Sec.szWpaPassphrase, c.passphrase);
+    strcpy(r.Wep.szWepKey[0], c.wepKey);
+    r.Wep.wWepIndex = 1;
+    WCHAR buffer[WLAN_PROFILE_XML_CHARS];
+    buffer[0] = u'x';
+    EXPECT_EQ(BuildWlanProfileXml(r, buffer), c.built) << c.label;
+    if (!c.built) EXPECT_EQ(buffer[0], u'\0') << c.label;
+  }
+}
+
 TEST(WlanProfileXml, EscapeAppendsAndWidenReplaces) {
   WString out = u"a";
   EscapeXmlText(&out, "<b>&\xE9", 10);
