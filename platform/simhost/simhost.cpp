@@ -148,29 +148,34 @@ bool SimhostRegisterSeeder(int order, SimhostSeederFn fn) {
   return true;
 }
 
-int SimhostFail(const char* format, ...) {
+namespace {
+
+// One line: a reason never spills onto a second line that a script could misread.
+int Report(int status, const char* format, va_list ap) {
   char buf[1024];
-  va_list ap;
-  va_start(ap, format);
   vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  // One line: a reason never spills onto a second line that a script could misread.
   for (char* p = buf; *p; ++p)
     if (*p == '\n' || *p == '\r') *p = ' ';
   fprintf(stderr, "simhost: %s\n", buf);
-  return SIMHOST_FAILED;
+  return status;
+}
+
+}  // namespace
+
+int SimhostFail(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int rc = Report(SIMHOST_FAILED, format, ap);
+  va_end(ap);
+  return rc;
 }
 
 int SimhostUsageError(const char* format, ...) {
-  char buf[1024];
   va_list ap;
   va_start(ap, format);
-  vsnprintf(buf, sizeof buf, format, ap);
+  int rc = Report(SIMHOST_USAGE, format, ap);
   va_end(ap);
-  for (char* p = buf; *p; ++p)
-    if (*p == '\n' || *p == '\r') *p = ' ';
-  fprintf(stderr, "simhost: %s\n", buf);
-  return SIMHOST_USAGE;
+  return rc;
 }
 
 bool SimhostParseNumber(const std::string& text, long long min, long long max, long long* out, bool hexOk) {
