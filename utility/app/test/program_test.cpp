@@ -150,11 +150,7 @@ class ProgramOnDisplay : public Program {
     ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
     ASSERT_TRUE(WaitFor([&] { return Run("xdpyinfo -display " + display) == 0 || Run("xdotool getdisplaygeometry") == 0; }));
   }
-  int Run(const std::string& cmd) const {
-    std::string full = "DISPLAY=" + display + " " + cmd + " >/dev/null 2>&1";
-    int rc = system(full.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
   bool Visible(const std::string& name) const {
     return Run("xdotool search --onlyvisible --name " + wdtest::ShellQuote("^" + name + "$")) == 0;
   }

@@ -18,21 +18,8 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     if (!x11test::OnPath("Xvfb") || !x11test::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
     CMainDlgFixture::SetUp();
   }
-  int Run(const std::string& cmd) const {
-    std::string full = "DISPLAY=" + display + " " + cmd + " >/dev/null 2>&1";
-    int rc = system(full.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  std::string Output(const std::string& cmd) const {
-    std::string out;
-    if (FILE* p = popen(("DISPLAY=" + display + " " + cmd + " 2>/dev/null").c_str(), "r")) {
-      char buf[256];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-    return out;
-  }
+  int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
+  std::string Output(const std::string& cmd) const { return x11test::OutputOnDisplay(display, cmd); }
   std::string SimhostOutput(const std::string& words) const {
     std::string out;
     std::string cmd = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(m_root) + " " +

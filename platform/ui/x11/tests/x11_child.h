@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,24 @@ namespace x11test {
 inline bool OnPath(const char* tool) {
   std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
   return system(cmd.c_str()) == 0;
+}
+
+// A shell command (xdotool, xwd ...) against the display: its exit status, or its output.
+inline int RunOnDisplay(const std::string& display, const std::string& cmd) {
+  std::string full = "DISPLAY=" + display + " " + cmd + " >/dev/null 2>&1";
+  int rc = system(full.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+inline std::string OutputOnDisplay(const std::string& display, const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(("DISPLAY=" + display + " " + cmd + " 2>/dev/null").c_str(), "r")) {
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
 }
 
 // A child process with its stdout readable line by line.
