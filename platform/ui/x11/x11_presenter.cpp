@@ -365,11 +365,13 @@ class CX11Presenter : public IUiPresenter {
         Input(e);
       }
       // Asleep until the server sends an event or a drawing thread hands over an update.
+      // The pipe is drained before the flag is cleared: a wake that found the flag still
+      // set wrote nothing, and its update is picked up by the Apply that follows.
       if (poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
         char buf[64];
-        m_wakePending = false;
         ssize_t n = read(m_wake[0], buf, sizeof(buf));
         (void)n;
+        m_wakePending = false;
       }
     }
   }
