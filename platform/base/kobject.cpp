@@ -95,6 +95,15 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
   IMachineClock& clock = MachineClock();
   const uint64_t start = clock.NowMs();
   std::unique_lock<std::mutex> lock(WaitMutex());
+  struct CWaiting {  // counted on each object while this wait may block on it
+    std::vector<std::shared_ptr<CKernelObject>>& objects;
+    explicit CWaiting(std::vector<std::shared_ptr<CKernelObject>>& o) : objects(o) {
+      for (auto& k : objects) ++k->m_waiters;
+    }
+    ~CWaiting() {
+      for (auto& k : objects) --k->m_waiters;
+    }
+  } waiting(objects);
   for (;;) {
     if (waitAll) {
       bool all = std::all_of(objects.begin(), objects.end(), [](auto& o) { return o->IsSignaled(); });

@@ -18,6 +18,9 @@ class CKernelObject {
   // Called under the wait lock when a wait is satisfied by this object (auto-reset events).
   virtual void OnWaitSatisfied() {}
   virtual bool IsWaitable() const { return false; }
+  // Waits now blocked on this object; guarded by the wait lock. A change nobody waits for
+  // need not wake anyone.
+  int m_waiters = 0;
 };
 
 HANDLE KoInsert(std::shared_ptr<CKernelObject> object);

@@ -1,5 +1,6 @@
 #include "platform/base/sync.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -91,7 +92,14 @@ static BOOL SetEventState(HANDLE event, bool state) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  KoWithWaitLock([&] { e->m_signaled = state; });
+  // Only a change to signalled can satisfy a wait, and only a wait on this event: anything
+  // else wakes no one (every wait shares one condition, so each needless wake costs every
+  // waiter).
+  KoLockWaits();
+  bool wakes = state && !e->m_signaled && e->m_waiters > 0;
+  e->m_signaled = state;
+  KoUnlockWaits();
+  if (wakes) KoNotifyAll();
   return TRUE;
 }
 
@@ -174,7 +182,21 @@ BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode) {
   return TRUE;
 }
 
-DWORD GetCurrentThreadId() { return (DWORD)syscall(SYS_gettid); }
+namespace {
+// The id is asked for on every window message; the kernel is asked once per thread. A forked
+// child's thread is a new thread: it forgets the id it inherited.
+thread_local DWORD t_threadId = 0;
+void ForgetThreadId() { t_threadId = 0; }
+}  // namespace
+
+DWORD GetCurrentThreadId() {
+  if (!t_threadId) {
+    static const bool s_forkHandled = pthread_atfork(nullptr, nullptr, ForgetThreadId) == 0;
+    (void)s_forkHandled;
+    t_threadId = (DWORD)syscall(SYS_gettid);
+  }
+  return t_threadId;
+}
 DWORD GetCurrentProcessId() { return (DWORD)getpid(); }
 HANDLE GetCurrentProcess() { return (HANDLE)(LONG_PTR)-1; }
 HANDLE GetCurrentThread() { return (HANDLE)(LONG_PTR)-2; }

@@ -169,29 +169,42 @@ bool StorePresent(const std::string& name, bool present, bool force, SimDevice* 
 
 }  // namespace
 
-std::vector<SimDevice> DeviceList() {
-  // Every driver request looks its device up: the table is read again only when the
-  // machine changed (another process's commit shows in the stamp at once).
+namespace {
+// Every driver request looks its device up: the table is read again only when the machine
+// changed (another process's commit shows in the stamp at once). Call under MachineLock().
+const std::vector<SimDevice>& CurrentDevices() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<SimDevice>;
-  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  static auto* s_read = new std::vector<SimDevice>;  // a read that failed part way
   uint64_t stamp = MachineChangeStamp();
   if (stamp == s_stamp) return *s_list;
   std::vector<SimDevice> out;
   std::string sql = std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq";
   CMachineStmt st(sql.c_str());
-  if (!st.Ok()) return out;
+  if (!st.Ok()) {
+    s_read->clear();
+    return *s_read;
+  }
   int rc;
   while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
-  if (rc == SQLITE_DONE) {
-    *s_list = out;
-    s_stamp = stamp;
+  if (rc != SQLITE_DONE) {
+    *s_read = std::move(out);
+    return *s_read;
   }
-  return out;
+  *s_list = std::move(out);
+  s_stamp = stamp;
+  return *s_list;
+}
+}  // namespace
+
+std::vector<SimDevice> DeviceList() {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  return CurrentDevices();
 }
 
 bool DeviceFind(const std::string& name, SimDevice* out) {
-  for (const SimDevice& d : DeviceList())
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  for (const SimDevice& d : CurrentDevices())
     if (Matches(d, name)) {
       if (out) *out = d;
       return true;

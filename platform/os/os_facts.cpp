@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
+#include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
 #include "platform/os/acl.h"
 
@@ -34,17 +37,33 @@ const KnownVersion kKnown[] = {
     {6, 2, false, 9200, ""},
 };
 
-std::string Get(const char* name, const std::string& fallback) {
-  CMachineStmt st("SELECT value FROM os_facts WHERE name = ?1");
-  if (!st.Ok()) return fallback;
-  sqlite3_bind_text(*st, 1, name, -1, SQLITE_STATIC);
-  if (sqlite3_step(*st) != SQLITE_ROW) return fallback;
-  const unsigned char* t = sqlite3_column_text(*st, 0);
-  return t ? reinterpret_cast<const char*>(t) : fallback;
+// Every fact in one read, kept until the machine changes: programs ask for the facts on
+// every access check (each registry open, each service call).
+const std::map<std::string, std::string>& Facts() {
+  static auto* facts = new std::map<std::string, std::string>;
+  static uint64_t s_stamp = 0;
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp == s_stamp) return *facts;
+  facts->clear();
+  CMachineStmt st("SELECT name, value FROM os_facts");
+  if (!st.Ok()) return *facts;  // no stamp kept: read again next time
+  int rc;
+  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) {
+    const unsigned char* n = sqlite3_column_text(*st, 0);
+    const unsigned char* v = sqlite3_column_text(*st, 1);
+    if (n && v) (*facts)[reinterpret_cast<const char*>(n)] = reinterpret_cast<const char*>(v);
+  }
+  if (rc == SQLITE_DONE) s_stamp = stamp;
+  return *facts;
 }
 
-DWORD GetNumber(const char* name, DWORD fallback) {
-  std::string v = Get(name, "");
+std::string Get(const std::map<std::string, std::string>& facts, const char* name, const std::string& fallback) {
+  auto it = facts.find(name);
+  return it == facts.end() ? fallback : it->second;
+}
+
+DWORD GetNumber(const std::map<std::string, std::string>& facts, const char* name, DWORD fallback) {
+  std::string v = Get(facts, name, "");
   return v.empty() ? fallback : static_cast<DWORD>(strtoul(v.c_str(), nullptr, 10));
 }
 
@@ -59,14 +78,16 @@ bool Put(const char* name, const std::string& value) {
 }  // namespace
 
 OsFacts OsGetFacts() {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  const std::map<std::string, std::string>& facts = Facts();
   OsFacts f;
-  f.major = GetNumber("major", f.major);
-  f.minor = GetNumber("minor", f.minor);
-  f.build = GetNumber("build", f.build);
-  f.platformId = GetNumber("platform", f.platformId);
-  f.servicePack = Get("servicepack", f.servicePack);
-  f.wow64 = GetNumber("wow64", f.wow64) != 0;
-  f.admin = GetNumber("admin", f.admin) != 0;
+  f.major = GetNumber(facts, "major", f.major);
+  f.minor = GetNumber(facts, "minor", f.minor);
+  f.build = GetNumber(facts, "build", f.build);
+  f.platformId = GetNumber(facts, "platform", f.platformId);
+  f.servicePack = Get(facts, "servicepack", f.servicePack);
+  f.wow64 = GetNumber(facts, "wow64", f.wow64) != 0;
+  f.admin = GetNumber(facts, "admin", f.admin) != 0;
   return f;
 }
 

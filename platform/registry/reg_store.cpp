@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "platform/base/text.h"
 #include "platform/machine/machine.h"
@@ -52,6 +55,44 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
 }
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// Key lookups as last answered, kept while the machine is unchanged: a program that opens
+// the same keys every second (a status poll) then walks no tables and runs no access-check
+// query. Read and filled under MachineLock() with the stamp they were read at.
+struct AppliedRow {
+  bool found = false;
+  std::string bytes;
+  DWORD depth = 0;
+};
+struct PointRow {
+  LONG rc = ERROR_SUCCESS;
+  DWORD type = 0;
+  std::string data;
+};
+struct LookupCache {
+  uint64_t stamp = 0;
+  std::map<std::pair<KeyId, std::string>, std::pair<LONG, KeyId>> children;
+  std::map<KeyId, AppliedRow> applied;
+  std::map<std::pair<KeyId, std::string>, PointRow> values;  // small values read by name
+  std::map<KeyId, std::vector<ValueRow>> lists;               // keys of small values, whole
+  size_t Size() const { return children.size() + applied.size() + values.size() + lists.size(); }
+};
+constexpr size_t kMaxCachedValueBytes = 4096;
+constexpr size_t kMaxCachedLookups = 4096;
+
+// The cache for the machine as it is now, emptied when anything may have changed.
+LookupCache& CurrentLookups() {
+  static LookupCache* cache = new LookupCache;  // lives until exit, as the machine state does
+  uint64_t stamp = MachineChangeStamp();
+  if (cache->stamp != stamp || cache->Size() > kMaxCachedLookups) {
+    cache->children.clear();
+    cache->applied.clear();
+    cache->values.clear();
+    cache->lists.clear();
+    cache->stamp = stamp;
+  }
+  return *cache;
+}
 
 }  // namespace
 
@@ -110,16 +151,27 @@ static LONG Missing(KeyId key, LONG missing) {
 }
 
 LONG FindChild(KeyId parent, const std::string& name, KeyId* child) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  LookupCache& cache = CurrentLookups();
+  std::pair<KeyId, std::string> lookup(parent, Fold(name));
+  auto known = cache.children.find(lookup);
+  if (known != cache.children.end()) {
+    if (known->second.first == ERROR_SUCCESS) *child = known->second.second;
+    return known->second.first;
+  }
   CMachineStmt s("SELECT id FROM reg_key WHERE parent=?1 AND fold=?2");
   if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
   sqlite3_bind_int64(*s, 1, parent);
-  BindBytes(*s, 2, Fold(name));
+  BindBytes(*s, 2, lookup.second);
   int rc = sqlite3_step(*s);
   if (rc == SQLITE_ROW) {
     *child = sqlite3_column_int64(*s, 0);
+    cache.children[lookup] = {ERROR_SUCCESS, *child};
     return ERROR_SUCCESS;
   }
-  return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : ERROR_REGISTRY_IO_FAILED;
+  if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  cache.children[lookup] = {ERROR_FILE_NOT_FOUND, 0};
+  return ERROR_FILE_NOT_FOUND;
 }
 
 LONG Name(KeyId key, std::string* name) {
@@ -167,6 +219,13 @@ LONG Depth(KeyId key, DWORD* depth) {
 }
 
 LONG ValueList(KeyId key, std::vector<ValueRow>* out) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  LookupCache& cache = CurrentLookups();
+  auto known = cache.lists.find(key);
+  if (known != cache.lists.end()) {
+    *out = known->second;
+    return ERROR_SUCCESS;
+  }
   out->clear();
   {
     CMachineStmt s("SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id");
@@ -177,7 +236,11 @@ LONG ValueList(KeyId key, std::vector<ValueRow>* out) {
       out->push_back(ValueRow{ColumnBytes(*s, 0), (DWORD)sqlite3_column_int64(*s, 1), ColumnBytes(*s, 2)});
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
-  return out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+  LONG rc = out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+  size_t bytes = 0;
+  for (const ValueRow& v : *out) bytes += v.name.size() + v.data.size();
+  if (rc == ERROR_SUCCESS && bytes <= kMaxCachedValueBytes * 4) cache.lists[key] = *out;
+  return rc;
 }
 
 LONG ChildList(KeyId key, std::vector<ChildRow>* out) {
@@ -219,20 +282,35 @@ LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyCl
 }
 
 LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  LookupCache& cache = CurrentLookups();
+  std::pair<KeyId, std::string> lookup(key, Fold(name));
+  auto known = cache.values.find(lookup);
+  if (known != cache.values.end()) {
+    if (known->second.rc == ERROR_SUCCESS) {
+      if (type) *type = known->second.type;
+      if (data) *data = known->second.data;
+    }
+    return known->second.rc;
+  }
   {
     CMachineStmt s("SELECT type, data FROM reg_value WHERE key=?1 AND fold=?2");
     if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
     sqlite3_bind_int64(*s, 1, key);
-    BindBytes(*s, 2, Fold(name));
+    BindBytes(*s, 2, lookup.second);
     int rc = sqlite3_step(*s);
     if (rc == SQLITE_ROW) {
-      if (type) *type = (DWORD)sqlite3_column_int64(*s, 0);
-      if (data) *data = ColumnBytes(*s, 1);
+      PointRow row{ERROR_SUCCESS, (DWORD)sqlite3_column_int64(*s, 0), ColumnBytes(*s, 1)};
+      if (type) *type = row.type;
+      if (data) *data = row.data;
+      if (row.data.size() <= kMaxCachedValueBytes) cache.values[lookup] = std::move(row);
       return ERROR_SUCCESS;
     }
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
-  return Missing(key, ERROR_FILE_NOT_FOUND);
+  LONG rc = Missing(key, ERROR_FILE_NOT_FOUND);
+  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_KEY_DELETED) cache.values[lookup] = PointRow{rc, 0, {}};
+  return rc;
 }
 
 LONG SetValue(KeyId key, const std::string& name, DWORD type, const void* data, size_t size) {
@@ -339,6 +417,17 @@ LONG Security(KeyId key, bool* recorded, std::string* bytes) {
 }
 
 LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  LookupCache& cache = CurrentLookups();
+  auto known = cache.applied.find(key);
+  if (known != cache.applied.end()) {
+    *found = known->second.found;
+    if (*found) {
+      *bytes = known->second.bytes;
+      *depth = known->second.depth;
+    }
+    return ERROR_SUCCESS;
+  }
   CMachineStmt s(
       "WITH RECURSIVE up(id, d) AS (SELECT ?1, 0"
       " UNION ALL SELECT k.parent, up.d + 1 FROM reg_key k JOIN up ON k.id = up.id"
@@ -351,9 +440,12 @@ LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
   if (rc == SQLITE_ROW) {
     *bytes = ColumnBytes(*s, 0);
     *depth = (DWORD)sqlite3_column_int64(*s, 1);
+    cache.applied[key] = AppliedRow{true, *bytes, *depth};
     return ERROR_SUCCESS;
   }
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
+  if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+  cache.applied[key] = AppliedRow{};
+  return ERROR_SUCCESS;
 }
 
 LONG SetSecurity(KeyId key, const std::string& bytes) {

@@ -214,6 +214,26 @@ uint32_t SourcePixel(const CDcObj& src, const CTarget& st, const CTarget& dt, co
   return GdiPixelOf(v ? dst.st.bk : dst.st.text);
 }
 
+// A plain copy between targets of one depth at one size (scrolling a graph, showing a back
+// buffer): rows copied directly. Rows go in the order that reads each source row before it
+// is overwritten, so a target copied onto itself reads its old pixels.
+void CopyRows(CTarget& dt, const RECT& area, POINT o, const CTarget& st, POINT so) {
+  int left = std::max(area.left, (int)(o.x - so.x)), right = std::min(area.right, (int)(o.x - so.x + st.width));
+  int top = std::max(area.top, (int)(o.y - so.y)), bottom = std::min(area.bottom, (int)(o.y - so.y + st.height));
+  if (left >= right || top >= bottom) return;
+  bool upwards = st.px == dt.px && o.y > so.y;
+  for (int i = 0; i < bottom - top; ++i) {
+    int ty = upwards ? bottom - 1 - i : top + i;
+    const uint32_t* from = st.px + (size_t)(so.y + ty - o.y) * st.width + (so.x + left - o.x);
+    uint32_t* to = &At(dt, left, ty);
+    memmove(to, from, sizeof(uint32_t) * (size_t)(right - left));
+    if (dt.mono)
+      for (uint32_t* p = to; p < to + (right - left); ++p) *p = *p ? 1u : 0u;
+    else
+      for (uint32_t* p = to; p < to + (right - left); ++p) *p &= kMask;
+  }
+}
+
 BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw, int sh, DWORD rop,
           const CBitmapObj* mask, int mx, int my) {
   CDrawing d(hdst);
@@ -226,7 +246,10 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   if (needSrc) {
     sdc = GdiDc(hsrc);
     if (!sdc || !GdiResolve(*sdc, &st)) return FALSE;
-    // Source and destination may be the same pixels: read from a copy.
+  }
+  bool plainCopy = needSrc && !mask && rop == SRCCOPY && w == sw && h == sh && w > 0 && h > 0 && st.mono == d.t.mono;
+  if (needSrc && !plainCopy && st.px == d.t.px) {
+    // Source and destination are the same pixels: read from a copy.
     copy.assign(st.px, st.px + (size_t)st.width * st.height);
     st.px = copy.data();
   }
@@ -243,6 +266,10 @@ BOOL Blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   if (needSrc && sh < 0) so.y -= ash - 1;
   RECT area{o.x, o.y, o.x + aw, o.y + ah};
   if (!IntersectRect(&area, &area, &d.t.clip) || !aw || !ah) return TRUE;
+  if (plainCopy) {
+    CopyRows(d.t, area, o, st, so);
+    return TRUE;
+  }
   for (int ty = area.top; ty < area.bottom; ++ty) {
     int ry = ty - o.y;
     int srow = (int)((long long)(mirrorY ? ah - 1 - ry : ry) * ash / ah);

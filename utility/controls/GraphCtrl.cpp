@@ -151,8 +151,14 @@ void CGraphCtrl::AddValue(int series, int value, BOOL scroll) {
   value = std::max(0, std::min(100, value));
   CDC* dc = m_surface.DC();
   if (scroll) {
-    ClearSurface();
-    dc->BitBlt(0, 0, m_nWidth - kStep, m_nHeight, m_shown.DC(), kStep, 0, SRCCOPY);
+    if (m_nWidth > kStep) {
+      // The copy covers all but the new strip: only the strip needs the background.
+      dc->BitBlt(0, 0, m_nWidth - kStep, m_nHeight, m_shown.DC(), kStep, 0, SRCCOPY);
+      dc->FillSolidRect(m_nWidth - kStep, 0, kStep, m_nHeight, m_crBack);
+    } else {
+      ClearSurface();
+      dc->BitBlt(0, 0, m_nWidth - kStep, m_nHeight, m_shown.DC(), kStep, 0, SRCCOPY);
+    }
     m_nLastGridX -= kStep;
     DrawGrid(m_nWidth - kStep, m_nWidth);  // horizontal lines of the new strip only
     HGDIOBJ old = dc->SelectObject((HGDIOBJ)m_gridPen.m_hObject);

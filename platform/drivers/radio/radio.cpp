@@ -188,29 +188,43 @@ bool RadioKeyValid(NetSecurity security, const std::string& key) {
   }
 }
 
-std::vector<RadioNetwork> RadioList() {
-  // Read again only when the machine changed (see MachineChangeStamp).
+namespace {
+// The networks as last read, read again only when the machine changed (see
+// MachineChangeStamp). Call under MachineLock().
+const std::vector<RadioNetwork>& CurrentNetworks() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<RadioNetwork>;
-  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  static auto* s_read = new std::vector<RadioNetwork>;  // a read that failed part way
   EnsureInternetColumn();
   uint64_t stamp = MachineChangeStamp();
   if (stamp == s_stamp) return *s_list;
   std::vector<RadioNetwork> out;
   std::string sql = std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq";
   CMachineStmt st(sql.c_str());
-  if (!st.Ok()) return out;
+  if (!st.Ok()) {
+    s_read->clear();
+    return *s_read;
+  }
   int rc;
   while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
-  if (rc == SQLITE_DONE) {
-    *s_list = out;
-    s_stamp = stamp;
+  if (rc != SQLITE_DONE) {
+    *s_read = std::move(out);
+    return *s_read;
   }
-  return out;
+  *s_list = std::move(out);
+  s_stamp = stamp;
+  return *s_list;
+}
+}  // namespace
+
+std::vector<RadioNetwork> RadioList() {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  return CurrentNetworks();
 }
 
 bool RadioFind(const std::string& ssid, RadioNetwork* out) {
-  for (const RadioNetwork& n : RadioList())
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  for (const RadioNetwork& n : CurrentNetworks())
     if (n.ssid == ssid) {
       if (out) *out = n;
       return true;
@@ -219,7 +233,8 @@ bool RadioFind(const std::string& ssid, RadioNetwork* out) {
 }
 
 bool RadioFindByBssid(const BYTE bssid[6], RadioNetwork* out) {
-  for (const RadioNetwork& n : RadioList())
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  for (const RadioNetwork& n : CurrentNetworks())
     if (!memcmp(n.bssid, bssid, 6)) {
       if (out) *out = n;
       return true;
