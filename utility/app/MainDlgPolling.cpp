@@ -402,25 +402,35 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
   }
   CString signal;
   signal.Format("%d %%", status->wSignalStrength);
-  CString ssid = StatusText(status->szSsid, sizeof status->szSsid);
+  BOOL nFlag = status->chanspec.nActive || beyondLegacy;
+  const CString texts[] = {StatusText(status->szSsid, sizeof status->szSsid),
+                           nFlag ? "N" : "",
+                           channel,
+                           security,
+                           signal,
+                           bssid,
+                           infrastructure ? LoadUtilityString(122, "Access Point") : LoadUtilityString(121, "Ad-Hoc")};
+  int image = status->dwConnectionState == CONN_STATE_1 ? 0 : 1;
+#ifdef WD_HAVE_NETWORKS_PAGE
+  // Through the page's list, so the row sorts and frees as the survey's own rows do.
+  CStringArray cells;
+  for (const CString& t : texts) cells.Add(t);
+  row = m_pNetworksPage ? m_pNetworksPage->NetworkList().AddItem(image, cells) : -1;
+  if (row < 0) return;
+  SelectAndScroll(list, row);
+  m_pNetworksPage->FitLastColumn();
+#else
   LVITEMA item;
   memset(&item, 0, sizeof item);
   item.mask = LVIF_TEXT | LVIF_IMAGE;
   item.iItem = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-  item.iImage = status->dwConnectionState == CONN_STATE_1 ? 0 : 1;
-  item.pszText = const_cast<LPSTR>((LPCSTR)ssid);
+  item.iImage = image;
+  item.pszText = const_cast<LPSTR>((LPCSTR)texts[0]);
   row = (int)SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
   if (row < 0) return;
-  BOOL nFlag = status->chanspec.nActive || beyondLegacy;
-  SetRowText(list, row, 1, nFlag ? "N" : "");
-  SetRowText(list, row, 2, channel);
-  SetRowText(list, row, 3, security);
-  SetRowText(list, row, 4, signal);
-  SetRowText(list, row, 5, bssid);
-  SetRowText(list, row, 6, infrastructure ? LoadUtilityString(122, "Access Point") : LoadUtilityString(121, "Ad-Hoc"));
+  for (int column = 1; column < (int)(sizeof texts / sizeof texts[0]); ++column)
+    SetRowText(list, row, column, texts[column]);
   SelectAndScroll(list, row);
-#ifdef WD_HAVE_NETWORKS_PAGE
-  if (m_pNetworksPage) m_pNetworksPage->FitLastColumn();
 #endif
 }
 

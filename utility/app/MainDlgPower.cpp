@@ -79,11 +79,11 @@ void CMainDlg::RunConnectionWizard() {
   memset(&profile, 0, sizeof profile);
   m_manager.InitDefaultProfile(&profile, m_nBandType);
   CConnectWizard wizard(this, &profile);
-  g_pConnectionWizard = &wizard;
+  SetWizardPointer(g_pConnectionWizard, &wizard);
   ShowWindow(SW_HIDE);
   INT_PTR result = wizard.DoModal();
   if (result != 0) ShowWindow(SW_SHOW);
-  g_pConnectionWizard = nullptr;
+  SetWizardPointer(g_pConnectionWizard, (CConnectWizard*)nullptr);
   if (result != IDOK) return;
   DWORD os = m_manager.GetOsKind();
   if ((os == 4 || os == 2) && g_bIsAdmin) m_bRestartPending = TRUE;

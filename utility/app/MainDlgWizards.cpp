@@ -13,9 +13,9 @@
 INT_PTR CMainDlg::RunViewSetupWizard(int startIndex) {
   DeleteSetupWizard();
   m_pSetupWizardObj = new CSetupWizard(this, nullptr, startIndex);
-  g_pSetupWizard = m_pSetupWizardObj;
+  SetWizardPointer(g_pSetupWizard, m_pSetupWizardObj);
   INT_PTR result = m_pSetupWizardObj->DoModal();
-  if (g_pSetupWizard == m_pSetupWizardObj) g_pSetupWizard = nullptr;
+  if (g_pSetupWizard == m_pSetupWizardObj) SetWizardPointer(g_pSetupWizard, (CSetupWizard*)nullptr);
   return result;
 }
 
@@ -23,9 +23,9 @@ INT_PTR CMainDlg::RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* ch
   CSetupWizard*& slot = choiceOnly ? g_pWzcChoiceWizard : g_pSetupWizard;
   EndSetupWizard(slot);  // one that is still open ends first
   CSetupWizard wizard(this, nullptr, choiceOnly ? 1 : 0);
-  slot = &wizard;
+  SetWizardPointer(slot, &wizard);
   INT_PTR result = wizard.DoModal();
-  slot = nullptr;
+  SetWizardPointer(slot, (CSetupWizard*)nullptr);
   if (helpConnectYes) *helpConnectYes = wizard.m_pHelpPage->m_nChoice == 0;
   if (choseUtility) *choseUtility = wizard.m_pChoicePage->m_nChoice == 0;
   if (result == IDOK && wizard.m_pChoicePage->m_bDoNotShow) m_manager.SetControlUtil();
@@ -47,7 +47,7 @@ void CMainDlg::ApplySetupChoice() {
 
 void CMainDlg::DeleteSetupWizard() {
   if (!m_pSetupWizardObj) return;
-  if (g_pSetupWizard == m_pSetupWizardObj) g_pSetupWizard = nullptr;
+  if (g_pSetupWizard == m_pSetupWizardObj) SetWizardPointer(g_pSetupWizard, (CSetupWizard*)nullptr);
   delete m_pSetupWizardObj;
   m_pSetupWizardObj = nullptr;
 }
@@ -58,7 +58,7 @@ template <class T>
 void EndAndClear(T*& dialog) {
   if (!dialog) return;
   T* d = dialog;
-  dialog = nullptr;
+  SetWizardPointer(dialog, (T*)nullptr);
   if (d->m_hWnd) d->EndDialog(0);
 }
 
@@ -73,5 +73,5 @@ void CMainDlg::EndOpenDialogs() {
   EndAndClear(g_pInternetNoticeDlg);
   EndAndClear(g_pWzcChoiceWizard);
   EndConnectionWizard();
-  g_pConnectionWizard = nullptr;
+  SetWizardPointer(g_pConnectionWizard, (CConnectWizard*)nullptr);
 }

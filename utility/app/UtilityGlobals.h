@@ -48,6 +48,12 @@ extern CSetupWizard* g_pSetupWizard;
 extern CInternetConnectedDlg* g_pInternetNoticeDlg;
 extern CSetupWizard* g_pWzcChoiceWizard;
 extern CConnectWizard* g_pConnectionWizard;
+// The reachability thread also reads g_pSetupWizard and g_pConnectionWizard (an acquire
+// load): the UI thread writes every such pointer through this release store.
+template <class T>
+void SetWizardPointer(T*& slot, T* value) {
+  __atomic_store_n(&slot, value, __ATOMIC_RELEASE);
+}
 
 // The command line was "-HIDE": start hidden in the tray, no "not inserted" notice.
 extern BOOL g_bStartHidden;

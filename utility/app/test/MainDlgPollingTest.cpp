@@ -4,9 +4,12 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/drivers/radio/radio.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/controls/commctrl.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/SiteSurveyPage.h"
 #include "utility/wizards/SetupPages.h"
 #include "utility/wizards/SetupWizard.h"
 
@@ -268,4 +271,158 @@ TEST_F(PollTest, TheInternetLabelStepsFromTheAddressToTheRouterAndAsksForACheck)
   Show(Status(CONN_STATE_IDLE_INFRA, 70));
   EXPECT_EQ("- . - . - . -", StripText(IDC_STRIP_INTERNET));
   EXPECT_EQ("0.0.0.0", reach.GetIpText());
+}
+
+// The Networks page's list after a real survey of a crowded air: the connected refresh
+// selects the associated row and scrolls it five rows below the top, appends the row a
+// survey missed, and the page's own refill puts the associated row back in view.
+class NetworksRowTest : public PollTest {
+ protected:
+  HWND List() { return ::GetDlgItem(dlg->m_pNetworksPage->m_hWnd, 1065); }
+  int Rows() { return (int)SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0); }
+  int Top() { return (int)SendMessageA(List(), LVM_GETTOPINDEX, 0, 0); }
+  int Selected() { return (int)SendMessageA(List(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
+  std::string Cell(int row, int column) {
+    char buf[128] = {};
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.iSubItem = column;
+    item.pszText = buf;
+    item.cchTextMax = sizeof buf;
+    SendMessageA(List(), LVM_GETITEMTEXTA, row, (LPARAM)&item);
+    return buf;
+  }
+  int RowOf(const std::string& bssid) {
+    for (int row = 0; row < Rows(); ++row)
+      if (Cell(row, 5) == bssid) return row;
+    return -1;
+  }
+  // Where a scroll that puts `row` five rows down ends: clamped at the first row and at the
+  // last page.
+  int ExpectedTop(int row) {
+    int perPage = (int)SendMessageA(List(), LVM_GETCOUNTPERPAGE, 0, 0);
+    return std::max(0, std::min(row - 5, Rows() - perPage));
+  }
+  void ScrollToEnd() { SendMessageA(List(), LVM_ENSUREVISIBLE, Rows() - 1, FALSE); }
+  void SetRowBssid(int row, const char* text) {
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.iSubItem = 5;
+    item.pszText = const_cast<char*>(text);
+    SendMessageA(List(), LVM_SETITEMTEXTA, row, (LPARAM)&item);
+  }
+  // Twelve networks sort before the cafe and six after it, so its row is deep in the list.
+  void SurveyCrowdedAir() {
+    for (int i = 1; i <= 18; ++i) {
+      sim::RadioNetwork n;
+      char ssid[32];
+      snprintf(ssid, sizeof ssid, i <= 12 ? "Attic %02d" : "Zephyr %02d", i);
+      n.ssid = ssid;
+      n.channel = 1 + i % 11;
+      ASSERT_TRUE(sim::RadioAdd(n));
+    }
+    StartShown();
+    dlg->EnableStatusPolling(FALSE);  // the records below are the only refreshes
+    dlg->SelectNetworksTab(1);
+    dlg->m_pNetworksPage->StartScan();
+    ui.Advance(6500);
+    ASSERT_FALSE(dlg->m_pNetworksPage->IsScanning());
+    ASSERT_GT(Rows(), 20);
+  }
+};
+
+TEST_F(NetworksRowTest, TheAssociatedRowIsSelectedAndScrolledOnceAndAMissingOneIsAppended) {
+  SurveyCrowdedAir();
+  const std::string cafe = "02-4B-1C-60-0A-11";
+  int row = RowOf(cafe);
+  ASSERT_GE(row, 12);
+  ASSERT_LT(ExpectedTop(row), Rows());
+  ASSERT_EQ(row - 5, ExpectedTop(row));  // a deep row, not clamped
+
+  // The first connected refresh marks it; later ones leave the user's scrolling alone.
+  Show(Status(CONN_STATE_ASSOCIATED, 70, 1));
+  EXPECT_EQ(row, Selected());
+  EXPECT_EQ(row - 5, Top());
+  ScrollToEnd();
+  int scrolled = Top();
+  Show(Status(CONN_STATE_ASSOCIATED, 70, 1));
+  EXPECT_EQ(scrolled, Top());
+  EXPECT_EQ(row, RowOf(cafe));  // nothing appended
+
+  // The page's refill brings it back into view; a row near the top does not scroll past 0.
+  EXPECT_EQ(1, dlg->SelectAssociatedRow());
+  EXPECT_EQ(row - 5, Top());
+  _ADAPTER_STATUS near = Status(CONN_STATE_ASSOCIATED, 70, 1);
+  unsigned b[6];
+  ASSERT_EQ(6, sscanf(Cell(2, 5).c_str(), "%X-%X-%X-%X-%X-%X", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5]));
+  for (int i = 0; i < 6; ++i) near.bssid[i] = (BYTE)b[i];
+  m_status = near;
+  dlg->m_pLastStatus = &m_status;
+  EXPECT_EQ(1, dlg->SelectAssociatedRow());
+  EXPECT_EQ(2, Selected());
+  EXPECT_EQ(0, Top());
+
+  // The survey listed the BSSID with its locally administered bit clear: still the row.
+  SetRowBssid(row, "00-4B-1C-60-0A-11");
+  Show(Status(CONN_STATE_ASSOCIATED, 70, 1));
+  EXPECT_EQ(-1, RowOf(cafe));
+
+  // Missed by the survey: appended with the status's texts, selected and scrolled to.
+  struct {
+    const char* name;
+    DWORD state, wirelessMode, encryption, linkSpeed, networkMode;
+    const char* securityName;
+    int image;
+    const char* n;
+    const char* channel;
+    const char* security;
+    const char* type;
+  } cases[] = {
+      {"open", CONN_STATE_ASSOCIATED, 4, 0, 540000, 1, "", 1, "", "1  (G)", "none", "Access Point"},
+      {"wpa2", CONN_STATE_1, 4, 4, 540000, 1, "WPA2-PSK", 0, "", "1  (G)", "WPA2-PSK", "Access Point"},
+      {"wep named none", CONN_STATE_ASSOCIATED, 4, 4, 110000, 1, "none", 1, "", "1  (G)", "WEP", "Access Point"},
+      {"802.11n", CONN_STATE_ASSOCIATED, 7, 2, 1300000, 1, "", 1, "N", "40  (N)", "none", "Access Point"},
+      {"fast ad hoc", CONN_STATE_1, 4, 0, 600000, 0, "", 0, "N", "1  (N)", "none", "Ad-Hoc"},
+  };
+  for (const auto& c : cases) {
+    int listed = RowOf("00-4B-1C-60-0A-11") >= 0 ? RowOf("00-4B-1C-60-0A-11") : RowOf(cafe);
+    dlg->m_pNetworksPage->NetworkList().DeleteItem(listed);
+    ASSERT_EQ(-1, RowOf(cafe)) << c.name;
+    ScrollToEnd();
+    SendMessageA(List(), LVM_ENSUREVISIBLE, 0, FALSE);
+    _ADAPTER_STATUS s = Status(c.state, 70, 1);
+    s.dwWirelessMode = c.wirelessMode;
+    s.dwEncryptionStatus = c.encryption;
+    s.dwLinkSpeed = c.linkSpeed;
+    s.dwNetworkMode = c.networkMode;
+    strcpy(s.szSecurityName, c.securityName);
+    if (c.wirelessMode == 7) {
+      s.chanspec.nActive = 1;
+      s.chanspec.controlChannel = 40;
+      s.chanspec.channel = 38;
+    }
+    Show(s);
+    int added = RowOf(cafe);
+    ASSERT_EQ(Rows() - 1, added) << c.name;
+    EXPECT_EQ("Harbour Cafe Guest", Cell(added, 0)) << c.name;
+    EXPECT_EQ(c.n, Cell(added, 1)) << c.name;
+    EXPECT_EQ(c.channel, Cell(added, 2)) << c.name;
+    EXPECT_EQ(c.security, Cell(added, 3)) << c.name;
+    EXPECT_EQ("70 %", Cell(added, 4)) << c.name;  // as read: ad hoc shows 100 only in the strip
+    EXPECT_EQ(c.type, Cell(added, 6)) << c.name;
+    LVITEMA item;
+    memset(&item, 0, sizeof item);
+    item.mask = LVIF_IMAGE;
+    item.iItem = added;
+    SendMessageA(List(), LVM_GETITEMA, 0, (LPARAM)&item);
+    EXPECT_EQ(c.image, item.iImage) << c.name;
+    EXPECT_EQ(added, Selected()) << c.name;
+    EXPECT_EQ(ExpectedTop(added), Top()) << c.name;
+  }
+  // A refill sorts the appended row among the others by SSID.
+  dlg->m_pNetworksPage->RefreshNetworkList();
+  EXPECT_EQ("Harbour Cafe Guest", Cell(RowOf(cafe), 0));
+  EXPECT_EQ("Attic 12", Cell(RowOf(cafe) - 1, 0));
+  ui.PumpUntilIdle();
+  Snapshot("wavedesk-networks-appended-row");
 }

@@ -13,6 +13,7 @@
 #include "utility/app/ConnectSound.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/InternetConnectedDlg.h"
 
 namespace {
 
@@ -35,6 +36,19 @@ LRESULT CALLBACK CountSwitches(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   if (msg == WM_NOTICE_STEP && (wParam == NOTICE_STEP_SKIN_ON || wParam == NOTICE_STEP_SKIN_OFF))
     g_switches.push_back({wParam == NOTICE_STEP_SKIN_ON, MachineClock().NowMs()});
   return CallWindowProcA(g_mainProc, hwnd, msg, wParam, lParam);
+}
+
+// The Internet-connected notices seen open, each closed as a user would once it shows.
+// A thread timer polls for it from inside the notice's own modal loop.
+std::vector<HWND> g_notices;
+void CALLBACK CloseNoticeWhenShown(HWND, UINT, UINT_PTR, DWORD) {
+  sim::CUiHarness probe;
+  HWND notice = probe.FindDialog(IDD_INTERNET_CONNECTED);
+  if (!notice || !IsWindowVisible(notice) || !g_pInternetNoticeDlg) return;
+  if (std::find(g_notices.begin(), g_notices.end(), notice) != g_notices.end()) return;
+  g_notices.push_back(notice);
+  probe.Snapshot(notice, std::string(WD_BINARY_DIR) + "/tests/wavedesk-internet-notice-open.png");
+  PostMessageA(notice, WM_COMMAND, IDCANCEL, 0);
 }
 
 class ReachTest : public wdtest::CMainDlgFixture {
@@ -164,4 +178,23 @@ TEST_F(ReachTest, ANetworkWithoutInternetShowsTheAddressAndStaysSilent) {
   std::string label = InternetLabel();
   EXPECT_TRUE(label == dlg->Reachability().GetIpText() || label == "Connected to Router") << label;
   EXPECT_EQ(sounds, ConnectSounds());
+}
+
+TEST_F(ReachTest, TheChangeToReachableOpensOneNoticeAndASecondSuccessNone) {
+  InstallSound();
+  StartJoined("Harbour Cafe Guest");  // "ShowConnectDlg" missing: the notice is wanted
+  g_notices.clear();
+  UINT_PTR poll = SetTimer(nullptr, 0, 5, CloseNoticeWhenShown);
+  Probe();
+  EXPECT_EQ("Connected to Internet", InternetLabel());
+  // The notice thread asks the UI thread to run it; it closes, then the blink begins.
+  ASSERT_TRUE(PumpUntil([&] { return !g_notices.empty() && !g_pInternetNoticeDlg; }));
+  EXPECT_EQ(1u, g_notices.size());
+  EXPECT_FALSE(IsWindow(g_notices[0]));
+
+  Probe();  // still reachable: nothing more opens
+  ui.Advance(2000);
+  EXPECT_EQ(1u, g_notices.size());
+  EXPECT_EQ(nullptr, g_pInternetNoticeDlg);
+  KillTimer(nullptr, poll);
 }
