@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/base/text.h"
+#include "platform/devices/ndisguid.h"
 #include "platform/devices/setupapi.h"
 #include "platform/os/rpc.h"
 #include "platform/registry/registry.h"
@@ -25,8 +26,6 @@ const char kWzcsvcInterfaces[] = "SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Inter
 const DWORD kWindowsManagesBit = 0x8000;
 // The id used when a new UUID cannot be turned into text.
 const char kFallbackInstanceId[] = "{9A2B4E60-3D5C-41a7-8E29-7B6D0C5A8F13}";
-// SetupAPI's device-interface class the restart passes (ignored with DIGCF_ALLCLASSES).
-const GUID kNetInterfaceClass = {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}};
 
 // Reads any value into the caller's buffer: 16 when it is missing or does not fit.
 DWORD QueryInto(const CScopedRegKey& key, const char* name, void* buffer, DWORD* length) {
@@ -156,7 +155,8 @@ DWORD CAdapter::QueryWlansvcControl() {
 // (both compared in upper case) and asks SetupAPI for a property change, which restarts it
 // so new driver values take effect. A failure of either SetupAPI step is reported.
 DWORD CAdapter::RestartDevice() {
-  HDEVINFO set = SetupDiGetClassDevsA(&kNetInterfaceClass, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  // The class is ignored with DIGCF_ALLCLASSES; it is passed as the restart always has.
+  HDEVINFO set = SetupDiGetClassDevsA(&GUID_NDIS_LAN_CLASS, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
   if (set == INVALID_HANDLE_VALUE || set == nullptr) return WLAN_FAILED;
   CString path = Upper(m_szDriverKeyPath);
   DWORD result = WLAN_FAILED;
