@@ -33,15 +33,6 @@ DWORD QueryInto(const CScopedRegKey& key, const char* name, void* buffer, DWORD*
   return key.Query(name, buffer, length) == ERROR_SUCCESS ? WLAN_OK : WLAN_VALUE_NOT_FOUND;
 }
 
-// Reads a REG_SZ into a text of size bytes, terminated; false when missing or too long.
-bool QueryTextValue(const CScopedRegKey& key, const char* name, char* text, DWORD size) {
-  char buffer[MAX_PATH + 1] = {0};
-  DWORD got = size < MAX_PATH ? size : MAX_PATH;
-  if (key.Query(name, buffer, &got) != ERROR_SUCCESS) return false;
-  SafeCopy(text, size, buffer, got);
-  return true;
-}
-
 CString Upper(const char* text) {
   CString s(text);
   s.MakeUpper();
@@ -56,15 +47,15 @@ DWORD CAdapter::ReadDriverImageName(char* name) {
   CScopedRegKey key;
   if (m_dwOsKind == 1) {
     if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-    return QueryTextValue(key, "DeviceVxDs", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
+    return key.QueryText("DeviceVxDs", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
   }
   CString ndi = CString(m_szDriverKeyPath) + "\\NDI";
   if (key.Open(HKEY_LOCAL_MACHINE, ndi, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   char service[MAX_PATH] = {0};
-  if (!QueryTextValue(key, "Service", service, sizeof(service)) || !service[0]) return WLAN_NO_VALUE;
+  if (!key.QueryText("Service", service, sizeof(service)) || !service[0]) return WLAN_NO_VALUE;
   CString serviceKey = CString(kServicesKey) + service;
   if (key.Open(HKEY_LOCAL_MACHINE, serviceKey, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  return QueryTextValue(key, "ImagePath", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
+  return key.QueryText("ImagePath", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
 }
 
 // ---- values under the driver key and its "\Profile" -------------------------------------
@@ -103,7 +94,7 @@ DWORD CAdapter::GetProfileValue(const char* name, void* buffer, DWORD* length) {
 DWORD CAdapter::GetMatchingDeviceId(char* text) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  return QueryTextValue(key, "MatchingDeviceId", text, 256) ? WLAN_OK : WLAN_NO_VALUE;
+  return key.QueryText("MatchingDeviceId", text, 256) ? WLAN_OK : WLAN_NO_VALUE;
 }
 
 // A missing id is made once and stored, so later calls return the same one. A stored id
@@ -141,7 +132,7 @@ DWORD CAdapter::QueryWlansvcControl() {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   char id[MAX_PATH] = {0};
-  if (!QueryTextValue(key, "NetCfgInstanceId", id, sizeof(id)) || !id[0]) return WLAN_VALUE_NOT_FOUND;
+  if (!key.QueryText("NetCfgInstanceId", id, sizeof(id)) || !id[0]) return WLAN_VALUE_NOT_FOUND;
   CString interfaceKey = CString(kReadsWzcsvcControlFlags ? kWzcsvcInterfaces : kWlansvcInterfaces) + id;
   if (key.Open(HKEY_LOCAL_MACHINE, interfaceKey, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   DWORD flags = 0;
