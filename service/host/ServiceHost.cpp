@@ -11,7 +11,7 @@
 #include "service/handlers/HandlerTable.h"
 #include "service/host/ServiceEngine.h"
 #include "wlanlib/api/FlatInterface.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 namespace {
 
