@@ -16,15 +16,8 @@
 #include "utility/app/MainDlg.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
-
-#if __has_include("utility/pages/StatisticsPage.h")
-#include "utility/pages/StatisticsPage.h"
-#define WD_HAVE_STATISTICS_PAGE 1
-#endif
-#if __has_include("utility/pages/SiteSurveyPage.h")
 #include "utility/pages/SiteSurveyPage.h"
-#define WD_HAVE_NETWORKS_PAGE 1
-#endif
+#include "utility/pages/StatisticsPage.h"
 
 #define DLG_LIB(Name, ...) m_manager.Lib(#Name, Name, ##__VA_ARGS__)
 
@@ -91,14 +84,6 @@ int FindRow(HWND list, const CString& bssid, const CString& variant) {
     if (mac.CompareNoCase(bssid) == 0 || mac.CompareNoCase(variant) == 0) return row;
   }
   return -1;
-}
-
-void SetRowText(HWND list, int row, int column, const CString& text) {
-  LVITEMA item;
-  memset(&item, 0, sizeof item);
-  item.iSubItem = column;
-  item.pszText = const_cast<LPSTR>((LPCSTR)text);
-  SendMessageA(list, LVM_SETITEMTEXTA, row, (LPARAM)&item);
 }
 
 }  // namespace
@@ -223,9 +208,7 @@ void CMainDlg::ShowStatus(_ADAPTER_STATUS* status) {
   g_b80211nDisplay = status->dwWirelessMode == 6 || status->dwWirelessMode == 7;
   if (status->nChannel == 0) status->nChannel = 6;
   ShowChannel(status, connected, g_b80211nDisplay);
-#ifdef WD_HAVE_STATISTICS_PAGE
   if (m_pStatisticsPage) m_pStatisticsPage->UpdateCounters(status);
-#endif
   m_strIp = StatusText(status->szIpAddress, sizeof status->szIpAddress);
   m_strPrevIp = m_strIp;
   m_reach.SetIpText((LPCTSTR)m_strIp);
@@ -411,27 +394,14 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
                            bssid,
                            infrastructure ? LoadUtilityString(122, "Access Point") : LoadUtilityString(121, "Ad-Hoc")};
   int image = status->dwConnectionState == CONN_STATE_1 ? 0 : 1;
-#ifdef WD_HAVE_NETWORKS_PAGE
   // Through the page's list, so the row sorts and frees as the survey's own rows do.
+  if (!m_pNetworksPage) return;
   CStringArray cells;
   for (const CString& t : texts) cells.Add(t);
-  row = m_pNetworksPage ? m_pNetworksPage->NetworkList().AddItem(image, cells) : -1;
+  row = m_pNetworksPage->NetworkList().AddItem(image, cells);
   if (row < 0) return;
   SelectAndScroll(list, row);
   m_pNetworksPage->FitLastColumn();
-#else
-  LVITEMA item;
-  memset(&item, 0, sizeof item);
-  item.mask = LVIF_TEXT | LVIF_IMAGE;
-  item.iItem = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
-  item.iImage = image;
-  item.pszText = const_cast<LPSTR>((LPCSTR)texts[0]);
-  row = (int)SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
-  if (row < 0) return;
-  for (int column = 1; column < (int)(sizeof texts / sizeof texts[0]); ++column)
-    SetRowText(list, row, column, texts[column]);
-  SelectAndScroll(list, row);
-#endif
 }
 
 // Called by the Networks page after it refilled its list.
