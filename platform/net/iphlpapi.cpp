@@ -11,6 +11,7 @@
 #include "platform/base/faults.h"
 #include "platform/base/text.h"
 #include "platform/devices/device_table.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
 #include "platform/os/os_facts.h"
 #include "platform/registry/registry.h"
@@ -95,6 +96,7 @@ bool sim::NetFindAdapterByAddress(const std::string& ip, std::string* connection
 }
 
 DWORD GetAdaptersInfo(PIP_ADAPTER_INFO info, PULONG size) {
+  sim::CMachineStampScope view;  // the devices, their keys and addresses: one look
   if (!size) return ERROR_INVALID_PARAMETER;
   DWORD err = 0;
   if (FaultCheck("GetAdaptersInfo", "", &err)) return err;

@@ -15,6 +15,7 @@
 #include "platform/base/faults.h"
 #include "platform/base/handle_table.h"
 #include "platform/base/text.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/reg_store.h"
 
@@ -247,6 +248,7 @@ LONG CreatePath(const KeyHandle& base, const std::vector<std::string>& parts, co
 }  // namespace
 
 LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
+  sim::CMachineStampScope view;  // the walk and the access check: one look at the machine
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   KeyRef base = Resolve(hKey);
@@ -334,6 +336,7 @@ LSTATUS RegFlushKey(HKEY hKey) { return Resolve(hKey) ? ERROR_SUCCESS : ERROR_IN
 
 LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                          LPDWORD lpcbData) {
+  sim::CMachineStampScope view;
   KeyRef k = Resolve(hKey);
   if (!k) return ERROR_INVALID_HANDLE;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;

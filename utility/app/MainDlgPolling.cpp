@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/machine/change_stamp.h"
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/input.h"
 #include "utility/app/MainDlg.h"
@@ -108,11 +107,7 @@ void CMainDlg::ShowSignalLevel(int level) {
 
 void CMainDlg::OnPollTimer() {
   // 1.
-  DWORD state;
-  {
-    sim::CMachineStampScope view;  // the service and the driver key: one look at the machine
-    state = m_manager.GetWzcState();
-  }
+  DWORD state = m_manager.GetWzcState();
   // 2.
   if (!m_manager.WasConnected() && state == WLAN_UTILITY_MANAGES && g_dwPollTicks % 3 == 0 &&
       g_bReapplyProfile == 1) {
@@ -178,14 +173,9 @@ void CMainDlg::OnAfterFirstRunTimer() {
 // ---- the refresh ----
 
 void CMainDlg::RefreshStatus() {
-  _ADAPTER_STATUS* status;
-  {
-    // A status read is some thirty driver requests and address look-ups: they see the
-    // machine as it was at the first one, and other programs' changes show next time.
-    sim::CMachineStampScope view;
-    status = m_manager.GetStatus();
-  }
-  if (status) ShowStatus(status);
+  // No machine view is held across the read: the library's lock comes first (a device
+  // restart holds it while it writes the machine).
+  if (_ADAPTER_STATUS* status = m_manager.GetStatus()) ShowStatus(status);
 }
 
 void CMainDlg::ShowStatus(_ADAPTER_STATUS* status) {
@@ -318,11 +308,7 @@ void CMainDlg::ShowInternetLabel() {
       _IP_BLOCK ip;
       memset(&ip, 0, sizeof ip);
       // Settings that cannot be read count as not DHCP.
-      BOOL dhcp;
-      {
-        sim::CMachineStampScope view;
-        dhcp = DLG_LIB(WLanGetTcpIpSettings, m_manager.GetHandle(), &ip) == WLAN_OK && ip.dwAutoDhcp;
-      }
+      BOOL dhcp = DLG_LIB(WLanGetTcpIpSettings, m_manager.GetHandle(), &ip) == WLAN_OK && ip.dwAutoDhcp;
       if (dhcp) text = m_bCheckAvailable ? LoadUtilityString(274, "Connected to Router") : " " + m_strIp;
     }
     if (m_nAddressTicks == 10) m_reach.RequestCheck();
