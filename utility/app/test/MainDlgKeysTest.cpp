@@ -40,10 +40,25 @@ TEST_F(MainDlgKeys, AcceleratorsActByTheTabTheyArePressedOn) {
   g_bReapplyProfile = FALSE;
   AltKey('A');
   EXPECT_FALSE(g_bReapplyProfile) << "Alt+A does nothing on Networks";
-  AltKey('W');
-  EXPECT_FALSE(g_bReapplyProfile) << "Alt+W does nothing";
   AltKey('N');
   EXPECT_TRUE(g_bReapplyProfile) << "Alt+N connects on Networks";
+  // Alt+W is in the table but no context acts on it.
+  for (int tab : {PAGE_SETTINGS, PAGE_NETWORKS, PAGE_STATISTICS, PAGE_ABOUT}) {
+    ShowTab(tab);
+    int context = g_nCurrentTab;
+    g_bReapplyProfile = FALSE;
+    AltKey('W');
+    EXPECT_FALSE(g_bReapplyProfile) << "tab " << tab;
+    EXPECT_EQ(g_nCurrentTab, context);
+    EXPECT_TRUE(ui.Visible(Main()));
+    EXPECT_FALSE(dlg->IsHelpOpen());
+  }
+  // Alt+H (the help toggle) works on every tab: the table reached the dispatcher there.
+  ShowTab(PAGE_ABOUT);
+  AltKey('H');
+  EXPECT_TRUE(dlg->IsHelpOpen());
+  AltKey('H');
+  EXPECT_FALSE(dlg->IsHelpOpen());
 }
 
 // Contexts 4 and 5 belong to their dialogs: Alt+L is the Advanced dialog's Cancel while it is
