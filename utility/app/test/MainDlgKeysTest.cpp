@@ -27,8 +27,14 @@ class MainDlgKeys : public CMainDlgFixture {
     SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
     ui.PumpUntilIdle();
   }
-  // Alt+letter as a user presses it, with the focus on a control of the visible page.
+  // Alt+letter as a user presses it.
   void AltKey(char letter) { ui.Key((UINT)letter, false, false, true); }
+  // The first enabled, visible tab stop among the window's children.
+  static HWND FirstStop(HWND parent) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) return c;
+    return nullptr;
+  }
 };
 
 // Apply's first step marks the profile for re-application: it shows whether Apply ran.
@@ -100,9 +106,7 @@ TEST_F(MainDlgKeys, TabLeavesThePageForTheDialogsFirstStopAndComesBack) {
   StartShown();
   HWND page = GetParent(Control(1044));
   ASSERT_NE(page, Main());
-  HWND firstOfPage = nullptr;
-  for (HWND c = GetWindow(page, GW_CHILD); c && !firstOfPage; c = GetWindow(c, GW_HWNDNEXT))
-    if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) firstOfPage = c;
+  HWND firstOfPage = FirstStop(page);
   ASSERT_NE(firstOfPage, nullptr);
   SetFocus(firstOfPage);
   std::vector<HWND> seen;
@@ -117,10 +121,7 @@ TEST_F(MainDlgKeys, TabLeavesThePageForTheDialogsFirstStopAndComesBack) {
   while (out < seen.size() && GetParent(seen[out]) == page) ++out;
   ASSERT_LT(out, seen.size()) << "Tab left the page";
   EXPECT_EQ(GetParent(seen[out]), Main());
-  HWND firstOfMain = nullptr;
-  for (HWND c = GetWindow(Main(), GW_CHILD); c && !firstOfMain; c = GetWindow(c, GW_HWNDNEXT))
-    if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) firstOfMain = c;
-  EXPECT_EQ(seen[out], firstOfMain);
+  EXPECT_EQ(seen[out], FirstStop(Main()));
   // Later the walk comes back into the page, at its first stop.
   size_t back = out;
   while (back < seen.size() && GetParent(seen[back]) != page) ++back;
