@@ -10,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "service/handlers/DispatchFixture.h"
 #include "service/handlers/LibraryHandlers.h"
+#include "service/handlers/RequestTableTests.h"
 #include "wlanlib/core/VistaWlanHelper.h"
 
 namespace {
