@@ -12,8 +12,8 @@
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "platform/base/text.h"
 #include "platform/registry/registry.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/AdapterEnum.h"
-#include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {

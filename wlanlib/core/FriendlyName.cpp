@@ -7,7 +7,7 @@
 
 #include "platform/base/text.h"
 #include "platform/devices/setupapi.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/devices/dbt.h"
 #include "platform/ui/winuser.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {

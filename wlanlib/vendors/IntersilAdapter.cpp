@@ -15,7 +15,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/VendorDriverKey.h"
 
 namespace {

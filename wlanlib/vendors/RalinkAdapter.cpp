@@ -10,7 +10,7 @@
 
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/BroadcomAdapter.h"
 #include "wlanlib/vendors/VendorOidLists.h"
 

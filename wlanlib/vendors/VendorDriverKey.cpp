@@ -9,7 +9,7 @@
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 
