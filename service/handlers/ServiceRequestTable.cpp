@@ -64,13 +64,6 @@ constexpr bool SECRET = true;
 constexpr LISTED_CODE kList[] = {
 #include "wlanlib/api/RequestCodeList.h"
 };
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
-#undef WLAN_REQUEST
 #undef SERVED
 #undef SERVED_AS
 #undef ECHOED

@@ -127,13 +127,6 @@ class CVistaAnswers {
 #define WLAN_FREE(code, Name, request, ret, params)
 #define WLAN_REQUEST(code, request)
 #include "wlanlib/api/RequestCodeList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
-#undef WLAN_REQUEST
 
 namespace {
 

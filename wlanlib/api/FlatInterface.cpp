@@ -26,13 +26,6 @@ LONG g_nProfileNameIndex = 0;
 #define WLAN_FREE(code, Name, request, ret, params)
 #define WLAN_REQUEST(code, request)
 #include "wlanlib/api/RequestCodeList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
-#undef WLAN_REQUEST
 
 // ---- the code table -----------------------------------------------------------------------
 
@@ -47,13 +40,6 @@ constexpr FLAT_FUNCTION_INFO kFlatFamily[] = {
 #include "wlanlib/api/RequestCodeList.h"
 };
 constexpr size_t kFlatFamilySize = sizeof(kFlatFamily) / sizeof(kFlatFamily[0]);
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
-#undef WLAN_REQUEST
 
 namespace {
 // The family's order is its numbering: the rows must stand in rising code order.

@@ -26,13 +26,6 @@ extern LONG g_nProfileNameIndex;
 #define WLAN_FREE(code, Name, request, ret, params) ret Name params;
 #define WLAN_REQUEST(code, request)
 #include "wlanlib/api/RequestCodeList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
-#undef WLAN_REQUEST
 
 // One function of this build's family.
 struct FLAT_FUNCTION_INFO {

@@ -5,7 +5,8 @@
 // flat functions' declarations and code table, FlatInterface.cpp and FlatAware.cpp into
 // their bodies, the family's tests into one call per function, and the services into
 // their request table (service/handlers/ServiceRequestTable.cpp), so a function, its code
-// and its handler cannot drift apart. Include it only after defining the row macros:
+// and its handler cannot drift apart. Define the row macros before including it; it
+// undefines them at its end:
 //
 //   WLAN_LIB(code, Name, request, (params), call)      forwards to the library object (`lib.` in call)
 //   WLAN_ADAPTER(code, Name, request, (params), call)  the same, first parameter the adapter handle:
@@ -378,3 +379,10 @@ WLAN_REQUEST(166, SERVED_AS("CVistaWlanHelper::BuildProfileXml", 2, SECRET, Hand
 
 #undef OLDER_SERVICE
 #undef OLDER_SERVICE_AS
+#undef WLAN_LIB
+#undef WLAN_ADAPTER
+#undef WLAN_AWARE
+#undef WLAN_OWN
+#undef WLAN_OWN_ADAPTER
+#undef WLAN_FREE
+#undef WLAN_REQUEST
