@@ -270,37 +270,54 @@ HBITMAP BitmapFromImage(const UiImage& img) { return GdiBitmapFromPixels(img.wid
 // Programs that show resources reach bundles by LoadLibraryA from their first line.
 const bool g_bundlesAtStart = (UiInstallResourceBundles(), true);
 
-}  // namespace
+// One parse of a resource text. Each statement keyword has its parse function in
+// kStatements, each dialog keyword its own in kDialogStatements; every function returns
+// false through Fail, with the error of the line it stopped at.
+class CResParser {
+ public:
+  CResParser(const std::string& text, const std::string& baseDir, UiResourceSet* out, std::string* error)
+      : m_lx(text), m_baseDir(baseDir), m_out(out), m_error(error) {}
+  bool Run();
 
-bool UiParseResources(const std::string& text, const std::string& baseDir, UiResourceSet* out, std::string* error) {
-  CLexer lx(text);
-  std::string tok;
-  bool q;
-  auto fail = [&](const std::string& what) {
-    if (error) *error = "line " + std::to_string(lx.line) + ": " + what;
+ private:
+  using Statement = bool (CResParser::*)(const std::string& keyword);
+  using DialogStatement = bool (CResParser::*)(UiDlgTemplate* d);
+  struct StatementRow {
+    const char* keyword;
+    Statement parse;
+  };
+  struct DialogRow {
+    const char* keyword;
+    DialogStatement parse;
+  };
+  static const StatementRow kStatements[];
+  static const DialogRow kDialogStatements[];
+
+  bool Fail(const std::string& what) {
+    if (m_error) *m_error = "line " + std::to_string(m_lx.line) + ": " + what;
     return false;
-  };
-  auto need = [&](std::string* t) {
-    bool qq;
-    return lx.Next(t, &qq);
-  };
-  auto needNum = [&](long* v) {
+  }
+  bool Need(std::string* t) {
+    bool q;
+    return m_lx.Next(t, &q);
+  }
+  bool NeedNum(long* v) {
     std::string t;
     DWORD d;
-    if (!need(&t)) return false;
+    if (!Need(&t)) return false;
     if (Number(t, v)) return true;
     if (Value(t, &d)) {
       *v = (long)(int)d;
       return true;
     }
     return false;
-  };
+  }
   // A style: words joined by "|" up to the end of the line.
-  auto styleRest = [&](DWORD* v, bool optional) {
+  bool StyleRest(DWORD* v, bool optional) {
     std::string joined, t;
-    bool qq;
-    while (!lx.AtLineEnd()) {
-      if (!lx.Next(&t, &qq)) break;
+    bool q;
+    while (!m_lx.AtLineEnd()) {
+      if (!m_lx.Next(&t, &q)) break;
       joined += t;
     }
     if (joined.empty()) {
@@ -308,148 +325,222 @@ bool UiParseResources(const std::string& text, const std::string& baseDir, UiRes
       return optional;
     }
     return Value(joined, v);
-  };
-  while (!lx.Eof()) {
-    if (!lx.Next(&tok, &q)) return fail("unterminated text");
-    if (tok == "DIALOG") {
-      UiDlgTemplate d;
-      long v[5];
-      for (long& x : v)
-        if (!needNum(&x)) return fail("DIALOG needs id x y width height");
-      d.id = (int)v[0];
-      d.x = (int)v[1];
-      d.y = (int)v[2];
-      d.cx = (int)v[3];
-      d.cy = (int)v[4];
-      for (;;) {
-        if (!lx.Next(&tok, &q)) return fail("DIALOG without END");
-        if (tok == "END") break;
-        if (tok == "STYLE") {
-          if (!styleRest(&d.style, false)) return fail("bad STYLE");
-        } else if (tok == "EXSTYLE") {
-          if (!styleRest(&d.exStyle, false)) return fail("bad EXSTYLE");
-        } else if (tok == "CAPTION") {
-          if (!lx.Next(&d.caption, &q) || !q) return fail("CAPTION needs a quoted text");
-        } else if (tok == "FONT") {
-          long pt;
-          if (!needNum(&pt) || !lx.Next(&d.face, &q) || !q) return fail("FONT needs a size and a quoted face");
-          d.pointSize = (int)pt;
-          d.hasFont = true;
-          d.style |= 0x40;  // DS_SETFONT
-        } else if (tok == "CONTROL") {
-          UiDlgItem it;
-          long id;
-          if (!needNum(&id)) return fail("CONTROL needs an id");
-          it.id = (int)id;
-          if (!lx.Next(&it.cls, &q) || !q) return fail("CONTROL needs a quoted class");
-          if (!lx.Next(&it.text, &q) || !q) return fail("CONTROL needs a quoted text");
-          long r[4];
-          for (long& x : r)
-            if (!needNum(&x)) return fail("CONTROL needs x y width height");
-          it.x = (int)r[0];
-          it.y = (int)r[1];
-          it.cx = (int)r[2];
-          it.cy = (int)r[3];
-          std::string rest, t;
-          bool qq;
-          std::vector<std::string> words;
-          while (!lx.AtLineEnd() && lx.Next(&t, &qq)) words.push_back(t);
-          // style [exstyle]: the exstyle starts at the first WS_EX_ word.
-          // "NOT WS_VISIBLE" (as in Windows resource scripts): the control starts hidden.
-          std::string style, ex;
-          bool hidden = false;
-          for (size_t i = 0; i < words.size(); ++i) {
-            if (words[i] == "NOT" && i + 1 < words.size() && words[i + 1] == "WS_VISIBLE") {
-              hidden = true;
-              ++i;
-              if (!style.empty() && style.back() == '|') style.pop_back();
-              if (i + 1 < words.size() && words[i + 1] == "|") ++i;
-              continue;
-            }
-            (words[i].rfind("WS_EX_", 0) == 0 || !ex.empty() ? ex : style) += words[i];
-          }
-          if (!style.empty() && style.back() == '|') style.pop_back();
-          if (!style.empty() && !Value(style, &it.style)) return fail("bad control style " + style);
-          if (!ex.empty() && !Value(ex, &it.exStyle)) return fail("bad control exstyle " + ex);
-          it.style |= WS_CHILD | (hidden ? 0 : WS_VISIBLE);
-          d.items.push_back(it);
-        } else {
-          return fail("unknown dialog keyword " + tok);
-        }
-      }
-      out->dialogs[d.id] = d;
-    } else if (tok == "STRINGTABLE") {
-      for (;;) {
-        if (!lx.Next(&tok, &q)) return fail("STRINGTABLE without END");
-        if (tok == "END" && !q) break;
-        long id;
-        std::string s;
-        if (!Number(tok, &id) || !lx.Next(&s, &q) || !q) return fail("string entries are: id \"text\"");
-        out->strings[(int)id] = s;
-      }
-    } else if (tok == "ACCELERATORS") {
-      long id;
-      if (!needNum(&id)) return fail("ACCELERATORS needs an id");
-      std::vector<ACCEL>& table = out->accelerators[(int)id];
-      for (;;) {
-        if (!lx.Next(&tok, &q)) return fail("ACCELERATORS without END");
-        if (tok == "END" && !q) break;
-        ACCEL a{0, 0, 0};
-        long key;
-        if (q && tok.size() == 1)
-          a.key = (WORD)(unsigned char)tok[0];
-        else if (!q && Number(tok, &key))
-          a.key = (WORD)key;
-        else {
-          bool found = false;
-          for (auto& k : kKeys)
-            if (tok == k.name) {
-              a.key = (WORD)k.value;
-              found = true;
-            }
-          if (!found) return fail("unknown key " + tok);
-        }
-        long cmd;
-        if (!needNum(&cmd)) return fail("accelerator needs a command");
-        a.cmd = (WORD)cmd;
-        std::string flag;
-        while (!lx.AtLineEnd() && lx.Next(&flag, &q)) {
-          if (flag == "VIRTKEY") a.fVirt |= FVIRTKEY;
-          else if (flag == "ALT") a.fVirt |= FALT;
-          else if (flag == "SHIFT") a.fVirt |= FSHIFT;
-          else if (flag == "CONTROL") a.fVirt |= FCONTROL;
-          else if (flag == "NOINVERT") a.fVirt |= FNOINVERT;
-          else return fail("unknown accelerator flag " + flag);
-        }
-        // A virtual key named by its letter is the upper-case key code.
-        if (q && (a.fVirt & FVIRTKEY) && a.key >= 'a' && a.key <= 'z') a.key = (WORD)(a.key - 'a' + 'A');
-        table.push_back(a);
-      }
-    } else if (tok == "BITMAP" || tok == "ICON") {
-      bool icon = tok == "ICON";
-      long id;
-      std::string file;
-      if (!needNum(&id) || !lx.Next(&file, &q) || !q) return fail(tok + " needs an id and a quoted file");
-      // Images stay inside the resource folder.
-      if (file.find("..") != std::string::npos || file.empty() || file[0] == '/') return fail("bad image path " + file);
-      UiImage img;
-      if (!LoadImageFile(baseDir + "/" + file, &img, icon)) return fail("cannot read " + file);
-      (icon ? out->icons : out->bitmaps)[(int)id] = img;
-    } else if (tok == "VERSION") {
-      out->hasVersion = true;
-      for (;;) {
-        if (!lx.Next(&tok, &q)) return fail("VERSION without END");
-        if (tok == "END") break;
-        if (tok != "TRANSLATION") return fail("unknown version keyword " + tok);
-        long lang, cp;
-        if (!needNum(&lang) || !needNum(&cp)) return fail("TRANSLATION needs a language and a code page");
-        out->translations.push_back((DWORD)MAKELONG((WORD)lang, (WORD)cp));
-      }
-    } else {
-      return fail("unknown keyword " + tok);
-    }
+  }
+
+  bool Dialog(const std::string& keyword);
+  bool DialogStyle(UiDlgTemplate* d) { return StyleRest(&d->style, false) || Fail("bad STYLE"); }
+  bool DialogExStyle(UiDlgTemplate* d) { return StyleRest(&d->exStyle, false) || Fail("bad EXSTYLE"); }
+  bool DialogCaption(UiDlgTemplate* d);
+  bool DialogFont(UiDlgTemplate* d);
+  bool DialogControl(UiDlgTemplate* d);
+  bool StringTable(const std::string& keyword);
+  bool Accelerators(const std::string& keyword);
+  bool Image(const std::string& keyword);
+  bool Version(const std::string& keyword);
+
+  CLexer m_lx;
+  const std::string& m_baseDir;
+  UiResourceSet* m_out;
+  std::string* m_error;
+};
+
+const CResParser::StatementRow CResParser::kStatements[] = {
+    {"DIALOG", &CResParser::Dialog},           {"STRINGTABLE", &CResParser::StringTable},
+    {"ACCELERATORS", &CResParser::Accelerators}, {"BITMAP", &CResParser::Image},
+    {"ICON", &CResParser::Image},              {"VERSION", &CResParser::Version},
+};
+
+const CResParser::DialogRow CResParser::kDialogStatements[] = {
+    {"STYLE", &CResParser::DialogStyle}, {"EXSTYLE", &CResParser::DialogExStyle},
+    {"CAPTION", &CResParser::DialogCaption}, {"FONT", &CResParser::DialogFont},
+    {"CONTROL", &CResParser::DialogControl},
+};
+
+bool CResParser::Run() {
+  std::string tok;
+  bool q;
+  while (!m_lx.Eof()) {
+    if (!m_lx.Next(&tok, &q)) return Fail("unterminated text");
+    const StatementRow* row = nullptr;
+    for (const StatementRow& r : kStatements)
+      if (tok == r.keyword) row = &r;
+    if (!row) return Fail("unknown keyword " + tok);
+    if (!(this->*row->parse)(tok)) return false;
   }
   return true;
+}
+
+bool CResParser::Dialog(const std::string&) {
+  UiDlgTemplate d;
+  long v[5];
+  for (long& x : v)
+    if (!NeedNum(&x)) return Fail("DIALOG needs id x y width height");
+  d.id = (int)v[0];
+  d.x = (int)v[1];
+  d.y = (int)v[2];
+  d.cx = (int)v[3];
+  d.cy = (int)v[4];
+  std::string tok;
+  bool q;
+  for (;;) {
+    if (!m_lx.Next(&tok, &q)) return Fail("DIALOG without END");
+    if (tok == "END") break;
+    const DialogRow* row = nullptr;
+    for (const DialogRow& r : kDialogStatements)
+      if (tok == r.keyword) row = &r;
+    if (!row) return Fail("unknown dialog keyword " + tok);
+    if (!(this->*row->parse)(&d)) return false;
+  }
+  m_out->dialogs[d.id] = d;
+  return true;
+}
+
+bool CResParser::DialogCaption(UiDlgTemplate* d) {
+  bool q;
+  if (!m_lx.Next(&d->caption, &q) || !q) return Fail("CAPTION needs a quoted text");
+  return true;
+}
+
+bool CResParser::DialogFont(UiDlgTemplate* d) {
+  long pt;
+  bool q;
+  if (!NeedNum(&pt) || !m_lx.Next(&d->face, &q) || !q) return Fail("FONT needs a size and a quoted face");
+  d->pointSize = (int)pt;
+  d->hasFont = true;
+  d->style |= 0x40;  // DS_SETFONT
+  return true;
+}
+
+bool CResParser::DialogControl(UiDlgTemplate* d) {
+  UiDlgItem it;
+  long id;
+  bool q;
+  if (!NeedNum(&id)) return Fail("CONTROL needs an id");
+  it.id = (int)id;
+  if (!m_lx.Next(&it.cls, &q) || !q) return Fail("CONTROL needs a quoted class");
+  if (!m_lx.Next(&it.text, &q) || !q) return Fail("CONTROL needs a quoted text");
+  long r[4];
+  for (long& x : r)
+    if (!NeedNum(&x)) return Fail("CONTROL needs x y width height");
+  it.x = (int)r[0];
+  it.y = (int)r[1];
+  it.cx = (int)r[2];
+  it.cy = (int)r[3];
+  std::string t;
+  std::vector<std::string> words;
+  while (!m_lx.AtLineEnd() && m_lx.Next(&t, &q)) words.push_back(t);
+  // style [exstyle]: the exstyle starts at the first WS_EX_ word.
+  // "NOT WS_VISIBLE" (as in Windows resource scripts): the control starts hidden.
+  std::string style, ex;
+  bool hidden = false;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "NOT" && i + 1 < words.size() && words[i + 1] == "WS_VISIBLE") {
+      hidden = true;
+      ++i;
+      if (!style.empty() && style.back() == '|') style.pop_back();
+      if (i + 1 < words.size() && words[i + 1] == "|") ++i;
+      continue;
+    }
+    (words[i].rfind("WS_EX_", 0) == 0 || !ex.empty() ? ex : style) += words[i];
+  }
+  if (!style.empty() && style.back() == '|') style.pop_back();
+  if (!style.empty() && !Value(style, &it.style)) return Fail("bad control style " + style);
+  if (!ex.empty() && !Value(ex, &it.exStyle)) return Fail("bad control exstyle " + ex);
+  it.style |= WS_CHILD | (hidden ? 0 : WS_VISIBLE);
+  d->items.push_back(it);
+  return true;
+}
+
+bool CResParser::StringTable(const std::string&) {
+  std::string tok;
+  bool q;
+  for (;;) {
+    if (!m_lx.Next(&tok, &q)) return Fail("STRINGTABLE without END");
+    if (tok == "END" && !q) break;
+    long id;
+    std::string s;
+    if (!Number(tok, &id) || !m_lx.Next(&s, &q) || !q) return Fail("string entries are: id \"text\"");
+    m_out->strings[(int)id] = s;
+  }
+  return true;
+}
+
+bool CResParser::Accelerators(const std::string&) {
+  long id;
+  if (!NeedNum(&id)) return Fail("ACCELERATORS needs an id");
+  std::vector<ACCEL>& table = m_out->accelerators[(int)id];
+  std::string tok;
+  bool q;
+  for (;;) {
+    if (!m_lx.Next(&tok, &q)) return Fail("ACCELERATORS without END");
+    if (tok == "END" && !q) break;
+    ACCEL a{0, 0, 0};
+    long key;
+    if (q && tok.size() == 1)
+      a.key = (WORD)(unsigned char)tok[0];
+    else if (!q && Number(tok, &key))
+      a.key = (WORD)key;
+    else {
+      bool found = false;
+      for (auto& k : kKeys)
+        if (tok == k.name) {
+          a.key = (WORD)k.value;
+          found = true;
+        }
+      if (!found) return Fail("unknown key " + tok);
+    }
+    long cmd;
+    if (!NeedNum(&cmd)) return Fail("accelerator needs a command");
+    a.cmd = (WORD)cmd;
+    std::string flag;
+    while (!m_lx.AtLineEnd() && m_lx.Next(&flag, &q)) {
+      if (flag == "VIRTKEY") a.fVirt |= FVIRTKEY;
+      else if (flag == "ALT") a.fVirt |= FALT;
+      else if (flag == "SHIFT") a.fVirt |= FSHIFT;
+      else if (flag == "CONTROL") a.fVirt |= FCONTROL;
+      else if (flag == "NOINVERT") a.fVirt |= FNOINVERT;
+      else return Fail("unknown accelerator flag " + flag);
+    }
+    // A virtual key named by its letter is the upper-case key code.
+    if (q && (a.fVirt & FVIRTKEY) && a.key >= 'a' && a.key <= 'z') a.key = (WORD)(a.key - 'a' + 'A');
+    table.push_back(a);
+  }
+  return true;
+}
+
+bool CResParser::Image(const std::string& keyword) {
+  bool icon = keyword == "ICON";
+  long id;
+  std::string file;
+  bool q;
+  if (!NeedNum(&id) || !m_lx.Next(&file, &q) || !q) return Fail(keyword + " needs an id and a quoted file");
+  // Images stay inside the resource folder.
+  if (file.find("..") != std::string::npos || file.empty() || file[0] == '/') return Fail("bad image path " + file);
+  UiImage img;
+  if (!LoadImageFile(m_baseDir + "/" + file, &img, icon)) return Fail("cannot read " + file);
+  (icon ? m_out->icons : m_out->bitmaps)[(int)id] = img;
+  return true;
+}
+
+bool CResParser::Version(const std::string&) {
+  m_out->hasVersion = true;
+  std::string tok;
+  bool q;
+  for (;;) {
+    if (!m_lx.Next(&tok, &q)) return Fail("VERSION without END");
+    if (tok == "END") break;
+    if (tok != "TRANSLATION") return Fail("unknown version keyword " + tok);
+    long lang, cp;
+    if (!NeedNum(&lang) || !NeedNum(&cp)) return Fail("TRANSLATION needs a language and a code page");
+    m_out->translations.push_back((DWORD)MAKELONG((WORD)lang, (WORD)cp));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UiParseResources(const std::string& text, const std::string& baseDir, UiResourceSet* out, std::string* error) {
+  return CResParser(text, baseDir, out, error).Run();
 }
 
 void UiRegisterResources(HINSTANCE instance, const UiResourceSet& set) {

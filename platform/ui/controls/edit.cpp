@@ -193,168 +193,235 @@ LRESULT Key(HWND h, CEdit* e, WPARAM vk) {
   return 0;
 }
 
-LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  CEdit* e = g_edits.Get(h);
-  if (!e && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
-  switch (msg) {
-    case WM_NCCREATE: {
-      e = g_edits.Create(h);
-      auto* cs = (CREATESTRUCTA*)lp;
-      if (cs->style & ES_PASSWORD) e->password = '*';
-      if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
-      break;
-    }
-    case WM_NCDESTROY: g_edits.Drop(h); break;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-      if ((Style(h) & ES_MULTILINE) && (Style(h) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_SETTEXT: {
-      e->text = lp ? Filter(h, (const char*)lp) : std::string();
-      if (!(Style(h) & ES_MULTILINE) && (int)e->text.size() > e->limit) e->text.resize((size_t)e->limit);
-      e->selStart = e->selEnd = 0;
-      e->modified = false;
-      Sync(h, e);
-      InvalidateRect(h, nullptr, TRUE);
-      CtlCommand(h, EN_CHANGE);
-      return TRUE;
-    }
-    case WM_SETFONT:
-      e->font = (HFONT)wp;
-      if (lp) InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)e->font;
-    case EM_GETSEL: {
-      int a = std::min(e->selStart, e->selEnd), b = std::max(e->selStart, e->selEnd);
-      if (wp) *(DWORD*)wp = (DWORD)a;
-      if (lp) *(DWORD*)lp = (DWORD)b;
-      return MAKELRESULT(a, b);
-    }
-    case EM_SETSEL: {
-      int n = (int)e->text.size();
-      int a = (int)wp, b = (int)lp;
-      if (a < 0) {  // -1 removes the selection, leaving the caret
-        e->selStart = e->selEnd;
-      } else {
-        if (b < 0 || b > n) b = n;
-        e->selStart = std::min(a, n);
-        e->selEnd = b;
-      }
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    }
-    case EM_REPLACESEL: ReplaceSel(h, e, lp ? (const char*)lp : "", false); return 0;
-    case EM_LIMITTEXT: e->limit = wp ? (int)std::min<WPARAM>(wp, 0x7FFFFFFE) : 0x7FFFFFFE; return 0;
-    case EM_GETLIMITTEXT: return e->limit;
-    case EM_SETPASSWORDCHAR:
-      e->password = (char)wp;
-      InvalidateRect(h, nullptr, TRUE);
-      return 0;
-    case EM_GETPASSWORDCHAR: return (unsigned char)e->password;
-    case EM_SETREADONLY: {
-      LONG s = GetWindowLongA(h, GWL_STYLE);
-      SetWindowLongA(h, GWL_STYLE, wp ? (s | ES_READONLY) : (s & ~ES_READONLY));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    }
-    case EM_GETMODIFY: return e->modified;
-    case EM_SETMODIFY: e->modified = wp != 0; return 0;
-    case EM_CANUNDO: return !e->undo.empty() || e->modified;
-    case EM_EMPTYUNDOBUFFER: e->undo.clear(); return 0;
-    case EM_GETLINECOUNT: return (LRESULT)LineStarts(e->text).size();
-    case EM_LINEINDEX: {
-      auto starts = LineStarts(e->text);
-      int line = (int)wp < 0 ? LineOf(e->text, e->selEnd) : (int)wp;
-      return line < (int)starts.size() ? starts[(size_t)line] : -1;
-    }
-    case EM_LINEFROMCHAR: return LineOf(e->text, (int)wp < 0 ? e->selEnd : (int)wp);
-    case EM_LINELENGTH: return LineLength(e->text, LineOf(e->text, (int)wp < 0 ? e->selEnd : (int)wp));
-    case EM_GETLINE: {
-      // The buffer's first WORD holds its size; the line is not terminated.
-      auto starts = LineStarts(e->text);
-      if (!lp || (int)wp >= (int)starts.size()) return 0;
-      WORD size = *(WORD*)lp;
-      int len = std::min<int>(LineLength(e->text, (int)wp), size);
-      memcpy((void*)lp, e->text.data() + starts[wp], (size_t)len);
-      return len;
-    }
-    case EM_LINESCROLL:
-      e->firstLine = std::max(0, std::min(e->firstLine + (int)lp, (int)LineStarts(e->text).size() - 1));
-      InvalidateRect(h, nullptr, TRUE);
-      return TRUE;
-    case EM_SCROLLCARET: return TRUE;
-    case EM_UNDO:
-    case WM_UNDO:
-      if (Style(h) & ES_READONLY) return FALSE;
-      std::swap(e->text, e->undo);
-      e->selStart = e->selEnd = (int)e->text.size();
-      Changed(h, e);
-      return TRUE;
-    case WM_COPY:
-      if (!e->password && e->selStart != e->selEnd) ClipboardSetText(Selected(e));
-      return 0;
-    case WM_CUT:
-      if (e->password || (Style(h) & ES_READONLY) || e->selStart == e->selEnd) return 0;
-      ClipboardSetText(Selected(e));
-      ReplaceSel(h, e, "", true);
-      return 0;
-    case WM_CLEAR:
-      if (!(Style(h) & ES_READONLY)) ReplaceSel(h, e, "", true);
-      return 0;
-    case WM_PASTE: {
-      std::string clip;
-      if (!(Style(h) & ES_READONLY) && ClipboardGetText(&clip)) ReplaceSel(h, e, clip, true);
-      return 0;
-    }
-    case WM_CHAR: {
-      if (Style(h) & ES_READONLY) return 0;
-      if (wp == VK_BACK) {
-        if (e->selStart == e->selEnd) e->selStart = std::max(0, e->selEnd - 1);
-        ReplaceSel(h, e, "", true);
-        return 0;
-      }
-      if (wp == VK_RETURN && (Style(h) & ES_MULTILINE)) {
-        ReplaceSel(h, e, "\r\n", true);
-        return 0;
-      }
-      if (wp < 0x20) return 0;
-      if ((Style(h) & ES_NUMBER) && !isdigit((int)wp)) {
-        MessageBeep(0);
-        return 0;
-      }
-      ReplaceSel(h, e, std::string(1, (char)wp), true);
-      return 0;
-    }
-    case WM_KEYDOWN: return Key(h, e, wp);
-    case WM_SETFOCUS:
-      e->focus = true;
-      InvalidateRect(h, nullptr, TRUE);
-      CtlCommand(h, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      e->focus = false;
-      InvalidateRect(h, nullptr, TRUE);
-      CtlCommand(h, EN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN:
-      SetFocus(h);
-      SetCapture(h);
-      e->dragging = true;
-      MoveCaret(h, e, HitChar(h, e, CtlPoint(lp).x), GetKeyState(VK_SHIFT) < 0);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (e->dragging) MoveCaret(h, e, HitChar(h, e, CtlPoint(lp).x), true);
-      return 0;
-    case WM_LBUTTONUP:
-      if (e->dragging) ReleaseCapture();
-      e->dragging = false;
-      return 0;
-    case WM_LBUTTONDBLCLK: SendMessageA(h, EM_SETSEL, 0, -1); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(h, e); return 0;
-    default: break;
+// ---- the edit's messages: one handler per message, looked up in kEditMessages ----
+using EditHandler = LRESULT (*)(HWND h, CEdit* e, WPARAM wp, LPARAM lp);
+struct EditMessage {
+  UINT msg;
+  EditHandler handler;
+};
+
+LRESULT OnGetDlgCode(HWND h, CEdit*, WPARAM, LPARAM) {
+  LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
+  if ((Style(h) & ES_MULTILINE) && (Style(h) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+  return code;
+}
+
+LRESULT OnSetText(HWND h, CEdit* e, WPARAM, LPARAM lp) {
+  e->text = lp ? Filter(h, (const char*)lp) : std::string();
+  if (!(Style(h) & ES_MULTILINE) && (int)e->text.size() > e->limit) e->text.resize((size_t)e->limit);
+  e->selStart = e->selEnd = 0;
+  e->modified = false;
+  Sync(h, e);
+  InvalidateRect(h, nullptr, TRUE);
+  CtlCommand(h, EN_CHANGE);
+  return TRUE;
+}
+
+LRESULT OnSetFont(HWND h, CEdit* e, WPARAM wp, LPARAM lp) {
+  e->font = (HFONT)wp;
+  if (lp) InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnGetSel(HWND, CEdit* e, WPARAM wp, LPARAM lp) {
+  int a = std::min(e->selStart, e->selEnd), b = std::max(e->selStart, e->selEnd);
+  if (wp) *(DWORD*)wp = (DWORD)a;
+  if (lp) *(DWORD*)lp = (DWORD)b;
+  return MAKELRESULT(a, b);
+}
+
+LRESULT OnSetSel(HWND h, CEdit* e, WPARAM wp, LPARAM lp) {
+  int n = (int)e->text.size();
+  int a = (int)wp, b = (int)lp;
+  if (a < 0) {  // -1 removes the selection, leaving the caret
+    e->selStart = e->selEnd;
+  } else {
+    if (b < 0 || b > n) b = n;
+    e->selStart = std::min(a, n);
+    e->selEnd = b;
   }
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetPasswordChar(HWND h, CEdit* e, WPARAM wp, LPARAM) {
+  e->password = (char)wp;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT OnSetReadOnly(HWND h, CEdit*, WPARAM wp, LPARAM) {
+  LONG s = GetWindowLongA(h, GWL_STYLE);
+  SetWindowLongA(h, GWL_STYLE, wp ? (s | ES_READONLY) : (s & ~ES_READONLY));
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnLineIndex(HWND, CEdit* e, WPARAM wp, LPARAM) {
+  auto starts = LineStarts(e->text);
+  int line = (int)wp < 0 ? LineOf(e->text, e->selEnd) : (int)wp;
+  return line < (int)starts.size() ? starts[(size_t)line] : -1;
+}
+
+LRESULT OnGetLine(HWND, CEdit* e, WPARAM wp, LPARAM lp) {
+  // The buffer's first WORD holds its size; the line is not terminated.
+  auto starts = LineStarts(e->text);
+  if (!lp || (int)wp >= (int)starts.size()) return 0;
+  WORD size = *(WORD*)lp;
+  int len = std::min<int>(LineLength(e->text, (int)wp), size);
+  memcpy((void*)lp, e->text.data() + starts[wp], (size_t)len);
+  return len;
+}
+
+LRESULT OnLineScroll(HWND h, CEdit* e, WPARAM, LPARAM lp) {
+  e->firstLine = std::max(0, std::min(e->firstLine + (int)lp, (int)LineStarts(e->text).size() - 1));
+  InvalidateRect(h, nullptr, TRUE);
+  return TRUE;
+}
+
+LRESULT OnUndo(HWND h, CEdit* e, WPARAM, LPARAM) {
+  if (Style(h) & ES_READONLY) return FALSE;
+  std::swap(e->text, e->undo);
+  e->selStart = e->selEnd = (int)e->text.size();
+  Changed(h, e);
+  return TRUE;
+}
+
+LRESULT OnCopy(HWND, CEdit* e, WPARAM, LPARAM) {
+  if (!e->password && e->selStart != e->selEnd) ClipboardSetText(Selected(e));
+  return 0;
+}
+
+LRESULT OnCut(HWND h, CEdit* e, WPARAM, LPARAM) {
+  if (e->password || (Style(h) & ES_READONLY) || e->selStart == e->selEnd) return 0;
+  ClipboardSetText(Selected(e));
+  ReplaceSel(h, e, "", true);
+  return 0;
+}
+
+LRESULT OnClear(HWND h, CEdit* e, WPARAM, LPARAM) {
+  if (!(Style(h) & ES_READONLY)) ReplaceSel(h, e, "", true);
+  return 0;
+}
+
+LRESULT OnPaste(HWND h, CEdit* e, WPARAM, LPARAM) {
+  std::string clip;
+  if (!(Style(h) & ES_READONLY) && ClipboardGetText(&clip)) ReplaceSel(h, e, clip, true);
+  return 0;
+}
+
+LRESULT OnChar(HWND h, CEdit* e, WPARAM wp, LPARAM) {
+  if (Style(h) & ES_READONLY) return 0;
+  if (wp == VK_BACK) {
+    if (e->selStart == e->selEnd) e->selStart = std::max(0, e->selEnd - 1);
+    ReplaceSel(h, e, "", true);
+    return 0;
+  }
+  if (wp == VK_RETURN && (Style(h) & ES_MULTILINE)) {
+    ReplaceSel(h, e, "\r\n", true);
+    return 0;
+  }
+  if (wp < 0x20) return 0;
+  if ((Style(h) & ES_NUMBER) && !isdigit((int)wp)) {
+    MessageBeep(0);
+    return 0;
+  }
+  ReplaceSel(h, e, std::string(1, (char)wp), true);
+  return 0;
+}
+
+LRESULT OnFocus(HWND h, CEdit* e, bool focus) {
+  e->focus = focus;
+  InvalidateRect(h, nullptr, TRUE);
+  CtlCommand(h, focus ? EN_SETFOCUS : EN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT OnLButtonDown(HWND h, CEdit* e, WPARAM, LPARAM lp) {
+  SetFocus(h);
+  SetCapture(h);
+  e->dragging = true;
+  MoveCaret(h, e, HitChar(h, e, CtlPoint(lp).x), GetKeyState(VK_SHIFT) < 0);
+  return 0;
+}
+
+LRESULT OnMouseMove(HWND h, CEdit* e, WPARAM, LPARAM lp) {
+  if (e->dragging) MoveCaret(h, e, HitChar(h, e, CtlPoint(lp).x), true);
+  return 0;
+}
+
+LRESULT OnLButtonUp(HWND, CEdit* e, WPARAM, LPARAM) {
+  if (e->dragging) ReleaseCapture();
+  e->dragging = false;
+  return 0;
+}
+
+const EditMessage kEditMessages[] = {
+    {WM_GETDLGCODE, OnGetDlgCode},
+    {WM_SETTEXT, OnSetText},
+    {WM_SETFONT, OnSetFont},
+    {WM_GETFONT, [](HWND, CEdit* e, WPARAM, LPARAM) { return (LRESULT)e->font; }},
+    {EM_GETSEL, OnGetSel},
+    {EM_SETSEL, OnSetSel},
+    {EM_REPLACESEL, [](HWND h, CEdit* e, WPARAM, LPARAM lp) -> LRESULT { return ReplaceSel(h, e, lp ? (const char*)lp : "", false), 0; }},
+    {EM_LIMITTEXT,
+     [](HWND, CEdit* e, WPARAM wp, LPARAM) -> LRESULT {
+       e->limit = wp ? (int)std::min<WPARAM>(wp, 0x7FFFFFFE) : 0x7FFFFFFE;
+       return 0;
+     }},
+    {EM_GETLIMITTEXT, [](HWND, CEdit* e, WPARAM, LPARAM) -> LRESULT { return e->limit; }},
+    {EM_SETPASSWORDCHAR, OnSetPasswordChar},
+    {EM_GETPASSWORDCHAR, [](HWND, CEdit* e, WPARAM, LPARAM) -> LRESULT { return (unsigned char)e->password; }},
+    {EM_SETREADONLY, OnSetReadOnly},
+    {EM_GETMODIFY, [](HWND, CEdit* e, WPARAM, LPARAM) -> LRESULT { return e->modified; }},
+    {EM_SETMODIFY, [](HWND, CEdit* e, WPARAM wp, LPARAM) -> LRESULT { return e->modified = wp != 0, 0; }},
+    {EM_CANUNDO, [](HWND, CEdit* e, WPARAM, LPARAM) -> LRESULT { return !e->undo.empty() || e->modified; }},
+    {EM_EMPTYUNDOBUFFER, [](HWND, CEdit* e, WPARAM, LPARAM) -> LRESULT { return e->undo.clear(), 0; }},
+    {EM_GETLINECOUNT, [](HWND, CEdit* e, WPARAM, LPARAM) { return (LRESULT)LineStarts(e->text).size(); }},
+    {EM_LINEINDEX, OnLineIndex},
+    {EM_LINEFROMCHAR,
+     [](HWND, CEdit* e, WPARAM wp, LPARAM) -> LRESULT { return LineOf(e->text, (int)wp < 0 ? e->selEnd : (int)wp); }},
+    {EM_LINELENGTH,
+     [](HWND, CEdit* e, WPARAM wp, LPARAM) -> LRESULT {
+       return LineLength(e->text, LineOf(e->text, (int)wp < 0 ? e->selEnd : (int)wp));
+     }},
+    {EM_GETLINE, OnGetLine},
+    {EM_LINESCROLL, OnLineScroll},
+    {EM_SCROLLCARET, [](HWND, CEdit*, WPARAM, LPARAM) -> LRESULT { return TRUE; }},
+    {EM_UNDO, OnUndo},
+    {WM_UNDO, OnUndo},
+    {WM_COPY, OnCopy},
+    {WM_CUT, OnCut},
+    {WM_CLEAR, OnClear},
+    {WM_PASTE, OnPaste},
+    {WM_CHAR, OnChar},
+    {WM_KEYDOWN, [](HWND h, CEdit* e, WPARAM wp, LPARAM) { return Key(h, e, wp); }},
+    {WM_SETFOCUS, [](HWND h, CEdit* e, WPARAM, LPARAM) { return OnFocus(h, e, true); }},
+    {WM_KILLFOCUS, [](HWND h, CEdit* e, WPARAM, LPARAM) { return OnFocus(h, e, false); }},
+    {WM_LBUTTONDOWN, OnLButtonDown},
+    {WM_MOUSEMOVE, OnMouseMove},
+    {WM_LBUTTONUP, OnLButtonUp},
+    {WM_LBUTTONDBLCLK, [](HWND h, CEdit*, WPARAM, LPARAM) -> LRESULT { return SendMessageA(h, EM_SETSEL, 0, -1), 0; }},
+    {WM_ERASEBKGND, [](HWND, CEdit*, WPARAM, LPARAM) -> LRESULT { return 1; }},
+    {WM_PAINT, [](HWND h, CEdit* e, WPARAM, LPARAM) -> LRESULT { return Paint(h, e), 0; }},
+};
+
+LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    CEdit* e = g_edits.Create(h);
+    auto* cs = (CREATESTRUCTA*)lp;
+    if (cs->style & ES_PASSWORD) e->password = '*';
+    if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
+    return DefWindowProcA(h, msg, wp, lp);
+  }
+  CEdit* e = g_edits.Get(h);
+  if (!e) return DefWindowProcA(h, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    g_edits.Drop(h);
+    return DefWindowProcA(h, msg, wp, lp);
+  }
+  for (const EditMessage& row : kEditMessages)
+    if (row.msg == msg) return row.handler(h, e, wp, lp);
   return DefWindowProcA(h, msg, wp, lp);
 }
 
