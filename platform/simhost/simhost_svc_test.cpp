@@ -9,37 +9,16 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/simhost/simhost_testing.h"
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using simhosttest::ToolRun;
 
 class SimhostMachineVerbs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Run({"init"}).status, 0); }
-  ToolRun Run(const std::vector<std::string>& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root);
-    for (const std::string& w : words) cmd += " " + Quote(w);
-    std::string out = root + ".out", err = root + ".err";
-    cmd += " >" + Quote(out) + " 2>" + Quote(err);
-    int rc = system(cmd.c_str());
-    return ToolRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
-  }
+  ToolRun Run(const std::vector<std::string>& words) { return simhosttest::RunSimhost(root, words); }
   sim::CScopedTestMachine machine;
   std::string root = machine.Root() + "/m";
 };
