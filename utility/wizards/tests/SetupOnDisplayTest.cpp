@@ -7,6 +7,8 @@
 //
 // Where the frame's Next button and the network's row lie is read from the same program run
 // headless first on the same machine. Screenshots of every page go to the build tree.
+#include <algorithm>
+
 #include "utility/pages/tests/ProgramOnDisplay.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/KeyPages.h"
@@ -34,23 +36,42 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     GetWindowRect(frame, &r);
     return {client.x - r.left, client.y - r.top};
   }
+  static RECT RectOfItem(HWND frame, HWND page, int id) {
+    HWND item = GetDlgItem(page, id);
+    RECT r;
+    GetClientRect(item, &r);
+    POINT corner = FromFrame(frame, item, {0, 0});
+    return {corner.x, corner.y, corner.x + r.right, corner.y + r.bottom};
+  }
+  // Waits until the step list marks the step of the page that should show: its label is
+  // drawn in the current step's blue.
+  bool StepShown(const RECT& label) const {
+    return wdtest::WaitUntil([&] {
+      std::vector<uint32_t> pixels = run.GrabArea(label.left, label.top, label.right - label.left, label.bottom - label.top);
+      return std::find(pixels.begin(), pixels.end(), wdtest::XPixelOf(0xFF0000)) != pixels.end();
+    });
+  }
   static POINT CentreOfItem(HWND frame, HWND page, int id) {
     HWND item = GetDlgItem(page, id);
     RECT r;
     GetClientRect(item, &r);
     return FromFrame(frame, item, {r.right / 2, r.bottom / 2});
   }
-  // Types into a field of the page as a person does: a click into it, then the keys; and
-  // waits until Next has changed its look (enabled by what was typed).
-  void TypeInto(POINT field, const std::string& keys, const std::string& text) {
-    std::vector<uint32_t> before = NextButtonPixels();
+  // Types a key into the page that shows it as a person does: once the page shows (Next is
+  // disabled while the field is empty), a click into the field, the keys; then waits until
+  // Next is enabled by what was typed.
+  void TypeKey(POINT field, const std::string& text) {
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return NextButtonPixels() == nextDisabled; })) << "the key page did not show";
     ASSERT_TRUE(run.Click(field));
-    if (!keys.empty()) ASSERT_TRUE(run.Keys("key " + keys));
     ASSERT_TRUE(run.Keys("type --delay 50 " + wdtest::ShellQuote(text)));
-    EXPECT_TRUE(wdtest::WaitUntil([&] { return NextButtonPixels() != before; })) << "Next did not change";
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return NextButtonPixels() == nextEnabled; })) << "Next was not enabled";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   }
-  std::vector<uint32_t> NextButtonPixels() const { return run.GrabArea(next.x - 20, next.y - 5, 40, 10); }
+  std::vector<uint32_t> NextButtonPixels() const {
+    return run.GrabArea(next.x - kNextArea.cx / 2, next.y - kNextArea.cy / 2, kNextArea.cx, kNextArea.cy);
+  }
+  static constexpr SIZE kNextArea = {40, 10};  // the middle of Next, inside its focus frame
+  std::vector<uint32_t> nextEnabled, nextDisabled;
   // The connection wizard of a headless run: its Next button's centre and the network's row.
   void MeasureConnectionWizard() {
     Start();
@@ -78,6 +99,17 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
           RECT r;
           measured = list.GetItemRect(kRow, &r, LVIR_BOUNDS) != FALSE;
           row = FromFrame(frame, list.m_hWnd, {r.left + 40, (r.top + r.bottom) / 2});
+          // How Next looks enabled and disabled, in the same place of the frame.
+          for (BOOL enabled : {FALSE, TRUE}) {
+            ::EnableWindow(button, enabled);
+            ::UpdateWindow(button);
+            std::vector<uint32_t>& look = enabled ? nextEnabled : nextDisabled;
+            for (int j = -kNextArea.cy / 2; j < kNextArea.cy / 2; ++j)
+              for (int i = -kNextArea.cx / 2; i < kNextArea.cx / 2; ++i)
+                look.push_back(wdtest::XPixelOf(ui.Pixel(button, b.right / 2 + i, b.bottom / 2 + j)));
+          }
+          saveStep = RectOfItem(frame, wizard->m_pSavePage->m_hWnd, IDC_STEP_SAVE);
+          reviewStep = RectOfItem(frame, wizard->m_pReviewPage->m_hWnd, IDC_STEP_REVIEW);
           passphrase = CentreOfItem(frame, wizard->m_pWpaPskPage->m_hWnd, IDC_WPA_PASSPHRASE);
           name = CentreOfItem(frame, wizard->m_pSavePage->m_hWnd, IDC_PROFILE_NAME);
           ui.Click(GetDlgItem(frame, IDCANCEL));
@@ -99,6 +131,7 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
   }
 
   POINT next = {}, row = {}, passphrase = {}, name = {};
+  RECT saveStep = {}, reviewStep = {};
   wdtest::CProgramOnDisplay run;
 };
 
@@ -138,11 +171,12 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   ASSERT_TRUE(run.Keys("key Return"));
   ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Airminder$").empty(); }));
   FindFrame("KORVANE Wireless Adapter");
-  ASSERT_NO_FATAL_FAILURE(TypeInto(passphrase, "", kPassphrase));
+  ASSERT_NO_FATAL_FAILURE(TypeKey(passphrase, kPassphrase));
   EXPECT_TRUE(run.Save("wizard-passphrase-x11"));
   PressNext();
   // The name field's prompt: cleared, then the new name; Next stays enabled throughout, so
   // the wait is for the typing to show.
+  ASSERT_TRUE(StepShown(saveStep)) << "the save page did not show";
   std::vector<uint32_t> field = run.GrabArea(name.x - 40, name.y - 4, 80, 8);
   ASSERT_TRUE(run.Click(name));
   ASSERT_TRUE(run.Keys("key ctrl+a BackSpace"));
@@ -151,6 +185,7 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_TRUE(run.Save("wizard-save-x11"));
   PressNext();
+  ASSERT_TRUE(StepShown(reviewStep)) << "the review page did not show";
   EXPECT_TRUE(run.Save("wizard-review-x11"));
   ASSERT_TRUE(run.Click(next));  // "Finish(&N)"
 
