@@ -56,7 +56,6 @@ TEST_F(SimhostMachineVerbs, DevicesAndServicesChangeState) {
   EXPECT_EQ(Run({"service", "status", "wzcsvc"}).out, "state RUNNING\n");
 }
 
-#ifdef SVC_TEST_SERVICE
 TEST_F(SimhostMachineVerbs, RunsAProgramServiceItInstalled) {
   ASSERT_EQ(Run({"service", "install", "TestSvc", SVC_TEST_SERVICE}).status, 0);
   ToolRun r = Run({"service", "start", "TestSvc"});
@@ -67,7 +66,6 @@ TEST_F(SimhostMachineVerbs, RunsAProgramServiceItInstalled) {
   EXPECT_EQ(Run({"service", "stop", "TestSvc"}).status, 0);
   EXPECT_EQ(Run({"service", "status", "TestSvc"}).out, "state STOPPED\npid 0\n");
 }
-#endif
 
 TEST_F(SimhostMachineVerbs, OsAndAdminSettings) {
   ToolRun r = Run({"os", "set", "6.0", "--wow64"});
