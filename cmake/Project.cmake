@@ -3,7 +3,8 @@
 #   wd_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ...)
 #   wd_test(NAME SOURCES a_test.cpp DEPS lib ... [RUNS program ...] [DEFINES NAME=value ...])
 #                                                      -> gtest executable, ctest-discovered; RUNS
-#                                                         names the programs it starts (built first)
+#                                                         names what it starts or reads at run time
+#                                                         (programs, made files), built before it
 #   wd_bench(NAME SOURCES a_bench.cpp DEPS lib ...)    -> Google Benchmark executable (not run by tests)
 #   wd_fuzz(NAME SOURCES a_fuzz.cpp DEPS lib ...)      -> libFuzzer target (WD_FUZZ builds only)
 #
