@@ -25,6 +25,7 @@ using namespace sim;
 namespace {
 
 const auto& kMainId = wlantest::kBackendMainId;
+const auto& kOtherId = wlantest::kBackendOtherId;
 const char kSecondId[] = "{22222222-3333-4444-5555-666666666666}";
 
 std::string GuidText(const GUID& g) {
