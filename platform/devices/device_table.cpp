@@ -175,25 +175,7 @@ namespace {
 const std::vector<SimDevice>& CurrentDevices() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<SimDevice>;
-  static auto* s_read = new std::vector<SimDevice>;  // a read that failed part way
-  uint64_t stamp = MachineChangeStamp();
-  if (stamp == s_stamp) return *s_list;
-  std::vector<SimDevice> out;
-  std::string sql = std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq";
-  CMachineStmt st(sql.c_str());
-  if (!st.Ok()) {
-    s_read->clear();
-    return *s_read;
-  }
-  int rc;
-  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
-  if (rc != SQLITE_DONE) {
-    *s_read = std::move(out);
-    return *s_read;
-  }
-  *s_list = std::move(out);
-  s_stamp = stamp;
-  return *s_list;
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq", ReadRow, &s_stamp, s_list);
 }
 }  // namespace
 

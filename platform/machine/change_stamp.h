@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
 
 namespace sim {
 
@@ -31,5 +35,24 @@ class CMachineStampScope {
  private:
   std::unique_lock<std::recursive_mutex> m_lock;
 };
+
+// Every row the query selects, each turned into a value by `read`, kept in *cache until the
+// machine changes (*cacheStamp is the stamp it was read at). Call under MachineLock() and use
+// the rows while holding it. A read that fails part way returns the rows it got and keeps
+// nothing: the next call reads again.
+template <class Row>
+const std::vector<Row>& CachedMachineRows(const std::string& sql, Row (*read)(sqlite3_stmt*), uint64_t* cacheStamp,
+                                          std::vector<Row>* cache) {
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp == *cacheStamp) return *cache;
+  std::vector<Row> out;
+  CMachineStmt st(sql.c_str());
+  int rc = SQLITE_ERROR;
+  if (st.Ok())
+    while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(read(*st));
+  *cache = std::move(out);
+  *cacheStamp = rc == SQLITE_DONE ? stamp : 0;  // stamps start at 1: 0 never matches
+  return *cache;
+}
 
 }  // namespace sim

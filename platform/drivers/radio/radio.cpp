@@ -194,26 +194,9 @@ namespace {
 const std::vector<RadioNetwork>& CurrentNetworks() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<RadioNetwork>;
-  static auto* s_read = new std::vector<RadioNetwork>;  // a read that failed part way
   EnsureInternetColumn();
-  uint64_t stamp = MachineChangeStamp();
-  if (stamp == s_stamp) return *s_list;
-  std::vector<RadioNetwork> out;
-  std::string sql = std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq";
-  CMachineStmt st(sql.c_str());
-  if (!st.Ok()) {
-    s_read->clear();
-    return *s_read;
-  }
-  int rc;
-  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
-  if (rc != SQLITE_DONE) {
-    *s_read = std::move(out);
-    return *s_read;
-  }
-  *s_list = std::move(out);
-  s_stamp = stamp;
-  return *s_list;
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq", ReadRow,
+                           &s_stamp, s_list);
 }
 }  // namespace
 
