@@ -6,8 +6,8 @@
 
 #include "platform/machine/machine.h"
 #include "wlanlib/adapter/KeyCodecs.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/core/ProfileStore.h"
-#include "wlanlib/core/ResultCodes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #   wlanlib_core_zmt      (WLANLIB_ZMT=1)      ZMT: NdisUIO transport, WLAN API backend
 #   wlanlib_core_kr740d   (WLANLIB_KR740D=1)   KR740DZMT: packet-driver transport, WLAN API
 # The define is PUBLIC, so a program or test that links one flavour compiles against it too;
-# wlanlib/core/BuildFlavour.h turns it into constexpr flags for `if constexpr`.
+# wlanlib/base/BuildFlavour.h turns it into constexpr flags for `if constexpr`.
 #
 # DEPS: a name that begins with "wlanlib_" is a flavour-less base declared with this
 # function (possibly in a folder added later) and gets the same suffix as the library being

@@ -11,16 +11,15 @@
 #include "platform/base/faults.h"
 #include "platform/base/lasterror.h"
 #include "platform/bus/bus.h"
+#include "platform/devices/devguid.h"
 #include "platform/devices/device_table.h"
+#include "platform/devices/ndisguid.h"
 #include "platform/machine/machine.h"
 #include "platform/os/os_facts.h"
 #include "platform/os/rpc.h"
 #include "platform/registry/registry.h"
 
 namespace {
-
-const GUID kNet = {0x4D36E972, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
-const GUID kLan = {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}};
 
 sim::SimDevice MakeDevice(const char* instance, const char* desc, const char* index, const char* classGuid,
                           bool present) {
@@ -75,13 +74,13 @@ TEST_F(SetupApiTest, EnumeratesByClassAndPresence) {
     DWORD flags;
     std::vector<std::string> expect;
   } cases[] = {
-      {&kNet, DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D"}},
-      {&kNet, 0, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet"}},
-      {&kLan, DIGCF_ALLCLASSES | DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "USB Receiver"}},
+      {&GUID_DEVCLASS_NET, DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D"}},
+      {&GUID_DEVCLASS_NET, 0, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet"}},
+      {&GUID_NDIS_LAN_CLASS, DIGCF_ALLCLASSES | DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "USB Receiver"}},
       {nullptr,
        DIGCF_ALLCLASSES,
        {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet", "USB Receiver"}},
-      {&kLan, DIGCF_PRESENT, {}},  // no device of the interface class itself
+      {&GUID_NDIS_LAN_CLASS, DIGCF_PRESENT, {}},  // no device of the interface class itself
   };
   for (const Case& c : cases) {
     HDEVINFO set = SetupDiGetClassDevsA(c.guid, nullptr, nullptr, c.flags);
@@ -98,11 +97,11 @@ TEST_F(SetupApiTest, EnumeratesByClassAndPresence) {
 }
 
 TEST_F(SetupApiTest, PropertiesAnswerWithSizesAndMissingOnes) {
-  HDEVINFO set = SetupDiGetClassDevsA(&kNet, nullptr, nullptr, DIGCF_PRESENT);
+  HDEVINFO set = SetupDiGetClassDevsA(&GUID_DEVCLASS_NET, nullptr, nullptr, DIGCF_PRESENT);
   SP_DEVINFO_DATA data = {};
   data.cbSize = sizeof(data);
   ASSERT_TRUE(SetupDiEnumDeviceInfo(set, 0, &data));
-  EXPECT_EQ(data.ClassGuid, kNet);
+  EXPECT_EQ(data.ClassGuid, GUID_DEVCLASS_NET);
 
   char buf[256];
   DWORD needed = 0;
@@ -162,7 +161,7 @@ TEST_F(SetupApiTest, PropertyChangeRestartsTheDevice) {
     cv.notify_all();
   });
 
-  HDEVINFO set = SetupDiGetClassDevsA(&kLan, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  HDEVINFO set = SetupDiGetClassDevsA(&GUID_NDIS_LAN_CLASS, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
   EXPECT_FALSE(RestartFirst(set, false));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_CLASSINSTALL_PARAMS));
   ASSERT_TRUE(RestartFirst(set, true));
@@ -195,7 +194,7 @@ TEST_F(SetupApiTest, PropertyChangeRestartsTheDevice) {
 TEST_F(SetupApiTest, FailuresAreReported) {
   {
     CScopedFault fault("SetupDiGetClassDevsA", "", 1, ERROR_NOT_ENOUGH_MEMORY);
-    EXPECT_EQ(SetupDiGetClassDevsA(&kNet, nullptr, nullptr, DIGCF_PRESENT), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(SetupDiGetClassDevsA(&GUID_DEVCLASS_NET, nullptr, nullptr, DIGCF_PRESENT), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
   }
   SP_DEVINFO_DATA data = {};

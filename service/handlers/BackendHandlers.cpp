@@ -107,16 +107,12 @@ bool IsOwnKey(CWlanLibMain& lib, const std::string& path) {
   return own;
 }
 
-}  // namespace
-
-DWORD HandleRegistryRequest(CRequestCall& c) {
-  CWlanLibMain* lib = g_pWlanLibMain;
-  if (!lib) return WLAN_NOT_OPEN;
+DWORD RegistryRequest(CWlanLibMain& lib, CRequestCall& c) {
   _REGISTRY_REQUEST request = InRecord<_REGISTRY_REQUEST>(c, 0);
   char path[sizeof(request.szKeyPath) + 1], value[sizeof(request.szValueName) + 1];
   SafeCopy(path, sizeof(path), request.szKeyPath, sizeof(request.szKeyPath));
   SafeCopy(value, sizeof(value), request.szValueName, sizeof(request.szValueName));
-  if (!IsOwnKey(*lib, path)) return WLAN_FAILED;
+  if (!IsOwnKey(lib, path)) return WLAN_FAILED;
   // The port file's folder ("UtilityPath" under the product key) is read at every listen; a
   // client never moves it, neither by writing it nor by deleting the key that holds it.
   if (request.dwOperation == kRegistrySetValue && lstrcmpiA(value, "UtilityPath") == 0) return WLAN_FAILED;
@@ -133,6 +129,12 @@ DWORD HandleRegistryRequest(CRequestCall& c) {
   RegCloseKey(key);
   if (request.dwOperation == kRegistryDeleteKey) status = RegDeleteKeyExA(HKEY_LOCAL_MACHINE, path, 0, 0);
   return status == ERROR_SUCCESS ? (DWORD)WLAN_OK : (DWORD)WLAN_FAILED;
+}
+
+}  // namespace
+
+DWORD HandleRegistryRequest(CRequestCall& c) {
+  return WithLibrary([&](CWlanLibMain& lib) { return RegistryRequest(lib, c); });
 }
 
 }  // namespace handlers

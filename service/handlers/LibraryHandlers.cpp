@@ -7,10 +7,6 @@
 namespace handlers {
 
 namespace {
-DWORD WithOpenLibrary(DWORD (*body)(CRequestCall&), CRequestCall& c) {
-  return g_pWlanLibMain ? body(c) : (DWORD)WLAN_NOT_OPEN;
-}
-
 DWORD Enumerated(CRequestCall& c, DWORD (*F)(_ADAPTERINFO*)) {
   _ADAPTERINFO info;
   memset(&info, 0, sizeof(info));
@@ -65,14 +61,12 @@ DWORD HandleOpen(CRequestCall&) { return WLanOpen(nullptr, 0); }
 DWORD HandleClose(CRequestCall&) { return WLanClose(); }
 
 DWORD HandleVersion(CRequestCall& c) {
-  return WithOpenLibrary(
-      [](CRequestCall& call) -> DWORD {
-        char version[sizeof(WLAN_LIBRARY_VERSION)] = {};
-        DWORD result = WLanGetVersion(version);
-        call.OutText(1, version);
-        return result;
-      },
-      c);
+  return WithLibrary([&](CWlanLibMain&) -> DWORD {
+    char version[sizeof(WLAN_LIBRARY_VERSION)] = {};
+    DWORD result = WLanGetVersion(version);
+    c.OutText(1, version);
+    return result;
+  });
 }
 
 DWORD HandleFirstAdapter(CRequestCall& c) { return Enumerated(c, WLanGetFirstAdapter); }
@@ -82,15 +76,14 @@ DWORD HandleNextAdapterByTable(CRequestCall& c) { return EnumeratedByTable(c, WL
 
 // Only an adapter the library lists is opened, from the library's own record: the
 // client's record names the adapter, never the driver key the library would open.
-DWORD HandleOpenAdapter(CRequestCall& c) {
-  CWlanLibMain* lib = g_pWlanLibMain;
-  if (!lib) return WLAN_FAILED;
+namespace {
+DWORD OpenListedAdapter(CWlanLibMain& lib, CRequestCall& c) {
   _ADAPTERINFO wanted = InRecord<_ADAPTERINFO>(c, 0);
   wanted.szConnectionId[sizeof(wanted.szConnectionId) - 1] = 0;
   DWORD savedCursor = g_nAdapterEnumIndex;  // the engine shares the cursor
   _ADAPTERINFO info;
   bool found = false;
-  for (DWORD first = 1; !found && lib->EnumAdapter(&info, first) == WLAN_OK; first = 0)
+  for (DWORD first = 1; !found && lib.EnumAdapter(&info, first) == WLAN_OK; first = 0)
     found = strncmp(info.szConnectionId, wanted.szConnectionId, sizeof(info.szConnectionId)) == 0;
   g_nAdapterEnumIndex = savedCursor;
   if (!found) return WLAN_FAILED;
@@ -98,6 +91,11 @@ DWORD HandleOpenAdapter(CRequestCall& c) {
   if (!handle) return WLAN_FAILED;
   c.OutDword(1, handle);
   return WLAN_OK;
+}
+}  // namespace
+
+DWORD HandleOpenAdapter(CRequestCall& c) {
+  return WithLibrary([&](CWlanLibMain& lib) { return OpenListedAdapter(lib, c); }, WLAN_FAILED);
 }
 
 DWORD HandleSsid(CRequestCall& c) {
@@ -280,18 +278,21 @@ DWORD HandleSampleAverageRssi(CRequestCall& c) {
 
 DWORD HandleQueryServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
-  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
-  return IsOwnServiceName(name) ? WLanQueryServiceByName(name.c_str()) : 26;
+  return WithLibrary([&](CWlanLibMain&) -> DWORD {
+    return IsOwnServiceName(name) ? WLanQueryServiceByName(name.c_str()) : 26;
+  });
 }
 DWORD HandleStopServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
-  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
-  return IsOwnServiceName(name) ? WLanStopServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+  return WithLibrary([&](CWlanLibMain&) -> DWORD {
+    return IsOwnServiceName(name) ? WLanStopServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+  });
 }
 DWORD HandleStartServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
-  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
-  return IsOwnServiceName(name) ? WLanStartServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+  return WithLibrary([&](CWlanLibMain&) -> DWORD {
+    return IsOwnServiceName(name) ? WLanStartServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+  });
 }
 
 // The request carries no list to query: the handle is checked and nothing is asked.
@@ -340,8 +341,12 @@ DWORD HandleNetCfgInstanceId(CRequestCall& c) {
   return result;
 }
 
-DWORD HandleLibraryOnly(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_OK : (DWORD)WLAN_NOT_OPEN; }
-DWORD HandleFailedWithLibrary(CRequestCall&) { return g_pWlanLibMain ? (DWORD)WLAN_FAILED : (DWORD)WLAN_NOT_OPEN; }
+DWORD HandleLibraryOnly(CRequestCall&) {
+  return WithLibrary([](CWlanLibMain&) -> DWORD { return WLAN_OK; });
+}
+DWORD HandleFailedWithLibrary(CRequestCall&) {
+  return WithLibrary([](CWlanLibMain&) -> DWORD { return WLAN_FAILED; });
+}
 
 #ifdef WLANLIB_KR740D
 // Clients read a word after the result whatever the check says.
@@ -365,9 +370,10 @@ DWORD HandleNextScanResult(CRequestCall& c) {
 
 // The version read from the driver when an adapter was last opened (0 before any open).
 DWORD HandleNdisDriverVersion(CRequestCall& c) {
-  if (!g_pWlanLibMain) return WLAN_NOT_OPEN;
-  c.OutDword(1, g_dwAdapterDriverVersion);
-  return WLAN_OK;
+  return WithLibrary([&](CWlanLibMain&) -> DWORD {
+    c.OutDword(1, g_dwAdapterDriverVersion);
+    return WLAN_OK;
+  });
 }
 #endif
 

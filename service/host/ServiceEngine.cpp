@@ -7,7 +7,7 @@
 #include "platform/base/text.h"
 #include "wlanlib/api/AdapterManager.h"
 #include "wlanlib/api/FlatInterface.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 namespace {
 constexpr char kDefaultSsidText[] = "KORVANE";

@@ -4,23 +4,16 @@
 #include <cstring>
 
 #include "platform/devices/dbt.h"
+#include "platform/devices/ndisguid.h"
 #include "platform/services/winsvc.h"
 #include "service/CommandServer.h"
 #include "service/ServiceLock.h"
 #include "service/handlers/HandlerTable.h"
 #include "service/host/ServiceEngine.h"
 #include "wlanlib/api/FlatInterface.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 namespace {
-
-#ifdef WLANLIB_KR740D
-constexpr bool kOlderBuild = true;
-#else
-constexpr bool kOlderBuild = false;
-#endif
-
-// {AD498944-762F-11D0-8DCB-00C04FC3358C}: the interface class of network adapters.
-constexpr GUID kNdisLanClass = {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}};
 
 SERVICE_STATUS g_status;
 SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
@@ -50,7 +43,7 @@ DWORD RegisterLanDeviceNotification() {
   memset(&filter, 0, sizeof(filter));
   filter.dbcc_size = sizeof(filter);
   filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-  filter.dbcc_classguid = kNdisLanClass;
+  filter.dbcc_classguid = GUID_NDIS_LAN_CLASS;
   g_deviceNotify = RegisterDeviceNotificationA(g_statusHandle, &filter, DEVICE_NOTIFY_SERVICE_HANDLE);
   return g_deviceNotify ? 0 : 2;
 }
@@ -84,7 +77,7 @@ void StopService() {
   g_status.dwCheckPoint = 0;
   g_status.dwWaitHint = 0;
   PushRemovalOfCurrentAdapter();
-  if (kOlderBuild) {
+  if constexpr (kOlderServiceBuild) {
     ReportStatus(SERVICE_STOPPED);  // main deletes the server and the engine
     return;
   }

@@ -10,7 +10,7 @@
 
 #include "platform/base/text.h"
 #include "wlanlib/adapter/Transport.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 DWORD g_dwAdapterDriverVersion = 0;
 

@@ -4,7 +4,7 @@
 // class of its chip kind, keeps it in its open list, and forwards every by-handle request
 // to one of the 102 virtual operations below. The operations are declared in their fixed
 // slot order (1-102); each has one comment block: what it does, inputs and outputs, the
-// result codes (wlanlib/core/ResultCodes.h), the edge it handles. Vendor classes override
+// result codes (wlanlib/base/ResultCodes.h), the edge it handles. Vendor classes override
 // only what their drivers need, in this order; an operation a vendor does not override
 // behaves as written here for every chip. The .cpp files comment only why.
 //
@@ -23,7 +23,7 @@
 #include "platform/mfc/cstring.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 class CWlanLibMain;
 

@@ -8,7 +8,7 @@
 
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/TextHelpers.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/ui/winuser.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/CountryTable.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 
 void CAdapter::LoadCountryTable() {
   for (const COUNTRY_ROW& r : kCountryRows) {

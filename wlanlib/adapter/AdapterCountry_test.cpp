@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "wlanlib/adapter/Adapter.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/CountryTable.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

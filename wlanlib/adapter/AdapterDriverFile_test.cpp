@@ -15,7 +15,7 @@
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/TextHelpers.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -7,13 +7,14 @@
 #include <cstring>
 
 #include "platform/base/text.h"
+#include "platform/devices/ndisguid.h"
 #include "platform/devices/setupapi.h"
 #include "platform/os/rpc.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 
@@ -25,22 +26,11 @@ const char kWzcsvcInterfaces[] = "SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Inter
 const DWORD kWindowsManagesBit = 0x8000;
 // The id used when a new UUID cannot be turned into text.
 const char kFallbackInstanceId[] = "{9A2B4E60-3D5C-41a7-8E29-7B6D0C5A8F13}";
-// SetupAPI's device-interface class the restart passes (ignored with DIGCF_ALLCLASSES).
-const GUID kNetInterfaceClass = {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}};
 
 // Reads any value into the caller's buffer: 16 when it is missing or does not fit.
 DWORD QueryInto(const CScopedRegKey& key, const char* name, void* buffer, DWORD* length) {
   if (!buffer || !length) return WLAN_VALUE_NOT_FOUND;
   return key.Query(name, buffer, length) == ERROR_SUCCESS ? WLAN_OK : WLAN_VALUE_NOT_FOUND;
-}
-
-// Reads a REG_SZ into a text of size bytes, terminated; false when missing or too long.
-bool QueryTextValue(const CScopedRegKey& key, const char* name, char* text, DWORD size) {
-  char buffer[MAX_PATH + 1] = {0};
-  DWORD got = size < MAX_PATH ? size : MAX_PATH;
-  if (key.Query(name, buffer, &got) != ERROR_SUCCESS) return false;
-  SafeCopy(text, size, buffer, got);
-  return true;
 }
 
 CString Upper(const char* text) {
@@ -57,15 +47,15 @@ DWORD CAdapter::ReadDriverImageName(char* name) {
   CScopedRegKey key;
   if (m_dwOsKind == 1) {
     if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-    return QueryTextValue(key, "DeviceVxDs", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
+    return key.QueryText("DeviceVxDs", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
   }
   CString ndi = CString(m_szDriverKeyPath) + "\\NDI";
   if (key.Open(HKEY_LOCAL_MACHINE, ndi, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   char service[MAX_PATH] = {0};
-  if (!QueryTextValue(key, "Service", service, sizeof(service)) || !service[0]) return WLAN_NO_VALUE;
+  if (!key.QueryText("Service", service, sizeof(service)) || !service[0]) return WLAN_NO_VALUE;
   CString serviceKey = CString(kServicesKey) + service;
   if (key.Open(HKEY_LOCAL_MACHINE, serviceKey, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  return QueryTextValue(key, "ImagePath", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
+  return key.QueryText("ImagePath", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
 }
 
 // ---- values under the driver key and its "\Profile" -------------------------------------
@@ -104,7 +94,7 @@ DWORD CAdapter::GetProfileValue(const char* name, void* buffer, DWORD* length) {
 DWORD CAdapter::GetMatchingDeviceId(char* text) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  return QueryTextValue(key, "MatchingDeviceId", text, 256) ? WLAN_OK : WLAN_NO_VALUE;
+  return key.QueryText("MatchingDeviceId", text, 256) ? WLAN_OK : WLAN_NO_VALUE;
 }
 
 // A missing id is made once and stored, so later calls return the same one. A stored id
@@ -142,7 +132,7 @@ DWORD CAdapter::QueryWlansvcControl() {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   char id[MAX_PATH] = {0};
-  if (!QueryTextValue(key, "NetCfgInstanceId", id, sizeof(id)) || !id[0]) return WLAN_VALUE_NOT_FOUND;
+  if (!key.QueryText("NetCfgInstanceId", id, sizeof(id)) || !id[0]) return WLAN_VALUE_NOT_FOUND;
   CString interfaceKey = CString(kReadsWzcsvcControlFlags ? kWzcsvcInterfaces : kWlansvcInterfaces) + id;
   if (key.Open(HKEY_LOCAL_MACHINE, interfaceKey, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   DWORD flags = 0;
@@ -156,7 +146,8 @@ DWORD CAdapter::QueryWlansvcControl() {
 // (both compared in upper case) and asks SetupAPI for a property change, which restarts it
 // so new driver values take effect. A failure of either SetupAPI step is reported.
 DWORD CAdapter::RestartDevice() {
-  HDEVINFO set = SetupDiGetClassDevsA(&kNetInterfaceClass, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
+  // The class is ignored with DIGCF_ALLCLASSES; it is passed as the restart always has.
+  HDEVINFO set = SetupDiGetClassDevsA(&GUID_NDIS_LAN_CLASS, nullptr, nullptr, DIGCF_ALLCLASSES | DIGCF_PRESENT);
   if (set == INVALID_HANDLE_VALUE || set == nullptr) return WLAN_FAILED;
   CString path = Upper(m_szDriverKeyPath);
   DWORD result = WLAN_FAILED;

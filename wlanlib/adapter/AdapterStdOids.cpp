@@ -9,8 +9,8 @@
 #include "platform/drivers/ndis.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/KeyCodecs.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/drivers/ndis.h"
 #include "wlanlib/adapter/AdapterTestRig.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

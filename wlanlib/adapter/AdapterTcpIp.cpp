@@ -18,7 +18,7 @@
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "wlanlib/adapter/TextHelpers.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 
@@ -71,10 +71,9 @@ LSTATUS SetMultiString(const CScopedRegKey& key, const char* name, const std::st
 // The first text of a REG_SZ or REG_MULTI_SZ value, read with the 260-byte limit; empty
 // when missing.
 std::string FirstText(const CScopedRegKey& key, const char* name) {
-  char buffer[kTextLimit + 1] = {0};
-  DWORD size = kTextLimit;
-  if (key.Query(name, buffer, &size) != ERROR_SUCCESS) return std::string();
-  return std::string(buffer, strnlen(buffer, kTextLimit));
+  char buffer[kTextLimit] = {0};
+  if (!key.QueryText(name, buffer, kTextLimit)) return std::string();
+  return buffer;
 }
 
 // The whole value with embedded zero bytes turned into commas (DhcpNameServer's lists).

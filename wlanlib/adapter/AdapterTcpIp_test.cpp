@@ -6,11 +6,11 @@
 
 #include "platform/base/faults.h"
 #include "platform/devices/device_table.h"
-#include "platform/net/iphlpapi.h"
 #include "platform/machine/machine.h"
+#include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

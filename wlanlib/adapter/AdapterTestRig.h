@@ -15,7 +15,7 @@
 #include "platform/drivers/scripted_driver.h"
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/Transport.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 namespace rig {
 

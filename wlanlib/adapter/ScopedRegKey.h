@@ -41,11 +41,13 @@ class CScopedRegKey {
   }
   // Reads a value into a fixed field of fieldSize bytes: only a value that fits is
   // copied, and a text is always left terminated inside the field. The field is not
-  // touched otherwise.
-  bool QueryText(const char* name, char* field, DWORD fieldSize) const {
+  // touched otherwise. Every text the library reads from the registry comes through here;
+  // *type (when asked for) receives the stored type, for callers that take only some.
+  bool QueryText(const char* name, char* field, DWORD fieldSize, DWORD* type = nullptr) const {
+    if (!field || fieldSize == 0) return false;
     char buffer[1024];
     DWORD size = fieldSize < sizeof(buffer) ? fieldSize : (DWORD)sizeof(buffer);
-    if (Query(name, buffer, &size) != ERROR_SUCCESS) return false;
+    if (Query(name, buffer, &size, type) != ERROR_SUCCESS) return false;
     memset(field, 0, fieldSize);
     memcpy(field, buffer, size);
     field[fieldSize - 1] = 0;

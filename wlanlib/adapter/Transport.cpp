@@ -9,7 +9,7 @@
 #include "platform/base/kobject.h"
 #include "platform/base/winerror.h"
 #include "wlanlib/adapter/NdisUio.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wlanlib/adapter/Transport.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 namespace {
 

@@ -210,9 +210,8 @@ BOOL CAdapterManager::IsSupportedAdapter(const _ADAPTERINFO& record) {
     if (attempt + 1 >= kConnectionKeyTries) return FALSE;
     Sleep(kConnectionKeyRetryMs);
   }
-  char pnpId[261] = {};
-  DWORD size = 260;
-  if (key.Query("PnpInstanceID", pnpId, &size) != ERROR_SUCCESS) return FALSE;
+  char pnpId[260] = {};
+  if (!key.QueryText("PnpInstanceID", pnpId, sizeof(pnpId))) return FALSE;
   for (INT_PTR i = 0; i < m_pnpPrefixes.GetSize(); ++i) {
     const CString& prefix = m_pnpPrefixes[i];
     if (AnsiCompareNoCase(pnpId, prefix, (size_t)prefix.GetLength()) == 0) return TRUE;

@@ -17,7 +17,7 @@
 #include "platform/mfc/carray.h"
 #include "platform/mfc/cstring.h"
 #include "wlanlib/api/FlatInterface.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 // Event codes the observers receive.
 #define ADAPTER_EVENT_ARRIVAL 0x8000

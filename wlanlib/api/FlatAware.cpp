@@ -15,7 +15,7 @@
 #include "platform/registry/registry.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/api/FlatVista.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/packetdriver/PacketDriverTransport.h"
 
 #ifndef WLANLIB_UTILITY

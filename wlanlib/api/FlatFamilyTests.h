@@ -15,7 +15,7 @@
 #include "platform/drivers/scripted_driver.h"
 #include "platform/machine/machine.h"
 #include "wlanlib/api/FlatInterface.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #ifndef WLANLIB_UTILITY
 #include "wlanlib/core/VistaWlanHelper.h"
 #endif

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/base/text.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 LONG g_nProfileNameIndex = 0;
 

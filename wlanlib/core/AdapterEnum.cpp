@@ -14,6 +14,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
 #include "platform/registry/registry.h"
+#include "wlanlib/adapter/ScopedRegKey.h"
 #include "wlanlib/adapter/Transport.h"
 #include "wlanlib/core/AdapterEnum.h"
 #include "wlanlib/core/WlanLibMain.h"
@@ -44,29 +45,13 @@ const TableKind kTableKinds[] = {
     {DRIVER_TABLE_RALINK, CHIP_RALINK},
 };
 
-// Reads a value of any type into a fixed buffer, always terminated: at most size - 1
-// bytes of the value are kept. *read gets the bytes the value filled.
-LSTATUS ReadAnyValue(HKEY key, const char* name, char* buffer, DWORD size, DWORD* read) {
-  DWORD length = size - 1;
-  memset(buffer, 0, size);
-  LSTATUS rc = RegQueryValueExA(key, name, nullptr, nullptr, (LPBYTE)buffer, &length);
-  if (rc == ERROR_SUCCESS && read) *read = length < size ? length : size - 1;
-  buffer[size - 1] = 0;
-  return rc;
-}
-
-// Reads a REG_SZ value into a fixed buffer; false when missing or of another type.
-bool ReadStringValue(HKEY key, const char* name, char* buffer, DWORD size) {
+// Reads a REG_SZ value of at most size - 1 bytes into a field of size bytes; false (and
+// an empty field) when missing, longer or of another type.
+bool ReadStringValue(const CScopedRegKey& key, const char* name, char* field, DWORD size) {
   DWORD type = 0;
-  DWORD length = size - 1;
-  memset(buffer, 0, size);
-  LSTATUS rc = RegQueryValueExA(key, name, nullptr, &type, (LPBYTE)buffer, &length);
-  buffer[size - 1] = 0;
-  if (rc != ERROR_SUCCESS || type != REG_SZ) {
-    buffer[0] = 0;
-    return false;
-  }
-  return true;
+  if (key.QueryText(name, field, size - 1, &type) && type == REG_SZ) return true;
+  field[0] = 0;
+  return false;
 }
 
 bool AllDigits(const char* text) {
@@ -139,8 +124,8 @@ LSTATUS ReadAdapterClassEntry(_ADAPTERINFO* info, const char* subkeyName) {
   HKEY classKey = nullptr;
   LSTATUS rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kNetClassKey, 0, KEY_READ, &classKey);
   if (rc != ERROR_SUCCESS) return rc;
-  HKEY entry = nullptr;
-  if (RegOpenKeyExA(classKey, subkeyName, 0, KEY_READ, &entry) != ERROR_SUCCESS) {
+  CScopedRegKey entry;
+  if (entry.Open(classKey, subkeyName, KEY_READ) != ERROR_SUCCESS) {
     RegCloseKey(classKey);
     SafeCopy(info->szConnectionId, sizeof(info->szConnectionId), "Unknown");
     SafeCopy(info->szListText, sizeof(info->szListText), "Unknown");
@@ -154,7 +139,7 @@ LSTATUS ReadAdapterClassEntry(_ADAPTERINFO* info, const char* subkeyName) {
       !ReadStringValue(entry, "Description", info->szListText, sizeof(info->szListText)))
     SafeCopy(info->szListText, sizeof(info->szListText), "Unknown");
   SetListText(info->szClassKeyPath, subkeyName, info->szListText);
-  RegCloseKey(entry);
+  entry.Close();
   RegCloseKey(classKey);
   return ERROR_SUCCESS;
 }
@@ -169,39 +154,34 @@ void MakeClassKeyPath(char* text, size_t size, const char* base) {
 
 DWORD DetectAdapterVendor(DWORD* chipKind, const char* classKeyPath, char* vendorCode,
                           size_t vendorCodeSize) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, classKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return WLAN_VALUE_NOT_FOUND;
-  char value[260];
-  DWORD read = 0;
-  LSTATUS rc = ReadAnyValue(key, "NetBrisk", value, sizeof(value), &read);
+  CScopedRegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, classKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_VALUE_NOT_FOUND;
+  char value[259];
+  bool found = key.QueryText("NetBrisk", value, sizeof(value));
   // Only a missing "NetBrisk" falls back: one that exists but matches nothing stays.
-  if (rc == ERROR_FILE_NOT_FOUND) rc = ReadAnyValue(key, "ComponentId", value, sizeof(value), &read);
-  if (rc == ERROR_SUCCESS) {
+  DWORD size = 0;
+  if (!found && key.Query("NetBrisk", nullptr, &size) == ERROR_FILE_NOT_FOUND)
+    found = key.QueryText("ComponentId", value, sizeof(value));
+  if (found) {
     for (const VendorCode& row : kVendorCodes) {
       if (strcmp(value, row.code) == 0) {
         *chipKind = row.chipKind;
-        size_t n = read < vendorCodeSize ? read : vendorCodeSize - 1;
-        memcpy(vendorCode, value, n);
-        vendorCode[n] = 0;
+        SafeCopy(vendorCode, vendorCodeSize, value);
         break;
       }
     }
   }
-  RegCloseKey(key);
   return WLAN_OK;
 }
 
 int FindDriverTableEntry(const _DRIVER_TABLE_ENTRY* table, const char* classKeyPath,
                          DWORD count) {
   if (!table) return -1;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, classKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return -1;
-  char value[261];
-  LSTATUS rc = ReadAnyValue(key, "MatchingDeviceID", value, sizeof(value), nullptr);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return -1;
+  CScopedRegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, classKeyPath, KEY_READ) != ERROR_SUCCESS) return -1;
+  char value[260];
+  if (!key.QueryText("MatchingDeviceID", value, sizeof(value))) return -1;
+  key.Close();
   for (DWORD i = 0; i < count; ++i) {
     char id[sizeof(table[i].szMatchingDeviceId) + 1] = {};
     memcpy(id, table[i].szMatchingDeviceId, sizeof(table[i].szMatchingDeviceId));
@@ -211,13 +191,11 @@ int FindDriverTableEntry(const _DRIVER_TABLE_ENTRY* table, const char* classKeyP
 }
 
 DWORD ReadMatchingDeviceId(const char* classKeyPath, char* out, size_t outSize) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, classKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return WLAN_KEY_NOT_OPENED;
-  char value[261];
-  LSTATUS rc = ReadAnyValue(key, "MatchingDeviceId", value, sizeof(value), nullptr);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return WLAN_NO_VALUE;
+  CScopedRegKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, classKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
+  char value[260];
+  if (!key.QueryText("MatchingDeviceId", value, sizeof(value))) return WLAN_NO_VALUE;
+  key.Close();
   SafeCopy(out, outSize, value);
   return WLAN_OK;
 }

@@ -11,8 +11,9 @@
 
 #include "platform/base/text.h"
 #include "platform/registry/registry.h"
+#include "wlanlib/adapter/ScopedRegKey.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/AdapterEnum.h"
-#include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {
@@ -192,14 +193,11 @@ bool CWlanLibMain::ResolveLegacyDeviceKey(const void* record) {
   memcpy(&devNode, static_cast<const BYTE*>(record) + kDevNodeOffset, sizeof(devNode));
   char path[64];
   snprintf(path, sizeof(path), "Config Manager\\Enum\\%x", devNode);
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_DYN_DATA, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  char value[257] = {};
-  DWORD length = 256;
-  LSTATUS rc = RegQueryValueExA(key, "HardWareKey", nullptr, nullptr, (LPBYTE)value, &length);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return false;
-  value[256] = 0;
+  CScopedRegKey key;
+  if (key.Open(HKEY_DYN_DATA, path, KEY_READ) != ERROR_SUCCESS) return false;
+  char value[256] = {};
+  if (!key.QueryText("HardWareKey", value, sizeof(value))) return false;
+  key.Close();
   SafeCopy(m_szLastDeviceName, sizeof(m_szLastDeviceName), value);
   CString test(value);
   if constexpr (kDeviceNamesNoCase) test.MakeUpper();

@@ -27,8 +27,8 @@
 #include "platform/services/service_table.h"
 #include "wlanlib/adapter/NdisUio.h"
 #include "wlanlib/adapter/Transport.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/AdapterEnum.h"
-#include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
 

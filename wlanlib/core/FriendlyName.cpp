@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "platform/base/text.h"
+#include "platform/devices/devguid.h"
 #include "platform/devices/setupapi.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {
-
-const GUID kNetClass = {0x4D36E972, 0xE325, 0x11CE, {0xBF, 0xC1, 0x08, 0x00, 0x2B, 0xE1, 0x03, 0x18}};
 
 CString ReadProperty(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property) {
   char text[257] = {};
@@ -26,7 +25,7 @@ CString ReadProperty(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property) {
 
 void CWlanLibMain::LoadAdapterFriendlyName(CAdapter* adapter) {
   adapter->m_szFriendlyName[0] = 0;
-  HDEVINFO set = SetupDiGetClassDevsA(&kNetClass, nullptr, nullptr, DIGCF_PRESENT);
+  HDEVINFO set = SetupDiGetClassDevsA(&GUID_DEVCLASS_NET, nullptr, nullptr, DIGCF_PRESENT);
   if (set == INVALID_HANDLE_VALUE || set == nullptr) return;
   CString path(adapter->GetDriverKeyPath());
   if constexpr (kDeviceNamesNoCase) path.MakeUpper();

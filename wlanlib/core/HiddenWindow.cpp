@@ -9,15 +9,14 @@
 #include <cstring>
 
 #include "platform/devices/dbt.h"
+#include "platform/devices/ndisguid.h"
 #include "platform/ui/winuser.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {
 
 constexpr int kControlId = 1235;
-// The NDIS LAN device-interface class, {AD498944-762F-11D0-8DCB-00C04FC3358C}.
-const GUID kNdisLanInterface = {0xAD498944, 0x762F, 0x11D0, {0x8D, 0xCB, 0x00, 0xC0, 0x4F, 0xC3, 0x35, 0x8C}};
 
 void TellUser(const char* text) { MessageBoxA(nullptr, text, nullptr, MB_OK); }
 
@@ -64,7 +63,7 @@ bool CWlanLibMain::RegisterForDeviceEvents() {
     memset(&filter, 0, sizeof(filter));
     filter.dbcc_size = sizeof(filter);
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    filter.dbcc_classguid = kNdisLanInterface;
+    filter.dbcc_classguid = GUID_NDIS_LAN_CLASS;
     m_hDevNotify = RegisterDeviceNotificationA(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
     if (m_hDevNotify) return true;
     TellUser("\nFail to Register Device for WM_DEVICECHANGE");

@@ -7,7 +7,7 @@
 #include "platform/services/service_table.h"
 #include "wlanlib/adapter/NdisUio.h"
 #include "wlanlib/adapter/Transport.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 
 inline bool SetTestWindows(DWORD platformId, DWORD major, DWORD minor) {
   sim::OsFacts facts = sim::OsGetFacts();

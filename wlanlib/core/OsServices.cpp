@@ -16,7 +16,7 @@
 #include "platform/drivers/devio.h"
 #include "platform/os/osversion.h"
 #include "platform/services/winsvc.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 namespace {

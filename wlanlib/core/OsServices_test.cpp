@@ -9,7 +9,7 @@
 #include "platform/machine/machine.h"
 #include "platform/os/os_facts.h"
 #include "platform/services/service_table.h"
-#include "wlanlib/core/BuildFlavour.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
 

@@ -13,8 +13,8 @@
 #include "platform/base/text.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/registry/registry.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/core/WlanLibMain.h"
 
 enum STORE_SHAPE {

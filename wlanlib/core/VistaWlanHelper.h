@@ -18,8 +18,8 @@
 #include "platform/base/wintypes.h"
 #include "platform/wlan/wlanapi.h"
 #include "wlanlib/adapter/TagProperty.h"
+#include "wlanlib/base/BuildFlavour.h"
 #include "wlanlib/core/BssEntry.h"
-#include "wlanlib/core/BuildFlavour.h"
 #include "wlanlib/core/WlanProfileXml.h"
 
 #ifndef WLANLIB_UTILITY

@@ -27,7 +27,7 @@
 #include "wlanlib/adapter/Adapter.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/KeyCodecs.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 // An adapter handle as the flat interface and the request protocol carry it; 0 is none.
 typedef DWORD HADAPTER;
@@ -45,13 +45,8 @@ struct _fnStruct {
   void* pContext;
 };
 
-// The older service's one-entry-at-a-time walk through scan results (request code 157).
-struct _SCAN_RESULT_WALK {
-  BYTE buffer[20480];
-  DWORD dwCurrentOffset;  // offset of the current entry in buffer
-  DWORD dwEntryCount;
-  DWORD dwPosition;
-};
+// The older service's scan-result walk (wlanlib/packetdriver/ScanResultWalk.h).
+struct _SCAN_RESULT_WALK;
 
 class CWlanLibMain;
 // The process's library object; null while the library is not open.

@@ -10,8 +10,8 @@
 #include "platform/drivers/ndis.h"
 #include "platform/drivers/w32n/w32n.h"
 #include "wlanlib/adapter/Adapter.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/base/kobject.h"
 #include "platform/base/sync.h"
 #include "platform/base/winerror.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

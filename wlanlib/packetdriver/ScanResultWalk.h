@@ -8,7 +8,14 @@
 
 #include "platform/base/wintypes.h"
 #include "wlanlib/adapter/Adapter.h"
-#include "wlanlib/core/WlanLibMain.h"
+
+// The walk's state, one per library object (older service build only).
+struct _SCAN_RESULT_WALK {
+  BYTE buffer[20480];
+  DWORD dwCurrentOffset;  // offset of the current entry in buffer
+  DWORD dwEntryCount;
+  DWORD dwPosition;
+};
 
 // The largest reply one request block carries.
 #define SCAN_WALK_REPLY_MAX 16384

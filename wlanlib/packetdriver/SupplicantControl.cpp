@@ -9,7 +9,7 @@
 #include "platform/base/text.h"
 #include "platform/drivers/supplicant/supplicant.h"
 #include "platform/mfc/cstring.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/VendorOidLists.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "wlanlib/adapter/KeyCodecs.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

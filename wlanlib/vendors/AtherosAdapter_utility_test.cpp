@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

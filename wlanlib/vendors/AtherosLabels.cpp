@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "platform/base/text.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/base/record.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/adapter/TextHelpers.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 
 namespace {

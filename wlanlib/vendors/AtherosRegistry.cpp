@@ -7,7 +7,7 @@
 
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 
 namespace {
@@ -39,19 +39,10 @@ std::string Decimal(DWORD value) {
   return text;
 }
 
-// Reads a REG_SZ of at most limit bytes into text (terminated); false when missing.
-bool ReadText(const CScopedRegKey& key, const char* name, char* text, DWORD limit) {
-  memset(text, 0, limit + 1);
-  DWORD got = limit;
-  if (key.Query(name, text, &got) != ERROR_SUCCESS) return false;
-  text[limit] = 0;
-  return true;
-}
-
 // A missing or empty value reads as its tabled default text.
 std::string ReadOr(const CScopedRegKey& key, const char* name, const char* missing, DWORD limit = 260) {
   char text[261];
-  if (!ReadText(key, name, text, limit) || !text[0]) return missing;
+  if (!key.QueryText(name, text, limit) || !text[0]) return missing;
   return text;
 }
 
@@ -118,13 +109,13 @@ DWORD CAtherosAdapter::ReadDriverLeapCredentials(_LEAP_BLOCK* leap) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   char text[261];
-  if (!ReadText(key, "leapEnabled", text, 32)) return WLAN_VALUE_NOT_FOUND;
+  if (!key.QueryText("leapEnabled", text, 32)) return WLAN_VALUE_NOT_FOUND;
   leap->dwEnabled = strcmp(text, "0") == 0 ? 0 : 1;
   memset(leap->szUserName, 0, sizeof(leap->szUserName));
-  if (ReadText(key, "leapUserName", text, sizeof(leap->szUserName)))
+  if (key.QueryText("leapUserName", text, sizeof(leap->szUserName)))
     SafeCopy(leap->szUserName, sizeof(leap->szUserName), text);
   memset(leap->szPassword, 0, sizeof(leap->szPassword));
-  if (ReadText(key, "leapUserPasswd", text, 260) && text[0]) {
+  if (key.QueryText("leapUserPasswd", text, 260) && text[0]) {
     m_driverKey.RevealKeyText(text, leap->szPassword, sizeof(leap->szPassword));
   }
   return WLAN_OK;
@@ -165,7 +156,7 @@ DWORD CAtherosAdapter::ReadDriverAdvanced(_ADVANCED_BLOCK* a) {
   a->dwMacType = number(ReadOr(key, "NetBand", "0")) & 0xFFFF;
   a->dwAuthenticationType = 2;
   char preamble[261];
-  a->dwPreamble = (ReadText(key, "shortPreamble", preamble, 260) && number(preamble) != 1) ? 1 : 0;
+  a->dwPreamble = (key.QueryText("shortPreamble", preamble, 260) && number(preamble) != 1) ? 1 : 0;
   return WLAN_OK;
 }
 
@@ -173,10 +164,7 @@ DWORD CAtherosAdapter::GetAbolt(char* buffer, DWORD* length) {
   if (!buffer || !length || *length == 0) return WLAN_KEY_NOT_OPENED;
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  DWORD size = *length;
-  if (key.Query("Abolt", buffer, &size) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
-  buffer[*length - 1] = 0;
-  return WLAN_OK;
+  return key.QueryText("Abolt", buffer, *length) ? WLAN_OK : WLAN_KEY_NOT_OPENED;
 }
 
 // ---- 91-95 ------------------------------------------------------------------------------------
@@ -185,7 +173,7 @@ DWORD CAtherosAdapter::GetDynamicConfig(DWORD* value) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   char text[65];
-  if (!value || !ReadText(key, "DynamicConfig", text, 64)) return WLAN_NO_VALUE;
+  if (!value || !key.QueryText("DynamicConfig", text, 64)) return WLAN_NO_VALUE;
   *value = (DWORD)strtoul(text, nullptr, 10);
   return WLAN_OK;
 }

@@ -8,7 +8,7 @@
 
 #include "platform/base/faults.h"
 #include "wlanlib/adapter/KeyCodecs.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/AtherosAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

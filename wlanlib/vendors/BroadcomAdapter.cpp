@@ -15,8 +15,8 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/BuildFlavour.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 
@@ -121,14 +121,6 @@ DWORD TxPowerTypeByText(const char* text) {
 // MACType bits that ask for 802.11n.
 const DWORD kMacTypeNBits = 0x3000;
 const DWORD kDefaultCountry = ('U' << 8) | 'S';
-
-// Reads a REG_SZ into a local text; an empty text when it is missing or does not fit.
-void ReadText(const CScopedRegKey& key, const char* name, char* text, DWORD size) {
-  memset(text, 0, size);
-  DWORD got = size - 1;
-  if (key.Query(name, text, &got) != ERROR_SUCCESS) text[0] = 0;
-  text[size - 1] = 0;
-}
 
 // Formats a link-speed word (100 bit/s units) as Mbit/s with one decimal.
 void RateText(char* text, DWORD length, DWORD word) {
@@ -425,14 +417,9 @@ DWORD CBroadcomAdapter::GetCountryName(char* text, DWORD size) {
   if (!text || size == 0) return WLAN_FAILED;
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_FAILED;
-  DWORD got = size;
-  if (key.Query("ccode", text, &got) == ERROR_SUCCESS) {
-    text[size - 1] = 0;
-    return WLAN_OK;
-  }
+  if (key.QueryText("ccode", text, size)) return WLAN_OK;
   // "Country" is the older value name; it fills the text but still counts as a miss.
-  got = size;
-  if (key.Query("Country", text, &got) == ERROR_SUCCESS) text[size - 1] = 0;
+  key.QueryText("Country", text, size);
   return WLAN_FAILED;
 }
 
@@ -465,21 +452,22 @@ DWORD CBroadcomAdapter::ReadDriverAdvanced(_ADVANCED_BLOCK* advanced) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_FAILED;
 
+  // A value that is missing or does not fit reads as an empty text.
   char text[MAX_PATH + 1];
-  ReadText(key, "PowerSaveMode", text, 4);
+  if (!key.QueryText("PowerSaveMode", text, 3)) text[0] = 0;
   if (text[0] == 0 || strcmp(text, "0") == 0)
     advanced->dwPowerSave = 0;
   else
     advanced->dwPowerSave = strcmp(text, "1") == 0 ? 2 : 1;
 
-  ReadText(key, "Country", text, sizeof(text));
+  if (!key.QueryText("Country", text, MAX_PATH)) text[0] = 0;
   advanced->dwCountryCode =
       (text[0] && text[1]) ? (((DWORD)(BYTE)text[0] << 8) | (BYTE)text[1]) : kDefaultCountry;
 
-  ReadText(key, "PwrOut", text, sizeof(text));
+  if (!key.QueryText("PwrOut", text, MAX_PATH)) text[0] = 0;
   advanced->dwTxPower = TxPowerTypeByText(text[0] ? text : "0");
 
-  ReadText(key, "PLCPHeader", text, sizeof(text));
+  if (!key.QueryText("PLCPHeader", text, MAX_PATH)) text[0] = 0;
   advanced->dwPreamble = strcmp(text, "-1") == 0 ? 1 : 0;
   return WLAN_OK;
 }

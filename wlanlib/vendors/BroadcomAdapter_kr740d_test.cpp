@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/BroadcomAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

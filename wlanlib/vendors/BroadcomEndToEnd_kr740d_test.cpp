@@ -7,7 +7,7 @@
 
 #include "platform/drivers/model.h"
 #include "platform/drivers/test_rig.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/BroadcomAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

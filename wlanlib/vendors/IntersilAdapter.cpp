@@ -15,7 +15,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/VendorDriverKey.h"
 
 namespace {
@@ -296,11 +296,7 @@ DWORD CIntersilAdapter::GetCountryName(char* text, DWORD size) {
   if (!text || size == 0) return WLAN_FAILED;
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_FAILED;
-  char value[MAX_PATH + 1] = {0};
-  DWORD got = size < MAX_PATH ? size : MAX_PATH;
-  if (key.Query("CountryCode", value, &got) != ERROR_SUCCESS) return WLAN_FAILED;
-  SafeCopy(text, size, value, got);
-  return WLAN_OK;
+  return key.QueryText("CountryCode", text, size) ? WLAN_OK : WLAN_FAILED;
 }
 
 DWORD CIntersilAdapter::SetCountryCode(DWORD code) {
@@ -462,9 +458,7 @@ DWORD CIntersilAdapter::ReadDriverAdvanced(_ADVANCED_BLOCK* a) {
   // A missing value reads as its table's "other" entry.
   auto read = [&key](const char* name) {
     char text[64] = {0};
-    DWORD size = sizeof(text) - 1;
-    if (key.Query(name, text, &size) != ERROR_SUCCESS) text[0] = 0;
-    text[sizeof(text) - 1] = 0;
+    key.QueryText(name, text, sizeof(text) - 1);
     return std::string(text);
   };
   a->dwAdHocChannel = KhzChannel((DWORD)strtoul(read("DSFreq").c_str(), nullptr, 10));

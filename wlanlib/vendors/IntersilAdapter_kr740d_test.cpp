@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "wlanlib/adapter/KeyCodecs.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/IntersilAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

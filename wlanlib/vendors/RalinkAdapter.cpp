@@ -10,7 +10,7 @@
 
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/BroadcomAdapter.h"
 #include "wlanlib/vendors/VendorOidLists.h"
 
@@ -294,19 +294,13 @@ DWORD CRalinkAdapter::ApplyLeapCredentials() {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) == ERROR_SUCCESS) {
     char text[261] = {0};
-    DWORD size = 32;
-    if (key.Query("leapEnabled", text, &size) == ERROR_SUCCESS) {
-      text[32] = 0;
+    if (key.QueryText("leapEnabled", text, 32)) {
       leap.bEnabled = strcmp(text, "0") != 0 ? 1 : 0;
-      memset(text, 0, sizeof(text));
-      size = sizeof(leap.szUserName) - 1;
-      if (key.Query("leapUserName", text, &size) == ERROR_SUCCESS) {
+      if (key.QueryText("leapUserName", text, sizeof(leap.szUserName) - 1)) {
         SafeCopy(leap.szUserName, sizeof(leap.szUserName), text);
         leap.dwUserNameLength = (DWORD)strlen(leap.szUserName);
       }
-      memset(text, 0, sizeof(text));
-      size = 260;
-      if (key.Query("leapUserPasswd", text, &size) == ERROR_SUCCESS && text[0] &&
+      if (key.QueryText("leapUserPasswd", text, 260) && text[0] &&
           m_driverKey.RevealKeyText(text, leap.szPassword, sizeof(leap.szPassword)))
         leap.dwPasswordLength = (DWORD)strlen(leap.szPassword);
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/vendors/RalinkAdapter.h"
 #include "wlanlib/vendors/VendorTestRig.h"
 

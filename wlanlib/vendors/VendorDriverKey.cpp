@@ -9,7 +9,7 @@
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
-#include "wlanlib/core/ResultCodes.h"
+#include "wlanlib/base/ResultCodes.h"
 
 namespace {
 
@@ -56,15 +56,6 @@ std::string Decimal(DWORD value) {
   return text;
 }
 
-// Reads a REG_SZ of at most limit bytes into text (terminated); false when missing.
-bool ReadText(const CScopedRegKey& key, const char* name, char* text, DWORD limit) {
-  memset(text, 0, limit + 1);
-  DWORD got = limit;
-  if (key.Query(name, text, &got) != ERROR_SUCCESS) return false;
-  text[limit] = 0;
-  return true;
-}
-
 // Hex text of a text's own character codes, bounded by its field.
 std::string HexOfText(const char* text, size_t field) {
   size_t n = strnlen(text, field);
@@ -108,7 +99,7 @@ bool CVendorDriverKey::GetCardCfgId(char* text) const {
       key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ) != ERROR_SUCCESS)
     return false;
   char stored[kCardCfgIdSize + 1];
-  if (ReadText(key, "CardCfgId", stored, kCardCfgIdSize) && stored[0]) {
+  if (key.QueryText("CardCfgId", stored, kCardCfgIdSize) && stored[0]) {
     SafeCopy(text, kCardCfgIdSize, stored);
     return true;
   }
