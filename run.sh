@@ -7,12 +7,7 @@ source scripts/deps.sh
 wd_install_deps
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DWD_BENCH=OFF >/dev/null
 # Only the programs: the tests are ./test.sh's job.
-known=$(cmake --build build --target help)
-targets=()
-for t in simhost zmt kr740dzmt wavedesk; do
-  grep -qx "\.\.\. $t" <<<"$known" && targets+=("$t")
-done
-cmake --build build -j"$(nproc)" --target "${targets[@]}"
+cmake --build build -j"$(nproc)" --target simhost zmt kr740dzmt wavedesk
 export SIMHOST_ROOT="${SIMHOST_ROOT:-$HOME/.local/state/simhost}"
 bin=build/bin
 if [ -x "$bin/simhost" ]; then

@@ -18,10 +18,18 @@
 #include "platform/base/clock.h"
 #include "platform/winsock/winsock2.h"
 #include "service/CommandFrame.h"
-#include "service/tests/CommandClient.h"
-#include "wlanlib/adapter/TagProperty.h"
+#include "service/tests/ServiceTesting.h"
 
 namespace {
+
+using servicetest::Bytes;
+using servicetest::InstallService;
+using servicetest::OpenSeededAdapter;
+using servicetest::OrchardProfile;
+using servicetest::Quote;
+using servicetest::SeedMachine;
+using servicetest::Simhost;
+using servicetest::WaitForPort;
 
 // Blocking accept, then every whole frame is sent straight back.
 class CBareEchoServer {
@@ -90,12 +98,6 @@ void BM_BareEcho(benchmark::State& state) {
   WSACleanup();
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // A private machine with the seeded adapter, NdisUIO and zmt running, and a client that has
 // opened the adapter and stored a WPA2-PSK profile.
 struct ZmtFixture {
@@ -104,49 +106,19 @@ struct ZmtFixture {
   std::string handle;
   bool ok = false;
 
-  int Simhost(const std::string& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
-                      " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-
   ZmtFixture() {
     char dir[] = "/tmp/wd-command-bench-XXXXXX";
     if (!mkdtemp(dir)) return;
     root = std::string(dir) + "/m";
-    if (Simhost("init") || Simhost("service start NdisUIO") ||
-        Simhost("service install KR740DZMT " + Quote(std::string(WD_BINARY_DIR) + "/bin/zmt")) ||
-        Simhost("service start KR740DZMT"))
-      return;
-    DWORD port = 0;
-    for (int i = 0; i < 200 && !port; ++i) {
-      port = CCommandClient::ReadPortFile(root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf");
-      if (!port) Sleep(20);
-    }
-    if (!port || !client.Connect(port)) return;
+    if (!SeedMachine(root) || !InstallService(root, "zmt") || Simhost(root, "service start KR740DZMT")) return;
+    DWORD port = WaitForPort(root);
+    if (!port || !client.Connect(port) || !OpenSeededAdapter(client, &handle)) return;
     CReceivedFrame reply;
-    if (!client.Call(4, {}, &reply) || reply.Result() != 0 || !client.Call(8, {reply.blocks.at(1)}, &reply) ||
-        reply.Result() != 0)
-      return;
-    handle = reply.blocks.at(1);
-    _TAG_PROPERTY profile;
-    memset(&profile, 0, sizeof(profile));
-    strcpy(profile.Head.szProfileName, "Orchard");
-    strcpy(profile.Head.szESSID, "Orchard Home");
-    profile.Head.wNetworkType = 1;
-    profile.Head.dwFragThreshold = 2346;
-    profile.Head.dwRTSThreshold = 2347;
-    profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
-    profile.Adv.Block.dwAuthenticationType = 7;
-    profile.Adv.Block.dwEncryptionType = 6;
-    strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
-    ok = client.Call(92, {std::string("Orchard", 8), std::string((const char*)&profile, sizeof(profile))}, &reply) &&
-         reply.Result() == 0;
+    ok = client.Call(92, {std::string("Orchard", 8), Bytes(OrchardProfile())}, &reply) && reply.Result() == 0;
     client.Pushes().clear();
   }
   ~ZmtFixture() {
-    if (!root.empty()) Simhost("service stop KR740DZMT");
+    if (!root.empty()) Simhost(root, "service stop KR740DZMT");
     if (!root.empty()) system(("rm -rf " + Quote(root.substr(0, root.size() - 2))).c_str());
   }
 };

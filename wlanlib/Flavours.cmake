@@ -11,10 +11,9 @@
 # wlanlib/base/BuildFlavour.h turns it into constexpr flags for `if constexpr`.
 #
 # DEPS: a name that begins with "wlanlib_" is a flavour-less base declared with this
-# function (possibly in a folder added later) and gets the same suffix as the library being
-# made; every other name (wd_base, wd_registry, Threads::Threads ...) is passed as-is.
-# A flavoured base that may not exist yet can be named with a trailing "?"
-# ("wlanlib_packetdriver?"): it is linked only if its target exists at generate time.
+# function and gets the same suffix as the library being made; every other name (wd_base,
+# wd_registry, Threads::Threads ...) is passed as-is. Every name must be a target by the end
+# of configuring (wd_expect_targets in cmake/Project.cmake).
 
 # Functions are global in CMake but variables are not: the helpers below keep their
 # tables inside themselves so that every wlanlib folder can call them.
@@ -23,9 +22,7 @@
 function(wlanlib_flavour_deps out flavour)
   set(result)
   foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^(wlanlib_[A-Za-z0-9_]+)\\?$")
-      list(APPEND result "$<TARGET_NAME_IF_EXISTS:${CMAKE_MATCH_1}_${flavour}>")
-    elseif(dep MATCHES "^wlanlib_")
+    if(dep MATCHES "^wlanlib_")
       list(APPEND result ${dep}_${flavour})
     else()
       list(APPEND result ${dep})
@@ -43,15 +40,21 @@ function(wlanlib_library base)
     target_include_directories(${base}_${flavour} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${base}_${flavour} PUBLIC WLANLIB_${define}=1)
     target_link_libraries(${base}_${flavour} PUBLIC ${deps})
+    wd_expect_targets(${base}_${flavour} ${deps})
   endforeach()
 endfunction()
 
 # Every *_test.cpp of the calling folder becomes its own test program, linked with the zmt
 # flavour of the given deps; a file named *_utility_test.cpp or *_kr740d_test.cpp links
-# that flavour instead.
+# that flavour instead. GLOB narrows the files (a folder with two libraries tests each with
+# its own call), RUNS names the programs the tests start.
+#   wlanlib_folder_tests(prefix [GLOB "Flat*_test.cpp"] DEPS ... [RUNS simhost])
 function(wlanlib_folder_tests prefix)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(A "" "GLOB" "DEPS;RUNS" ${ARGN})
+  if(NOT A_GLOB)
+    set(A_GLOB "*_test.cpp")
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_GLOB})
   foreach(test IN LISTS tests)
     get_filename_component(name ${test} NAME_WE)
     set(flavour zmt)
@@ -61,7 +64,7 @@ function(wlanlib_folder_tests prefix)
       set(flavour kr740d)
     endif()
     wlanlib_flavour_deps(deps ${flavour} ${A_DEPS})
-    wd_test(${prefix}_${name} SOURCES ${test} DEPS ${deps})
+    wd_test(${prefix}_${name} SOURCES ${test} DEPS ${deps} RUNS ${A_RUNS})
   endforeach()
 endfunction()
 
@@ -70,17 +73,4 @@ function(wlanlib_folder_sources out)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
   set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
-# The named platform libraries that exist, for folders that call the simulated Windows:
-# the platform is written alongside this library, so a facility not yet there is left out.
-#   wlanlib_platform_libs(platform wd_base wd_registry wd_services ...)
-function(wlanlib_platform_libs out)
-  set(result)
-  foreach(lib IN LISTS ARGN)
-    if(TARGET ${lib})
-      list(APPEND result ${lib})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
 endfunction()

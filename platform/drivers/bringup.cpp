@@ -12,9 +12,7 @@
 
 #include "platform/drivers/model_internal.h"
 #include "platform/registry/registry.h"
-#ifdef WD_HAVE_NET
 #include "platform/net/iphlpapi.h"
-#endif
 
 namespace sim {
 
@@ -105,14 +103,12 @@ void ModelFlushAddresses(bool publish) {
   std::vector<PendingAddress> pending;
   pending.swap(t_pending);
   if (!publish) return;
-#ifdef WD_HAVE_NET
   for (const PendingAddress& p : pending) {
     if (p.ip.empty())
       NetClearAdapterAddress(p.id);
     else
       NetSetAdapterAddress(p.id, p.ip, p.gateway);
   }
-#endif
 }
 
 }  // namespace sim

@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "platform/drivers/model.h"
-#ifdef WD_HAVE_NET
 #include "platform/net/iphlpapi.h"
-#endif
 
 namespace sim {
 
@@ -21,11 +19,7 @@ bool InSimulatedRanges(const std::string& ip) {
 
 // The adapter holding the address, as the address table says (it may lag behind the model).
 bool Holder(const std::string& ip, std::string* connectionId) {
-#ifdef WD_HAVE_NET
   return NetFindAdapterByAddress(ip, connectionId);
-#else
-  return false;
-#endif
 }
 
 }  // namespace

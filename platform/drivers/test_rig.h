@@ -9,6 +9,7 @@
 #include "platform/devices/device_table.h"
 #include "platform/drivers/driver.h"
 #include "platform/drivers/model.h"
+#include "platform/drivers/radio/radio_testing.h"
 #include "platform/machine/machine.h"
 
 namespace sim {
@@ -38,23 +39,13 @@ class CDriverRig : public ::testing::Test {
     ASSERT_TRUE(DeviceAdd(d));
   }
 
-  static RadioNetwork Net(const char* ssid, NetSecurity s, const char* key, DWORD channel, LONG rssi) {
-    RadioNetwork n;
-    n.ssid = ssid;
-    n.security = s;
-    n.key = key;
-    n.channel = channel;
-    n.rssi = rssi;
-    return n;
-  }
-
   void AddNetworks() {
     std::vector<RadioNetwork> nets = {
-        Net("Harbour Cafe", NetSecurity::Open, "", 1, -48),
-        Net("Lantern WEP", NetSecurity::Wep, kRigWepKey, 6, -61),
-        Net("Quarry WPA", NetSecurity::WpaPsk, kRigWpaPass, 11, -70),
-        Net("Orchard Home", NetSecurity::Wpa2Psk, kRigWpa2Pass, 6, -52),
-        Net("Meridian Corp", NetSecurity::Wpa2, "", 36, -66),
+        TestNetwork("Harbour Cafe", 0, NetSecurity::Open, "", 1, -48),
+        TestNetwork("Lantern WEP", 0, NetSecurity::Wep, kRigWepKey, 6, -61),
+        TestNetwork("Quarry WPA", 0, NetSecurity::WpaPsk, kRigWpaPass, 11, -70),
+        TestNetwork("Orchard Home", 0, NetSecurity::Wpa2Psk, kRigWpa2Pass, 6, -52),
+        TestNetwork("Meridian Corp", 0, NetSecurity::Wpa2, "", 36, -66),
     };
     nets[3].ht = true;
     std::string err;

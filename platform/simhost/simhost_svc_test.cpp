@@ -9,37 +9,16 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/simhost/simhost_testing.h"
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using simhosttest::ToolRun;
 
 class SimhostMachineVerbs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Run({"init"}).status, 0); }
-  ToolRun Run(const std::vector<std::string>& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root);
-    for (const std::string& w : words) cmd += " " + Quote(w);
-    std::string out = root + ".out", err = root + ".err";
-    cmd += " >" + Quote(out) + " 2>" + Quote(err);
-    int rc = system(cmd.c_str());
-    return ToolRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
-  }
+  ToolRun Run(const std::vector<std::string>& words) { return simhosttest::RunSimhost(root, words); }
   sim::CScopedTestMachine machine;
   std::string root = machine.Root() + "/m";
 };
@@ -77,7 +56,6 @@ TEST_F(SimhostMachineVerbs, DevicesAndServicesChangeState) {
   EXPECT_EQ(Run({"service", "status", "wzcsvc"}).out, "state RUNNING\n");
 }
 
-#ifdef SVC_TEST_SERVICE
 TEST_F(SimhostMachineVerbs, RunsAProgramServiceItInstalled) {
   ASSERT_EQ(Run({"service", "install", "TestSvc", SVC_TEST_SERVICE}).status, 0);
   ToolRun r = Run({"service", "start", "TestSvc"});
@@ -88,7 +66,6 @@ TEST_F(SimhostMachineVerbs, RunsAProgramServiceItInstalled) {
   EXPECT_EQ(Run({"service", "stop", "TestSvc"}).status, 0);
   EXPECT_EQ(Run({"service", "status", "TestSvc"}).out, "state STOPPED\npid 0\n");
 }
-#endif
 
 TEST_F(SimhostMachineVerbs, OsAndAdminSettings) {
   ToolRun r = Run({"os", "set", "6.0", "--wow64"});

@@ -12,36 +12,12 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/simhost/simhost_testing.h"
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs simhost with --root and the words; captures both streams.
-ToolRun Simhost(const std::string& root, const std::vector<std::string>& words) {
-  std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root);
-  for (const std::string& w : words) cmd += " " + Quote(w);
-  std::string out = root + ".out", err = root + ".err";
-  cmd += " >" + Quote(out) + " 2>" + Quote(err);
-  int rc = system(cmd.c_str());
-  ToolRun r{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
-  return r;
-}
+using simhosttest::RunSimhost;
+using simhosttest::ToolRun;
 
 const char kProduct[] = "HKLM\\SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
 
@@ -52,23 +28,23 @@ class SimhostTool : public ::testing::Test {
 };
 
 TEST_F(SimhostTool, InitSeedsTheProductKeyAndItsFolder) {
-  ToolRun r = Simhost(root, {"init"});
+  ToolRun r = RunSimhost(root, {"init"});
   ASSERT_EQ(r.status, 0) << r.err;
-  r = Simhost(root, {"reg", "query", kProduct, "UtilityPath"});
+  r = RunSimhost(root, {"reg", "query", kProduct, "UtilityPath"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter "
                                "KR740D\n    UtilityPath    REG_SZ    C:\\Program Files\\KORVANE\\Wavedesk\n"));
   EXPECT_TRUE(std::filesystem::is_directory(root + "/c/Program Files/KORVANE/Wavedesk"));
 
-  r = Simhost(root, {"init"});
+  r = RunSimhost(root, {"init"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("already exists"), std::string::npos);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Simhost(root, {"init", "--force"}).status, 0);
+  EXPECT_EQ(RunSimhost(root, {"init", "--force"}).status, 0);
 }
 
 TEST_F(SimhostTool, RegistryVerbsRoundTripInTheQueryLayout) {
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
   const char* key = "HKCU\\Software\\Example";
   const std::vector<std::vector<std::string>> sets = {
       {"Name", "REG_SZ", "some text"},  {"Count", "REG_DWORD", "0x2a"},         {"Dec", "REG_DWORD", "4294967295"},
@@ -76,12 +52,12 @@ TEST_F(SimhostTool, RegistryVerbsRoundTripInTheQueryLayout) {
       {"None", "REG_MULTI_SZ", ""},
   };
   for (const auto& s : sets) {
-    ToolRun r = Simhost(root, {"reg", "set", key, s[0], s[1], s[2]});
+    ToolRun r = RunSimhost(root, {"reg", "set", key, s[0], s[1], s[2]});
     ASSERT_EQ(r.status, 0) << s[0] << ": " << r.err;
     EXPECT_EQ(r.out, "");
   }
-  ASSERT_EQ(Simhost(root, {"reg", "set", "HKCU\\Software\\Example\\Sub", "", "REG_SZ", "d"}).status, 0);
-  ToolRun r = Simhost(root, {"reg", "query", "hkcu\\software\\example"});
+  ASSERT_EQ(RunSimhost(root, {"reg", "set", "HKCU\\Software\\Example\\Sub", "", "REG_SZ", "d"}).status, 0);
+  ToolRun r = RunSimhost(root, {"reg", "query", "hkcu\\software\\example"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "HKEY_CURRENT_USER\\software\\example\n"
@@ -94,20 +70,20 @@ TEST_F(SimhostTool, RegistryVerbsRoundTripInTheQueryLayout) {
             "    None    REG_MULTI_SZ    \n"
             "\n"
             "HKEY_CURRENT_USER\\software\\example\\Sub\n");
-  r = Simhost(root, {"reg", "query", "HKCU\\Software\\Example\\Sub", "(Default)"});
+  r = RunSimhost(root, {"reg", "query", "HKCU\\Software\\Example\\Sub", "(Default)"});
   EXPECT_EQ(r.out, "HKEY_CURRENT_USER\\Software\\Example\\Sub\n    (Default)    REG_SZ    d\n");
 
   // Export, delete, import back.
-  r = Simhost(root, {"reg", "export", key});
+  r = RunSimhost(root, {"reg", "export", key});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string file = machine.Root() + "/example.reg";
   std::ofstream(file) << r.out;
-  EXPECT_EQ(Simhost(root, {"reg", "delete", key, "count"}).status, 0);
-  EXPECT_EQ(Simhost(root, {"reg", "query", key, "Count"}).status, 1);
-  EXPECT_EQ(Simhost(root, {"reg", "delete", key}).status, 0);
-  EXPECT_EQ(Simhost(root, {"reg", "query", key}).status, 1);
-  ASSERT_EQ(Simhost(root, {"reg", "import", file}).status, 0);
-  r = Simhost(root, {"reg", "query", key, "Count"});
+  EXPECT_EQ(RunSimhost(root, {"reg", "delete", key, "count"}).status, 0);
+  EXPECT_EQ(RunSimhost(root, {"reg", "query", key, "Count"}).status, 1);
+  EXPECT_EQ(RunSimhost(root, {"reg", "delete", key}).status, 0);
+  EXPECT_EQ(RunSimhost(root, {"reg", "query", key}).status, 1);
+  ASSERT_EQ(RunSimhost(root, {"reg", "import", file}).status, 0);
+  r = RunSimhost(root, {"reg", "query", key, "Count"});
   EXPECT_EQ(r.out, "HKEY_CURRENT_USER\\Software\\Example\n    Count    REG_DWORD    0x2a\n");
 }
 
@@ -120,10 +96,10 @@ struct ErrorCase {
 TEST_F(SimhostTool, FailuresExitNonZeroWithOneLineAndNoSuccessOutput) {
   const char* key = "HKLM\\SOFTWARE\\E";
   // Before init, every verb but init refuses.
-  ToolRun before = Simhost(root, {"reg", "query", "HKLM"});
+  ToolRun before = RunSimhost(root, {"reg", "query", "HKLM"});
   EXPECT_EQ(before.status, 1);
   EXPECT_NE(before.err.find("simhost init"), std::string::npos);
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
   const ErrorCase cases[] = {
       {{}, 2, "usage: simhost"},
       {{"frobnicate"}, 2, "unknown verb"},
@@ -151,7 +127,7 @@ TEST_F(SimhostTool, FailuresExitNonZeroWithOneLineAndNoSuccessOutput) {
     std::string shown;
     for (const std::string& w : c.words) shown += w + " ";
     SCOPED_TRACE(shown);
-    ToolRun r = Simhost(root, c.words);
+    ToolRun r = RunSimhost(root, c.words);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -160,21 +136,21 @@ TEST_F(SimhostTool, FailuresExitNonZeroWithOneLineAndNoSuccessOutput) {
     }
   }
   // None of the refused sets wrote anything.
-  EXPECT_EQ(Simhost(root, {"reg", "query", key}).status, 1);
+  EXPECT_EQ(RunSimhost(root, {"reg", "query", key}).status, 1);
 
   std::string bad = machine.Root() + "/bad.reg";
   std::ofstream(bad) << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\E]\n\"v\"=dword:xyz\n";
-  ToolRun r = Simhost(root, {"reg", "import", bad});
+  ToolRun r = RunSimhost(root, {"reg", "import", bad});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
-  EXPECT_EQ(Simhost(root, {"reg", "query", key}).status, 1);
+  EXPECT_EQ(RunSimhost(root, {"reg", "query", key}).status, 1);
 }
 
 // What the machine cannot hold faithfully is refused, never stored changed: text outside
 // Windows-1252, numbers out of range, a second network on one BSSID, a program for a service
 // the machine itself runs, a file the importer would read for ever.
 TEST_F(SimhostTool, RefusesWhatItCannotStoreFaithfully) {
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
   const char* key = "HKLM\\SOFTWARE\\E";
   std::string sparse = machine.Root() + "/huge.reg";
   {
@@ -202,31 +178,31 @@ TEST_F(SimhostTool, RefusesWhatItCannotStoreFaithfully) {
     std::string shown;
     for (const std::string& w : c.words) shown += w + " ";
     SCOPED_TRACE(shown);
-    ToolRun r = Simhost(root, c.words);
+    ToolRun r = RunSimhost(root, c.words);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
-  EXPECT_EQ(Simhost(root, {"reg", "query", key}).status, 1) << "a refused set wrote something";
-  EXPECT_EQ(Simhost(root, {"net", "list"}).out.find("\nX "), std::string::npos);
-  ToolRun status = Simhost(root, {"service", "status", "WZCSVC"});
+  EXPECT_EQ(RunSimhost(root, {"reg", "query", key}).status, 1) << "a refused set wrote something";
+  EXPECT_EQ(RunSimhost(root, {"net", "list"}).out.find("\nX "), std::string::npos);
+  ToolRun status = RunSimhost(root, {"service", "status", "WZCSVC"});
   EXPECT_EQ(status.out, "state RUNNING\n");
 
   // BSSIDs are unique, on add and on set.
-  ASSERT_EQ(Simhost(root, {"net", "add", "One", "--bssid", "02:11:22:33:44:55"}).status, 0);
-  ToolRun dup = Simhost(root, {"net", "add", "Two", "--bssid", "02:11:22:33:44:55"});
+  ASSERT_EQ(RunSimhost(root, {"net", "add", "One", "--bssid", "02:11:22:33:44:55"}).status, 0);
+  ToolRun dup = RunSimhost(root, {"net", "add", "Two", "--bssid", "02:11:22:33:44:55"});
   EXPECT_EQ(dup.status, 1);
   EXPECT_NE(dup.err.find("BSSID"), std::string::npos) << dup.err;
-  ASSERT_EQ(Simhost(root, {"net", "add", "Two", "--bssid", "02:11:22:33:44:66"}).status, 0);
-  EXPECT_EQ(Simhost(root, {"net", "set", "Two", "bssid=02:11:22:33:44:55"}).status, 1);
-  EXPECT_EQ(Simhost(root, {"net", "set", "One", "bssid=02:11:22:33:44:55", "channel=11"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"net", "add", "Two", "--bssid", "02:11:22:33:44:66"}).status, 0);
+  EXPECT_EQ(RunSimhost(root, {"net", "set", "Two", "bssid=02:11:22:33:44:55"}).status, 1);
+  EXPECT_EQ(RunSimhost(root, {"net", "set", "One", "bssid=02:11:22:33:44:55", "channel=11"}).status, 0);
 }
 
 TEST_F(SimhostTool, ListsKeepTheirColumnsAndEveryItem) {
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
-  ASSERT_EQ(Simhost(root, {"net", "add", "Two  blanks", "--channel", "3"}).status, 0);
-  ASSERT_EQ(Simhost(root, {"net", "add", std::string("Line\nbreak\x01"), "--channel", "4"}).status, 0);
-  ToolRun list = Simhost(root, {"net", "list"});
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"net", "add", "Two  blanks", "--channel", "3"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"net", "add", std::string("Line\nbreak\x01"), "--channel", "4"}).status, 0);
+  ToolRun list = RunSimhost(root, {"net", "list"});
   ASSERT_EQ(list.status, 0) << list.err;
   EXPECT_NE(list.out.find("\"Two  blanks\"  "), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("Line\\nbreak\\x01  "), std::string::npos) << list.out;
@@ -234,14 +210,14 @@ TEST_F(SimhostTool, ListsKeepTheirColumnsAndEveryItem) {
     EXPECT_NE(list.out.compare(at, 4, "brea"), 0) << "an SSID broke a line";
 
   const char* key = "HKLM\\SOFTWARE\\M";
-  ASSERT_EQ(Simhost(root, {"reg", "set", key, "items", "REG_MULTI_SZ", "a\\0\\0b"}).status, 0);
-  ToolRun q = Simhost(root, {"reg", "query", key, "items"});
+  ASSERT_EQ(RunSimhost(root, {"reg", "set", key, "items", "REG_MULTI_SZ", "a\\0\\0b"}).status, 0);
+  ToolRun q = RunSimhost(root, {"reg", "query", key, "items"});
   EXPECT_NE(q.out.find("REG_MULTI_SZ    a\\0\\0b\n"), std::string::npos) << q.out;
 }
 
 TEST_F(SimhostTool, HelpIsNotAnError) {
   for (const char* word : {"--help", "help"}) {
-    ToolRun r = Simhost(root, {word});
+    ToolRun r = RunSimhost(root, {word});
     EXPECT_EQ(r.status, 0) << word;
     EXPECT_NE(r.out.find("usage: simhost"), std::string::npos) << word;
     EXPECT_NE(r.out.find("net list"), std::string::npos) << word;
@@ -249,7 +225,7 @@ TEST_F(SimhostTool, HelpIsNotAnError) {
 }
 
 TEST_F(SimhostTool, ADamagedDatabaseIsReportedAndInitForceRepairsIt) {
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
   {
     std::ofstream db(root + "/machine.db", std::ios::binary | std::ios::trunc);
     for (int i = 0; i < 64 * 1024; ++i) db.put((char)((i * 2654435761u) >> 13));
@@ -257,13 +233,13 @@ TEST_F(SimhostTool, ADamagedDatabaseIsReportedAndInitForceRepairsIt) {
   for (const char* f : {"/machine.db-wal", "/machine.db-shm"}) std::filesystem::remove(root + f);
   for (std::vector<std::string> words : {std::vector<std::string>{"service", "list"}, {"net", "list"},
                                          {"reg", "query", "HKLM"}}) {
-    ToolRun r = Simhost(root, words);
+    ToolRun r = RunSimhost(root, words);
     EXPECT_EQ(r.status, 1) << words[0];
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("the machine database is damaged: "), std::string::npos) << r.err;
   }
-  ASSERT_EQ(Simhost(root, {"init", "--force"}).status, 0);
-  EXPECT_EQ(Simhost(root, {"net", "list"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init", "--force"}).status, 0);
+  EXPECT_EQ(RunSimhost(root, {"net", "list"}).status, 0);
 }
 
 TEST_F(SimhostTool, InitNeverTakesOverSomebodysFolder) {
@@ -271,7 +247,7 @@ TEST_F(SimhostTool, InitNeverTakesOverSomebodysFolder) {
   std::filesystem::create_directories(home);
   chmod(home.c_str(), 0755);
   std::ofstream(home + "/notes.txt") << "mine\n";
-  ToolRun r = Simhost(home, {"init"});
+  ToolRun r = RunSimhost(home, {"init"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("not empty"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(home + "/machine.db"));
@@ -283,10 +259,10 @@ TEST_F(SimhostTool, InitNeverTakesOverSomebodysFolder) {
   std::string empty = machine.Root() + "/empty";
   std::filesystem::create_directories(empty);
   chmod(empty.c_str(), 0750);
-  ASSERT_EQ(Simhost(empty, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(empty, {"init"}).status, 0);
   ASSERT_EQ(stat(empty.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0750u);
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
   ASSERT_EQ(stat(root.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -294,16 +270,16 @@ TEST_F(SimhostTool, InitNeverTakesOverSomebodysFolder) {
 // A process with the machine open keeps it: init --force refuses and names it, and the
 // process's writes all stay.
 TEST_F(SimhostTool, InitForceRefusesWhileAnotherProcessHoldsTheMachine) {
-  ASSERT_EQ(Simhost(root, {"init"}).status, 0);
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
   sim::SetMachineRoot(root);
   ASSERT_NE(sim::MachineDb(), nullptr);
   ASSERT_TRUE(sim::MachineExec("CREATE TABLE IF NOT EXISTS probe(x); INSERT INTO probe VALUES(1);"));
-  ToolRun r = Simhost(root, {"init", "--force"});
+  ToolRun r = RunSimhost(root, {"init", "--force"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("in use by pid " + std::to_string(getpid())), std::string::npos) << r.err;
   ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES(2);"));
   sim::MachineClose();
-  ASSERT_EQ(Simhost(root, {"init", "--force"}).status, 0) << "free once nobody holds it";
+  ASSERT_EQ(RunSimhost(root, {"init", "--force"}).status, 0) << "free once nobody holds it";
   sim::SetMachineRoot(machine.Root());
 }
 

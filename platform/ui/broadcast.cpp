@@ -183,15 +183,11 @@ std::vector<int> LivePeers() {
 
 }  // namespace
 
-#ifdef WD_UI_DEVICE_EVENTS
 void UiConnectDeviceEvents();
-#endif
 
 // Subscribes this process to broadcasts and power events on the current machine.
 void UiEnsureBus() {
-#ifdef WD_UI_DEVICE_EVENTS
   UiConnectDeviceEvents();
-#endif
   std::lock_guard<std::mutex> lock(g_busLock);
   std::string root = MachineRoot();
   if (g_busRoot == root) return;

@@ -160,7 +160,7 @@ TEST_F(SimNetworkTest, AnAddressNoPresentAdapterHoldsCannotBeUsed) {
 }
 
 TEST_F(SimNetworkTest, AnAdHocNetworkReachesNoFurtherThanItself) {
-  RadioNetwork n = Net("Picnic", NetSecurity::Open, "", 10, -60);
+  RadioNetwork n = TestNetwork("Picnic", 0, NetSecurity::Open, "", 10, -60);
   n.adhoc = true;
   ASSERT_TRUE(RadioAdd(n));
   ASSERT_TRUE(RadioFind("Picnic", &n));

@@ -12,7 +12,7 @@
 #include "platform/bus/bus.h"
 #include "platform/devices/device_table.h"
 #include "platform/drivers/model.h"
-#include "platform/drivers/radio/radio.h"
+#include "platform/drivers/radio/radio_testing.h"
 #include "platform/machine/machine.h"
 #include "platform/wlan/wlan_testing.h"
 #include "platform/wlan/wlan_internal.h"
@@ -27,27 +27,16 @@ namespace {
 const char kBroadcomId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
 const char kAtherosId[] = "{11111111-2222-3333-4444-555555555555}";
 
-RadioNetwork Net(const char* ssid, BYTE last, NetSecurity security, const char* key, DWORD channel = 6) {
-  RadioNetwork n;
-  n.ssid = ssid;
-  BYTE bssid[6] = {0x02, 0x1A, 0x2B, 0x3C, 0x4D, last};
-  memcpy(n.bssid, bssid, 6);
-  n.security = security;
-  n.key = key;
-  n.channel = channel;
-  return n;
-}
-
 std::vector<RadioNetwork> Air() {
   std::vector<RadioNetwork> air = {
-      Net("CornerCafe", 1, NetSecurity::Open, ""),
-      Net("OldRouter", 2, NetSecurity::Wep, "abcde", 1),
-      Net("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11),
-      Net("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42"),
-      Net("CorpNet", 5, NetSecurity::Wpa2, "", 1),
-      Net("SecretLab", 6, NetSecurity::Wpa2Psk, "under the stairs", 11),
-      Net("GameRoom", 7, NetSecurity::Open, "", 3),
-      Net("FastLane5G", 8, NetSecurity::Wpa2Psk, "five gigahertz", 36),
+      TestNetwork("CornerCafe", 1, NetSecurity::Open, ""),
+      TestNetwork("OldRouter", 2, NetSecurity::Wep, "abcde", 1),
+      TestNetwork("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11),
+      TestNetwork("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42"),
+      TestNetwork("CorpNet", 5, NetSecurity::Wpa2, "", 1),
+      TestNetwork("SecretLab", 6, NetSecurity::Wpa2Psk, "under the stairs", 11),
+      TestNetwork("GameRoom", 7, NetSecurity::Open, "", 3),
+      TestNetwork("FastLane5G", 8, NetSecurity::Wpa2Psk, "five gigahertz", 36),
   };
   air[5].hidden = true;
   air[6].adhoc = true;
@@ -353,7 +342,7 @@ TEST_F(WlanApiTest, ScriptsAndFaultsStandInForOddDrivers) {
 
   // A beacon with hand-made elements (RSN: two pairwise ciphers, 802.1X) comes back byte for byte.
   ScriptedBss bss;
-  bss.net = Net("Crafted", 9, NetSecurity::Wpa2, "");
+  bss.net = TestNetwork("Crafted", 9, NetSecurity::Wpa2, "");
   bss.ies = {48, 24, 1, 0, 0x00, 0x0F, 0xAC, 4, 2, 0, 0x00, 0x0F, 0xAC, 2, 0x00, 0x0F, 0xAC, 4,
              1, 0, 0x00, 0x0F, 0xAC, 1, 0, 0};
   WlanScriptBssList({bss});

@@ -1,7 +1,6 @@
 // For the service's tests: a private machine seeded by the built simhost (one KR740D
 // adapter, its networks, NdisUIO running), which this process then uses.
 #pragma once
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -21,19 +20,28 @@ inline std::string Quote(const std::string& s) {
 
 inline std::string ProgramPath(const char* name) { return std::string(WD_BINARY_DIR) + "/bin/" + name; }
 
+// simhost's exit status for the words (already quoted where they need it) on the root.
+inline int Simhost(const std::string& root, const std::string& words, const std::string& output = "/dev/null") {
+  std::string cmd = Quote(ProgramPath("simhost")) + " --root " + Quote(root) + " " + words + " >" + Quote(output) +
+                    " 2>&1";
+  int rc = system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// Seeds the machine at the root and starts NdisUIO.
+inline bool SeedMachine(const std::string& root) {
+  return Simhost(root, "init") == 0 && Simhost(root, "service start NdisUIO") == 0;
+}
+
 class CSeededMachine {
  public:
-  // Seeds the machine and starts NdisUIO; the process uses it from Enter to the end.
-  bool Seed() { return Simhost("init") == 0 && Simhost("service start NdisUIO") == 0; }
+  // Seeds the machine; the process uses it from Enter to the end.
+  bool Seed() { return SeedMachine(m_root); }
   void Enter() { sim::SetMachineRoot(m_root); }
   ~CSeededMachine() { sim::SetMachineRoot(m_machine.Root()); }
 
-  // simhost's exit status for the words (already quoted where they need it).
   int Simhost(const std::string& words, const std::string& output = "/dev/null") const {
-    std::string cmd = Quote(ProgramPath("simhost")) + " --root " + Quote(m_root) + " " + words + " >" +
-                      Quote(output) + " 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return servicetest::Simhost(m_root, words, output);
   }
   const std::string& Root() const { return m_root; }
 

@@ -10,40 +10,23 @@
 
 #include "platform/base/clock.h"
 #include "platform/registry/registry.h"
-#include "service/handlers/SeededMachine.h"
-#include "service/tests/CommandClient.h"
+#include "service/tests/ServiceTesting.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
 
 namespace {
 
+using servicetest::Bytes;
 using servicetest::kSeededId;
+using servicetest::OrchardProfile;
 using servicetest::ProgramPath;
 using servicetest::Quote;
-
-// A WPA2-PSK profile of the seeded network "Orchard Home".
-_TAG_PROPERTY OrchardProfile() {
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
-  strcpy(profile.Head.szProfileName, "Orchard");
-  strcpy(profile.Head.szESSID, "Orchard Home");
-  profile.Head.wNetworkType = 1;
-  profile.Head.dwFragThreshold = 2346;
-  profile.Head.dwRTSThreshold = 2347;
-  profile.Adv.dwSecurityUse = SECURITY_USE_WPA2_PSK;
-  profile.Adv.Block.dwAuthenticationType = 7;
-  profile.Adv.Block.dwEncryptionType = 6;
-  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
-  return profile;
-}
-
-std::string Bytes(const _TAG_PROPERTY& profile) { return std::string((const char*)&profile, sizeof(profile)); }
 
 class ServiceProgram : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(machine.Seed());
-    ASSERT_EQ(Simhost("service install KR740DZMT " + Quote(ProgramPath(GetParam()))), 0);
+    ASSERT_TRUE(servicetest::InstallService(root, GetParam()));
     machine.Enter();
   }
   void TearDown() override { Simhost("service stop KR740DZMT"); }
@@ -54,16 +37,8 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
     std::ifstream in(out);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // RUNNING is reported before the engine and the server are made: wait for the port.
-  DWORD WaitForPort() {
-    DWORD port = 0;
-    for (int i = 0; i < 200 && port == 0; ++i) {
-      port = CCommandClient::ReadPortFile(PortFile());
-      if (!port) Sleep(50);
-    }
-    return port;
-  }
-  std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
+  DWORD WaitForPort() { return servicetest::WaitForPort(root); }
+  std::string PortFile() const { return servicetest::PortFilePath(root); }
 
   // While connected, code 45 answers through the WLAN API: block 1 the unknown strength
   // 0xFFFF, block 2 the link quality in percent.
@@ -190,12 +165,9 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
   CCommandClient client;
   ASSERT_TRUE(client.Connect(WaitForPort()));
+  std::string handle;
+  ASSERT_TRUE(servicetest::OpenSeededAdapter(client, &handle));
   CReceivedFrame reply;
-  ASSERT_TRUE(client.Call(4, {}, &reply));
-  ASSERT_TRUE(client.Call(8, {reply.blocks.at(1)}, &reply));
-  ASSERT_EQ(reply.Result(), 0u);
-  ASSERT_EQ(reply.blocks.size(), 2u);
-  const std::string handle = reply.blocks[1];
 
   const _TAG_PROPERTY profile = OrchardProfile();
   ASSERT_TRUE(client.Call(105, {handle, Bytes(profile)}, &reply));
@@ -233,11 +205,9 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
   CCommandClient client;
   ASSERT_TRUE(client.Connect(WaitForPort()));
+  std::string handle;
+  ASSERT_TRUE(servicetest::OpenSeededAdapter(client, &handle));
   CReceivedFrame reply;
-  ASSERT_TRUE(client.Call(4, {}, &reply));
-  ASSERT_TRUE(client.Call(8, {reply.blocks.at(1)}, &reply));
-  ASSERT_EQ(reply.Result(), 0u);
-  const std::string handle = reply.blocks.at(1);
 
   ASSERT_TRUE(client.Call(60, {handle}, &reply));  // the driver holds results only after a scan
   ASSERT_TRUE(client.Call(157, {handle}, &reply));

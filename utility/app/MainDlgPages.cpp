@@ -1,48 +1,26 @@
 // Bridges from the main dialog to its pages, popups and wizards: the one file that names
 // their classes' operations. Each page is its own class over its own template, written in
 // utility/pages; it is constructed with its parent window (the tab control) and created
-// with CDialog::Create(template, parent). A page whose header is not there yet has no
-// object here (its slot below stays empty), so its tab shows nothing rather than a stand-in.
+// with CDialog::Create(template, parent).
 #include "utility/app/MainDlg.h"
 #include "platform/base/clock.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/controls/ImageButton.h"
-
-#if __has_include("utility/pages/SettingsPage.h")
+#include "utility/pages/AboutPage.h"
 #include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdvancedSettingsDlg.h"
 #include "utility/pages/SaveChangesDlg.h"
 #include "utility/pages/SettingsPage.h"
-#include "utility/pages/ValidateSettingsDlg.h"
-#define WD_HAVE_SETTINGS_PAGE 1
-#endif
-#if __has_include("utility/pages/SiteSurveyPage.h")
 #include "utility/pages/SiteSurveyPage.h"
-#define WD_HAVE_NETWORKS_PAGE 1
-#endif
-#if __has_include("utility/pages/StatisticsPage.h")
 #include "utility/pages/StatisticsPage.h"
-#define WD_HAVE_STATISTICS_PAGE 1
-#endif
-#if __has_include("utility/pages/AboutPage.h")
-#include "utility/pages/AboutPage.h"
-#define WD_HAVE_ABOUT_PAGE 1
-#endif
+#include "utility/pages/ValidateSettingsDlg.h"
 
 CSkinDialog* CMainDlg::Page(int which) const {
   switch (which) {
-#ifdef WD_HAVE_SETTINGS_PAGE
     case PAGE_SETTINGS: return m_pSettingsPage;
-#endif
-#ifdef WD_HAVE_NETWORKS_PAGE
     case PAGE_NETWORKS: return m_pNetworksPage;
-#endif
-#ifdef WD_HAVE_STATISTICS_PAGE
     case PAGE_STATISTICS: return m_pStatisticsPage;
-#endif
-#ifdef WD_HAVE_ABOUT_PAGE
     case PAGE_ABOUT: return m_pAboutPage;
-#endif
     default: return nullptr;
   }
 }
@@ -54,48 +32,32 @@ void CMainDlg::CreatePages() {
 
 void CMainDlg::CreatePage(int which) {
   switch (which) {
-#ifdef WD_HAVE_ABOUT_PAGE
     case PAGE_ABOUT:
       m_pAboutPage = new CAboutPage(&m_tab);
       m_pAboutPage->Create(IDD_ABOUT_PAGE, &m_tab);
       break;
-#endif
-#ifdef WD_HAVE_NETWORKS_PAGE
     case PAGE_NETWORKS:
       m_pNetworksPage = new CSiteSurveyPage(&m_tab);
       m_pNetworksPage->Create(IDD_NETWORKS_PAGE, &m_tab);
       break;
-#endif
-#ifdef WD_HAVE_STATISTICS_PAGE
     case PAGE_STATISTICS:
       m_pStatisticsPage = new CStatisticsPage(&m_tab);
       m_pStatisticsPage->Create(IDD_STATISTICS_PAGE, &m_tab);
       break;
-#endif
-#ifdef WD_HAVE_SETTINGS_PAGE
     case PAGE_SETTINGS:
       m_pSettingsPage = new CSettingsPage(&m_tab);
       m_pSettingsPage->Create(IDD_SETTINGS_PAGE, &m_tab);
       break;
-#endif
     default: break;
   }
 }
 
 // Networks, About, Statistics, Settings.
 void CMainDlg::DeletePages() {
-#ifdef WD_HAVE_NETWORKS_PAGE
   delete m_pNetworksPage;
-#endif
-#ifdef WD_HAVE_ABOUT_PAGE
   delete m_pAboutPage;
-#endif
-#ifdef WD_HAVE_STATISTICS_PAGE
   delete m_pStatisticsPage;
-#endif
-#ifdef WD_HAVE_SETTINGS_PAGE
   delete m_pSettingsPage;
-#endif
   m_pNetworksPage = nullptr;
   m_pAboutPage = nullptr;
   m_pStatisticsPage = nullptr;
@@ -105,31 +67,18 @@ void CMainDlg::DeletePages() {
 // ---- page operations: each becomes the page's own call when its class is here ----
 
 void CMainDlg::PagesLoadHelp(const CString& folder) {
-#ifdef WD_HAVE_SETTINGS_PAGE
   if (m_pSettingsPage) m_pSettingsPage->LoadHelpFile(folder + HelpFileName(PAGE_SETTINGS));
-#endif
-#ifdef WD_HAVE_NETWORKS_PAGE
   if (m_pNetworksPage) m_pNetworksPage->LoadHelpFile(folder + HelpFileName(PAGE_NETWORKS));
-#endif
-#ifdef WD_HAVE_STATISTICS_PAGE
   if (m_pStatisticsPage) m_pStatisticsPage->LoadHelpFile(folder + HelpFileName(PAGE_STATISTICS));
-#endif
-#ifdef WD_HAVE_ABOUT_PAGE
   if (m_pAboutPage) m_pAboutPage->LoadHelpFile(folder + HelpFileName(PAGE_ABOUT));
-#endif
   (void)folder;
 }
 void CMainDlg::PagesSetBandType(int bandType) {
-#ifdef WD_HAVE_SETTINGS_PAGE
   if (m_pSettingsPage) m_pSettingsPage->SetBandType(bandType);
-#endif
-#ifdef WD_HAVE_NETWORKS_PAGE
   if (m_pNetworksPage) m_pNetworksPage->SetBandType(bandType);
-#endif
   (void)bandType;
 }
 void CMainDlg::PagesRefreshData() {}
-#ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::SettingsShowProfile(const _TAG_PROPERTY& profile) {
   if (m_pSettingsPage) m_pSettingsPage->ShowProfile(profile);
 }
@@ -151,15 +100,6 @@ void CMainDlg::SettingsUpdateKeyMasks() {
 void CMainDlg::SettingsStoreProfile() {
   if (m_pSettingsPage) m_pSettingsPage->StoreProfile();
 }
-#else
-void CMainDlg::SettingsShowProfile(const _TAG_PROPERTY&) {}
-int CMainDlg::SettingsValidate(CString*, BOOL) { return 0; }
-void CMainDlg::SettingsCollect(_TAG_PROPERTY*) {}
-BOOL CMainDlg::SettingsIsDirty() { return FALSE; }
-void CMainDlg::SettingsClearDirty() {}
-void CMainDlg::SettingsUpdateKeyMasks() {}
-void CMainDlg::SettingsStoreProfile() {}
-#endif
 BOOL CMainDlg::SettingsSaveEnabled() {
   CWnd* settings = Page(PAGE_SETTINGS);
   CWnd* save = settings ? settings->GetDlgItem(1041) : nullptr;
@@ -175,7 +115,6 @@ void CMainDlg::SettingsRevert() {
   }
   SettingsClearDirty();
 }
-#ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::SettingsAccelerator(UINT command) {
   CSettingsPage* page = m_pSettingsPage;
   if (!page) return;
@@ -193,10 +132,6 @@ void CMainDlg::SettingsAccelerator(UINT command) {
     default: return;
   }
 }
-#else
-void CMainDlg::SettingsAccelerator(UINT) {}
-#endif
-#ifdef WD_HAVE_NETWORKS_PAGE
 void CMainDlg::NetworksStartScan() {
   if (m_pNetworksPage) m_pNetworksPage->StartScan();
 }
@@ -206,12 +141,6 @@ void CMainDlg::NetworksConnect() {
 void CMainDlg::NetworksStopScanTimer() {
   if (m_pNetworksPage) m_pNetworksPage->StopScanTimer();
 }
-#else
-void CMainDlg::NetworksStartScan() {}
-void CMainDlg::NetworksConnect() {}
-void CMainDlg::NetworksStopScanTimer() {}
-#endif
-#ifdef WD_HAVE_STATISTICS_PAGE
 // Alt+O total, Alt+R receive, Alt+T transmit.
 void CMainDlg::StatisticsAccelerator(UINT command) {
   if (!m_pStatisticsPage) return;
@@ -219,21 +148,12 @@ void CMainDlg::StatisticsAccelerator(UINT command) {
   if (command == 32789) m_pStatisticsPage->SelectReceiveGraph();
   if (command == 32790) m_pStatisticsPage->SelectTransmitGraph();
 }
-#else
-void CMainDlg::StatisticsAccelerator(UINT) {}
-#endif
-#ifdef WD_HAVE_ABOUT_PAGE
 void CMainDlg::AboutShowAdapterInfo() {
   if (m_pAboutPage) m_pAboutPage->ShowAdapterInfo();
 }
 void CMainDlg::AboutSetIpText(const CString& text) {
   if (m_pAboutPage) m_pAboutPage->SetDlgItemText(IDC_ABOUT_IP, text);
 }
-#else
-void CMainDlg::AboutShowAdapterInfo() {}
-void CMainDlg::AboutSetIpText(const CString&) {}
-#endif
-#ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::AdvancedAccelerator(UINT command) {
   CAdvancedSettingsDlg* dlg = g_pAdvancedDlg;
   if (!dlg) return;
@@ -271,13 +191,6 @@ BOOL CMainDlg::RunSaveChangesPrompt() {
   return prompt.DoModal() == IDOK;
 }
 void CMainDlg::ShowValidatePopup(BOOL hide) { ShowValidatingPopup(hide); }
-#else
-void CMainDlg::AdvancedAccelerator(UINT) {}
-void CMainDlg::AdHocAccelerator(UINT) {}
-// Without the prompt's class nothing is saved: "Cancel changes".
-BOOL CMainDlg::RunSaveChangesPrompt() { return FALSE; }
-void CMainDlg::ShowValidatePopup(BOOL) {}
-#endif
 void CMainDlg::AttachFindNetworkButton() {
   m_pFindNetwork = new CImageButton();
   m_pFindNetwork->SubclassDlgItem(IDC_FIND_NETWORK, this);
@@ -294,7 +207,6 @@ void CMainDlg::StyleFindNetworkButton() {
   m_pFindNetwork->SetFlat(FALSE);
 }
 CWnd* CMainDlg::FindNetworkWnd() const { return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK); }
-#ifdef WD_HAVE_SETTINGS_PAGE
 void CMainDlg::CreateValidatePopup() {
   m_pValidatePopup = new CValidateSettingsDlg(this);
   m_pValidatePopup->CreatePopup();
@@ -304,26 +216,16 @@ void CMainDlg::DeleteValidatePopup() {
   delete m_pValidatePopup;
   m_pValidatePopup = nullptr;
 }
-#else
-void CMainDlg::CreateValidatePopup() {}
-void CMainDlg::DeleteValidatePopup() {}
-#endif
 
 // The adapter choice of any page: a survey on the Networks page, the statistics from zero.
 void CMainDlg::AfterAdapterChoice() {
   NetworksStartScan();
-#ifdef WD_HAVE_STATISTICS_PAGE
   if (m_pStatisticsPage) m_pStatisticsPage->ResetDisplay();
-#endif
 }
 
 // While a restart runs the statistics and the survey stand still; afterwards a survey starts.
 void CMainDlg::PagesEnableDuringRestart(BOOL enable) {
-#ifdef WD_HAVE_STATISTICS_PAGE
   if (m_pStatisticsPage) m_pStatisticsPage->EnableDisplay(enable);
-#endif
-#ifdef WD_HAVE_NETWORKS_PAGE
   if (m_pNetworksPage) m_pNetworksPage->EnableControls(enable);
-#endif
   if (enable) NetworksStartScan();
 }

@@ -15,15 +15,8 @@
 #include "utility/app/MainDlg.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
-
-#if __has_include("utility/pages/StatisticsPage.h")
-#include "utility/pages/StatisticsPage.h"
-#define WD_HAVE_STATISTICS_PAGE 1
-#endif
-#if __has_include("utility/pages/SiteSurveyPage.h")
 #include "utility/pages/SiteSurveyPage.h"
-#define WD_HAVE_NETWORKS_PAGE 1
-#endif
+#include "utility/pages/StatisticsPage.h"
 
 #define DLG_LIB(Name, ...) m_manager.Lib(#Name, Name, ##__VA_ARGS__)
 
@@ -211,9 +204,7 @@ void CMainDlg::ShowStatus(_ADAPTER_STATUS* status) {
   g_b80211nDisplay = status->dwWirelessMode == 6 || status->dwWirelessMode == 7;
   if (status->nChannel == 0) status->nChannel = 6;
   ShowChannel(status, connected, g_b80211nDisplay);
-#ifdef WD_HAVE_STATISTICS_PAGE
   if (m_pStatisticsPage) m_pStatisticsPage->UpdateCounters(status);
-#endif
   m_strIp = StatusText(status->szIpAddress, sizeof status->szIpAddress);
   m_strPrevIp = m_strIp;
   m_reach.SetIpText((LPCTSTR)m_strIp);
@@ -403,9 +394,7 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
   SetRowText(list, row, 5, bssid);
   SetRowText(list, row, 6, infrastructure ? LoadUtilityString(122, "Access Point") : LoadUtilityString(121, "Ad-Hoc"));
   SelectAndScroll(list, row);
-#ifdef WD_HAVE_NETWORKS_PAGE
   if (m_pNetworksPage) m_pNetworksPage->FitLastColumn();
-#endif
 }
 
 // Called by the Networks page after it refilled its list.

@@ -9,11 +9,7 @@
 
 #include "platform/base/clock.h"
 #include "utility/app/MainDlg.h"
-
-#if __has_include("utility/wizards/ConnectWizard.h")
 #include "utility/wizards/ConnectWizard.h"
-#define WD_HAVE_CONNECT_WIZARD 1
-#endif
 
 #define DLG_LIB(Name, ...) m_manager.Lib(#Name, Name, ##__VA_ARGS__)
 
@@ -54,27 +50,20 @@ LRESULT CMainDlg::OnPowerBroadcast(WPARAM event, LPARAM) {
 }
 
 CWnd* CMainDlg::ConnectionWizardWnd() const {
-#ifdef WD_HAVE_CONNECT_WIZARD
   return g_pConnectionWizard;
-#else
-  return nullptr;
-#endif
 }
 
 // First the security notice one of its pages holds open, then the wizard.
 void CMainDlg::EndConnectionWizard() {
-#ifdef WD_HAVE_CONNECT_WIZARD
   CConnectWizard* wizard = g_pConnectionWizard;
   if (!wizard || !wizard->m_hWnd) return;
   if (wizard->m_pSecurityNotice && wizard->m_pSecurityNotice->m_hWnd) wizard->m_pSecurityNotice->EndDialog(0);
   wizard->EndDialog(0);
-#endif
 }
 
 // Button 1071, Alt+Z, timer 17.
 void CMainDlg::RunConnectionWizard() {
   if (g_pConnectionWizard) return;  // the one that is open stays the only one
-#ifdef WD_HAVE_CONNECT_WIZARD
   _TAG_PROPERTY profile;
   memset(&profile, 0, sizeof profile);
   m_manager.InitDefaultProfile(&profile, m_nBandType);
@@ -106,7 +95,6 @@ void CMainDlg::RunConnectionWizard() {
   ResetIpState();
   m_manager.ApplyProfile(profile);
   if (m_bRestartPending) WatchRestart();
-#endif
 }
 
 // On the UI thread: the window does not repaint during the wait.

@@ -12,11 +12,7 @@
 #include "utility/app/MainDlg.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
-
-// The notice's class, once the pages build it (utility/app/reach.cmake says so).
-#ifdef WD_HAVE_INTERNET_NOTICE
 #include "utility/pages/InternetConnectedDlg.h"
-#endif
 
 #define DLG_LIB(Name, ...) m_manager.Lib(#Name, Name, ##__VA_ARGS__)
 
@@ -93,12 +89,10 @@ LRESULT CMainDlg::OnNoticeStep(WPARAM step, LPARAM sequence) {
 
 // The Internet-connected notice, modal, with its animated show.
 void CMainDlg::RunInternetNotice() {
-#ifdef WD_HAVE_INTERNET_NOTICE
   CInternetConnectedDlg notice(this);
   g_pInternetNoticeDlg = &notice;
   notice.DoModal();
   g_pInternetNoticeDlg = nullptr;
-#endif
 }
 
 // The caption takes the Internet label's place, font and text while the strip blinks.

@@ -7,20 +7,10 @@ wd_test(reachability_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test/ReachabilityThr
   DEPS wd_utility_reach wd_drivers)
 
 wd_library(wd_utility_sound SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConnectSound.cpp DEPS wd_mfc_ctrls wd_ui_shell wd_os)
-wd_test(connect_sound_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test/ConnectSoundTest.cpp DEPS wd_utility_sound)
+wd_test(connect_sound_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test/ConnectSoundTest.cpp DEPS wd_utility_sound
+  RUNS wavedesk_sound)
 
-if(TARGET wd_utility)
-  target_link_libraries(wd_utility PUBLIC wd_utility_reach wd_utility_sound)
-  # The connected notice opens once its dialog is built into the program.
-  foreach(lib wd_utility wd_utility_small_dialogs)
-    if(TARGET ${lib})
-      get_target_property(lib_sources ${lib} SOURCES)
-      if(lib_sources MATCHES "InternetConnectedDlg\\.cpp")
-        target_compile_definitions(wd_utility PRIVATE WD_HAVE_INTERNET_NOTICE=1)
-      endif()
-    endif()
-  endforeach()
-endif()
+target_link_libraries(wd_utility PUBLIC wd_utility_reach wd_utility_sound)
 
 # "ConnectToInternet.WAV", made at build time and placed beside the program.
 add_executable(make_connect_tone ${CMAKE_CURRENT_LIST_DIR}/tools/make_connect_tone.cpp)
@@ -31,9 +21,4 @@ add_custom_command(OUTPUT ${connect_sound}
   COMMENT "Making the connected sound ConnectToInternet.WAV"
   VERBATIM)
 add_custom_target(wavedesk_sound ALL DEPENDS ${connect_sound})
-if(TARGET wavedesk)
-  add_dependencies(wavedesk wavedesk_sound)
-endif()
-if(TARGET connect_sound_test)
-  add_dependencies(connect_sound_test wavedesk_sound)
-endif()
+add_dependencies(wavedesk wavedesk_sound)

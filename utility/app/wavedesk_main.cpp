@@ -4,9 +4,7 @@
 #include "platform/ui/resources.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/res/UtilityResources.h"
-#if __has_include("platform/ui/x11/x11.h") && defined(WD_HAVE_X11)
 #include "platform/ui/x11/x11.h"
-#endif
 
 namespace {
 CUtilityApp theApp;
@@ -16,8 +14,6 @@ HINSTANCE const kProgramInstance = reinterpret_cast<HINSTANCE>(0x00400000);
 
 int main(int argc, char** argv) {
   RegisterUtilityResources(kProgramInstance);
-#ifdef WD_HAVE_X11
   sim::UiStartDefaultPresenter();
-#endif
   return AfxWinMain(kProgramInstance, argc, argv);
 }

@@ -1,22 +1,14 @@
 // The program's wizard host: the main dialog's texts, driver key and exit, the adapter
 // manager, the application's UI language and font, the Networks page, and the small
-// dialogs of the pages folder. A page class not written yet leaves its part empty (no
-// survey rows, no notice), never a stand-in.
+// dialogs of the pages folder.
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/app/UtilityGlobals.h"
-#include "utility/wizards/WizardHost.h"
-
-#if __has_include("utility/pages/SiteSurveyPage.h")
-#include "utility/pages/SiteSurveyPage.h"
-#define WD_HAVE_NETWORKS_PAGE 1
-#endif
-#if __has_include("utility/pages/SecurityNoticeDlg.h")
 #include "utility/pages/DisagreeWarningDlg.h"
 #include "utility/pages/PleaseWaitDlg.h"
 #include "utility/pages/SecurityNoticeDlg.h"
-#define WD_HAVE_SMALL_DIALOGS 1
-#endif
+#include "utility/pages/SiteSurveyPage.h"
+#include "utility/wizards/WizardHost.h"
 
 namespace {
 
@@ -41,43 +33,25 @@ class CProgramWizardHost : public CWizardHost {
   }
 
   void StartSurvey() override {
-#ifdef WD_HAVE_NETWORKS_PAGE
     if (g_pMainDlg && g_pMainDlg->m_pNetworksPage) g_pMainDlg->m_pNetworksPage->StartScan();
-#endif
   }
   CListCtrl* GetSurveyList() override {
-#ifdef WD_HAVE_NETWORKS_PAGE
     if (g_pMainDlg && g_pMainDlg->m_pNetworksPage) return &g_pMainDlg->m_pNetworksPage->NetworkList();
-#endif
     return nullptr;
   }
   DWORD GetHiddenSecurityMask() override {
-#ifdef WD_HAVE_NETWORKS_PAGE
     if (g_pMainDlg && g_pMainDlg->m_pNetworksPage) return g_pMainDlg->m_pNetworksPage->GetHiddenSecurityMask();
-#endif
     return 0;
   }
 
   CDialog* NewSecurityNotice(CWnd* parent, int kind) override {
-#ifdef WD_HAVE_SMALL_DIALOGS
     return new CSecurityNoticeDlg(parent, kind);
-#else
-    return nullptr;
-#endif
   }
   CDialog* NewPleaseWait(CWnd* parent) override {
-#ifdef WD_HAVE_SMALL_DIALOGS
     return new CPleaseWaitDlg(parent);
-#else
-    return nullptr;
-#endif
   }
   CDialog* NewDisagreeWarning() override {
-#ifdef WD_HAVE_SMALL_DIALOGS
     return new CDisagreeWarningDlg(nullptr);
-#else
-    return nullptr;
-#endif
   }
 
  private:

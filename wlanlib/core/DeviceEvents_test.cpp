@@ -233,7 +233,7 @@ TEST_F(DeviceEventTest, CallbacksMayChangeTheListWhileAnEventRuns) {
 // The unplug comes from another process, as `simhost device unplug` makes it.
 TEST_F(DeviceEventTest, UnplugReachesTheCallbackAndTheHandleGoes) {
   std::string simhost = std::string(WD_BINARY_DIR) + "/bin/simhost";
-  if (access(simhost.c_str(), X_OK) != 0) GTEST_SKIP() << "simhost not built";
+  ASSERT_EQ(0, access(simhost.c_str(), X_OK)) << simhost << " (built before this test)";
   sim::SimDevice foreign = Device(kForeignId, "0009", "Some Other Adapter");
   ASSERT_TRUE(sim::DeviceAdd(foreign));
   HADAPTER h = OpenOwn();

@@ -15,7 +15,7 @@
 #include "platform/bus/bus.h"
 #include "platform/devices/device_table.h"
 #include "platform/drivers/model.h"
-#include "platform/drivers/radio/radio.h"
+#include "platform/drivers/radio/radio_testing.h"
 #include "platform/machine/machine.h"
 #include "platform/wlan/wlan_script.h"
 #include "platform/wlan/wlan_testing.h"
@@ -28,17 +28,6 @@ const char kMainId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
 const char kOtherId[] = "{11111111-2222-3333-4444-555555555555}";
 const char kSecondId[] = "{22222222-3333-4444-5555-666666666666}";
 const char kMainDescription[] = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
-
-RadioNetwork Net(const char* ssid, BYTE last, NetSecurity security, const char* key, DWORD channel) {
-  RadioNetwork n;
-  n.ssid = ssid;
-  BYTE bssid[6] = {0x02, 0x1A, 0x2B, 0x3C, 0x4D, last};
-  memcpy(n.bssid, bssid, 6);
-  n.security = security;
-  n.key = key;
-  n.channel = channel;
-  return n;
-}
 
 std::string GuidText(const GUID& g) {
   char text[40];
@@ -60,12 +49,12 @@ class VistaWlanTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0011", kOtherId, "Atheros AR5007 Wireless Network Adapter", "atheros")));
     ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0007", kMainId, kMainDescription, "broadcom")));
-    RadioNetwork game = Net("GameRoom", 7, NetSecurity::Open, "", 3);
+    RadioNetwork game = TestNetwork("GameRoom", 7, NetSecurity::Open, "", 3);
     game.adhoc = true;
     std::string error;
-    ASSERT_TRUE(RadioReplaceAll({Net("CornerCafe", 1, NetSecurity::Open, "", 1),
-                                 Net("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42", 6),
-                                 Net("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11), game},
+    ASSERT_TRUE(RadioReplaceAll({TestNetwork("CornerCafe", 1, NetSecurity::Open, "", 1),
+                                 TestNetwork("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42", 6),
+                                 TestNetwork("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11), game},
                                 &error))
         << error;
     helper = std::make_unique<CVistaWlanHelper>();

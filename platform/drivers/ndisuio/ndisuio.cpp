@@ -17,9 +17,7 @@
 #include "platform/drivers/ndisuio/ndisuio.h"
 #include "platform/drivers/ndisuio/ndisuio_device.h"
 #include "platform/machine/change_stamp.h"
-#ifdef WD_HAVE_SERVICES
 #include "platform/services/service_table.h"
-#endif
 
 namespace sim {
 
@@ -145,11 +143,7 @@ DWORD NdisUioStatusError(NDIS_STATUS status) {
 }
 
 bool NdisUioServiceRunning() {
-#ifdef WD_HAVE_SERVICES
   return ServiceIsRunning(NDISUIO_SERVICE_NAME);
-#else
-  return true;  // no service manager in this build: the protocol driver is always loaded
-#endif
 }
 
 std::shared_ptr<CDeviceFile> NdisUioOpen(DWORD access, DWORD* error) {

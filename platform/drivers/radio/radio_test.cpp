@@ -4,12 +4,14 @@
 #include <map>
 
 #include "platform/drivers/ndis.h"
-#include "platform/drivers/radio/radio.h"
+#include "platform/drivers/radio/radio_testing.h"
 #include "platform/machine/machine.h"
 
 using namespace sim;
 
 namespace {
+
+constexpr char kSsid[] = "Elements";
 
 std::map<BYTE, std::vector<BYTE>> Elements(const std::vector<BYTE>& ies) {
   std::map<BYTE, std::vector<BYTE>> out;
@@ -24,14 +26,6 @@ std::map<BYTE, std::vector<BYTE>> Elements(const std::vector<BYTE>& ies) {
   return out;
 }
 
-RadioNetwork Net(NetSecurity s, const char* key = "") {
-  RadioNetwork n;
-  n.ssid = "Elements";
-  n.security = s;
-  n.key = key;
-  return n;
-}
-
 }  // namespace
 
 TEST(RadioElements, SecurityElementsCarryTheSuitesStationsParse) {
@@ -39,21 +33,21 @@ TEST(RadioElements, SecurityElementsCarryTheSuitesStationsParse) {
                                     1, 0, 0x00, 0x0F, 0xAC, 2, 0, 0};
   const std::vector<BYTE> wpa8021x = {221, 22, 0x00, 0x50, 0xF2, 1, 1, 0, 0x00, 0x50, 0xF2, 2, 1, 0,
                                       0x00, 0x50, 0xF2, 2, 1, 0, 0x00, 0x50, 0xF2, 1};
-  auto psk = Elements(RadioBuildIEs(Net(NetSecurity::Wpa2Psk, "passphrase")));
+  auto psk = Elements(RadioBuildIEs(TestNetwork(kSsid, 0, NetSecurity::Wpa2Psk, "passphrase")));
   EXPECT_EQ(rsnPsk, psk[WLAN_EID_RSN]);
   EXPECT_EQ(0u, psk.count(WLAN_EID_VENDOR_SPECIFIC));
-  auto wpa = Elements(RadioBuildIEs(Net(NetSecurity::Wpa)));
+  auto wpa = Elements(RadioBuildIEs(TestNetwork(kSsid, 0, NetSecurity::Wpa)));
   EXPECT_EQ(wpa8021x, wpa[WLAN_EID_VENDOR_SPECIFIC]);
   EXPECT_EQ(0u, wpa.count(WLAN_EID_RSN));
   for (NetSecurity s : {NetSecurity::Open, NetSecurity::Wep}) {
-    auto e = Elements(RadioBuildIEs(Net(s, s == NetSecurity::Wep ? "abcde" : "")));
+    auto e = Elements(RadioBuildIEs(TestNetwork(kSsid, 0, s, s == NetSecurity::Wep ? "abcde" : "")));
     EXPECT_EQ(0u, e.count(WLAN_EID_RSN) + e.count(WLAN_EID_VENDOR_SPECIFIC));
-    EXPECT_EQ(s == NetSecurity::Wep, (RadioCapability(Net(s)) & WLAN_CAPABILITY_PRIVACY) != 0);
+    EXPECT_EQ(s == NetSecurity::Wep, (RadioCapability(TestNetwork(kSsid, 0, s)) & WLAN_CAPABILITY_PRIVACY) != 0);
   }
 }
 
 TEST(RadioElements, ChannelRatesHtAndHiddenSsid) {
-  RadioNetwork n = Net(NetSecurity::Open);
+  RadioNetwork n = TestNetwork(kSsid, 0, NetSecurity::Open);
   n.channel = 40;
   n.ht = n.ht40 = true;
   n.hidden = true;
@@ -69,7 +63,7 @@ TEST(RadioElements, ChannelRatesHtAndHiddenSsid) {
   EXPECT_EQ(0x8C, e[WLAN_EID_SUPP_RATES][2]);    // 6 Mbit/s basic
   EXPECT_EQ(3000000u, RadioLinkSpeed(n));
 
-  RadioNetwork g = Net(NetSecurity::Open);
+  RadioNetwork g = TestNetwork(kSsid, 0, NetSecurity::Open);
   auto eg = Elements(RadioBuildIEs(g));
   EXPECT_EQ(10u, eg[WLAN_EID_SUPP_RATES].size());   // 8 rates
   EXPECT_EQ(6u, eg[WLAN_EID_EXT_SUPP_RATES].size());  // and 4 more
@@ -90,7 +84,7 @@ TEST(RadioTable, AddRefusesWhatNoNetworkCouldBe) {
   };
   std::vector<Case> bad;
   auto with = [](std::function<void(RadioNetwork&)> f) {
-    RadioNetwork n = Net(NetSecurity::Open);
+    RadioNetwork n = TestNetwork(kSsid, 0, NetSecurity::Open);
     f(n);
     return n;
   };
@@ -113,7 +107,7 @@ TEST(RadioTable, AddRefusesWhatNoNetworkCouldBe) {
   }
   EXPECT_TRUE(RadioList().empty());
 
-  RadioNetwork ok = Net(NetSecurity::Wep, "0badc0ffee");
+  RadioNetwork ok = TestNetwork(kSsid, 0, NetSecurity::Wep, "0badc0ffee");
   ASSERT_TRUE(RadioAdd(ok));
   EXPECT_FALSE(RadioAdd(ok));  // same SSID
   RadioNetwork stored;

@@ -9,11 +9,9 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/input.h"
 #include "platform/ui/tests/msg_log.h"
-#ifdef WD_UI_DEVICE_EVENTS
 #include "platform/devices/dbt.h"
 #include "platform/devices/device_table.h"
 #include "platform/devices/test_device.h"
-#endif
 
 using namespace uitest;
 
@@ -56,7 +54,6 @@ TEST(EventsTest, PowerEventsFromTheBusAndARefusedSuspend) {
   DestroyWindow(top);
 }
 
-#ifdef WD_UI_DEVICE_EVENTS
 TEST(EventsTest, DeviceRemovalArrivesAsWmDeviceChangeWithTheAnsiRecord) {
   sim::CScopedTestMachine machine;
   ASSERT_TRUE(sim::DeviceAdd(sim::TestAdapterDevice()));
@@ -85,6 +82,5 @@ TEST(EventsTest, DeviceRemovalArrivesAsWmDeviceChangeWithTheAnsiRecord) {
   log.handler = nullptr;
   DestroyWindow(top);
 }
-#endif
 
 }  // namespace
