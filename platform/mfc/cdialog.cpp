@@ -83,7 +83,10 @@ int CDialog::RunModalLoop(DWORD flags) {
 void CDialog::EndModalLoop(int result) {
   m_nModalResult = result;
   m_bEnded = true;
-  if (m_hWnd) sim::UiWakeThread(::GetWindowThreadProcessId(m_hWnd, nullptr));
+  // A message that comes through lets the loop see the flag: ended from a sent message
+  // (another thread's, another process's broadcast), GetMessage would otherwise go on
+  // waiting for a posted one.
+  if (m_hWnd) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
 }
 
 void CDialog::EndDialog(int result) {

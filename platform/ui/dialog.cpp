@@ -301,12 +301,15 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC pro
 }
 
 BOOL EndDialog(HWND dlg, INT_PTR result) {
-  std::lock_guard<std::mutex> lock(g_dlgLock);
-  CDlgState* s = State(dlg);
-  if (!s) return FALSE;
-  s->ended = true;
-  s->result = result;
-  UiWakeThread(GetWindowThreadProcessId(dlg, nullptr));
+  {
+    std::lock_guard<std::mutex> lock(g_dlgLock);
+    CDlgState* s = State(dlg);
+    if (!s) return FALSE;
+    s->ended = true;
+    s->result = result;
+  }
+  // Through the queue, so that a loop inside GetMessage (ended from a sent message) sees it.
+  PostMessageA(dlg, WM_NULL, 0, 0);
   return TRUE;
 }
 

@@ -282,6 +282,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   void ApplySetupChoice();
   void DeleteSetupWizard();
   void EndOpenDialogs();
+  void EndOtherModalWindows();
   void RunSetupWizardFirstRun(BOOL* firstRun);
   void ReadCountry();
   void ApplyWzcState(BOOL firstRun);

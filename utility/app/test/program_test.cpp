@@ -137,6 +137,32 @@ TEST_F(Program, AWordWithMoreAfterItIsNoCommand) {
   sim::SetMachineRoot(m_machine.Root());
 }
 
+// A first run waits in the country wizard, a modal loop inside the main dialog's start-up
+// with no timer running: one "STOP" ends it all the same.
+TEST_F(Program, StopEndsACopyWaitingInTheCountryWizard) {
+  ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
+  sim::SetMachineRoot(m_root);
+  std::string shots = m_root + "/snapshots";
+  ASSERT_EQ(system(("mkdir -p " + wdtest::ShellQuote(shots)).c_str()), 0);
+  setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
+  CChild copy;
+  bool started = Wavedesk(&copy, "");
+  unsetenv("UI_SNAPSHOT_DIR");
+  ASSERT_TRUE(started);
+  // The main window stays hidden during the first run: the first picture is the wizard's.
+  auto wizardShown = [&] {
+    std::string cmd = "ls " + wdtest::ShellQuote(shots) + " | grep -q png";
+    return system(cmd.c_str()) == 0;
+  };
+  ASSERT_TRUE(WaitFor(wizardShown)) << "the country wizard shows";
+  int status = 0;
+  EXPECT_FALSE(copy.WaitExit(300, &status)) << "it waits for an answer";
+  EXPECT_EQ(RunToEnd("STOP"), 0);
+  EXPECT_TRUE(copy.WaitExit(20000, &status)) << "one STOP ends the copy";
+  EXPECT_FALSE(CopyRunning());
+  sim::SetMachineRoot(m_machine.Root());
+}
+
 // Under Xvfb: the window shows; unplugging hides it and takes the tray icon away; plugging
 // brings the icon back while the window stays hidden until a second start restores it.
 class ProgramOnDisplay : public Program {

@@ -1,0 +1,145 @@
+// The utility's start as a user meets it: the built wavedesk started headless on a seeded
+// machine (its English bundle and help texts installed beside it, no first run due), timed
+// from the process start to the first picture of its main window, and its resident memory
+// then. Each iteration ends the copy with "wavedesk STOP". Goals: the first picture within
+// 150 ms, resident memory within 25 MB (figures for a Release build).
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "utility/app/test/SeededMachineNames.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Shell(const std::string& cmd) {
+  int rc = system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+// A private machine as run.sh prepares one: seeded, "DomainSelected" set, and the bundle
+// and help texts in the program folder.
+bool Prepare(const std::string& root) {
+  const std::string simhost = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(root);
+  if (Shell(simhost + " init >/dev/null 2>&1") != 0) return false;
+  if (Shell(simhost + " reg set " + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected REG_SZ 1 >/dev/null 2>&1") != 0)
+    return false;
+  const std::string folder = root + "/c/Program Files/KORVANE/Wavedesk";
+  if (Shell("mkdir -p " + wdtest::ShellQuote(folder)) != 0) return false;
+  for (const char* f : {"UIResource.dll", "Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf"})
+    if (Shell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) != 0) return false;
+  return true;
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+bool HasPng(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = readdir(d))
+    if (strstr(e->d_name, ".png")) found = true;
+  closedir(d);
+  return found;
+}
+
+// VmRSS of the process in kB, 0 when unknown.
+long ResidentKb(pid_t pid) {
+  FILE* f = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (fgets(line, sizeof line, f))
+    if (strncmp(line, "VmRSS:", 6) == 0) kb = atol(line + 6);
+  fclose(f);
+  return kb;
+}
+
+bool WaitExit(pid_t pid, int ms) {
+  auto until = Clock::now() + std::chrono::milliseconds(ms);
+  int status = 0;
+  while (Clock::now() < until) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+void BM_StartToFirstPicture(benchmark::State& state) {
+  char tmpl[] = "/tmp/wd-start-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string root = std::string(tmpl) + "/m";
+  if (!Prepare(root)) {
+    state.SkipWithError("simhost could not prepare the machine");
+    return;
+  }
+  setenv("SIMHOST_ROOT", root.c_str(), 1);
+  setenv("UI_HEADLESS", "1", 1);
+  unsetenv("DISPLAY");
+  const std::string wavedesk = wdtest::BinaryPath("wavedesk");
+  double residentMb = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const std::string shots = std::string(tmpl) + "/shots" + std::to_string(runs);
+    mkdir(shots.c_str(), 0700);
+    setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
+    auto start = Clock::now();
+    pid_t pid = Spawn({wavedesk});
+    if (pid < 0) {
+      state.SkipWithError("wavedesk did not start");
+      break;
+    }
+    bool shown = false;
+    while (!(shown = HasPng(shots)) && Clock::now() - start < std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    auto end = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    residentMb += ResidentKb(pid) / 1024.0;
+    ++runs;
+    unsetenv("UI_SNAPSHOT_DIR");
+    pid_t stop = Spawn({wavedesk, "STOP"});
+    if (stop > 0) WaitExit(stop, 20000);
+    if (!WaitExit(pid, 20000)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (!shown) {
+      state.SkipWithError("the main window did not show");
+      break;
+    }
+  }
+  if (runs) state.counters["resident_MB"] = residentMb / runs;
+  unsetenv("SIMHOST_ROOT");
+  unsetenv("UI_HEADLESS");
+  Shell("rm -rf " + wdtest::ShellQuote(tmpl));
+}
+BENCHMARK(BM_StartToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,220 @@
+// The main dialog driven by real key presses through the queue: the accelerator table by
+// context (the tab, or the Advanced or Ad Hoc dialog while it is open) and Tab across the
+// pages; Apply around a device restart; and ExitUtility with dialogs open.
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/base/faults.h"
+#include "platform/ui/controls/commctrl.h"
+#include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/AdvancedSettingsDlg.h"
+
+namespace {
+
+using wdtest::CMainDlgFixture;
+
+class MainDlgKeys : public CMainDlgFixture {
+ protected:
+  void StartShown() {
+    Start();
+    ui.Advance(20);
+    ASSERT_TRUE(ui.Visible(Main()));
+  }
+  void ShowTab(int index) {
+    SendMessageA(Control(IDC_MAIN_TAB), TCM_SETCURSEL, index, 0);
+    NMHDR nm{Control(IDC_MAIN_TAB), IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
+    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
+    ui.PumpUntilIdle();
+  }
+  // Alt+letter as a user presses it.
+  void AltKey(char letter) { ui.Key((UINT)letter, false, false, true); }
+  // The first enabled, visible tab stop among the window's children.
+  static HWND FirstStop(HWND parent) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c)) return c;
+    return nullptr;
+  }
+};
+
+// Apply's first step marks the profile for re-application: it shows whether Apply ran.
+TEST_F(MainDlgKeys, AcceleratorsActByTheTabTheyArePressedOn) {
+  StartShown();
+  ShowTab(PAGE_NETWORKS);
+  ASSERT_EQ(g_nCurrentTab, CONTEXT_NETWORKS);
+  SetFocus(Control(1175));
+  g_bReapplyProfile = FALSE;
+  AltKey('A');
+  EXPECT_FALSE(g_bReapplyProfile) << "Alt+A does nothing on Networks";
+  AltKey('N');
+  EXPECT_TRUE(g_bReapplyProfile) << "Alt+N connects on Networks";
+  // Alt+W is in the table but no context acts on it.
+  for (int tab : {PAGE_SETTINGS, PAGE_NETWORKS, PAGE_STATISTICS, PAGE_ABOUT}) {
+    ShowTab(tab);
+    int context = g_nCurrentTab;
+    g_bReapplyProfile = FALSE;
+    AltKey('W');
+    EXPECT_FALSE(g_bReapplyProfile) << "tab " << tab;
+    EXPECT_EQ(g_nCurrentTab, context);
+    EXPECT_TRUE(ui.Visible(Main()));
+    EXPECT_FALSE(dlg->IsHelpOpen());
+  }
+  // Alt+H (the help toggle) works on every tab: the table reached the dispatcher there.
+  ShowTab(PAGE_ABOUT);
+  AltKey('H');
+  EXPECT_TRUE(dlg->IsHelpOpen());
+  AltKey('H');
+  EXPECT_FALSE(dlg->IsHelpOpen());
+}
+
+// Contexts 4 and 5 belong to their dialogs: Alt+L is the Advanced dialog's Cancel while it is
+// open, and the same key on the Settings tab is its Cancel button again once it closed.
+TEST_F(MainDlgKeys, TheAdvancedDialogsKeysActOnlyWhileItIsOpen) {
+  StartShown();
+  ASSERT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
+  int context = -1;
+  bool wasOpen = false;
+  wdtest::CModalSteps steps;
+  steps.Then([&] {
+    if (!g_pAdvancedDlg || !g_pAdvancedDlg->m_hWnd || !IsWindowVisible(g_pAdvancedDlg->m_hWnd)) return false;
+    wasOpen = true;
+    context = g_nCurrentTab;
+    SetFocus(GetDlgItem(g_pAdvancedDlg->m_hWnd, IDOK));
+    AltKey('L');  // the dialog's Cancel
+    return true;
+  });
+  AltKey('D');  // Settings: Advanced Settings, a modal loop of its own until Alt+L ends it
+  ASSERT_TRUE(steps.Done()) << "Alt+D opened the Advanced dialog";
+  EXPECT_TRUE(wasOpen);
+  EXPECT_EQ(context, CONTEXT_ADVANCED_DLG);
+  EXPECT_EQ(g_pAdvancedDlg, nullptr) << "Alt+L closed it";
+  EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
+  // Context 4 without its dialog: the key does nothing (no dialog to act on, nothing opens).
+  g_nCurrentTab = CONTEXT_ADVANCED_DLG;
+  AltKey('L');
+  AltKey('O');
+  EXPECT_EQ(g_pAdvancedDlg, nullptr);
+  g_nCurrentTab = CONTEXT_ADHOC_DLG;
+  AltKey('L');
+  EXPECT_EQ(g_pAdHocDlg, nullptr);
+  EXPECT_TRUE(ui.Visible(Main()));
+}
+
+// Tab walks the visible page's stops, then leaves it for the main dialog's first stop, and
+// from the main dialog's last stop goes back into the page: it never circles in the page.
+TEST_F(MainDlgKeys, TabLeavesThePageForTheDialogsFirstStopAndComesBack) {
+  StartShown();
+  HWND page = GetParent(Control(1044));
+  ASSERT_NE(page, Main());
+  HWND firstOfPage = FirstStop(page);
+  ASSERT_NE(firstOfPage, nullptr);
+  SetFocus(firstOfPage);
+  std::vector<HWND> seen;
+  for (int i = 0; i < 80; ++i) {
+    ui.Key(VK_TAB);
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr);
+    seen.push_back(focus);
+  }
+  // The first stop outside the page is the main dialog's first enabled, visible stop.
+  size_t out = 0;
+  while (out < seen.size() && GetParent(seen[out]) == page) ++out;
+  ASSERT_LT(out, seen.size()) << "Tab left the page";
+  EXPECT_EQ(GetParent(seen[out]), Main());
+  EXPECT_EQ(seen[out], FirstStop(Main()));
+  // Later the walk comes back into the page, at its first stop.
+  size_t back = out;
+  while (back < seen.size() && GetParent(seen[back]) != page) ++back;
+  ASSERT_LT(back, seen.size()) << "Tab came back into the page";
+  EXPECT_EQ(seen[back], firstOfPage);
+  for (size_t i = back; i < seen.size(); ++i)
+    EXPECT_TRUE(GetParent(seen[i]) == page || GetParent(seen[i]) == Main() || GetParent(GetParent(seen[i])) == page)
+        << "only the page and the dialog take part";
+}
+
+// Apply (here Alt+A on Settings) during a device restart is ignored for an administrator,
+// and is live again once the restart has failed: the window is never left dead.
+TEST_F(MainDlgKeys, ApplyIsIgnoredDuringARestartAndLiveAgainAfterItFailed) {
+  StartShown();
+  ASSERT_TRUE(g_bIsAdmin);
+  CScopedFault fault("SetupDiChangeState", "", 0, ERROR_ACCESS_DENIED);
+  auto workerDone = [&] {
+    for (int i = 0; i < 400 && dlg->Manager().IsRestartPending(); ++i) usleep(10000);
+    return !dlg->Manager().IsRestartPending();
+  };
+  SetFocus(Control(1044));
+  g_bReapplyProfile = FALSE;
+  AltKey('A');
+  ASSERT_TRUE(g_bReapplyProfile) << "Apply ran";
+  ASSERT_TRUE(dlg->IsRestartPending()) << "an administrator's Apply restarts the device";
+  ASSERT_TRUE(workerDone());
+  for (bool byKey : {true, false}) {
+    g_bReapplyProfile = FALSE;
+    if (byKey)
+      AltKey('A');
+    else
+      ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+    EXPECT_FALSE(g_bReapplyProfile) << "ignored while the restart is pending";
+  }
+  EXPECT_EQ(dlg->Manager().GetRestartResult(), (DWORD)WLAN_FAILED);
+  ui.Advance(kRestartWatchMs + 10);
+  EXPECT_FALSE(dlg->IsRestartPending()) << "the failed restart ends the wait";
+  EXPECT_TRUE(ui.Enabled(Main()));
+  g_bReapplyProfile = FALSE;
+  ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+  EXPECT_TRUE(g_bReapplyProfile) << "Apply is live again";
+  EXPECT_TRUE(dlg->IsRestartPending());
+  ASSERT_TRUE(workerDone());
+  ui.Advance(kRestartWatchMs + 10);
+  EXPECT_FALSE(dlg->IsRestartPending());
+}
+
+// The exit message (as "STOP" sends it, from another thread) while the Advanced dialog shows
+// a message box: the tray icon goes first, then each open window ends, the innermost too, so
+// every loop returns and the main dialog ends last.
+TEST_F(MainDlgKeys, ExitWithDialogsOpenEndsEveryLoop) {
+  StartShown();
+  ASSERT_EQ(TrayIcons().size(), 1u);
+  sim::UiSetMessageBoxResponder(nullptr);  // a real box with its own loop
+  int boxAnswer = -1;
+  bool atBoxEnd[3] = {};
+  std::thread sender;
+  wdtest::CModalSteps steps;
+  steps.Then([&] {
+    if (!g_pAdvancedDlg || !g_pAdvancedDlg->m_hWnd || !IsWindowVisible(g_pAdvancedDlg->m_hWnd)) return false;
+    boxAnswer = MessageBoxA(g_pAdvancedDlg->m_hWnd, "A question nobody answers", "Probe", MB_OK);
+    atBoxEnd[0] = TrayIcons().empty();
+    atBoxEnd[1] = g_pAdvancedDlg == nullptr;
+    atBoxEnd[2] = dlg->HasExited();
+    return true;
+  });
+  steps.Then([&] {
+    sender = std::thread([main = Main()] {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutA(main, UTILITY_CONTROL_MESSAGE, 2, 2, SMTO_BLOCK, 20000, &ignored);
+    });
+    return true;
+  });
+  // Should the box stay open, its answer says so, and the test goes on.
+  int ticks = 0;
+  steps.Then([&] {
+    HWND box = FindWindowA(nullptr, "Probe");
+    if (!box) return true;
+    if (++ticks < 100) return false;
+    EndDialog(box, 12345);
+    return true;
+  });
+  AltKey('D');  // the Advanced dialog; the box opens inside it
+  sender.join();
+  ui.Advance(100);
+  sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
+  EXPECT_TRUE(steps.Done());
+  EXPECT_EQ(boxAnswer, IDOK) << "the box ends as its Escape would";
+  EXPECT_TRUE(atBoxEnd[0]) << "the tray icon went before any loop returned";
+  EXPECT_TRUE(atBoxEnd[1]) << "the Advanced dialog was ended and cleared";
+  EXPECT_TRUE(atBoxEnd[2]) << "and the main dialog";
+  EXPECT_EQ(g_pAdvancedDlg, nullptr);
+  EXPECT_TRUE(dlg->HasExited());
+}
+
+}  // namespace
