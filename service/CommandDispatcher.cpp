@@ -51,7 +51,7 @@ bool CCommandDispatcher::Answer(_COMMAND_HEADER& header) {
   if (header.dwKind != kCommandKindRequest) return true;  // echoed
   const _REQUEST_ROW* row = FindRequestRow(m_table, header.dwCode);
   if (!row || row->answer == RequestAnswer::kDrop) return false;
-  if (row->answer == RequestAnswer::kEcho || !row->pfnHandler) return true;
+  if (row->answer == RequestAnswer::kEcho) return true;
 
   DWORD result;
   DWORD count = 1;

@@ -34,7 +34,7 @@
 
 class CCommandServer {
  public:
-  explicit CCommandServer(const CRequestTable& table = ZmtRequestTable());
+  explicit CCommandServer(const CRequestTable& table);
   ~CCommandServer();
 
   // 1 on success (or when already started), 0 on failure; nothing listens after a failure.

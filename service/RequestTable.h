@@ -1,10 +1,9 @@
-// The 167 request codes as data: one row per code with its flat function's name, how the
-// service answers it, the request's block rule and whether its blocks carry secrets.
+// The shape of a request table: one row per code 0-166 with its name, how the service
+// answers it, the request's block rule, whether its blocks carry secrets, and its handler.
 //
 // The dispatcher looks a code's row up and does what the row says; nothing branches on
-// codes anywhere else. A handler is plugged in by naming it in its row's last column (see
-// RequestTable.cpp); a row whose handler column is still empty answers like a code without a
-// handler, by echoing the request.
+// codes anywhere else. The rows themselves come from one list, wlanlib/api/RequestCodeList.h,
+// expanded per service build with its handlers (service/handlers/ServiceRequestTable.h).
 #pragma once
 #include <array>
 #include <string>
@@ -62,19 +61,14 @@ constexpr signed char kBlocksAny = -1;
 
 struct _REQUEST_ROW {
   DWORD dwCode;
-  const char* pszFunction;  // the flat interface's function, for diagnostics
+  const char* pszFunction;  // the code's name (its flat function's, mostly), for diagnostics
   RequestAnswer answer;
   signed char nBlocksIn;    // "in n": the exact block count, or kBlocksAny
   bool bSecretBlocks;       // its blocks may hold keys or passphrases: never print them
-  PFN_REQUEST_HANDLER pfnHandler;  // nullptr until plugged in
+  PFN_REQUEST_HANDLER pfnHandler;  // set exactly when answer is kHandler
 };
 
 typedef std::array<_REQUEST_ROW, kCommandCodeCount> CRequestTable;
-
-// The current service's table, and the older build's (its own codes 124-135, 144-146 and
-// its answers to 156-158).
-const CRequestTable& ZmtRequestTable();
-const CRequestTable& Kr740dRequestTable();
 
 // The row of a code, or nullptr above 166.
 const _REQUEST_ROW* FindRequestRow(const CRequestTable& table, DWORD code);

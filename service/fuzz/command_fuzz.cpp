@@ -3,13 +3,14 @@
 // Each input is used twice: as one receive handed straight to the dispatcher, and as a
 // stream cut into pieces (the first byte chooses the piece size, at most 64 pieces) through
 // the frame reader.
-// Every row with a handler gets a stub that reads its blocks the way real handlers do and
-// writes outputs of sizes taken from the input, oversized ones included, so the slot
-// bounds and the reply rules are exercised. Invariants are checked with __builtin_trap.
+// Every served row of the current build's table gets a stub that reads its blocks the way
+// real handlers do and writes outputs of sizes taken from the input, oversized ones
+// included, so the slot bounds and the reply rules are exercised. Invariants are checked with __builtin_trap.
 #include <cstdint>
 #include <cstring>
 
 #include "service/CommandDispatcher.h"
+#include "service/handlers/ServiceRequestTable.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ DWORD StubHandler(CRequestCall& call) {
 }
 
 CRequestTable StubTable() {
-  CRequestTable t = ZmtRequestTable();
+  CRequestTable t = ServiceRequestTable();
   for (_REQUEST_ROW& r : t)
     if (r.answer == RequestAnswer::kHandler) r.pfnHandler = StubHandler;
   return t;

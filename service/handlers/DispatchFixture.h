@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "service/CommandDispatcher.h"
-#include "service/handlers/HandlerTable.h"
+#include "service/handlers/ServiceRequestTable.h"
 #include "service/handlers/SeededMachine.h"
 #include "wlanlib/api/FlatInterface.h"
 
@@ -63,7 +63,7 @@ class RequestHandlers : public ::testing::Test {
   }
 
   servicetest::CSeededMachine machine;
-  CCommandDispatcher dispatcher{HandledRequestTable()};
+  CCommandDispatcher dispatcher{ServiceRequestTable()};
 };
 
 }  // namespace servicetest

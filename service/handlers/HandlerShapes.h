@@ -2,9 +2,9 @@
 //
 // Most codes differ only in which flat function they call and how its arguments sit in the
 // blocks: the handle in block 0, a value or a caller's size in block 1, an output record in
-// block 1. Each shape is written once here; a code's binding names its shape and function.
-// Every input record is read from its zero-padded slot, so a short block reads as zeros,
-// and every output is written within one slot.
+// block 1. Each shape is written once here; a code's row in the request list names its
+// shape and function. Every input record is read from its zero-padded slot, so a short
+// block reads as zeros, and every output is written within one slot.
 #pragma once
 #include <algorithm>
 #include <cstring>

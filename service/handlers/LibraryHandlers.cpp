@@ -3,6 +3,7 @@
 #include "service/handlers/LibraryHandlers.h"
 
 #include "platform/base/text.h"
+#include "wlanlib/core/ProfileStore.h"
 
 namespace handlers {
 
@@ -42,13 +43,6 @@ DWORD ProfileName(CRequestCall& c, DWORD (*F)(char*, DWORD*), DWORD size, bool w
   return result;
 }
 }  // namespace
-
-bool IsClientProfileName(const std::string& name) {
-  if (name.empty() || name.size() > 43) return false;
-  for (unsigned char ch : name)
-    if (ch == '\\' || ch < 0x20 || ch == 0x7F) return false;
-  return true;
-}
 
 bool IsOwnServiceName(const std::string& name) {
   if (lstrcmpiA(name.c_str(), "NdisUIO") == 0) return true;
@@ -178,7 +172,7 @@ DWORD HandleNextProfileNameCounted(CRequestCall& c) {
 
 DWORD HandleGetProfileValue(CRequestCall& c) {
   std::string name = c.Text(1);
-  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
   CScratch buffer;
   DWORD length = kCommandSlotSize;
   DWORD result = WLanGetProfileValue(c.Handle(), name.c_str(), buffer.bytes.data(), &length);
@@ -197,24 +191,24 @@ DWORD HandleSetCurrentProfile(CRequestCall& c) {
 
 DWORD HandleSetProfileValue(CRequestCall& c) {
   std::string name = c.Text(1);
-  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
   return WLanSetProfileValue(c.Handle(), name.c_str(), c.Text(2).c_str());
 }
 
 DWORD HandleRenameProfile(CRequestCall& c) {
   std::string from = c.Text(0), to = c.Text(1);
-  if (!IsClientProfileName(from) || !IsClientProfileName(to)) return WLAN_FAILED;
+  if (!IsValidProfileName(from.c_str()) || !IsValidProfileName(to.c_str())) return WLAN_FAILED;
   return WLanRenameProfile(from.c_str(), to.c_str());
 }
 
 DWORD HandleDeleteProfile(CRequestCall& c) {
   std::string name = c.Text(0);
-  return IsClientProfileName(name) ? WLanDeleteProfile(name.c_str()) : (DWORD)WLAN_FAILED;
+  return IsValidProfileName(name.c_str()) ? WLanDeleteProfile(name.c_str()) : (DWORD)WLAN_FAILED;
 }
 
 DWORD HandleReadProfile(CRequestCall& c) {
   std::string name = c.Text(0);
-  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
   _TAG_PROPERTY profile;
   memset(&profile, 0, sizeof(profile));
   DWORD result = WLanReadProfile(name.c_str(), &profile);
@@ -224,7 +218,7 @@ DWORD HandleReadProfile(CRequestCall& c) {
 
 DWORD HandleWriteProfile(CRequestCall& c) {
   std::string name = c.Text(0);
-  if (!IsClientProfileName(name)) return WLAN_FAILED;
+  if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
   _TAG_PROPERTY profile = InRecord<_TAG_PROPERTY>(c, 1);
   return WLanWriteProfile(name.c_str(), &profile);
 }

@@ -1,13 +1,11 @@
 // Handlers whose blocks fit none of the shapes of HandlerShapes.h, and the checks on what
-// a client may name: profile names, services, adapters.
+// a client may name: services and adapters here, profile names by the profile store's own
+// rule (IsValidProfileName) before any library call.
 #pragma once
 #include "service/handlers/HandlerShapes.h"
 
 namespace handlers {
 
-// A profile name as the profile store accepts it: not empty, at most 43 characters, no
-// "\\" and no control characters.
-bool IsClientProfileName(const std::string& name);
 // The services a client may query, stop or start.
 bool IsOwnServiceName(const std::string& name);
 

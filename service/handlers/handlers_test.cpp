@@ -10,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "service/handlers/DispatchFixture.h"
 #include "service/handlers/LibraryHandlers.h"
+#include "service/handlers/RequestTableTests.h"
 #include "wlanlib/core/VistaWlanHelper.h"
 
 namespace {
@@ -121,15 +122,13 @@ TEST_F(RequestHandlers, OnlyTheSystemsOwnServicesAndValidProfileNames) {
       {137, {Text("Debug_Wlansvc")}, 26},  // the wireless service of another OS kind
       {89, {Text("")}, 1},
       {89, {Text("..\\Other")}, 1},
+      {91, {Text(std::string(43, 'x').c_str())}, 0},  // the longest name: a profile not stored yet
       {91, {Text(std::string(44, 'x').c_str())}, 1},
       {88, {Text("Home"), Text("a\tb")}, 1},
       {157, {Word(0)}, 1},
       {158, {}, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Call(c.code, c.blocks).Result(), c.result) << "code " << c.code;
-
-  EXPECT_TRUE(handlers::IsClientProfileName(std::string(43, 'n')));
-  EXPECT_FALSE(handlers::IsClientProfileName(std::string(44, 'n')));
 }
 
 TEST_F(RequestHandlers, ProfileNamesWalkTheSharedIndex) {

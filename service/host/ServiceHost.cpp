@@ -8,7 +8,7 @@
 #include "platform/services/winsvc.h"
 #include "service/CommandServer.h"
 #include "service/ServiceLock.h"
-#include "service/handlers/HandlerTable.h"
+#include "service/handlers/ServiceRequestTable.h"
 #include "service/host/ServiceEngine.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/base/BuildFlavour.h"
@@ -115,7 +115,7 @@ void WINAPI ServiceMain(DWORD, LPSTR*) {
   RegisterLanDeviceNotification();
   ReportStatus(SERVICE_RUNNING);
   g_engine = new CServiceEngine();
-  g_server = new CCommandServer(HandledRequestTable());
+  g_server = new CCommandServer(ServiceRequestTable());
   char id[MAX_PATH];
   if (g_engine->GetCurrentConnectionId(id, sizeof(id))) g_server->SetDeviceName(id);
   g_server->Start(ZMT_FIRST_PORT);  // the service runs on without a server

@@ -1,10 +1,11 @@
-// The dispatcher: the frame table, the rows' answers and block rules, the reply rules, and
-// the request table's contents for both builds.
+// The dispatcher over the current build's request table: the frame table, the rows'
+// answers and block rules, and the reply rules.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "service/CommandDispatcher.h"
+#include "service/handlers/ServiceRequestTable.h"
 #include "service/tests/FrameCases.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::vector<BYTE> Answer(CCommandDispatcher& d, const std::vector<BYTE>& request
 }
 
 TEST(CommandDispatcher, FrameTable) {
-  CCommandDispatcher d(ZmtRequestTable());
+  CCommandDispatcher d(ServiceRequestTable());
   for (const FrameCase& c : MalformedAndSpecialFrames()) {
     std::vector<BYTE> expected = c.expect == FrameCase::kNoReply ? std::vector<BYTE>() : ExpectedReply(c);
     EXPECT_EQ(expected, Answer(d, c.request)) << c.name;
@@ -59,7 +60,7 @@ DWORD TextHandler(CRequestCall& call) {
 }
 
 CRequestTable TestTable() {
-  CRequestTable t = ZmtRequestTable();
+  CRequestTable t = ServiceRequestTable();
   t[3].pfnHandler = VersionHandler;    // in any
   t[19].pfnHandler = FailingHandler;   // in 2
   t[25].pfnHandler = SlotInspectingHandler;  // in 2
@@ -105,9 +106,6 @@ TEST(CommandDispatcher, RowsRunHandlersUnderTheirBlockRulesAndTheReplyRules) {
     for (auto& b : c.reply) total += 4 + b.size();
     EXPECT_EQ(total, r.total) << c.name;
   }
-  // A row without a handler yet answers like a code without one.
-  ReplyOf stub = Parse(Answer(d, BuildFrame(kCommandKindRequest, 4, {Word(0), "in"})));
-  EXPECT_EQ((std::vector<std::string>{Word(0), "in"}), stub.blocks);
 }
 
 TEST(CommandDispatcher, AbsentSlotsAreZeroAfterALargerRequest) {
@@ -122,43 +120,14 @@ TEST(CommandDispatcher, AbsentSlotsAreZeroAfterALargerRequest) {
   EXPECT_EQ((std::vector<std::string>{Word(0), Word(5)}), r.blocks);
 }
 
-TEST(RequestTable, BuildsAnswerTheirCodesAsListed) {
-  struct Case {
-    DWORD code;
-    RequestAnswer zmt, kr740d;
-    signed char zmtBlocks;
-  } cases[] = {
-      {0, RequestAnswer::kEcho, RequestAnswer::kEcho, kBlocksAny},
-      {3, RequestAnswer::kHandler, RequestAnswer::kHandler, kBlocksAny},
-      {10, RequestAnswer::kDrop, RequestAnswer::kDrop, kBlocksAny},
-      {21, RequestAnswer::kHandler, RequestAnswer::kHandler, 2},
-      {70, RequestAnswer::kHandler, RequestAnswer::kHandler, 3},
-      {124, RequestAnswer::kEcho, RequestAnswer::kHandler, kBlocksAny},
-      {130, RequestAnswer::kEcho, RequestAnswer::kHandler, kBlocksAny},
-      {146, RequestAnswer::kEcho, RequestAnswer::kHandler, kBlocksAny},
-      {157, RequestAnswer::kHandler, RequestAnswer::kHandler, 1},
-      {159, RequestAnswer::kEcho, RequestAnswer::kEcho, kBlocksAny},
-      {161, RequestAnswer::kDrop, RequestAnswer::kDrop, kBlocksAny},
-      {166, RequestAnswer::kHandler, RequestAnswer::kHandler, 2},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.zmt, ZmtRequestTable()[c.code].answer) << c.code;
-    EXPECT_EQ(c.kr740d, Kr740dRequestTable()[c.code].answer) << c.code;
-    EXPECT_EQ(c.zmtBlocks, ZmtRequestTable()[c.code].nBlocksIn) << c.code;
-  }
-  EXPECT_EQ(2, Kr740dRequestTable()[130].nBlocksIn);
-  EXPECT_TRUE(Kr740dRequestTable()[130].bSecretBlocks);
-  EXPECT_EQ(nullptr, FindRequestRow(ZmtRequestTable(), 167));
-}
-
 TEST(RequestTable, DescriptionsNeverShowSecretBlocks) {
   std::string passphrase = "correct horse battery";
   auto secret = BuildFrame(kCommandKindRequest, 92, {"home", passphrase});
-  std::string text = DescribeCommandFrame(ZmtRequestTable(), secret.data(), secret.size());
+  std::string text = DescribeCommandFrame(ServiceRequestTable(), secret.data(), secret.size());
   EXPECT_NE(std::string::npos, text.find("WLanWriteProfile"));
   EXPECT_EQ(std::string::npos, text.find("63 6F 72"));  // "cor"
   auto plain = BuildFrame(kCommandKindRequest, 22, {Word(0), "cor"});
-  EXPECT_NE(std::string::npos, DescribeCommandFrame(ZmtRequestTable(), plain.data(), plain.size()).find("63 6F 72"));
+  EXPECT_NE(std::string::npos, DescribeCommandFrame(ServiceRequestTable(), plain.data(), plain.size()).find("63 6F 72"));
 }
 
 }  // namespace

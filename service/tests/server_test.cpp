@@ -16,6 +16,7 @@
 #include "platform/registry/registry.h"
 #include "service/CommandServer.h"
 #include "service/ServiceLock.h"
+#include "service/handlers/ServiceRequestTable.h"
 #include "service/tests/CommandClient.h"
 #include "service/tests/ForeignClient.h"
 #include "service/tests/FrameCases.h"
@@ -72,7 +73,7 @@ class CommandServerTest : public ::testing::Test {
   }
 
   std::unique_ptr<CCommandServer> StartServer(const char* deviceName = nullptr) {
-    auto server = std::make_unique<CCommandServer>();
+    auto server = std::make_unique<CCommandServer>(ServiceRequestTable());
     if (deviceName) {
       CServiceLockGuard lock;
       server->SetDeviceName(deviceName);
@@ -190,7 +191,7 @@ TEST_F(CommandServerTest, ATakenPortMovesTheServerUpAndTheFileSaysSo) {
   DWORD port = FreePort();
   SOCKET holder = Hold(port);
   ASSERT_NE(INVALID_SOCKET, holder);
-  CCommandServer server;
+  CCommandServer server(ServiceRequestTable());
   ASSERT_TRUE(server.Start(port));
   EXPECT_GT(server.Port(), port);
   EXPECT_EQ(server.Port(), CCommandClient::ReadPortFile(PortFile()));
@@ -198,7 +199,7 @@ TEST_F(CommandServerTest, ATakenPortMovesTheServerUpAndTheFileSaysSo) {
 }
 
 TEST_F(CommandServerTest, PortSearchEndsAtTheLastPortAndFatalBindErrorsStopIt) {
-  CCommandServer server;
+  CCommandServer server(ServiceRequestTable());
   EXPECT_FALSE(server.Start(65536));
   SOCKET holder = Hold(65535);
   if (holder != INVALID_SOCKET) {
@@ -289,13 +290,13 @@ TEST_F(CommandServerTest, UtilityPathMustNameAnExistingAbsoluteFolder) {
       SHDeleteKeyA(HKEY_LOCAL_MACHINE, ZMT_PRODUCT_KEY);
       SHSetValueA(HKEY_LOCAL_MACHINE, ZMT_PRODUCT_KEY, "Other", REG_SZ, "", 1);
     }
-    CCommandServer server;
+    CCommandServer server(ServiceRequestTable());
     EXPECT_EQ(c.starts, server.Start(FreePort()) != 0) << (c.value ? c.value : "(missing)");
   }
   // Without the product key the server runs and announces nothing.
   SHDeleteKeyA(HKEY_LOCAL_MACHINE, ZMT_PRODUCT_KEY);
   fs::remove(PortFile());
-  CCommandServer server;
+  CCommandServer server(ServiceRequestTable());
   EXPECT_TRUE(server.Start(FreePort()));
   EXPECT_FALSE(fs::exists(PortFile()));
 }
@@ -305,7 +306,7 @@ TEST_F(CommandServerTest, PortFileIsNeverWrittenThroughALink) {
   { std::ofstream(target) << "keep"; }
   fs::create_symlink(target, PortFile());
   {
-    CCommandServer server;
+    CCommandServer server(ServiceRequestTable());
     EXPECT_TRUE(server.Start(FreePort()));
   }
   std::ifstream in(target);

@@ -1,6 +1,6 @@
 // The flat functions whose services' versions can answer through the WLAN API backend:
 // open and close, adapter open, and the status getters and scan starts of the rows marked
-// WLAN_AWARE in FlatFamilyList.h.
+// WLAN_AWARE in RequestCodeList.h.
 //
 // In the services, once an adapter open has set `g_bUseVistaWlan`, those rows answer from
 // the backend's cache (FlatVista.h) whatever handle they are given; before that, and always
@@ -102,7 +102,7 @@ class CVistaAnswers {
 }  // namespace
 
 // The row's call names `lib`: on the backend path that is the backend's answers.
-#define WLAN_AWARE(code, Name, params, call)                                \
+#define WLAN_AWARE(code, Name, request, params, call)                       \
   DWORD Name params {                                                       \
     if (g_bUseVistaWlan) {                                                  \
       CVistaAnswers lib;                                                    \
@@ -113,25 +113,20 @@ class CVistaAnswers {
 
 #else  // the utility: the library's forwarders
 
-#define WLAN_AWARE(code, Name, params, call) \
-  DWORD Name params {                        \
+#define WLAN_AWARE(code, Name, request, params, call) \
+  DWORD Name params {                                 \
     return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return call; }); \
   }
 
 #endif  // !WLANLIB_UTILITY
 
-#define WLAN_LIB(code, Name, params, call)
-#define WLAN_ADAPTER(code, Name, params, call)
-#define WLAN_OWN(code, Name, ret, params)
-#define WLAN_OWN_ADAPTER(code, Name, ret, params)
-#define WLAN_FREE(code, Name, ret, params)
-#include "wlanlib/api/FlatFamilyList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
+#define WLAN_LIB(code, Name, request, params, call)
+#define WLAN_ADAPTER(code, Name, request, params, call)
+#define WLAN_OWN(code, Name, request, ret, params)
+#define WLAN_OWN_ADAPTER(code, Name, request, ret, params)
+#define WLAN_FREE(code, Name, request, ret, params)
+#define WLAN_REQUEST(code, request)
+#include "wlanlib/api/RequestCodeList.h"
 
 namespace {
 

@@ -83,19 +83,14 @@ inline std::vector<PROBE_RESULT> ProbeFamily(bool handleRowsOnly = false) {
     out.push_back({code, name, handle, true, result, ProbeUntouched()});
     memset(ProbeArea(), kProbeByte, kProbeSize);  // one writer must not blame the next
   };
-#define WLAN_LIB(code, Name, params, call) add(code, #Name, false, [] { return Probe(&Name); });
-#define WLAN_ADAPTER(code, Name, params, call) add(code, #Name, true, [] { return Probe(&Name); });
-#define WLAN_AWARE(code, Name, params, call) add(code, #Name, true, [] { return Probe(&Name); });
-#define WLAN_OWN(code, Name, ret, params) add(code, #Name, false, [] { return Probe(&Name); });
-#define WLAN_OWN_ADAPTER(code, Name, ret, params) add(code, #Name, true, [] { return Probe(&Name); });
-#define WLAN_FREE(code, Name, ret, params)
-#include "wlanlib/api/FlatFamilyList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
+#define WLAN_LIB(code, Name, request, params, call) add(code, #Name, false, [] { return Probe(&Name); });
+#define WLAN_ADAPTER(code, Name, request, params, call) add(code, #Name, true, [] { return Probe(&Name); });
+#define WLAN_AWARE(code, Name, request, params, call) add(code, #Name, true, [] { return Probe(&Name); });
+#define WLAN_OWN(code, Name, request, ret, params) add(code, #Name, false, [] { return Probe(&Name); });
+#define WLAN_OWN_ADAPTER(code, Name, request, ret, params) add(code, #Name, true, [] { return Probe(&Name); });
+#define WLAN_FREE(code, Name, request, ret, params)
+#define WLAN_REQUEST(code, request)
+#include "wlanlib/api/RequestCodeList.h"
   return out;
 }
 

@@ -1,4 +1,4 @@
-// The flat family's bodies: the forwarding rows generated from FlatFamilyList.h, the
+// The flat family's bodies: the forwarding rows generated from RequestCodeList.h, the
 // code table, and the few functions whose rows say their body is written by hand.
 //
 // The rows the services answer through the WLAN API backend (and the open and close
@@ -15,41 +15,31 @@ LONG g_nProfileNameIndex = 0;
 
 // ---- generated rows ---------------------------------------------------------------------
 
-#define WLAN_LIB(code, Name, params, call) \
-  DWORD Name params {                      \
+#define WLAN_LIB(code, Name, request, params, call) \
+  DWORD Name params {                               \
     return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return call; }); \
   }
-#define WLAN_ADAPTER(code, Name, params, call) WLAN_LIB(code, Name, params, call)
-#define WLAN_AWARE(code, Name, params, call)
-#define WLAN_OWN(code, Name, ret, params)
-#define WLAN_OWN_ADAPTER(code, Name, ret, params)
-#define WLAN_FREE(code, Name, ret, params)
-#include "wlanlib/api/FlatFamilyList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
+#define WLAN_ADAPTER(code, Name, request, params, call) WLAN_LIB(code, Name, request, params, call)
+#define WLAN_AWARE(code, Name, request, params, call)
+#define WLAN_OWN(code, Name, request, ret, params)
+#define WLAN_OWN_ADAPTER(code, Name, request, ret, params)
+#define WLAN_FREE(code, Name, request, ret, params)
+#define WLAN_REQUEST(code, request)
+#include "wlanlib/api/RequestCodeList.h"
 
 // ---- the code table -----------------------------------------------------------------------
 
-#define WLAN_LIB(code, Name, params, call) {code, #Name, false},
-#define WLAN_ADAPTER(code, Name, params, call) {code, #Name, true},
-#define WLAN_AWARE(code, Name, params, call) {code, #Name, true},
-#define WLAN_OWN(code, Name, ret, params) {code, #Name, false},
-#define WLAN_OWN_ADAPTER(code, Name, ret, params) {code, #Name, true},
-#define WLAN_FREE(code, Name, ret, params) {code, #Name, false},
+#define WLAN_LIB(code, Name, request, params, call) {code, #Name, false},
+#define WLAN_ADAPTER(code, Name, request, params, call) {code, #Name, true},
+#define WLAN_AWARE(code, Name, request, params, call) {code, #Name, true},
+#define WLAN_OWN(code, Name, request, ret, params) {code, #Name, false},
+#define WLAN_OWN_ADAPTER(code, Name, request, ret, params) {code, #Name, true},
+#define WLAN_FREE(code, Name, request, ret, params) {code, #Name, false},
+#define WLAN_REQUEST(code, request)
 constexpr FLAT_FUNCTION_INFO kFlatFamily[] = {
-#include "wlanlib/api/FlatFamilyList.h"
+#include "wlanlib/api/RequestCodeList.h"
 };
 constexpr size_t kFlatFamilySize = sizeof(kFlatFamily) / sizeof(kFlatFamily[0]);
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
 
 namespace {
 // The family's order is its numbering: the rows must stand in rising code order.

@@ -5,7 +5,7 @@
 // handle from WLanOpenAdapter) and forwards to the CWlanLibMain member of its row; a
 // member that takes an adapter handle answers 5 for a handle that is not open, and every
 // other result is the member's or the adapter operation's own. The rows, their order
-// (code N is the N-th function) and their arguments are FlatFamilyList.h; nothing here is
+// (code N is the N-th function) and their arguments are RequestCodeList.h; nothing here is
 // written per function. The family holds no lock: callers serialise their calls.
 #pragma once
 
@@ -18,19 +18,14 @@
 // every caller in the process.
 extern LONG g_nProfileNameIndex;
 
-#define WLAN_LIB(code, Name, params, call) DWORD Name params;
-#define WLAN_ADAPTER(code, Name, params, call) DWORD Name params;
-#define WLAN_AWARE(code, Name, params, call) DWORD Name params;
-#define WLAN_OWN(code, Name, ret, params) ret Name params;
-#define WLAN_OWN_ADAPTER(code, Name, ret, params) ret Name params;
-#define WLAN_FREE(code, Name, ret, params) ret Name params;
-#include "wlanlib/api/FlatFamilyList.h"
-#undef WLAN_LIB
-#undef WLAN_ADAPTER
-#undef WLAN_AWARE
-#undef WLAN_OWN
-#undef WLAN_OWN_ADAPTER
-#undef WLAN_FREE
+#define WLAN_LIB(code, Name, request, params, call) DWORD Name params;
+#define WLAN_ADAPTER(code, Name, request, params, call) DWORD Name params;
+#define WLAN_AWARE(code, Name, request, params, call) DWORD Name params;
+#define WLAN_OWN(code, Name, request, ret, params) ret Name params;
+#define WLAN_OWN_ADAPTER(code, Name, request, ret, params) ret Name params;
+#define WLAN_FREE(code, Name, request, ret, params) ret Name params;
+#define WLAN_REQUEST(code, request)
+#include "wlanlib/api/RequestCodeList.h"
 
 // One function of this build's family.
 struct FLAT_FUNCTION_INFO {

@@ -8,6 +8,7 @@
 #include "platform/base/faults.h"
 #include "platform/ui/controls/commctrl.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdvancedSettingsDlg.h"
 
 namespace {
@@ -67,38 +68,55 @@ TEST_F(MainDlgKeys, AcceleratorsActByTheTabTheyArePressedOn) {
   EXPECT_FALSE(dlg->IsHelpOpen());
 }
 
-// Contexts 4 and 5 belong to their dialogs: Alt+L is the Advanced dialog's Cancel while it is
-// open, and the same key on the Settings tab is its Cancel button again once it closed.
-TEST_F(MainDlgKeys, TheAdvancedDialogsKeysActOnlyWhileItIsOpen) {
+// Contexts 4 and 5 belong to their dialogs: Alt+L is the Advanced or Ad Hoc dialog's Cancel
+// while it is open; once it closed, the context is the Settings tab's again.
+struct DIALOG_KEYS {
+  const char* name;
+  const char* openKeys;  // on the Settings tab; the last one opens the dialog
+  int context;
+};
+
+class MainDlgDialogKeys : public MainDlgKeys, public ::testing::WithParamInterface<DIALOG_KEYS> {
+ protected:
+  CDialog* Open() const {
+    return GetParam().context == CONTEXT_ADVANCED_DLG ? (CDialog*)g_pAdvancedDlg : (CDialog*)g_pAdHocDlg;
+  }
+};
+
+TEST_P(MainDlgDialogKeys, ActOnlyWhileTheirDialogIsOpen) {
+  const DIALOG_KEYS& c = GetParam();
   StartShown();
   ASSERT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
   int context = -1;
-  bool wasOpen = false;
   wdtest::CModalSteps steps;
   steps.Then([&] {
-    if (!g_pAdvancedDlg || !g_pAdvancedDlg->m_hWnd || !IsWindowVisible(g_pAdvancedDlg->m_hWnd)) return false;
-    wasOpen = true;
+    CDialog* open = Open();
+    if (!open || !open->m_hWnd || !IsWindowVisible(open->m_hWnd)) return false;
     context = g_nCurrentTab;
-    SetFocus(GetDlgItem(g_pAdvancedDlg->m_hWnd, IDOK));
+    SetFocus(GetDlgItem(open->m_hWnd, IDOK));
     AltKey('L');  // the dialog's Cancel
     return true;
   });
-  AltKey('D');  // Settings: Advanced Settings, a modal loop of its own until Alt+L ends it
-  ASSERT_TRUE(steps.Done()) << "Alt+D opened the Advanced dialog";
-  EXPECT_TRUE(wasOpen);
-  EXPECT_EQ(context, CONTEXT_ADVANCED_DLG);
-  EXPECT_EQ(g_pAdvancedDlg, nullptr) << "Alt+L closed it";
+  SetFocus(Control(1044));
+  for (const char* k = c.openKeys; *k; ++k) AltKey(*k);  // the last opens a loop of its own
+  ASSERT_TRUE(steps.Done()) << "the keys opened the dialog";
+  EXPECT_EQ(context, c.context);
+  EXPECT_EQ(Open(), nullptr) << "Alt+L closed it";
   EXPECT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
-  // Context 4 without its dialog: the key does nothing (no dialog to act on, nothing opens).
-  g_nCurrentTab = CONTEXT_ADVANCED_DLG;
+  // The context without its dialog: the keys do nothing, nothing opens.
+  g_nCurrentTab = c.context;
   AltKey('L');
   AltKey('O');
   EXPECT_EQ(g_pAdvancedDlg, nullptr);
-  g_nCurrentTab = CONTEXT_ADHOC_DLG;
-  AltKey('L');
   EXPECT_EQ(g_pAdHocDlg, nullptr);
   EXPECT_TRUE(ui.Visible(Main()));
+  g_nCurrentTab = CONTEXT_SETTINGS;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainDlgDialogKeys,
+                         ::testing::Values(DIALOG_KEYS{"Advanced", "D", CONTEXT_ADVANCED_DLG},
+                                           DIALOG_KEYS{"AdHoc", "OI", CONTEXT_ADHOC_DLG}),
+                         [](const ::testing::TestParamInfo<DIALOG_KEYS>& i) { return std::string(i.param.name); });
 
 // Tab walks the visible page's stops, then leaves it for the main dialog's first stop, and
 // from the main dialog's last stop goes back into the page: it never circles in the page.
