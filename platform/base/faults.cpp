@@ -45,6 +45,8 @@ void FaultClearAll() {
   g_ruleCount = 0;
 }
 
+bool FaultRulesActive() { return g_ruleCount.load(std::memory_order_relaxed) != 0; }
+
 bool FaultCheck(const char* call, const std::string& subject, DWORD* error) {
   if (g_ruleCount.load(std::memory_order_relaxed) == 0) return false;
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -15,6 +15,8 @@ void FaultRemove(int id);
 void FaultClearAll();
 // True when a rule fires; *error receives its error code.
 bool FaultCheck(const char* call, const std::string& subject, DWORD* error);
+// Whether any rule exists: lets a hot call skip building its subject.
+bool FaultRulesActive();
 
 // RAII for tests.
 class CScopedFault {

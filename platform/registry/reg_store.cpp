@@ -5,6 +5,7 @@
 // BLOB, never NULL, or uniqueness on (key, fold) would not hold for it.
 #include "platform/registry/reg_store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -169,13 +170,20 @@ LONG Depth(KeyId key, DWORD* depth) {
 LONG ValueList(KeyId key, std::vector<ValueRow>* out) {
   out->clear();
   {
-    CMachineStmt s("SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id");
+    // In the key's index order, then into creation order here: SQLite would sort through a
+    // temporary b-tree, which costs more than the rows themselves for a key of a few dozen.
+    CMachineStmt s("SELECT id, name, type, data FROM reg_value WHERE key=?1");
     if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
     sqlite3_bind_int64(*s, 1, key);
+    std::vector<std::pair<int64_t, ValueRow>> rows;
     int rc;
     while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
-      out->push_back(ValueRow{ColumnBytes(*s, 0), (DWORD)sqlite3_column_int64(*s, 1), ColumnBytes(*s, 2)});
+      rows.emplace_back(sqlite3_column_int64(*s, 0),
+                        ValueRow{ColumnBytes(*s, 1), (DWORD)sqlite3_column_int64(*s, 2), ColumnBytes(*s, 3)});
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out->reserve(rows.size());
+    for (auto& row : rows) out->push_back(std::move(row.second));
   }
   return out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
 }

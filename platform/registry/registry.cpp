@@ -94,7 +94,7 @@ std::string Join(const std::string& base, const char* sub) {
   return base + "\\" + sub;
 }
 
-std::string ValueSubject(const KeyHandle& k, const std::string& value) { return k.path + "\\" + value; }
+
 
 // The index-th value or subkey of the handle's key, from its snapshot (reloaded when stale).
 LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueRow* out) {
@@ -170,6 +170,12 @@ bool Faulted(const char* call, const std::string& subject, LONG* rc) {
   return true;
 }
 
+// A value call's fault point; its subject (the value's path) is built only when a test has
+// armed a fault.
+bool FaultedValue(const char* call, const KeyHandle& k, const std::string& value, LONG* rc) {
+  return FaultRulesActive() && Faulted(call, k.path + "\\" + value, rc);
+}
+
 // Copies a name with its terminator into a buffer of *cch characters; *cch becomes the
 // length without terminator. ERROR_MORE_DATA (buffer untouched) when it does not fit.
 LONG CopyName(const std::string& name, LPSTR out, LPDWORD cch) {
@@ -199,16 +205,74 @@ LONG CopyData(const std::string& data, LPBYTE out, LPDWORD cb) {
 sim::RegSecuritySerializer g_serializer = nullptr;
 sim::RegAccessCheck g_accessCheck = nullptr;
 
+// What opening a key resolves to (a path's key, the descriptor that applies to a key), kept
+// while the change stamp holds: an open otherwise walks every component and climbs the tree
+// for the descriptor, and programs open the same keys again and again (a profile per
+// request). Any write, here or in another process, moves the stamp and empties it.
+struct ResolveCache {
+  struct Applied {
+    bool found;
+    std::string sd;
+    DWORD depth;
+  };
+  uint64_t stamp = 0;
+  std::unordered_map<std::string, KeyId> paths;  // base id, then each folded component
+  std::unordered_map<KeyId, Applied> security;
+
+  // Call with the machine lock held, before any look.
+  void Refresh() {
+    uint64_t now = sim::regdb::ChangeStamp();
+    if (now == stamp && paths.size() + security.size() < kMaxEntries) return;
+    stamp = now;
+    paths.clear();
+    security.clear();
+  }
+  static constexpr size_t kMaxEntries = 4096;
+};
+
+ResolveCache& Resolved() {
+  static auto* cache = new ResolveCache;  // used until exit
+  return *cache;
+}
+
+std::string PathCacheKey(KeyId base, const std::vector<std::string>& parts) {
+  std::string key = std::to_string(base);
+  for (const std::string& part : parts) key += "\\" + sim::regdb::Fold(part);
+  return key;
+}
+
+// sim::regdb::Walk, answered from the cache for a path it already resolved.
+LONG WalkPath(KeyId base, const std::vector<std::string>& parts, KeyId* found) {
+  if (parts.empty()) return sim::regdb::Walk(base, parts, found);  // the key itself may be gone
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
+  ResolveCache& cache = Resolved();
+  cache.Refresh();
+  std::string key = PathCacheKey(base, parts);
+  auto it = cache.paths.find(key);
+  if (it != cache.paths.end()) {
+    *found = it->second;
+    return ERROR_SUCCESS;
+  }
+  LONG rc = sim::regdb::Walk(base, parts, found);
+  if (rc == ERROR_SUCCESS) cache.paths.emplace(std::move(key), *found);
+  return rc;
+}
+
 // The rights of `wanted` that the descriptor applying to the key grants.
 LONG Granted(KeyId id, REGSAM wanted, REGSAM* granted) {
   *granted = wanted;
   if (!g_accessCheck) return ERROR_SUCCESS;
-  bool found = false;
-  std::string sd;
-  DWORD depth = 0;
-  LONG rc = sim::regdb::AppliedSecurity(id, &found, &sd, &depth);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (found) *granted = g_accessCheck(sd, depth, wanted) & wanted;
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
+  ResolveCache& cache = Resolved();
+  cache.Refresh();
+  auto it = cache.security.find(id);
+  if (it == cache.security.end()) {
+    ResolveCache::Applied applied = {false, std::string(), 0};
+    LONG rc = sim::regdb::AppliedSecurity(id, &applied.found, &applied.sd, &applied.depth);
+    if (rc != ERROR_SUCCESS) return rc;
+    it = cache.security.emplace(id, std::move(applied)).first;
+  }
+  if (it->second.found) *granted = g_accessCheck(it->second.sd, it->second.depth, wanted) & wanted;
   return ERROR_SUCCESS;
 }
 
@@ -257,7 +321,7 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDes
   std::vector<std::string> parts;
   if (!sim::regdb::SplitPath(lpSubKey, &parts)) return ERROR_INVALID_NAME;
   KeyId id = 0;
-  rc = sim::regdb::Walk(base->id, parts, &id);
+  rc = WalkPath(base->id, parts, &id);
   if (rc != ERROR_SUCCESS) return rc;
   REGSAM granted = 0, wanted = MapAccess(samDesired);
   rc = Granted(id, wanted, &granted);
@@ -339,7 +403,7 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDW
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
   std::string name = lpValueName ? lpValueName : "";
   LONG rc;
-  if (Faulted("RegQueryValueExA", ValueSubject(*k, name), &rc)) return rc;
+  if (FaultedValue("RegQueryValueExA", *k, name, &rc)) return rc;
   if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   DWORD type = REG_NONE;
   std::string data;
@@ -354,7 +418,7 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
   if (!k) return ERROR_INVALID_HANDLE;
   std::string name = lpValueName ? lpValueName : "";
   LONG rc;
-  if (Faulted("RegSetValueExA", ValueSubject(*k, name), &rc)) return rc;
+  if (FaultedValue("RegSetValueExA", *k, name, &rc)) return rc;
   if (!(k->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if (!sim::regdb::ValidValueName(name)) return ERROR_INVALID_NAME;
   if (!lpData && cbData) return ERROR_NOACCESS;
@@ -366,7 +430,7 @@ LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   if (!k) return ERROR_INVALID_HANDLE;
   std::string name = lpValueName ? lpValueName : "";
   LONG rc;
-  if (Faulted("RegDeleteValueA", ValueSubject(*k, name), &rc)) return rc;
+  if (FaultedValue("RegDeleteValueA", *k, name, &rc)) return rc;
   if (!(k->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   return sim::regdb::InTransaction([&] { return sim::regdb::DeleteValue(k->id, name); });
 }

@@ -544,3 +544,54 @@ TEST_F(Registry, ValuesReadThroughOneHandleFollowEveryChange) {
   EXPECT_EQ(read("B", &v), ERROR_KEY_DELETED);
   RegCloseKey(reader);
 }
+
+// Opening a path again after the key behind it was replaced, rolled back or removed by
+// another process reaches what the database holds now, not the key it found before.
+TEST_F(Registry, OpensFollowKeysReplacedElsewhere) {
+  auto valueOf = [&](const char* path, DWORD* v) {
+    HKEY k = nullptr;
+    LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD size = 4;
+    *v = 0;
+    rc = RegQueryValueExA(k, "X", nullptr, nullptr, (BYTE*)v, &size);
+    RegCloseKey(k);
+    return rc;
+  };
+  auto put = [&](const char* path, DWORD v) {
+    HKEY k = Create(path);
+    ASSERT_EQ(RegSetValueExA(k, "X", 0, REG_DWORD, (const BYTE*)&v, 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+  };
+  put("SOFTWARE\\Again\\Leaf", 1);
+  DWORD v = 0;
+  ASSERT_EQ(valueOf("SOFTWARE\\again\\LEAF", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u);
+
+  ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Again\\Leaf"), ERROR_SUCCESS);
+  EXPECT_EQ(valueOf("SOFTWARE\\Again\\Leaf", &v), ERROR_FILE_NOT_FOUND) << "deleted here";
+  put("SOFTWARE\\Again\\Leaf", 2);
+  ASSERT_EQ(valueOf("SOFTWARE\\Again\\Leaf", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 2u) << "made again here";
+
+  {
+    sim::CMachineTxn txn;
+    put("SOFTWARE\\Again\\Brief", 3);
+    ASSERT_EQ(valueOf("SOFTWARE\\Again\\Brief", &v), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(valueOf("SOFTWARE\\Again\\Brief", &v), ERROR_FILE_NOT_FOUND) << "made in a rolled-back transaction";
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA foreign_keys=ON; DELETE FROM reg_key WHERE fold = x'4C454146'", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_changes(other), 1);
+  EXPECT_EQ(valueOf("SOFTWARE\\Again\\Leaf", &v), ERROR_FILE_NOT_FOUND) << "deleted by another process";
+  sqlite3_close(other);
+  put("SOFTWARE\\Again\\Leaf", 4);
+  ASSERT_EQ(valueOf("SOFTWARE\\Again\\Leaf", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 4u);
+}
+

@@ -10,7 +10,6 @@
 #include "wlanlib/base/BuildFlavour.h"
 
 namespace {
-constexpr char kDefaultSsidText[] = "KORVANE";
 // The one description whose adapters take the dual-band default profile.
 constexpr char kDualBandDescription[] = "Oro Broadcom 802.11a/b/g WLAN";
 constexpr int kDualBandKind = 6;
@@ -18,7 +17,7 @@ constexpr int kSingleBandKind = 1;
 }  // namespace
 
 CServiceEngine::CServiceEngine() : m_manager(new CAdapterManager(nullptr)) {
-  m_manager->Open(FALSE);
+  // The manager's constructor has opened it (adapters listed, the first one selected).
   // After the manager's own callback, so an arrival is listed and selected before it is
   // configured, and before the server's, so the client hears of a configured adapter.
   WLanRegisterDeviceCallback(DeviceCallback, this);
@@ -82,9 +81,7 @@ void CServiceEngine::ApplyProfileForAdapter() {
 
 void CServiceEngine::PushToAdapter(_TAG_PROPERTY& profile) {
   CAdapterManager& m = *m_manager;
-  char ssid[sizeof(profile.Head.szESSID) + 1];
-  SafeCopy(ssid, sizeof(ssid), profile.Head.szESSID, sizeof(profile.Head.szESSID));
-  if (lstrcmpiA(ssid, kDefaultSsidText) == 0) memset(profile.Head.szESSID, 0, sizeof(profile.Head.szESSID));
+  m.ClearAnyNetworkEssid(profile);  // the default SSID text "KORVANE" names no network
   if ((BYTE)profile.Head.wNetworkType == 0) CAdapterManager::SetAdHocBandFlags(profile);
   WLanSetInfrastructureMode(m.GetHandle(), (BYTE)profile.Head.wNetworkType);
   WLanApplyProfile(m.GetHandle(), &profile);

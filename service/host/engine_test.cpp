@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/drivers/model.h"
 #include "service/handlers/SeededMachine.h"
 #include "service/host/ServiceEngine.h"
 #include "wlanlib/api/FlatInterface.h"
@@ -83,6 +84,34 @@ TEST_F(Engine, CurrentProfileNamingNoStoredProfileAppliesTheDefault) {
   SetCurrent("Gone");
   engine->ApplyProfileForAdapter();
   EXPECT_EQ(CurrentName(), "Default");
+}
+
+// What reaches the driver, not only which profile was chosen: the default profile's SSID
+// text names no network and goes out empty, in any case, and a stored SSID goes out as is.
+TEST_F(Engine, TheDriverReceivesTheAppliedProfilesSsid) {
+  Store("Office", "Corp");
+  Store("Brand", "korvane");
+  const struct {
+    const char* current;  // "CurrentProfile", or null to leave it
+    const char* profile;
+    const char* driverSsid;
+  } steps[] = {
+      {nullptr, "Default", ""},
+      {"office", "Office", "Corp"},
+      {"Gone", "Default", ""},
+      {"Office", "Office", "Corp"},
+      {"brand", "Brand", ""},
+  };
+  for (const auto& step : steps) {
+    if (step.current) SetCurrent(step.current);
+    engine->ApplyProfileForAdapter();
+    EXPECT_EQ(CurrentName(), step.profile) << (step.current ? step.current : "no CurrentProfile");
+    sim::AdapterModel m;
+    ASSERT_TRUE(sim::ModelRead(kSeededId, &m));
+    EXPECT_EQ(m.desiredSsid, step.driverSsid) << step.profile;
+    EXPECT_EQ(m.ssidSet, step.driverSsid[0] != 0) << step.profile;
+  }
+  EXPECT_EQ(CurrentSsid(), "korvane") << "the chosen profile keeps its own SSID";
 }
 
 }  // namespace

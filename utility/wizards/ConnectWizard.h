@@ -12,7 +12,7 @@
 // review page is last, so Next there reads "Finish(&N)" and ends with IDOK. Page-level IDOK
 // and IDCANCEL end nothing; the wizard ends by Finish, Cancel or the main window (0).
 #pragma once
-#include "platform/mfc/cdialog.h"
+#include "utility/wizards/WizardFrame.h"
 #include "wlanlib/adapter/TagProperty.h"
 
 class CWizardPage;
@@ -26,21 +26,18 @@ class CSaveProfilePage;
 class COverwriteProfilePage;
 class CReviewPage;
 
-class CConnectWizard : public CDialog {
+class CConnectWizard : public CWizardFrame {
  public:
   CConnectWizard(CWnd* parent, _TAG_PROPERTY* profile);
   ~CConnectWizard() override;
 
-  INT_PTR DoModal() override;
-  int RunModalLoop();
   void GoNext() { OnNextButton(); }
 
-  void OnBackButton();
-  void OnNextButton();
+  void OnBackButton() override;
+  void OnNextButton() override;
   void OnCancelButton();
 
   BOOL OnInitDialog() override;
-  void OnOK() override {}
   void OnCancel() override { OnCancelButton(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -62,7 +59,8 @@ class CConnectWizard : public CDialog {
   CDialog* m_pSecurityNotice = nullptr;
 
  protected:
-  void FadeOutAndEnd(int result);
+  // The frame appears when the loop goes idle right after timer 18.
+  void OnLoopIdle(const MSG& last) override;
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 };

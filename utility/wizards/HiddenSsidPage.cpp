@@ -24,9 +24,7 @@ CHiddenSsidPage::CHiddenSsidPage(CWnd* parent) : CWizardPage(IDD_HIDDEN_SSID, pa
 
 BOOL CHiddenSsidPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  m_ssid.SubclassDlgItem(IDC_HIDDEN_SSID, this);
-  m_ssid.SetAllowedChars(WizardPrintableChars());
-  m_ssid.LimitText(32);
+  SetUpTextField(m_ssid, IDC_HIDDEN_SSID, 32, TEXT_FIELD_PLAIN);
   for (int i = 0; i < 4; ++i) {
     GetDlgItem(kSlotRadios[i])->GetWindowRect(&m_slots[i]);
     ScreenToClient(&m_slots[i]);

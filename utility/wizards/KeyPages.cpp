@@ -11,13 +11,6 @@
 
 namespace {
 constexpr char kMaskChar = '*';
-// A key field: its character set, and a masked key that edits normally instead of being
-// wiped on the first Delete or Backspace.
-void SetUpKeyEdit(CCharFilterEdit& edit, const char* allowed, int limit) {
-  edit.SetAllowedChars(allowed);
-  edit.SetKeepMask(1);
-  edit.LimitText(limit);
-}
 // The mask follows the "Hide characters as I type" box.
 void ApplyMask(CWnd* page, CEdit& edit) {
   edit.SetPasswordChar(page->IsDlgButtonChecked(IDC_HIDE_CHARS) ? kMaskChar : 0);
@@ -36,8 +29,7 @@ CWpaPskPage::CWpaPskPage(CWnd* parent) : CWizardPage(IDD_WPA_PSK, parent) { m_nS
 
 BOOL CWpaPskPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  m_passphrase.SubclassDlgItem(IDC_WPA_PASSPHRASE, this);
-  SetUpKeyEdit(m_passphrase, WizardPrintableChars(), 64);
+  SetUpTextField(m_passphrase, IDC_WPA_PASSPHRASE, 64, TEXT_FIELD_KEY);
   CheckDlgButton(IDC_HIDE_CHARS, BST_CHECKED);
   ApplyMask(this, m_passphrase);
   return TRUE;
@@ -107,8 +99,7 @@ CWepPassphrasePage::CWepPassphrasePage(CWnd* parent) : CWizardPage(IDD_WEP_PASSP
 
 BOOL CWepPassphrasePage::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  m_passphrase.SubclassDlgItem(IDC_WEP_PASSPHRASE, this);
-  SetUpKeyEdit(m_passphrase, WizardPrintableChars(), 63);
+  SetUpTextField(m_passphrase, IDC_WEP_PASSPHRASE, 63, TEXT_FIELD_KEY);
   m_length.SubclassDlgItem(IDC_WEP_PASS_LENGTH, this);
   m_length.AddString("64 bits");
   m_length.AddString("128 bits");
@@ -170,8 +161,7 @@ int CWepHexKeyPage::RequiredLength(int code) { return code == 2 ? 32 : code == 1
 
 BOOL CWepHexKeyPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  m_key.SubclassDlgItem(IDC_WEP_KEY, this);
-  SetUpKeyEdit(m_key, "0123456789abcdefABCDEF", RequiredLength(0));
+  SetUpTextField(m_key, IDC_WEP_KEY, RequiredLength(0), TEXT_FIELD_KEY, "0123456789abcdefABCDEF");
   m_keyIndex.SubclassDlgItem(IDC_WEP_KEY_INDEX, this);
   m_keyLength.SubclassDlgItem(IDC_WEP_KEY_LENGTH, this);
   for (const char* k : {"Key 1:", "Key 2:", "Key 3:", "Key 4:"}) m_keyIndex.AddString(k);

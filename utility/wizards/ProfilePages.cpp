@@ -31,10 +31,8 @@ CSaveProfilePage::CSaveProfilePage(CWnd* parent) : CWizardPage(IDD_SAVE_PROFILE,
 
 BOOL CSaveProfilePage::OnInitDialog() {
   CWizardPage::OnInitDialog();
-  m_name.SubclassDlgItem(IDC_PROFILE_NAME, this);
-  m_name.SetAllowedChars(WizardPrintableChars());
+  SetUpTextField(m_name, IDC_PROFILE_NAME, kMaxProfileName, TEXT_FIELD_PLAIN);
   m_name.SetRefusedChars("\\");
-  m_name.LimitText(kMaxProfileName);
   GetDlgItemText(IDC_STEP_SAVE, m_stepSave);
   GetDlgItemText(IDC_STEP_SECURITY, m_stepSecurity);
   return TRUE;

@@ -28,7 +28,8 @@ class CProgramWizardHost : public CWizardHost {
   DWORD GetUiLanguage() override { return UtilityApp() ? UtilityApp()->GetUiLanguage() : 0; }
   HFONT GetUiFont() override {
     if (!UtilityApp()) return nullptr;
-    if (!m_uiFont.m_hObject) m_uiFont.CreateFontIndirect(&UtilityApp()->GetUiFont());
+    // The program's UI font is held in tenths of a point.
+    if (!m_uiFont.m_hObject) m_uiFont.CreatePointFontIndirect(&UtilityApp()->GetUiFont());
     return (HFONT)m_uiFont.m_hObject;
   }
 

@@ -6,9 +6,7 @@
 #include "utility/wizards/WizardIds.h"
 #include "wlanlib/api/AdapterManager.h"
 
-BEGIN_MESSAGE_MAP(CSetupWizard, CDialog)
-  ON_BN_CLICKED(IDC_WIZ_BACK, OnBackButton)
-  ON_BN_CLICKED(IDC_WIZ_NEXT, OnNextButton)
+BEGIN_MESSAGE_MAP(CSetupWizard, CWizardFrame)
   ON_BN_CLICKED(IDCANCEL, OnDisagreeButton)
 END_MESSAGE_MAP()
 
@@ -23,7 +21,7 @@ void EndSetupWizard(CSetupWizard*& wizard) {
 }
 
 CSetupWizard::CSetupWizard(CWnd* parent, void* context, int startIndex)
-    : CDialog(IDD_WIZARD_FRAME, parent),
+    : CWizardFrame(parent),
       m_pContext(context),
       m_nStartIndex(startIndex),
       m_pCountryPage(new CCountryPage(this)),
@@ -68,7 +66,7 @@ BOOL CSetupWizard::OnInitDialog() {
   m_pCurrentPage->ShowWindow(SW_SHOW);
   UpdateButtons();
   if (m_nStartIndex == 1) {
-    SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_OK));
+    SetNextCaption(IDS_OK);
     CRect place;
     GetDlgItem(IDCANCEL)->GetWindowRect(&place);
     ScreenToClient(&place);
@@ -78,60 +76,16 @@ BOOL CSetupWizard::OnInitDialog() {
   return TRUE;
 }
 
-INT_PTR CSetupWizard::DoModal() {
-  HWND owner = m_pParentWnd ? ::GetAncestor(m_pParentWnd->m_hWnd, GA_ROOT) : nullptr;
-  bool enableOwner = owner && ::IsWindowEnabled(owner);
-  if (enableOwner) ::EnableWindow(owner, FALSE);
-  if (!CreateFromTemplate(m_nIDTemplate, owner, true)) {
-    if (enableOwner) ::EnableWindow(owner, TRUE);
-    return -1;
-  }
-  int result = RunModalLoop();
-  if (m_hWnd) ShowWindow(SW_HIDE);
-  if (enableOwner) ::EnableWindow(owner, TRUE);
-  if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
-  DestroyWindow();
-  return result;
-}
-
-// The framework's modal loop; on the first idle the frame comes up topmost, animated, and
-// the activation goes back to the window that had it.
-int CSetupWizard::RunModalLoop() {
-  m_bModal = true;
-  m_bEnded = false;
-  bool shown = false;
-  MSG msg{};
-  while (m_hWnd && !m_bEnded) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!shown) {
-        shown = true;
-        HWND active = ::GetActiveWindow();
-        if (m_pParentWnd && m_pParentWnd->m_hWnd) ::SetActiveWindow(m_pParentWnd->m_hWnd);
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        ModifyStyleEx(0, WS_EX_TOPMOST);
-        ::AnimateWindow(m_hWnd, 200, AW_CENTER);
-        RedrawWindow();
-        if (active && ::IsWindow(active)) ::SetActiveWindow(active);
-      }
-      if (m_pParentWnd) m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
-      if (m_bEnded) break;
-    }
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-      ::PostQuitMessage((int)msg.wParam);
-      break;
-    }
-    if (!CWnd::WalkPreTranslateTree(m_hWnd, &msg) && !(AfxGetApp() && AfxGetApp()->PreTranslateMessage(&msg))) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-  m_bModal = false;
-  return m_nModalResult;
-}
-
-void CSetupWizard::FadeOutAndEnd(int result) {
-  ::AnimateWindow(m_hWnd, 200, AW_BLEND | AW_HIDE);
-  EndDialog(result);
+void CSetupWizard::OnLoopIdle(const MSG&) {
+  if (m_bShown) return;
+  m_bShown = TRUE;
+  HWND active = ::GetActiveWindow();
+  if (m_pParentWnd && m_pParentWnd->m_hWnd) ::SetActiveWindow(m_pParentWnd->m_hWnd);
+  ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ModifyStyleEx(0, WS_EX_TOPMOST);
+  ::AnimateWindow(m_hWnd, 200, AW_CENTER);
+  RedrawWindow();
+  if (active && ::IsWindow(active)) ::SetActiveWindow(active);
 }
 
 void CSetupWizard::UpdateButtons() {
@@ -139,10 +93,10 @@ void CSetupWizard::UpdateButtons() {
   CWnd* cancel = GetDlgItem(IDCANCEL);
   back->ShowWindow(SW_SHOW);
   cancel->ShowWindow(SW_HIDE);
-  SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_NEXT));
+  SetNextCaption(IDS_NEXT);
   back->EnableWindow(m_pCurrentPage && m_pCurrentPage->GetPrevPage() != nullptr);
   if (m_pCurrentPage == m_pCountryPage) {
-    SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_AGREE));
+    SetNextCaption(IDS_AGREE);
     back->ShowWindow(SW_HIDE);
     cancel->ShowWindow(SW_SHOW);
     cancel->SetWindowText(WizardString(IDS_DISAGREE));
@@ -160,15 +114,9 @@ void CSetupWizard::ShowPage(CWizardPage* page) {
 }
 
 void CSetupWizard::OnNextButton() {
-  CString caption;
-  GetDlgItemText(IDC_WIZ_NEXT, caption);
-  if (caption == WizardString(IDS_FINISH)) {
-    FadeOutAndEnd(IDOK);
-    return;
-  }
+  if (FinishIfLast()) return;
   CWizardPage* page = m_pCurrentPage;
-  if (!page || page->OnLeavePage(m_pContext) != 0) return;
-  if (!m_hWnd || m_bEnded) return;  // the main window ended the wizard meanwhile
+  if (!LeavePage(page, m_pContext)) return;
   if (m_nStartIndex == 0 && page == m_pChoicePage && m_pChoicePage->m_bDoNotShow == 1) SkipChoicePage();
   page->ShowWindow(SW_HIDE);
   CWizardPage* next = page->GetNextPage();
@@ -179,7 +127,7 @@ void CSetupWizard::OnNextButton() {
   m_pCurrentPage = next;
   UpdateButtons();
   if (m_nStartIndex == 0 && next == m_pChoicePage && m_pChoicePage->m_nChoice == 1)
-    SetDlgItemText(IDC_WIZ_NEXT, WizardString(IDS_FINISH));
+    SetNextCaption(IDS_FINISH);
   next->OnEnterPage(m_pContext);
   ShowPage(next);
 }

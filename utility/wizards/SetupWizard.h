@@ -7,28 +7,24 @@
 // confirmed, 0 the main window ended it; then the choice page's do-not-show flag and
 // choice, and the help page's choice.
 #pragma once
-#include "platform/mfc/cdialog.h"
+#include "utility/wizards/WizardFrame.h"
 
 class CWizardPage;
 class CCountryPage;
 class CWzcChoicePage;
 class CHelpConnectPage;
 
-class CSetupWizard : public CDialog {
+class CSetupWizard : public CWizardFrame {
  public:
   CSetupWizard(CWnd* parent, void* context, int startIndex);
   ~CSetupWizard() override;
 
-  INT_PTR DoModal() override;
-  int RunModalLoop();
-
-  void OnBackButton();
-  void OnNextButton();
+  void OnBackButton() override;
+  void OnNextButton() override;
   void OnDisagreeButton();
   void UpdateButtons();
 
   BOOL OnInitDialog() override;
-  void OnOK() override {}
   void OnCancel() override { OnDisagreeButton(); }
 
   int GetStartIndex() const { return m_nStartIndex; }
@@ -41,9 +37,12 @@ class CSetupWizard : public CDialog {
   CHelpConnectPage* m_pHelpPage;
   CWizardPage* m_pages[3] = {};
   CWizardPage* m_pCurrentPage = nullptr;
+  BOOL m_bShown = FALSE;
 
  protected:
-  void FadeOutAndEnd(int result);
+  // On the first idle the frame comes up topmost, animated, and the activation goes back
+  // to the window that had it.
+  void OnLoopIdle(const MSG& last) override;
   void ShowPage(CWizardPage* page);
   // A choice page with its do-not-show flag set: country and help link to each other.
   void SkipChoicePage();

@@ -2,8 +2,10 @@
 #include "utility/wizards/WizardPage.h"
 
 #include "platform/mfc/cdc.h"
+#include "utility/controls/CharFilterEdit.h"
 #include "utility/wizards/WizardHost.h"
 #include "utility/wizards/WizardIds.h"
+#include "utility/wizards/WizardProfile.h"
 
 BEGIN_MESSAGE_MAP(CWizardPage, CDialog)
   ON_WM_ERASEBKGND()
@@ -57,6 +59,25 @@ BOOL CWizardPage::OnInitDialog() {
         if (CWnd* label = GetDlgItem(id)) label->SetFont(&m_stepFont);
   }
   return TRUE;
+}
+
+void CWizardPage::SetUpTextField(CCharFilterEdit& edit, int id, int limit, TEXT_FIELD_KIND kind, const char* allowed) {
+  edit.SubclassDlgItem(id, this);
+  edit.SetAllowedChars(allowed ? allowed : WizardPrintableChars());
+  if (kind == TEXT_FIELD_KEY) edit.SetKeepMask(1);
+  edit.LimitText(limit);
+  DWORD language = WizardHost()->GetUiLanguage();
+  if (language == UI_LANGUAGE_JAPANESE) {
+    LOGFONTA lf{};
+    HFONT ui = WizardHost()->GetUiFont();
+    if (ui && ::GetObjectA(ui, sizeof(lf), &lf) == sizeof(lf)) {
+      lf.lfHeight = -12;
+      if (!m_textFont.m_hObject) m_textFont.CreateFontIndirect(&lf);
+      edit.SetFont(&m_textFont);
+    }
+  } else if (language == UI_LANGUAGE_NONE) {
+    ::MessageBeep(0xFFFFFFFF);
+  }
 }
 
 HBRUSH CWizardPage::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {

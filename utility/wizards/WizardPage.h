@@ -8,6 +8,8 @@
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cdialog.h"
 
+class CCharFilterEdit;
+
 class CWizardPage : public CDialog {
  public:
   CWizardPage(UINT idTemplate, CWnd* parent);
@@ -35,6 +37,12 @@ class CWizardPage : public CDialog {
   void OnCancel() override {}
 
  protected:
+  // The page's text field as a filtered edit: printable ASCII unless allowed says otherwise,
+  // at most limit characters; a key field's "*"-masked text edits normally instead of being
+  // wiped on Delete or Backspace. Under the Japanese UI language the field takes the UI
+  // font at height -12; under an unknown one the page beeps once.
+  enum TEXT_FIELD_KIND { TEXT_FIELD_PLAIN, TEXT_FIELD_KEY };
+  void SetUpTextField(CCharFilterEdit& edit, int id, int limit, TEXT_FIELD_KIND kind, const char* allowed = nullptr);
   BOOL OnEraseBkgnd(CDC* dc);
   // Labels on the page's white; the step list marks the page's own step.
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
@@ -47,6 +55,7 @@ class CWizardPage : public CDialog {
   int m_nStep = 0;  // the connection pages' step (1-4) in the step list; 0 none
   CBrush m_white;
   CFont m_stepFont;
+  CFont m_textFont;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,7 @@
 #include "wlanlib/adapter/KeyCodecs.h"
 
 #include <cstring>
+#include <string>
 
 #include "wlanlib/adapter/Blowfish.h"
 #include "wlanlib/adapter/Rc4.h"
@@ -45,9 +46,19 @@ size_t HexEncode(const char* digits, const BYTE* bytes, size_t len, char* out, s
   return 2 * len;
 }
 
+// Every secret of a profile is keyed by the same text, and the schedule costs 521 block
+// encryptions: each thread keeps the last one it worked out.
 void ScheduleKeyText(BLOWFISH_CTX* ctx, const char* keyText) {
   const char* k = keyText ? keyText : "";
-  BlowfishInit(ctx, (const BYTE*)k, strlen(k));
+  thread_local std::string lastKeyText;
+  thread_local BLOWFISH_CTX lastSchedule;
+  thread_local bool haveSchedule = false;
+  if (!haveSchedule || lastKeyText != k) {
+    BlowfishInit(&lastSchedule, (const BYTE*)k, strlen(k));
+    lastKeyText = k;
+    haveSchedule = true;
+  }
+  *ctx = lastSchedule;
 }
 
 }  // namespace

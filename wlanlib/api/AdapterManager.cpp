@@ -77,7 +77,12 @@ CAdapterManager::CAdapterManager(HINSTANCE instance) : m_hInstance(instance) {
   m_dwOsKind = MGR_LIB(WLanGetOsClass);
   CheckAdministrator();
   m_defaultProfileName = LoadText(226, "Default");
-  m_anyNetworkText = LoadText(227, "Any (First available network)");
+  // The services' default profile carries the brand as its SSID, which the push empties
+  // before it reaches the driver; they have no resources to load the utility's text from.
+  if constexpr (kUtilityBuild)
+    m_anyNetworkText = LoadText(227, "Any (First available network)");
+  else
+    m_anyNetworkText = "KORVANE";
   for (const char* prefix : kAcceptedPnpPrefixes) m_pnpPrefixes.Add(prefix);
   Open(FALSE);
 }

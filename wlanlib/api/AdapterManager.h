@@ -279,7 +279,7 @@ class CAdapterManager {
   char m_szUtilityVersion[64] = {};
   char m_szUtilityDate[64] = {};
   CString m_defaultProfileName;
-  CString m_anyNetworkText;
+  CString m_anyNetworkText;  // string 227 in the utility; the default SSID text "KORVANE" in the services
   CHANNEL_SET_RECORD m_channels = {};
   BOOL m_bLibraryOpen = FALSE;
 

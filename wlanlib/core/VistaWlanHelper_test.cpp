@@ -365,8 +365,13 @@ TEST_F(VistaWlanTest, AdHocNetworksAreCreatedOrJoinedOrReportAnError) {
   EXPECT_EQ(0u, helper->LastError());
   Settle();
   helper->QueryState();
-  // Joined on the chosen adapter, though the other adapter hears the network too.
+  // Joined on the chosen adapter, though the other adapter, listed first, hears the network
+  // too: the manager's own list names the network through that one.
   EXPECT_EQ(DWORD(wlan_interface_state_connected), helper->InterfaceState());
+  AdapterModel other;
+  ASSERT_TRUE(ModelRead(kOtherId, &other));
+  EXPECT_EQ(AssocState::Disconnected, other.state);
+  EXPECT_NE("GameRoom", other.desiredSsid);
 
   helper->StartAdHoc(request("PicnicNet", VISTA_ADHOC_WPA2PSK, "long enough", VISTA_ADHOC_CREATE));
   EXPECT_EQ(0u, helper->LastError());

@@ -1,114 +1,209 @@
 // The real wavedesk under Xvfb on a freshly seeded machine without "DomainSelected", as an
 // administrator: the setup wizard comes first, and a person's clicks ("&Agree", Next on the
 // Windows-choice page, Next on the help page's "Yes") leave the country in the driver key.
-// Every wait is bounded and every process is ended.
-#include <chrono>
-#include <thread>
+// After the first run's device restart the connection wizard opens; the person picks the
+// seeded WPA2-PSK network, types its passphrase, saves it as a new profile and finishes:
+// the adapter joins the network and the profile is stored with its secret encoded.
+//
+// Where the frame's Next button and the network's row lie is read from the same program run
+// headless first on the same machine. Screenshots of every page go to the build tree.
+#include <algorithm>
 
-#include "platform/ui/x11/tests/x11_child.h"
-#include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/tests/ProgramOnDisplay.h"
+#include "utility/wizards/ConnectWizard.h"
+#include "utility/wizards/KeyPages.h"
+#include "utility/wizards/ProfilePages.h"
+#include "utility/wizards/SelectNetworkPage.h"
+#include "utility/wizards/WizardIds.h"
 
 namespace {
 
-using x11test::CChild;
+const char kNetwork[] = "Orchard Home";
+const char kPassphrase[] = "orchard-apple-pie";
+const char kProfileName[] = "Orchard Wizard";
+const int kRow = 1;  // its row in the wizard's list
 
 class SetupOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
-    if (!x11test::OnPath("Xvfb") || !x11test::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
     CMainDlgFixture::SetUp();
   }
-  int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
-  std::string Output(const std::string& cmd) const { return x11test::OutputOnDisplay(display, cmd); }
-  std::string SimhostOutput(const std::string& words) const {
-    std::string out;
-    std::string cmd = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(m_root) + " " +
-                      words + " 2>&1";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-    return out;
+  // A point of a wizard window, from the frame's top-left corner.
+  static POINT FromFrame(HWND frame, HWND hwnd, POINT client) {
+    MapWindowPoints(hwnd, nullptr, &client, 1);
+    RECT r;
+    GetWindowRect(frame, &r);
+    return {client.x - r.left, client.y - r.top};
   }
-  template <class Done>
-  static bool WaitFor(Done done, int ms = 60000) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
+  static RECT RectOfItem(HWND frame, HWND page, int id) {
+    HWND item = GetDlgItem(page, id);
+    RECT r;
+    GetClientRect(item, &r);
+    POINT corner = FromFrame(frame, item, {0, 0});
+    return {corner.x, corner.y, corner.x + r.right, corner.y + r.bottom};
   }
-  // The visible window of that exact title, or "".
-  std::string WindowNamed(const std::string& title) const {
-    std::string id = Output("xdotool search --onlyvisible --name " + wdtest::ShellQuote("^" + title + "$"));
-    return id.substr(0, id.find('\n'));
+  // Waits until the step list marks the step of the page that should show: its label is
+  // drawn in the current step's blue.
+  bool StepShown(const RECT& label) const {
+    return wdtest::WaitUntil([&] {
+      std::vector<uint32_t> pixels = run.GrabArea(label.left, label.top, label.right - label.left, label.bottom - label.top);
+      return std::find(pixels.begin(), pixels.end(), wdtest::XPixelOf(0xFF0000)) != pixels.end();
+    });
   }
-  std::string WindowStartingWith(const std::string& title) const {
-    std::string id = Output("xdotool search --onlyvisible --name " + wdtest::ShellQuote("^" + title));
-    return id.substr(0, id.find('\n'));
+  static POINT CentreOfItem(HWND frame, HWND page, int id) {
+    HWND item = GetDlgItem(page, id);
+    RECT r;
+    GetClientRect(item, &r);
+    return FromFrame(frame, item, {r.right / 2, r.bottom / 2});
   }
-  void Shot(const std::string& id, const char* name) {
-    Run("xwd -silent -id " + id + " -out " + wdtest::ShellQuote(std::string(WD_BINARY_DIR) + "/tests/" + name + ".xwd"));
+  // Types a key into the page that shows it as a person does: once the page shows (Next is
+  // disabled while the field is empty), a click into the field, the keys; then waits until
+  // Next is enabled by what was typed.
+  void TypeKey(POINT field, const std::string& text) {
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return NextButtonPixels() == nextDisabled; })) << "the key page did not show";
+    ASSERT_TRUE(run.Click(field));
+    ASSERT_TRUE(run.Keys("type --delay 50 " + wdtest::ShellQuote(text)));
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return NextButtonPixels() == nextEnabled; })) << "Next was not enabled";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   }
-  // A click on the wizard's Next ("&Agree", "&Next >"): the frame is 283 x 187 dialog
-  // units with Next at 166,168 50 x 14, so its centre lies at 191/283 of the width and 12
-  // units above the bottom edge.
-  void PressNext(const std::string& id) {
-    std::string geometry = Output("xdotool getwindowgeometry --shell " + id);
-    auto field = [&](const char* name) {
-      size_t p = geometry.find(name);
-      return p == std::string::npos ? -1 : atoi(geometry.c_str() + p + strlen(name));
-    };
-    int x = field("X="), y = field("Y="), w = field("WIDTH="), h = field("HEIGHT=");
-    ASSERT_GT(w, 0) << geometry;
-    int unitY = h / 200;  // the client is a little less than the window
-    int px = x + w * 191 / 283, py = y + h - 12 * h / 200 - unitY;
-    ASSERT_EQ(Run("xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) + " click 1"), 0);
+  std::vector<uint32_t> NextButtonPixels() const {
+    return run.GrabArea(next.x - kNextArea.cx / 2, next.y - kNextArea.cy / 2, kNextArea.cx, kNextArea.cy);
+  }
+  static constexpr SIZE kNextArea = {40, 10};  // the middle of Next, inside its focus frame
+  std::vector<uint32_t> nextEnabled, nextDisabled;
+  // The connection wizard of a headless run: its Next button's centre and the network's row.
+  void MeasureConnectionWizard() {
+    Start();
+    ui.Advance(7000);
+    bool measured = false;
+    wdtest::CModalSteps steps;
+    steps
+        .Then([&] {
+          CConnectWizard* wizard = g_pConnectionWizard;
+          return wizard && wizard->m_hWnd && IsWindowVisible(wizard->m_hWnd);
+        })
+        .Then([&] {
+          CConnectWizard* wizard = g_pConnectionWizard;
+          HWND frame = wizard->m_hWnd;
+          HWND button = GetDlgItem(frame, IDC_WIZ_NEXT);
+          RECT b;
+          GetClientRect(button, &b);
+          next = FromFrame(frame, button, {b.right / 2, b.bottom / 2});
+          // The list is ordered by signal, strongest first: the network is the second row
+          // (the open network is stronger). Two rows of the list's own font give its place.
+          CSortableList& list = wizard->m_pSelectPage->m_list;
+          list.DeleteAllItems();
+          list.InsertItem(0, "first");
+          list.InsertItem(1, "second");
+          RECT r;
+          measured = list.GetItemRect(kRow, &r, LVIR_BOUNDS) != FALSE;
+          row = FromFrame(frame, list.m_hWnd, {r.left + 40, (r.top + r.bottom) / 2});
+          // How Next looks enabled and disabled, in the same place of the frame.
+          for (BOOL enabled : {FALSE, TRUE}) {
+            ::EnableWindow(button, enabled);
+            ::UpdateWindow(button);
+            std::vector<uint32_t>& look = enabled ? nextEnabled : nextDisabled;
+            for (int j = -kNextArea.cy / 2; j < kNextArea.cy / 2; ++j)
+              for (int i = -kNextArea.cx / 2; i < kNextArea.cx / 2; ++i)
+                look.push_back(wdtest::XPixelOf(ui.Pixel(button, b.right / 2 + i, b.bottom / 2 + j)));
+          }
+          saveStep = RectOfItem(frame, wizard->m_pSavePage->m_hWnd, IDC_STEP_SAVE);
+          reviewStep = RectOfItem(frame, wizard->m_pReviewPage->m_hWnd, IDC_STEP_REVIEW);
+          passphrase = CentreOfItem(frame, wizard->m_pWpaPskPage->m_hWnd, IDC_WPA_PASSPHRASE);
+          name = CentreOfItem(frame, wizard->m_pSavePage->m_hWnd, IDC_PROFILE_NAME);
+          ui.Click(GetDlgItem(frame, IDCANCEL));
+          return true;
+        });
+    dlg->RunConnectionWizard();
+    ASSERT_TRUE(steps.Done());
+    ASSERT_TRUE(measured);
+    Stop();
+  }
+  // A click on the frame's Next, then a moment for the page to follow.
+  void PressNext() {
+    ASSERT_TRUE(run.Click(next));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
+  // The shown wizard frame, which has that exact title.
+  void FindFrame(const char* title) {
+    ASSERT_TRUE(run.FindWindow(std::string("^") + title + "$")) << "no window " << title;
+  }
 
-  std::string display;
-  CChild xvfb;
+  POINT next = {}, row = {}, passphrase = {}, name = {};
+  RECT saveStep = {}, reviewStep = {};
+  wdtest::CProgramOnDisplay run;
 };
 
-TEST_F(SetupOnDisplay, TheSetupWizardRunsFirstAndAgreeWritesTheCountry) {
+TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
+  ASSERT_NO_FATAL_FAILURE(MeasureConnectionWizard());
   ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
-  int n = x11test::FreeDisplay();
-  if (n < 0) GTEST_SKIP() << "no free display number";
-  display = ":" + std::to_string(n);
-  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
-  ASSERT_TRUE(WaitFor([&] { return Run("xdotool getdisplaygeometry") == 0; }));
-  setenv("SIMHOST_ROOT", m_root.c_str(), 1);
-  CChild wavedesk;
-  ASSERT_TRUE(wavedesk.Start({wdtest::BinaryPath("wavedesk")}, display, false));
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartProgram(m_root));
 
-  std::string country;
-  // One frame shows the three pages; its title follows the page.
-  ASSERT_TRUE(WaitFor([&] { return !(country = WindowStartingWith("KORVANE Wireless Adapter")).empty(); }));
+  // One frame shows the three setup pages; its title follows the page.
+  ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter")) << "the setup wizard did not show";
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the frame's animated show
-  Shot(country, "wizard-country-x11");
-  PressNext(country);  // "&Agree"
-  std::string next = country;
-  Shot(next, "wizard-choice-x11");
-  PressNext(next);  // this utility manages the adapter
-  Shot(next, "wizard-help-x11");
-  PressNext(next);  // "Yes (recommended)"
-  EXPECT_TRUE(WaitFor([&] { return WindowStartingWith("KORVANE Wireless Adapter").empty(); }));
+  EXPECT_TRUE(run.Save("wizard-country-x11"));
+  PressNext();  // "&Agree"
+  EXPECT_TRUE(run.Save("wizard-choice-x11"));
+  PressNext();  // this utility manages the adapter
+  EXPECT_TRUE(run.Save("wizard-help-x11"));
+  PressNext();  // "Yes (recommended)"
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Wireless Adapter").empty(); }));
 
-  std::string reg = SimhostOutput("reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
+  std::string reg = wdtest::SimhostOutputAt(m_root, "reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
   EXPECT_NE(reg.find("\"DomainSelected\"=dword:00000031"), std::string::npos) << reg;
   EXPECT_NE(reg.find("\"Country\"=\"US\""), std::string::npos) << reg;
   EXPECT_NE(reg.find("\\Ndi\\params\\Country]\n@=hex(1):55,53\n"), std::string::npos) << reg;
 
-  CChild stop;
-  ASSERT_TRUE(stop.Start({wdtest::BinaryPath("wavedesk"), "STOP"}, display, false));
-  int status = 0;
-  EXPECT_TRUE(stop.WaitExit(20000, &status));
-  EXPECT_TRUE(wavedesk.WaitExit(20000, &status));
-  unsetenv("SIMHOST_ROOT");
+  // The device restarts for the country, and then the connection wizard opens; it shows
+  // once its first scan has filled the list.
+  FindFrame("KORVANE Wireless Adapter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the frame's animated show
+  EXPECT_TRUE(run.Save("wizard-select-x11"));
+  ASSERT_TRUE(run.Click(row));
+  PressNext();
+  // The security notice: the network wants a passphrase. Its OK is the default button.
+  ASSERT_TRUE(run.FindWindow("^KORVANE Airminder$")) << "no security notice";
+  EXPECT_TRUE(run.Save("wizard-notice-x11"));
+  ASSERT_TRUE(run.Click({run.w / 2, run.h / 2}));
+  ASSERT_TRUE(run.Keys("key Return"));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Airminder$").empty(); }));
+  FindFrame("KORVANE Wireless Adapter");
+  ASSERT_NO_FATAL_FAILURE(TypeKey(passphrase, kPassphrase));
+  EXPECT_TRUE(run.Save("wizard-passphrase-x11"));
+  PressNext();
+  // The name field's prompt: cleared, then the new name; Next stays enabled throughout, so
+  // the wait is for the typing to show.
+  ASSERT_TRUE(StepShown(saveStep)) << "the save page did not show";
+  std::vector<uint32_t> field = run.GrabArea(name.x - 40, name.y - 4, 80, 8);
+  ASSERT_TRUE(run.Click(name));
+  ASSERT_TRUE(run.Keys("key ctrl+a BackSpace"));
+  ASSERT_TRUE(run.Keys("type --delay 50 " + wdtest::ShellQuote(kProfileName)));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return run.GrabArea(name.x - 40, name.y - 4, 80, 8) != field; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(run.Save("wizard-save-x11"));
+  PressNext();
+  ASSERT_TRUE(StepShown(reviewStep)) << "the review page did not show";
+  EXPECT_TRUE(run.Save("wizard-review-x11"));
+  ASSERT_TRUE(run.Click(next));  // "Finish(&N)"
+
+  std::string shown;
+  EXPECT_TRUE(wdtest::WaitUntil(
+      [&] {
+        shown = wdtest::SimhostOutputAt(m_root, "adapter show 0007");
+        return shown.find("state: connected") != std::string::npos;
+      },
+      90000))
+      << shown;
+  EXPECT_NE(shown.find(std::string("ssid: ") + kNetwork), std::string::npos) << shown;
+  std::string stored = wdtest::SimhostOutputAt(
+      m_root, "reg query " + wdtest::ShellQuote(std::string(wdtest::kSeededDriverKey) + "\\Profile\\" + kProfileName));
+  EXPECT_NE(stored.find(kNetwork), std::string::npos) << stored;
+  EXPECT_NE(stored.find("WPAPassPhrase"), std::string::npos) << stored;
+  EXPECT_EQ(stored.find(kPassphrase), std::string::npos) << "the secret is stored encoded";
+  EXPECT_TRUE(run.StopProgram());
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// Starting the service: from StartServiceA to the port file holding a port, for the built
+// zmt and for a program service that does nothing but report RUNNING and write the file
+// (the floor: process launch and the service manager's handshake). The resident memory of
+// each right after its start is reported as a counter. Both run on one private machine
+// seeded by simhost with the adapter and NdisUIO, as a real start finds it.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/base/clock.h"
+#include "platform/machine/machine.h"
+#include "platform/services/service_table.h"
+#include "platform/services/winsvc.h"
+
+namespace {
+
+const char kService[] = "KR740DZMT";
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct StartFixture {
+  std::string root;
+  bool ok = false;
+
+  int Simhost(const std::string& words) {
+    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
+                      " >/dev/null 2>&1";
+    int rc = system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
+  unsigned ReadPort() const {
+    std::ifstream in(PortFile(), std::ios::binary);
+    unsigned port = 0;
+    if (!in.read(reinterpret_cast<char*>(&port), 4)) return 0;
+    return port;
+  }
+
+  StartFixture() {
+    char dir[] = "/tmp/wd-start-bench-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    root = std::string(dir) + "/m";
+    if (Simhost("init") || Simhost("service start NdisUIO")) return;
+    sim::SetMachineRoot(root);
+    ok = true;
+  }
+  ~StartFixture() {
+    if (root.empty()) return;
+    Simhost("service stop KR740DZMT");
+    sim::MachineClose();
+    system(("rm -rf " + Quote(root.substr(0, root.size() - 2))).c_str());
+  }
+};
+
+StartFixture& Fixture() {
+  static StartFixture* f = new StartFixture;  // removed at exit by Cleanup
+  return *f;
+}
+
+long ResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return atol(line.c_str() + 6);
+  return 0;
+}
+
+bool WaitForState(SC_HANDLE service, DWORD state) {
+  for (int i = 0; i < 10000; ++i) {
+    SERVICE_STATUS status;
+    if (QueryServiceStatus(service, &status) && status.dwCurrentState == state) return true;
+    Sleep(1);
+  }
+  return false;
+}
+
+void BM_StartService(benchmark::State& state, const std::string& program) {
+  StartFixture& f = Fixture();
+  if (!f.ok) return state.SkipWithError("the machine could not be seeded");
+  if (!sim::ServiceSetProgram(kService, program)) return state.SkipWithError("install failed");
+  SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+  SC_HANDLE service = manager ? OpenServiceA(manager, kService, SERVICE_ALL_ACCESS) : nullptr;
+  if (!service) return state.SkipWithError("no service");
+  long rssKb = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (!StartServiceA(service, 0, nullptr)) {
+      state.SkipWithError("StartServiceA failed");
+      break;
+    }
+    bool announced = false;
+    for (int i = 0; i < 50000 && !announced; ++i) {
+      announced = f.ReadPort() != 0;
+      if (!announced) usleep(100);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    if (!announced) {
+      state.SkipWithError("no port announced");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    Sleep(50);  // the service's start settles (its threads are up) before memory is read
+    sim::ServiceRecord record;
+    if (sim::ServiceGet(kService, &record) && record.pid) rssKb = ResidentKb(record.pid);
+    SERVICE_STATUS status;
+    ControlService(service, SERVICE_CONTROL_STOP, &status);
+    if (!WaitForState(service, SERVICE_STOPPED)) {
+      state.SkipWithError("the service did not stop");
+      break;
+    }
+  }
+  state.counters["rss_kb"] = (double)rssKb;
+  CloseServiceHandle(service);
+  CloseServiceHandle(manager);
+}
+
+void BM_StartIdleService(benchmark::State& state) {
+  BM_StartService(state, std::string(WD_BINARY_DIR) + "/bench/bench_idle_service");
+}
+void BM_StartZmt(benchmark::State& state) { BM_StartService(state, std::string(WD_BINARY_DIR) + "/bin/zmt"); }
+
+BENCHMARK(BM_StartIdleService)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartZmt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete &Fixture();
+  return 0;
+}

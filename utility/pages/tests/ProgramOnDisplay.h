@@ -1,0 +1,149 @@
+// The real wavedesk in a real X server, for the utility's display tests: Xvfb on a display
+// of its own, the program on a machine root, the main window's place, clicks and keys by
+// xdotool, screen grabs and PNGs into the build tree, and simhost's printed output. Every
+// wait is bounded and on the condition it names; every process started here ends here.
+//
+//   wdtest::CProgramOnDisplay run;
+//   if (!run.StartDisplay()) GTEST_SKIP() << ...;
+//   ASSERT_TRUE(run.StartProgram(m_root));
+//   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$"));
+//   run.Click(point);  // relative to the window's top-left corner
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ui/gdi_sim.h"
+#include "platform/ui/x11/tests/x11_child.h"
+#include "utility/app/test/MainDlgFixture.h"
+
+namespace wdtest {
+
+// simhost's printed output (both streams) for the words on the machine at root.
+inline std::string SimhostOutputAt(const std::string& root, const std::string& words) {
+  std::string out;
+  std::string cmd = ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(root) + " " + words + " 2>&1";
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// Waits until done() holds, at most ms; false when it never did.
+template <class Done>
+bool WaitUntil(Done done, int ms = 60000) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// A COLORREF (0x00BBGGRR) as the X server's 24-bit pixel (0xRRGGBB).
+inline uint32_t XPixelOf(COLORREF c) {
+  return ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
+}
+
+// The screen's pixels in the rectangle (0xRRGGBB, row by row); empty when it cannot be read.
+std::vector<uint32_t> GrabScreen(const std::string& display, int x, int y, int width, int height);
+
+class CProgramOnDisplay {
+ public:
+  ~CProgramOnDisplay() { StopProgram(); }
+
+  static bool ToolsPresent() { return x11test::OnPath("Xvfb") && x11test::OnPath("xdotool"); }
+
+  // Xvfb on a free display, answering; false when none could be had.
+  bool StartDisplay() {
+    int n = x11test::FreeDisplay();
+    if (n < 0) return false;
+    display = ":" + std::to_string(n);
+    if (!m_xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false)) return false;
+    return WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; });
+  }
+  // wavedesk on the machine at root, with an optional command-line word.
+  bool StartProgram(const std::string& root, const std::string& word = "") {
+    m_root = root;
+    setenv("SIMHOST_ROOT", root.c_str(), 1);
+    std::vector<std::string> argv{BinaryPath("wavedesk")};
+    if (!word.empty()) argv.push_back(word);
+    bool started = m_program.Start(argv, display, false);
+    unsetenv("SIMHOST_ROOT");
+    return started;
+  }
+  // "wavedesk STOP" and the program's own end, both bounded.
+  bool StopProgram() {
+    if (m_program.pid <= 0) return true;
+    setenv("SIMHOST_ROOT", m_root.c_str(), 1);
+    x11test::CChild stop;
+    bool asked = stop.Start({BinaryPath("wavedesk"), "STOP"}, display, false);
+    unsetenv("SIMHOST_ROOT");
+    int status = 0;
+    bool ended = asked && stop.WaitExit(20000, &status) && m_program.WaitExit(20000, &status);
+    m_program.Stop();
+    return ended;
+  }
+
+  int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
+  std::string Output(const std::string& cmd) const { return x11test::OutputOnDisplay(display, cmd); }
+
+  // The first shown window whose title matches the pattern (xdotool's regular expression), or "".
+  std::string WindowMatching(const std::string& pattern) const {
+    std::string id = Output("xdotool search --onlyvisible --name " + ShellQuote(pattern));
+    return id.substr(0, id.find('\n'));
+  }
+  // Waits for a window matching the pattern to show and takes its place: x, y, w, h.
+  bool FindWindow(const std::string& pattern, int ms = 60000) {
+    if (!WaitUntil([&] { return !(window = WindowMatching(pattern)).empty(); }, ms)) return false;
+    return ReadGeometry();
+  }
+  bool ReadGeometry() {
+    std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
+    auto field = [&](const char* name) {
+      size_t p = geometry.find(name);
+      return p == std::string::npos ? -1 : atoi(geometry.c_str() + p + strlen(name));
+    };
+    x = field("X=");
+    y = field("Y=");
+    w = field("WIDTH=");
+    h = field("HEIGHT=");
+    return x >= 0 && y >= 0 && w > 0 && h > 0;
+  }
+
+  // A left click at a point of the window (from its top-left corner).
+  bool Click(POINT p) const {
+    return Run("xdotool mousemove " + std::to_string(x + p.x) + " " + std::to_string(y + p.y) + " click 1") == 0;
+  }
+  bool Keys(const std::string& args) const { return Run("xdotool " + args) == 0; }
+
+  // The window's pixels now, row by row (0xRRGGBB); empty when the grab failed.
+  std::vector<uint32_t> Grab() const { return GrabArea(0, 0, w, h); }
+  std::vector<uint32_t> GrabArea(int left, int top, int width, int height) const {
+    return GrabScreen(display, x + left, y + top, width, height);
+  }
+  // The window as a person sees it, as tests/<name>.png in the build tree.
+  bool Save(const std::string& name) const {
+    std::vector<uint32_t> pixels = Grab();
+    if (pixels.empty()) return false;
+    return sim::PngWrite(std::string(WD_BINARY_DIR) + "/tests/" + name + ".png", w, h, pixels);
+  }
+
+  std::string display;
+  std::string window;
+  int x = -1, y = -1, w = 0, h = 0;
+
+ private:
+  std::string m_root;
+  x11test::CChild m_xvfb;
+  x11test::CChild m_program;
+};
+
+}  // namespace wdtest
