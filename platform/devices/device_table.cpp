@@ -175,19 +175,7 @@ std::vector<SimDevice> DeviceList() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<SimDevice>;
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
-  uint64_t stamp = MachineChangeStamp();
-  if (stamp == s_stamp) return *s_list;
-  std::vector<SimDevice> out;
-  std::string sql = std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq";
-  CMachineStmt st(sql.c_str());
-  if (!st.Ok()) return out;
-  int rc;
-  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
-  if (rc == SQLITE_DONE) {
-    *s_list = out;
-    s_stamp = stamp;
-  }
-  return out;
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq", ReadRow, &s_stamp, s_list);
 }
 
 bool DeviceFind(const std::string& name, SimDevice* out) {

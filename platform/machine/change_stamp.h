@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
 
 namespace sim {
 
@@ -31,5 +35,25 @@ class CMachineStampScope {
  private:
   std::unique_lock<std::recursive_mutex> m_lock;
 };
+
+// Every row the query selects, each turned into a value by `read`, kept in *cache until the
+// machine changes (*cacheStamp is the stamp it was read at). Call under MachineLock(). A read
+// that fails part way returns the rows it got and keeps nothing.
+template <class Row>
+std::vector<Row> CachedMachineRows(const std::string& sql, Row (*read)(sqlite3_stmt*), uint64_t* cacheStamp,
+                                   std::vector<Row>* cache) {
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp == *cacheStamp) return *cache;
+  std::vector<Row> out;
+  CMachineStmt st(sql.c_str());
+  if (!st.Ok()) return out;
+  int rc;
+  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(read(*st));
+  if (rc == SQLITE_DONE) {
+    *cache = out;
+    *cacheStamp = stamp;
+  }
+  return out;
+}
 
 }  // namespace sim

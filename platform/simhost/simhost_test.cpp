@@ -93,6 +93,18 @@ struct ErrorCase {
   const char* says;  // in the one stderr line
 };
 
+// Runs the case: the status it names, nothing on stdout, its words on stderr.
+ToolRun ExpectRefused(const std::string& root, const ErrorCase& c) {
+  std::string shown;
+  for (const std::string& w : c.words) shown += w + " ";
+  SCOPED_TRACE(shown);
+  ToolRun r = RunSimhost(root, c.words);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  return r;
+}
+
 TEST_F(SimhostTool, FailuresExitNonZeroWithOneLineAndNoSuccessOutput) {
   const char* key = "HKLM\\SOFTWARE\\E";
   // Before init, every verb but init refuses.
@@ -124,13 +136,7 @@ TEST_F(SimhostTool, FailuresExitNonZeroWithOneLineAndNoSuccessOutput) {
       {{"--root"}, 2, "usage: simhost"},
   };
   for (const ErrorCase& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
-    ToolRun r = RunSimhost(root, c.words);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    ToolRun r = ExpectRefused(root, c);
     if (c.status == 1) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
@@ -174,15 +180,7 @@ TEST_F(SimhostTool, RefusesWhatItCannotStoreFaithfully) {
       {{"service", "install", "WZCSVC", "/bin/true"}, 1, "runs no program"},
       {{"service", "install", "NdisUIO", "/bin/true"}, 1, "runs no program"},
   };
-  for (const ErrorCase& c : cases) {
-    std::string shown;
-    for (const std::string& w : c.words) shown += w + " ";
-    SCOPED_TRACE(shown);
-    ToolRun r = RunSimhost(root, c.words);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-  }
+  for (const ErrorCase& c : cases) ExpectRefused(root, c);
   EXPECT_EQ(RunSimhost(root, {"reg", "query", key}).status, 1) << "a refused set wrote something";
   EXPECT_EQ(RunSimhost(root, {"net", "list"}).out.find("\nX "), std::string::npos);
   ToolRun status = RunSimhost(root, {"service", "status", "WZCSVC"});

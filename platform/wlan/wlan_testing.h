@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/devices/device_table.h"
+#include "platform/drivers/radio/radio_testing.h"
 #include "platform/wlan/wlan_profile.h"
 
 namespace wlantest {
@@ -47,6 +48,27 @@ inline sim::SimDevice TestAdapter(const char* index, const char* connectionId, c
   d.connectionId = connectionId;
   d.chip = chip;
   return d;
+}
+
+// The machine the WLAN API clients' tests run on: the KR740D adapter (class key 0007) beside
+// an Atheros one (0011), and four networks in the air, "GameRoom" an ad hoc one.
+constexpr char kBackendMainId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
+constexpr char kBackendOtherId[] = "{11111111-2222-3333-4444-555555555555}";
+inline bool AddBackendMachine(std::string* error) {
+  using sim::NetSecurity;
+  using sim::TestNetwork;
+  if (!sim::DeviceAdd(TestAdapter("0011", kBackendOtherId, "Atheros AR5007 Wireless Network Adapter", "atheros")) ||
+      !sim::DeviceAdd(
+          TestAdapter("0007", kBackendMainId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom"))) {
+    *error = "the adapters were not added";
+    return false;
+  }
+  sim::RadioNetwork game = TestNetwork("GameRoom", 7, NetSecurity::Open, "", 3);
+  game.adhoc = true;
+  return sim::RadioReplaceAll({TestNetwork("CornerCafe", 1, NetSecurity::Open, "", 1),
+                               TestNetwork("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42", 6),
+                               TestNetwork("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11), game},
+                              error);
 }
 
 }  // namespace wlantest

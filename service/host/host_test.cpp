@@ -38,6 +38,11 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   DWORD WaitForPort() { return servicetest::WaitForPort(root); }
+  // Starts the service and opens the seeded adapter through the client.
+  bool StartAndOpenAdapter(CCommandClient& client, std::string* handle) {
+    return Simhost("service start KR740DZMT") == 0 && client.Connect(WaitForPort()) &&
+           servicetest::OpenSeededAdapter(client, handle);
+  }
   std::string PortFile() const { return servicetest::PortFilePath(root); }
 
   // While connected, code 45 answers through the WLAN API: block 1 the unknown strength
@@ -162,11 +167,9 @@ TEST_P(ServiceProgram, TheProductKeyOutlivesItsClients) {
 // through the WLAN API path the open switched to.
 TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   if (std::string(GetParam()) != "zmt") GTEST_SKIP() << "the WLAN API path is the current build's";
-  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
   CCommandClient client;
-  ASSERT_TRUE(client.Connect(WaitForPort()));
   std::string handle;
-  ASSERT_TRUE(servicetest::OpenSeededAdapter(client, &handle));
+  ASSERT_TRUE(StartAndOpenAdapter(client, &handle));
   CReceivedFrame reply;
 
   const _TAG_PROPERTY profile = OrchardProfile();
@@ -202,11 +205,9 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
 // The older build: its scan walk and its supplicant's WPA2-PSK start.
 TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   if (std::string(GetParam()) != "kr740dzmt") GTEST_SKIP() << "codes 130 and 157 are the older build's";
-  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
   CCommandClient client;
-  ASSERT_TRUE(client.Connect(WaitForPort()));
   std::string handle;
-  ASSERT_TRUE(servicetest::OpenSeededAdapter(client, &handle));
+  ASSERT_TRUE(StartAndOpenAdapter(client, &handle));
   CReceivedFrame reply;
 
   ASSERT_TRUE(client.Call(60, {handle}, &reply));  // the driver holds results only after a scan

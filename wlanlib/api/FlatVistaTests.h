@@ -24,8 +24,7 @@ namespace vista_test {
 
 using namespace sim;
 
-const char kMainId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
-const char kOtherId[] = "{11111111-2222-3333-4444-555555555555}";
+const auto& kMainId = wlantest::kBackendMainId;
 const HADAPTER kUnknownHandle = 0x7777;
 
 inline std::vector<BYTE> Word(DWORD value) {
@@ -66,17 +65,8 @@ class FlatVistaTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_bUseVistaWlan = 0;  // as at process start
-    ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0011", kOtherId, "Atheros AR5007 Wireless Network Adapter", "atheros")));
-    ASSERT_TRUE(DeviceAdd(
-        wlantest::TestAdapter("0007", kMainId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
-    RadioNetwork game = TestNetwork("GameRoom", 7, NetSecurity::Open, "", 3);
-    game.adhoc = true;
     std::string error;
-    ASSERT_TRUE(RadioReplaceAll({TestNetwork("CornerCafe", 1, NetSecurity::Open, "", 1),
-                                 TestNetwork("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42", 6),
-                                 TestNetwork("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11), game},
-                                &error))
-        << error;
+    ASSERT_TRUE(wlantest::AddBackendMachine(&error)) << error;
     ASSERT_EQ(0u, WLanOpen(nullptr, 0));
     ASSERT_NE(nullptr, g_pVistaWlan);
   }

@@ -24,10 +24,9 @@ using namespace sim;
 
 namespace {
 
-const char kMainId[] = "{6F1B2C3D-4E5F-4071-8293-A4B5C6D7E8F9}";
-const char kOtherId[] = "{11111111-2222-3333-4444-555555555555}";
+const auto& kMainId = wlantest::kBackendMainId;
+const auto& kOtherId = wlantest::kBackendOtherId;
 const char kSecondId[] = "{22222222-3333-4444-5555-666666666666}";
-const char kMainDescription[] = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
 
 std::string GuidText(const GUID& g) {
   char text[40];
@@ -47,16 +46,8 @@ std::vector<BYTE> RadioAnswer(DWORD phys, DWORD software, DWORD hardware) {
 class VistaWlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0011", kOtherId, "Atheros AR5007 Wireless Network Adapter", "atheros")));
-    ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0007", kMainId, kMainDescription, "broadcom")));
-    RadioNetwork game = TestNetwork("GameRoom", 7, NetSecurity::Open, "", 3);
-    game.adhoc = true;
     std::string error;
-    ASSERT_TRUE(RadioReplaceAll({TestNetwork("CornerCafe", 1, NetSecurity::Open, "", 1),
-                                 TestNetwork("HarbourView", 4, NetSecurity::Wpa2Psk, "sea breeze 42", 6),
-                                 TestNetwork("LibraryGuest", 3, NetSecurity::WpaPsk, "quiet please", 11), game},
-                                &error))
-        << error;
+    ASSERT_TRUE(wlantest::AddBackendMachine(&error)) << error;
     helper = std::make_unique<CVistaWlanHelper>();
   }
   void TearDown() override {

@@ -194,19 +194,8 @@ std::vector<RadioNetwork> RadioList() {
   static auto* s_list = new std::vector<RadioNetwork>;
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   EnsureInternetColumn();
-  uint64_t stamp = MachineChangeStamp();
-  if (stamp == s_stamp) return *s_list;
-  std::vector<RadioNetwork> out;
-  std::string sql = std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq";
-  CMachineStmt st(sql.c_str());
-  if (!st.Ok()) return out;
-  int rc;
-  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) out.push_back(ReadRow(*st));
-  if (rc == SQLITE_DONE) {
-    *s_list = out;
-    s_stamp = stamp;
-  }
-  return out;
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq", ReadRow,
+                           &s_stamp, s_list);
 }
 
 bool RadioFind(const std::string& ssid, RadioNetwork* out) {
