@@ -27,8 +27,14 @@ LRESULT HitTest(HWND hwnd, LPARAM lParam) {
   if (PtInRect(&client, local)) return HTCLIENT;
   DWORD style = (DWORD)GetWindowLongPtrA(hwnd, GWL_STYLE);
   if ((style & WS_CAPTION) == WS_CAPTION && local.y < 0 && local.x >= 0 && local.x < client.right) return HTCAPTION;
-  if ((style & WS_VSCROLL) && local.x >= client.right && local.y >= 0 && local.y < client.bottom) return HTVSCROLL;
-  if ((style & WS_HSCROLL) && local.y >= client.bottom && local.x >= 0 && local.x < client.right) return HTHSCROLL;
+  int bar = GetSystemMetrics(SM_CXVSCROLL);
+  if ((style & WS_VSCROLL) && local.x >= client.right && local.x < client.right + bar && local.y >= 0 &&
+      local.y < client.bottom)
+    return HTVSCROLL;
+  bar = GetSystemMetrics(SM_CYHSCROLL);
+  if ((style & WS_HSCROLL) && local.y >= client.bottom && local.y < client.bottom + bar && local.x >= 0 &&
+      local.x < client.right)
+    return HTHSCROLL;
   return HTBORDER;
 }
 
@@ -115,6 +121,15 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 1;  // MA_ACTIVATE
     }
     case WM_NCHITTEST: return HitTest(hwnd, lParam);
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      // A press on a window's own scroll bar holds the mouse until released (scrollbar.cpp).
+      if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+        POINT pt{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+        ScreenToClient(hwnd, &pt);
+        UiScrollBeginTrack(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, pt);
+      }
+      return 0;
     case WM_WINDOWPOSCHANGED: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
       if (!wp) return 0;

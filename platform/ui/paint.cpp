@@ -105,9 +105,7 @@ void DrawFrame(HWND hwnd) {
   }
   if (ex & WS_EX_CLIENTEDGE) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (ex & WS_EX_STATICEDGE) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  if (style & WS_VSCROLL) FillWindowRect(hdc, RECT{inner.right, inner.top, inner.right + 16, inner.bottom}, GetSysColor(COLOR_SCROLLBAR));
-  if (style & WS_HSCROLL)
-    FillWindowRect(hdc, RECT{inner.left, inner.bottom, inner.right, inner.bottom + 16}, GetSysColor(COLOR_SCROLLBAR));
+  UiDrawScrollBars(hwnd, hdc, inner);
   ReleaseDC(hwnd, hdc);
 }
 

@@ -644,6 +644,7 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg) return 0;
+  if (UiScrollTrackMessage(msg)) return 0;
   CMsgQueue& q = UiMyQueue();
   if ((msg->message == WM_TIMER || msg->message == WM_SYSTIMER) && msg->lParam) {
     TIMERPROC proc = (TIMERPROC)msg->lParam;

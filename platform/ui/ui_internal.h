@@ -54,6 +54,14 @@ struct CSurface {
   }
 };
 
+// One scroll bar's settings (SetScrollInfo and its siblings).
+struct CScrollState {
+  int min = 0, max = 100;  // a window's own bars start at 0..100, a control's at 0..0
+  UINT page = 0;
+  int pos = 0;
+  UINT disabledArrows = 0;  // ESB_DISABLE_*
+};
+
 struct CWindowRec {
   HWND hwnd = nullptr;
   std::shared_ptr<CWndClass> cls;
@@ -83,6 +91,7 @@ struct CWindowRec {
   HFONT font = nullptr;
   HICON iconBig = nullptr;
   HICON iconSmall = nullptr;
+  CScrollState scroll[3] = {{}, {}, {0, 0}};  // SB_HORZ, SB_VERT, SB_CTL
 };
 
 // Timers of one thread.
@@ -204,5 +213,18 @@ void UiNotifyDestroyed(HWND top);
 void UiDrawMessageBoxIcon(HDC dc, RECT r, UINT icon);
 // In-process listeners of surface changes (the snapshot writer).
 void UiAddSurfaceListener(void (*fn)(HWND top));
+
+// ---- scroll bars (scrollbar.cpp) ----
+// A window's WS_VSCROLL/WS_HSCROLL bars on its window DC; `client` is the client area in
+// window coordinates.
+void UiDrawScrollBars(HWND hwnd, HDC windowDc, RECT client);
+// A "ScrollBar" control's bar, filling its client rectangle.
+void UiDrawScrollBarControl(HWND hwnd, HDC dc);
+// A press on a bar (SB_HORZ, SB_VERT or SB_CTL) at a client point: the mouse is held and the
+// bar scrolls until the button is released.
+void UiScrollBeginTrack(HWND hwnd, int bar, POINT client);
+// While a bar holds the mouse, its moves and release go to the bar, not the window
+// (DispatchMessage asks); true when the message was taken.
+bool UiScrollTrackMessage(const MSG* msg);
 
 }  // namespace sim

@@ -933,6 +933,7 @@ typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 #define EM_REPLACESEL 0x00C2
 #define EM_GETLINE 0x00C4
 #define EM_LIMITTEXT 0x00C5
+#define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_CANUNDO 0x00C6
 #define EM_UNDO 0x00C7
@@ -1099,6 +1100,58 @@ typedef MEASUREITEMSTRUCT* LPMEASUREITEMSTRUCT;
 #define SB_BOTTOM 7
 #define SB_RIGHT 7
 #define SB_ENDSCROLL 8
+
+// Scroll bars: a window's own (SB_HORZ, SB_VERT in its non-client area) or a "ScrollBar"
+// control (SB_CTL).
+#define SIF_RANGE 0x0001
+#define SIF_PAGE 0x0002
+#define SIF_POS 0x0004
+#define SIF_DISABLENOSCROLL 0x0008
+#define SIF_TRACKPOS 0x0010
+#define SIF_ALL (SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS)
+#define ESB_ENABLE_BOTH 0x0000
+#define ESB_DISABLE_BOTH 0x0003
+#define ESB_DISABLE_LEFT 0x0001
+#define ESB_DISABLE_RIGHT 0x0002
+#define ESB_DISABLE_UP 0x0001
+#define ESB_DISABLE_DOWN 0x0002
+#define ESB_DISABLE_LTUP ESB_DISABLE_LEFT
+#define ESB_DISABLE_RTDN ESB_DISABLE_RIGHT
+#define SBM_SETPOS 0x00E0
+#define SBM_GETPOS 0x00E1
+#define SBM_SETRANGE 0x00E2
+#define SBM_GETRANGE 0x00E3
+#define SBM_ENABLE_ARROWS 0x00E4
+#define SBM_SETRANGEREDRAW 0x00E6
+#define SBM_SETSCROLLINFO 0x00E9
+#define SBM_GETSCROLLINFO 0x00EA
+
+typedef struct tagSCROLLINFO {
+  UINT cbSize;
+  UINT fMask;
+  int nMin;
+  int nMax;
+  UINT nPage;
+  int nPos;
+  int nTrackPos;
+} SCROLLINFO, *LPSCROLLINFO;
+typedef const SCROLLINFO* LPCSCROLLINFO;
+static_assert(sizeof(SCROLLINFO) == 28, "SCROLLINFO is 28 bytes");
+
+// Sets what fMask names and returns the position. A window's own bar appears when its range
+// has something to scroll and disappears when not (SIF_DISABLENOSCROLL: it stays, disabled).
+int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw);
+// SIF_TRACKPOS answers the position of a thumb being dragged (the position otherwise).
+BOOL GetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info);
+// Returns the previous position.
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+int GetScrollPos(HWND hwnd, int bar);
+BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
+BOOL GetScrollRange(HWND hwnd, int bar, LPINT minPos, LPINT maxPos);
+// SB_HORZ, SB_VERT, SB_BOTH (the WS_HSCROLL/WS_VSCROLL area) or SB_CTL (the control).
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+// ESB_* arrows disabled; FALSE when nothing changed.
+BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 // Dialog-item helpers (SendMessage to a child by id).
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);

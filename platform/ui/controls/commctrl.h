@@ -17,6 +17,7 @@
 #define WC_EDITA "Edit"
 #define WC_COMBOBOXA "ComboBox"
 #define WC_LISTBOXA "ListBox"
+#define WC_SCROLLBARA "ScrollBar"
 #define WC_COMBOLBOXA "ComboLBox"
 #define WC_TABCONTROLA "SysTabControl32"
 #define WC_LISTVIEWA "SysListView32"

@@ -101,6 +101,33 @@ FARPROC User32Export(const char* name) {
 }
 }  // namespace
 
+void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags) {
+  SCROLLINFO now{sizeof(now), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+  int max = std::max(0, count - 1);
+  bool shown = (GetWindowLongA(hwnd, GWL_STYLE) & WS_VSCROLL) != 0;
+  bool fits = count <= page;
+  // Unchanged settings and a bar already as it should be: nothing to redraw.
+  if (GetScrollInfo(hwnd, SB_VERT, &now) && now.nMin == 0 && now.nMax == max && now.nPage == (UINT)std::max(0, page) &&
+      now.nPos == top && shown == (!fits || (flags & SIF_DISABLENOSCROLL) != 0))
+    return;
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | flags, 0, max, (UINT)std::max(0, page), top, 0};
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+int CtlVScrollTarget(WPARAM wParam, int top, int page, int count) {
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP: return top - 1;
+    case SB_LINEDOWN: return top + 1;
+    case SB_PAGEUP: return top - std::max(1, page);
+    case SB_PAGEDOWN: return top + std::max(1, page);
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return count;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return (int)HIWORD(wParam);
+    default: return top;
+  }
+}
+
 void UiRegisterControls() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -111,6 +138,7 @@ void UiRegisterControls() {
     CtlRegisterCommon();
     CtlRegisterListView();
     CtlRegisterRichEdit();
+    CtlRegisterScrollBar();
   });
 }
 

@@ -102,11 +102,19 @@ int CtlLineHeight(HWND hwnd, HFONT font);
 // copied without the terminator.
 int CtlCopyOut(const std::string& text, char* buffer, int size);
 
+// A control's own vertical scroll bar showing lines 0..count-1 with `page` of them seen
+// from `top`; SetScrollInfo is called only when something changed. `flags` may add
+// SIF_DISABLENOSCROLL (the bar stays, disabled, when everything fits).
+void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags);
+// The first line a WM_VSCROLL asks for (callers clamp it); SB_ENDSCROLL keeps `top`.
+int CtlVScrollTarget(WPARAM wParam, int top, int page, int count);
+
 // Registration of each control family (register.cpp calls them).
 void CtlRegisterButtonStatic();
 void CtlRegisterEdit();
 void CtlRegisterListCombo();
 void CtlRegisterCommon();
 void CtlRegisterListView();
+void CtlRegisterScrollBar();
 
 }  // namespace sim

@@ -20,6 +20,7 @@ struct CEdit {
   bool focus = false;
   bool dragging = false;
   int firstLine = 0;
+  bool vbar = false;  // created multi-line with WS_VSCROLL: the bar shows the lines
   HFONT font = nullptr;
   std::string undo;
 };
@@ -29,8 +30,23 @@ DWORD Style(HWND h) { return (DWORD)GetWindowLongA(h, GWL_STYLE); }
 
 void Sync(HWND h, CEdit* e) { UiSetText(h, e->text.c_str()); }
 
+std::vector<int> LineStarts(const std::string& t);
+
+// Lines that fit the client area.
+int PageLines(HWND h, CEdit* e) {
+  RECT c;
+  GetClientRect(h, &c);
+  return std::max(1, (int)c.bottom / CtlLineHeight(h, e->font));
+}
+
+// The bar stays while everything fits (disabled), as a multi-line edit's does on Windows.
+void UpdateScrollBar(HWND h, CEdit* e) {
+  if (e->vbar) CtlSetVertBar(h, (int)LineStarts(e->text).size(), PageLines(h, e), e->firstLine, SIF_DISABLENOSCROLL);
+}
+
 void Changed(HWND h, CEdit* e) {
   e->modified = true;
+  UpdateScrollBar(h, e);
   Sync(h, e);
   InvalidateRect(h, nullptr, TRUE);
   CtlCommand(h, EN_UPDATE);
@@ -213,6 +229,7 @@ LRESULT OnSetText(HWND h, CEdit* e, WPARAM, LPARAM lp) {
   e->modified = false;
   Sync(h, e);
   InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, e);
   CtlCommand(h, EN_CHANGE);
   return TRUE;
 }
@@ -220,6 +237,7 @@ LRESULT OnSetText(HWND h, CEdit* e, WPARAM, LPARAM lp) {
 LRESULT OnSetFont(HWND h, CEdit* e, WPARAM wp, LPARAM lp) {
   e->font = (HFONT)wp;
   if (lp) InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, e);
   return 0;
 }
 
@@ -276,7 +294,20 @@ LRESULT OnGetLine(HWND, CEdit* e, WPARAM wp, LPARAM lp) {
 LRESULT OnLineScroll(HWND h, CEdit* e, WPARAM, LPARAM lp) {
   e->firstLine = std::max(0, std::min(e->firstLine + (int)lp, (int)LineStarts(e->text).size() - 1));
   InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, e);
   return TRUE;
+}
+
+LRESULT OnVScroll(HWND h, CEdit* e, WPARAM wp, LPARAM) {
+  if (!(Style(h) & ES_MULTILINE)) return 0;
+  int lines = (int)LineStarts(e->text).size(), page = PageLines(h, e);
+  int first = std::max(0, std::min(CtlVScrollTarget(wp, e->firstLine, page, lines), lines - page));
+  if (first != e->firstLine) {
+    e->firstLine = first;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  UpdateScrollBar(h, e);
+  return 0;
 }
 
 LRESULT OnUndo(HWND h, CEdit* e, WPARAM, LPARAM) {
@@ -388,6 +419,10 @@ const EditMessage kEditMessages[] = {
     {EM_GETLINE, OnGetLine},
     {EM_LINESCROLL, OnLineScroll},
     {EM_SCROLLCARET, [](HWND, CEdit*, WPARAM, LPARAM) -> LRESULT { return TRUE; }},
+    {EM_GETFIRSTVISIBLELINE, [](HWND, CEdit* e, WPARAM, LPARAM) -> LRESULT { return e->firstLine; }},
+    {WM_VSCROLL, OnVScroll},
+    {WM_CREATE, [](HWND h, CEdit* e, WPARAM, LPARAM) -> LRESULT { return UpdateScrollBar(h, e), 0; }},
+    {WM_SIZE, [](HWND h, CEdit* e, WPARAM, LPARAM) -> LRESULT { return UpdateScrollBar(h, e), 0; }},
     {EM_UNDO, OnUndo},
     {WM_UNDO, OnUndo},
     {WM_COPY, OnCopy},
@@ -412,6 +447,7 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* cs = (CREATESTRUCTA*)lp;
     if (cs->style & ES_PASSWORD) e->password = '*';
     if (cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) e->text = cs->lpszName;
+    e->vbar = (cs->style & ES_MULTILINE) && (cs->style & WS_VSCROLL);
     return DefWindowProcA(h, msg, wp, lp);
   }
   CEdit* e = g_edits.Get(h);

@@ -24,6 +24,7 @@ struct CListBox {
   int itemHeight = 0;
   HFONT font = nullptr;
   HWND combo = nullptr;  // the combo box this list belongs to
+  bool vbar = false;     // created with WS_VSCROLL: the bar shows the items
 };
 CCtlStates<CListBox> g_lists;
 
@@ -77,6 +78,28 @@ int ItemHeight(HWND h, CListBox* l) {
   return l->itemHeight;
 }
 
+int PageItems(HWND h, CListBox* l) {
+  RECT c;
+  GetClientRect(h, &c);
+  return std::max(1, (int)c.bottom / ItemHeight(h, l));
+}
+
+// The bar comes and goes with the items, unless LBS_DISABLENOSCROLL keeps it (disabled).
+void UpdateScrollBar(HWND h, CListBox* l) {
+  if (!l->vbar) return;
+  UINT keep = (GetWindowLongA(h, GWL_STYLE) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0;
+  CtlSetVertBar(h, (int)l->items.size(), PageItems(h, l), l->top, keep);
+}
+
+void SetTop(HWND h, CListBox* l, int top) {
+  top = std::max(0, std::min(top, (int)l->items.size() - PageItems(h, l)));
+  if (top != l->top) {
+    l->top = top;
+    InvalidateRect(h, nullptr, TRUE);
+  }
+  UpdateScrollBar(h, l);
+}
+
 void PaintList(HWND h, CListBox* l) {
   CCtlPaint p(h, l->font);
   HDC dc = p.dc();
@@ -109,28 +132,41 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   CListBox* l = g_lists.Get(h);
   if (!l && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
   switch (msg) {
-    case WM_NCCREATE: g_lists.Create(h); break;
+    case WM_NCCREATE: g_lists.Create(h)->vbar = (((CREATESTRUCTA*)lp)->style & WS_VSCROLL) != 0; break;
     case WM_NCDESTROY: g_lists.Drop(h); break;
+    case WM_CREATE:
+    case WM_SIZE: UpdateScrollBar(h, l); return 0;
+    case WM_VSCROLL: SetTop(h, l, CtlVScrollTarget(wp, l->top, PageItems(h, l), (int)l->items.size())); return 0;
+    case WM_MOUSEWHEEL:
+      if (!l->combo) SetTop(h, l, l->top - (short)HIWORD(wp) / 40);
+      return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:
       l->font = (HFONT)wp;
       l->itemHeight = 0;
+      UpdateScrollBar(h, l);
       return 0;
     case WM_GETFONT: return (LRESULT)l->font;
-    case LB_ADDSTRING: return Insert(h, l, -1, (const char*)lp);
-    case LB_INSERTSTRING: return Insert(h, l, (int)wp, (const char*)lp);
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+      LRESULT at = Insert(h, l, msg == LB_ADDSTRING ? -1 : (int)wp, (const char*)lp);
+      UpdateScrollBar(h, l);
+      return at;
+    }
     case LB_DELETESTRING:
       if (!Has(l, wp)) return LB_ERR;
       l->items.erase(l->items.begin() + (int)wp);
       if (l->cur == (int)wp) l->cur = -1;
       else if (l->cur > (int)wp) --l->cur;
       InvalidateRect(h, nullptr, TRUE);
+      if (l->vbar) SetTop(h, l, l->top);
       return (LRESULT)l->items.size();
     case LB_RESETCONTENT:
       l->items.clear();
       l->cur = -1;
       l->top = 0;
       InvalidateRect(h, nullptr, TRUE);
+      UpdateScrollBar(h, l);
       return 0;
     case LB_GETCOUNT: return (LRESULT)l->items.size();
     case LB_GETCURSEL: return l->cur;
@@ -170,9 +206,13 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!Has(l, wp) && wp != 0) return LB_ERR;
       l->top = (int)wp;
       InvalidateRect(h, nullptr, TRUE);
+      UpdateScrollBar(h, l);
       return 0;
     case LB_GETITEMHEIGHT: return ItemHeight(h, l);
-    case LB_SETITEMHEIGHT: l->itemHeight = std::max(1, (int)LOWORD(lp)); return 0;
+    case LB_SETITEMHEIGHT:
+      l->itemHeight = std::max(1, (int)LOWORD(lp));
+      UpdateScrollBar(h, l);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!l->combo) SetFocus(h);

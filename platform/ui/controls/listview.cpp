@@ -192,6 +192,13 @@ int PerPage(HWND h, CListView* v) {
   return std::max(1, (c.bottom - HeaderHeight(h, v)) / RowHeight(h, v));
 }
 
+// The vertical bar shows the rows: all of them its range, those that fit its page, the top
+// row its position. It comes and goes as the rows outgrow the view (not with LVS_NOSCROLL).
+void UpdateScrollBar(HWND h, CListView* v) {
+  if (GetWindowLongA(h, GWL_STYLE) & LVS_NOSCROLL) return;
+  CtlSetVertBar(h, (int)v->items.size(), PerPage(h, v), v->top, 0);
+}
+
 void Layout(HWND h, CListView* v) {
   if (!v->header) return;
   RECT c;
@@ -199,6 +206,7 @@ void Layout(HWND h, CListView* v) {
   int hh = HeaderHeight(h, v);
   MoveWindow(v->header, 0, 0, c.right, hh, TRUE);
   ShowWindow(v->header, hh ? SW_SHOWNA : SW_HIDE);
+  UpdateScrollBar(h, v);
 }
 
 RECT ItemRect(HWND h, CListView* v, int i, int sub) {
@@ -312,6 +320,7 @@ int InsertItem(HWND h, CListView* v, const LVITEMA* in) {
   n.iItem = at;
   CtlNotify(h, LVN_INSERTITEM, &n.hdr);
   InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, v);
   return at;
 }
 
@@ -332,6 +341,7 @@ void ScrollTo(HWND h, CListView* v, int top) {
     v->top = top;
     InvalidateRect(h, nullptr, TRUE);
   }
+  UpdateScrollBar(h, v);
 }
 
 int HitTest(HWND h, CListView* v, LVHITTESTINFO* info) {
@@ -561,6 +571,7 @@ LRESULT OnDeleteAllItems(HWND h, CListView* v, WPARAM, LPARAM) {
   v->top = 0;
   v->mark = -1;
   InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, v);
   return TRUE;
 }
 
@@ -710,6 +721,7 @@ LRESULT OnSetImageList(HWND h, CListView* v, WPARAM wp, LPARAM lp) {
   HIMAGELIST old = v->images[wp];
   v->images[wp] = (HIMAGELIST)lp;
   InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, v);  // the row height follows the small images
   return (LRESULT)old;
 }
 
@@ -746,6 +758,11 @@ LRESULT OnKeyDown(HWND h, CListView* v, WPARAM wp, LPARAM) {
     SendMessageA(h, LVM_ENSUREVISIBLE, (WPARAM)next, FALSE);
   }
   if (wp == VK_RETURN) CtlNotify(h, NM_RETURN);
+  return 0;
+}
+
+LRESULT OnVScroll(HWND h, CListView* v, WPARAM wp, LPARAM) {
+  ScrollTo(h, v, CtlVScrollTarget(wp, v->top, PerPage(h, v), (int)v->items.size()));
   return 0;
 }
 
@@ -828,6 +845,7 @@ const ViewMessage kViewMessages[] = {
     {WM_RBUTTONDOWN, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetFocus(h), Click(h, v, lp, NM_RCLICK), 0; }},
     {WM_MOUSEWHEEL,
      [](HWND h, CListView* v, WPARAM wp, LPARAM) -> LRESULT { return ScrollTo(h, v, v->top - (short)HIWORD(wp) / 40), 0; }},
+    {WM_VSCROLL, OnVScroll},
     {WM_KEYDOWN, OnKeyDown},
     {WM_SETFOCUS, [](HWND h, CListView*, WPARAM, LPARAM) { return OnFocus(h, NM_SETFOCUS); }},
     {WM_KILLFOCUS, [](HWND h, CListView*, WPARAM, LPARAM) { return OnFocus(h, NM_KILLFOCUS); }},

@@ -22,6 +22,7 @@ struct CRich {
   std::vector<int> lineTops;  // y of each line, plus the end
   int width = -1;
   int top = 0;  // first line shown
+  bool vbar = false;  // created with WS_VSCROLL: the bar shows the lines
   COLORREF bk = CRtfRun::kAutoColor;
   DWORD eventMask = 0;
   HFONT font = nullptr;
@@ -39,6 +40,8 @@ HFONT FontFor(const CRtfRun& r, HFONT base) {
   if (!r.face.empty()) SafeCopy(lf.lfFaceName, sizeof(lf.lfFaceName), r.face.c_str());
   return CreateFontIndirectA(&lf);
 }
+
+void UpdateScrollBar(HWND h, CRich* e);
 
 // Word wrap: words are cut at blanks; a word wider than the line is cut where it must.
 void Layout(HWND h, CRich* e) {
@@ -105,15 +108,27 @@ void Layout(HWND h, CRich* e) {
   }
   if (x > 0 || lineHeight > 0) newLine();
   ReleaseDC(h, dc);
+  UpdateScrollBar(h, e);
 }
 
 int LineCount(CRich* e) { return std::max(1, (int)e->lineTops.size() - 1); }
+
+// The pane keeps its bar (disabled when the text fits): taking it away would widen the
+// pane, wrap the text again and could bring the bar straight back.
+void UpdateScrollBar(HWND h, CRich* e) {
+  if (!e->vbar) return;
+  RECT c;
+  GetClientRect(h, &c);
+  int page = std::max(1, (int)c.bottom / CtlLineHeight(h, e->font));
+  CtlSetVertBar(h, LineCount(e), page, e->top, SIF_DISABLENOSCROLL);
+}
 
 void ScrollTo(HWND h, CRich* e, int top) {
   top = std::max(0, std::min(top, LineCount(e) - 1));
   if (top == e->top) return;
   e->top = top;
   InvalidateRect(h, nullptr, TRUE);
+  UpdateScrollBar(h, e);
 }
 
 void Paint(HWND h, CRich* e) {
@@ -191,7 +206,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   CRich* e = g_riches.Get(h);
   if (!e && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
   switch (msg) {
-    case WM_NCCREATE: g_riches.Create(h); break;
+    case WM_NCCREATE: g_riches.Create(h)->vbar = (((CREATESTRUCTA*)lp)->style & WS_VSCROLL) != 0; break;
     case WM_NCDESTROY: g_riches.Drop(h); break;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT:

@@ -1,9 +1,11 @@
 // A small dialog-like window (tabs, a list view, a combo box, a progress bar) shown through
 // the X11 presenter, for the display test; with "page", a page made from a template (a group
-// box in front of a check box, a drop-down combo over a list view). It prints where the test
-// should click and what the user did, one line each, and ends on its own after a minute.
+// box in front of a check box, a drop-down combo over a list view); with "scroll", a list view
+// of 40 rows to scroll by its bar. It prints where the test should click and what the user
+// did, one line each, and ends on its own after a minute.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -103,12 +105,89 @@ int RunPage() {
   return 0;
 }
 
+// The scrolled list: its top row is reported whenever it changes (looked at every 50 ms).
+HWND g_scrolled = nullptr;
+int g_shownTop = 0;
+
+LRESULT CALLBACK ScrollProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER) {
+    int top = (int)SendMessageA(g_scrolled, LVM_GETTOPINDEX, 0, 0);
+    if (top != g_shownTop) Say("top %d\n", g_shownTop = top);
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+int RunScroll() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = ScrollProc;
+  wc.lpszClassName = "X11Scroll";
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  RegisterClassA(&wc);
+  HWND top = CreateWindowExA(0, "X11Scroll", "Scroll", WS_CAPTION | WS_SYSMENU, 20, 20, 300, 260, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND lv = g_scrolled = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER,
+                                         10, 10, 250, 200, top, (HMENU)(UINT_PTR)2, nullptr, nullptr);
+  SendMessageA(lv, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+  LVCOLUMNA col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.pszText = const_cast<char*>("Network");
+  col.cx = 200;
+  SendMessageA(lv, LVM_INSERTCOLUMNA, 0, (LPARAM)&col);
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    snprintf(name, sizeof(name), "Net %d", i);
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | (i == 0 ? LVIF_STATE : 0);
+    it.iItem = i;
+    it.pszText = name;
+    it.state = it.stateMask = LVIS_SELECTED;
+    SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+  }
+  ShowWindow(top, SW_SHOW);
+  SetFocus(lv);
+  UpdateWindow(top);
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  SetTimer(top, 1, 50, nullptr);
+  // The thumb at the top of the track (arrows 16 long, a thumb as long as the page is of
+  // the rows), the track's far end, and a pixel of the selected first row right of its text.
+  RECT c;
+  GetClientRect(lv, &c);
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(lv, SB_VERT, &si);
+  int track = c.bottom - 32;
+  int len = std::max(8, (int)(track * si.nPage / (UINT)(si.nMax - si.nMin + 1)));
+  POINT thumb{c.right + 8, 16 + len / 2}, end{c.right + 8, c.bottom - 20};
+  ClientToScreen(lv, &thumb);
+  ClientToScreen(lv, &end);
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&r);
+  POINT row{150, (r.top + r.bottom) / 2};
+  ClientToScreen(lv, &row);
+  Say("thumb %d %d\n", thumb.x, thumb.y);
+  Say("end %d %d\n", end.x, end.y);
+  Say("row %d %d\n", row.x, row.y);
+  Say("last %d\n", 40 - (int)SendMessageA(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  sim::UiX11Stop();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   alarm(60);  // never outlive a stuck test
   InitCommonControls();
   if (argc > 1 && strcmp(argv[1], "page") == 0) return RunPage();
+  if (argc > 1 && strcmp(argv[1], "scroll") == 0) return RunScroll();
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProc;
   wc.lpszClassName = "X11Demo";

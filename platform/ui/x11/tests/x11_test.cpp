@@ -154,4 +154,70 @@ TEST(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
   EXPECT_EQ(line, "row 0");
 }
 
+// A list view's thumb dragged with xdotool in a real server: the rows move (the program
+// reports its new top row), the selected first row leaves the screen and the thumb is drawn
+// at the end of the track.
+TEST(X11Test, DraggingAListViewsThumbScrollsItsRows) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  sim::CScopedTestMachine machine;
+  int n = FreeDisplay();
+  if (n < 0) GTEST_SKIP() << "no free display number";
+  std::string display = ":" + std::to_string(n);
+  CChild xvfb;
+  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
+  Display* dpy = nullptr;
+  for (int waited = 0; !dpy && waited < 10000; waited += 100) {
+    poll(nullptr, 0, 100);
+    dpy = XOpenDisplay(display.c_str());
+  }
+  if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
+  struct CCloser {
+    Display* d;
+    ~CCloser() { XCloseDisplay(d); }
+  } closer{dpy};
+  CChild list;
+  ASSERT_TRUE(list.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo", "scroll"}, display, true));
+  std::string line;
+  int tx = 0, ty = 0, ex = 0, ey = 0, rx = 0, ry = 0, last = 0;
+  ASSERT_TRUE(list.ReadLine(&line, 20000)) << "the list said nothing";
+  ASSERT_EQ(sscanf(line.c_str(), "thumb %d %d", &tx, &ty), 2) << line;
+  ASSERT_TRUE(list.ReadLine(&line, 5000));
+  ASSERT_EQ(sscanf(line.c_str(), "end %d %d", &ex, &ey), 2) << line;
+  ASSERT_TRUE(list.ReadLine(&line, 5000));
+  ASSERT_EQ(sscanf(line.c_str(), "row %d %d", &rx, &ry), 2) << line;
+  ASSERT_TRUE(list.ReadLine(&line, 5000));
+  ASSERT_EQ(sscanf(line.c_str(), "last %d", &last), 1) << line;
+  Window root = DefaultRootWindow(dpy);
+  auto pixel = [&](int x, int y) {
+    XImage* img = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
+    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
+    if (img) XDestroyImage(img);
+    return v;
+  };
+  const uint32_t selected = Rgb(GetSysColor(COLOR_HIGHLIGHT)), face = Rgb(GetSysColor(COLOR_3DFACE));
+  // Shown once the selected first row and the thumb are on the screen.
+  for (int waited = 0; (pixel(rx, ry) != selected || pixel(tx, ty) != face) && waited < 10000; waited += 100)
+    poll(nullptr, 0, 100);
+  ASSERT_EQ(pixel(rx, ry), selected);
+  ASSERT_EQ(pixel(tx, ty), face);
+  ASSERT_EQ(pixel(ex, ey), Rgb(GetSysColor(COLOR_SCROLLBAR)));  // the empty track below it
+
+  CChild drag;
+  ASSERT_TRUE(drag.Start({"xdotool", "mousemove", std::to_string(tx), std::to_string(ty), "mousedown", "1", "mousemove",
+                          std::to_string(tx), std::to_string((ty + ey) / 2), "mousemove", std::to_string(ex),
+                          std::to_string(ey + 100), "mouseup", "1"},
+                         display, false));
+  int status = 0;
+  ASSERT_TRUE(drag.WaitExit(10000, &status));
+  // The rows follow the thumb to the end: the reported top rows end at the last page.
+  bool atEnd = false;
+  while (!atEnd && list.ReadLine(&line, 10000)) atEnd = line == "top " + std::to_string(last);
+  EXPECT_TRUE(atEnd) << "last report: " << line;
+  for (int waited = 0; (pixel(rx, ry) == selected || pixel(ex, ey) != face) && waited < 10000; waited += 100)
+    poll(nullptr, 0, 100);
+  EXPECT_EQ(pixel(rx, ry), Rgb(GetSysColor(COLOR_WINDOW)));  // row 0 has gone: an unselected row there
+  EXPECT_EQ(pixel(ex, ey), face);                            // the thumb at the end of the track
+  EXPECT_EQ(pixel(tx, ty), Rgb(GetSysColor(COLOR_SCROLLBAR)));
+}
+
 }  // namespace
