@@ -70,8 +70,10 @@ struct Fixture {
     w32n = W32N_OpenAdapterA(kId);
 
     sqlite3* db = sim::MachineDb();
-    sqlite3_exec(db, "CREATE TABLE bench_point(id INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
-                 "INSERT INTO bench_point VALUES(1, -48);", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE TABLE bench_point(id INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
+                 "INSERT INTO bench_point VALUES(1, -48);",
+                 nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, "SELECT value FROM bench_point WHERE id=?1", -1, &point, nullptr);
     LONG rssi = 0;
     ok = uio != INVALID_HANDLE_VALUE && w32n != INVALID_HANDLE_VALUE && point &&

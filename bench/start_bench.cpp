@@ -37,12 +37,14 @@ int Shell(const std::string& cmd) {
 bool Prepare(const std::string& root) {
   const std::string simhost = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(root);
   if (Shell(simhost + " init >/dev/null 2>&1") != 0) return false;
-  if (Shell(simhost + " reg set " + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected REG_SZ 1 >/dev/null 2>&1") != 0)
+  if (Shell(simhost + " reg set " + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
+            " DomainSelected REG_SZ 1 >/dev/null 2>&1") != 0)
     return false;
   const std::string folder = root + "/c/Program Files/KORVANE/Wavedesk";
   if (Shell("mkdir -p " + wdtest::ShellQuote(folder)) != 0) return false;
   for (const char* f : {"UIResource.dll", "Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf"})
-    if (Shell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) != 0) return false;
+    if (Shell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) != 0)
+      return false;
   return true;
 }
 

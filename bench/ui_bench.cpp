@@ -17,8 +17,9 @@ namespace {
 
 // 20 labels, 10 progress bars, 10 buttons, 5 edits and 5 check boxes, laid out in rows.
 std::string FiftyControls() {
-  std::string t = "DIALOG 500 0 0 420 280\n STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE\n CAPTION \"Status\"\n"
-                  " FONT 8 \"Arial\"\n";
+  std::string t =
+      "DIALOG 500 0 0 420 280\n STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE\n CAPTION \"Status\"\n"
+      " FONT 8 \"Arial\"\n";
   int id = 1000;
   auto add = [&](const char* cls, const char* text, int x, int y, int cx, int cy, const char* style) {
     t += " CONTROL " + std::to_string(id++) + " \"" + cls + "\" \"" + text + "\" " + std::to_string(x) + " " +

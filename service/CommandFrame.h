@@ -96,8 +96,8 @@ inline void WriteWireDword(BYTE* p, DWORD v) {
 }
 
 // A frame built from a header and blocks; the total length and block count are filled in.
-std::vector<BYTE> BuildFrame(DWORD kind, DWORD code, const std::vector<std::string>& blocks,
-                             DWORD reserved8 = 0, const BYTE* reserved20 = nullptr);
+std::vector<BYTE> BuildFrame(DWORD kind, DWORD code, const std::vector<std::string>& blocks, DWORD reserved8 = 0,
+                             const BYTE* reserved20 = nullptr);
 
 // The pushed device event: kind 0, code 0 for arrival (0x8000) and 1 for removal (0x8004),
 // block 0 the event code, block 1 the device name with its NUL.

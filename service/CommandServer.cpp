@@ -234,8 +234,7 @@ bool CCommandServer::ServeClient(SOCKET client, WSAEVENT event) {
     }
     if (ne.lNetworkEvents & FD_CLOSE) {
       // The requests that came before the close are still answered.
-      while (ReadRequests(client)) {
-      }
+      while (ReadRequests(client)) {}
       open = false;
     } else if (ne.lNetworkEvents & FD_READ) {
       open = ReadRequests(client);

@@ -83,8 +83,8 @@ class CCommandServer {
   HANDLE m_hStopEvent;            // signalled when the thread has ended on a stop request
   HANDLE m_hWakeEvent;            // wakes the thread: Stop, or a push that broke the stream
   WSADATA m_wsaData;
-  SOCKET m_socket;                // the listening socket while listening
-  SOCKET m_client;                // the connected client; guarded by the service lock
+  SOCKET m_socket;  // the listening socket while listening
+  SOCKET m_client;  // the connected client; guarded by the service lock
   HANDLE m_hThread;
   DWORD m_dwThreadId;
   DWORD m_port;

@@ -63,8 +63,8 @@ struct _REQUEST_ROW {
   DWORD dwCode;
   const char* pszFunction;  // the code's name (its flat function's, mostly), for diagnostics
   RequestAnswer answer;
-  signed char nBlocksIn;    // "in n": the exact block count, or kBlocksAny
-  bool bSecretBlocks;       // its blocks may hold keys or passphrases: never print them
+  signed char nBlocksIn;           // "in n": the exact block count, or kBlocksAny
+  bool bSecretBlocks;              // its blocks may hold keys or passphrases: never print them
   PFN_REQUEST_HANDLER pfnHandler;  // set exactly when answer is kHandler
 };
 

@@ -24,8 +24,7 @@ namespace {
 bool ReadShortString(HKEY key, const char* name, std::string* out) {
   char buf[MAX_PATH + 1] = {};
   DWORD type = 0, size = MAX_PATH;
-  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) != ERROR_SUCCESS)
-    return false;
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size) != ERROR_SUCCESS) return false;
   if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
   *out = std::string(buf, strnlen(buf, size));
   return true;
@@ -34,14 +33,13 @@ bool ReadShortString(HKEY key, const char* name, std::string* out) {
 std::vector<uint32_t> ReadAllowedUids() {
   std::vector<uint32_t> uids;
   HKEY key;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ZMT_SERVICE_PARAMETERS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return uids;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ZMT_SERVICE_PARAMETERS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return uids;
   DWORD type = 0, size = 0;
   if (RegQueryValueExA(key, ZMT_ALLOWED_USERS_VALUE, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
       (type == REG_MULTI_SZ || type == REG_SZ) && size > 0 && size <= 65536) {
     std::string data(size, '\0');
-    if (RegQueryValueExA(key, ZMT_ALLOWED_USERS_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]),
-                         &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(key, ZMT_ALLOWED_USERS_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size) ==
+        ERROR_SUCCESS) {
       data.resize(size);
       std::string item;
       for (size_t i = 0; i <= data.size(); ++i) {

@@ -28,7 +28,7 @@ enum class PortFolderState {
 
 struct CServerSettings {
   PortFolderState folderState = PortFolderState::kNoProductKey;
-  std::string portFilePath;          // host path of the port file when ready
+  std::string portFilePath;           // host path of the port file when ready
   std::vector<uint32_t> allowedUids;  // besides root and the service's own user
 };
 

@@ -61,8 +61,7 @@ TEST(ProfileCrash, AKilledWriterLeavesOneWholeProfile) {
     ASSERT_EQ(store.ReadProfile(crashtest::kName, &read), 0u);
     bool first = memcmp(&read, &expected[0], sizeof read) == 0;
     bool second = memcmp(&read, &expected[1], sizeof read) == 0;
-    EXPECT_TRUE(first || second) << "the profile reads as a mix of two writes (ESSID \"" << read.Head.szESSID
-                                 << "\")";
+    EXPECT_TRUE(first || second) << "the profile reads as a mix of two writes (ESSID \"" << read.Head.szESSID << "\")";
   }
 }
 

@@ -35,8 +35,7 @@ int Pong() {
 int Loop(int fd, const char* keyName) {
   HKEY k = nullptr;
   std::string path = std::string("SOFTWARE\\") + keyName;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
-    return 3;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr)) return 3;
   for (DWORD n = 0; n < 10000000; ++n) {
     char name[16];
     snprintf(name, sizeof name, "v%u", n);
@@ -50,7 +49,8 @@ int Loop(int fd, const char* keyName) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && strcmp(argv[1], "pong") == 0) return Pong();
-  if ((argc == 3 || argc == 4) && strcmp(argv[1], "loop") == 0) return Loop(atoi(argv[2]), argc == 4 ? argv[3] : "Crash");
+  if ((argc == 3 || argc == 4) && strcmp(argv[1], "loop") == 0)
+    return Loop(atoi(argv[2]), argc == 4 ? argv[3] : "Crash");
   fprintf(stderr, "usage: reg_child pong | loop FD [KEY]\n");
   return 2;
 }

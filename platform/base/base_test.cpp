@@ -28,10 +28,13 @@ TEST(HandleTable, IdsStartAtOneAndAreNeverReused) {
 TEST(LastError, IsPerThread) {
   SetLastError(5);
   DWORD other = 1;
-  HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-    *static_cast<DWORD*>(p) = GetLastError();
-    return 0;
-  }, &other, 0, nullptr);
+  HANDLE t = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        *static_cast<DWORD*>(p) = GetLastError();
+        return 0;
+      },
+      &other, 0, nullptr);
   ASSERT_EQ(WaitForSingleObject(t, 5000), WAIT_OBJECT_0);
   CloseHandle(t);
   EXPECT_EQ(other, 0u);
@@ -90,8 +93,8 @@ TEST(Text, PinnedCollationAndStrToInt) {
     int cmp;
     int cmpi;
   } cases[] = {
-      {"abc", "ABC", 1, 0}, {"a", "b", -1, -1}, {"\xe9", "\xc9", 1, 0}, {"", "", 0, 0}, {"ab", "a", 1, 1},
-      {"apple", "Banana", -1, -1}, {"Zebra", "apple", 1, 1}, {"HomeNet", "homenet2", -1, -1},
+      {"abc", "ABC", 1, 0}, {"a", "b", -1, -1},          {"\xe9", "\xc9", 1, 0},   {"", "", 0, 0},
+      {"ab", "a", 1, 1},    {"apple", "Banana", -1, -1}, {"Zebra", "apple", 1, 1}, {"HomeNet", "homenet2", -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(lstrcmpA(c.a, c.b), c.cmp) << c.a << " " << c.b;

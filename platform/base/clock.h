@@ -12,8 +12,8 @@
 class IMachineClock {
  public:
   virtual ~IMachineClock() = default;
-  virtual uint64_t NowMs() = 0;             // monotonic milliseconds
-  virtual void SleepMs(uint32_t ms) = 0;    // blocks the caller for ms of machine time
+  virtual uint64_t NowMs() = 0;           // monotonic milliseconds
+  virtual void SleepMs(uint32_t ms) = 0;  // blocks the caller for ms of machine time
   virtual bool IsVirtual() const = 0;
 };
 

@@ -40,8 +40,8 @@ BOOL ReleaseMutex(HANDLE mutex);
 // Threads: the handle is waitable and signals when the thread ends.
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID param);
 #define CREATE_SUSPENDED 0x00000004
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID param,
-                    DWORD flags, LPDWORD threadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize, LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags,
+                    LPDWORD threadId);
 DWORD ResumeThread(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 DWORD GetCurrentThreadId();

@@ -4,10 +4,9 @@
 
 namespace {
 // 0x80..0x9F of Windows-1252; 0 marks the five unmapped bytes.
-const char16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t ByteToWide(unsigned char c) {
   if (c >= 0x80 && c < 0xA0) {
@@ -201,8 +200,10 @@ BOOL StrToIntExA(LPCSTR s, DWORD flags, int* result) {
   if ((flags & STIF_SUPPORT_HEX) && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     s += 2;
     for (;; ++s) {
-      int d = (*s >= '0' && *s <= '9') ? *s - '0' : (*s >= 'a' && *s <= 'f') ? *s - 'a' + 10
-                                                : (*s >= 'A' && *s <= 'F') ? *s - 'A' + 10 : -1;
+      int d = (*s >= '0' && *s <= '9')   ? *s - '0'
+              : (*s >= 'a' && *s <= 'f') ? *s - 'a' + 10
+              : (*s >= 'A' && *s <= 'F') ? *s - 'A' + 10
+                                         : -1;
       if (d < 0) break;
       v = v * 16 + (uint32_t)d;
       any = true;

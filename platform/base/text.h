@@ -16,7 +16,7 @@ WString AnsiToWide(const std::string& text);
 std::string WideToAnsi(const char16_t* text, size_t length);
 std::string WideToAnsi(const WString& text);
 size_t WideLength(const char16_t* text);                   // like wcslen
-size_t WideLength(const char16_t* text, size_t maxUnits);   // like wcsnlen
+size_t WideLength(const char16_t* text, size_t maxUnits);  // like wcsnlen
 
 // UTF-8 (host file names, X11, fonts) <-> Windows-1252.
 std::string AnsiToUtf8(const std::string& ansi);
@@ -26,8 +26,8 @@ std::string Utf8ToAnsi(const std::string& utf8);
 #define CP_ACP 0
 #define CP_UTF8 65001
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
-                        LPCSTR defaultChar, LPBOOL usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen, LPCSTR defaultChar,
+                        LPBOOL usedDefault);
 
 // The pinned collation.
 unsigned char AnsiUpper(unsigned char c);

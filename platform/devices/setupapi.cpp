@@ -63,21 +63,11 @@ bool ResolveDevice(HDEVINFO h, PSP_DEVINFO_DATA data, std::shared_ptr<DeviceSet>
 bool PropertyOf(const sim::SimDevice& d, DWORD property, DWORD* type, std::string* value) {
   *type = REG_SZ;
   switch (property) {
-    case SPDRP_DEVICEDESC:
-      *value = d.description;
-      break;
-    case SPDRP_FRIENDLYNAME:
-      *value = d.friendlyName;
-      break;
-    case SPDRP_DRIVER:
-      *value = d.driverKey;
-      break;
-    case SPDRP_CLASSGUID:
-      *value = d.classGuid;
-      break;
-    case SPDRP_CLASS:
-      *value = AnsiEqualNoCase(d.classGuid, sim::kNetClassGuid) ? "Net" : "";
-      break;
+    case SPDRP_DEVICEDESC: *value = d.description; break;
+    case SPDRP_FRIENDLYNAME: *value = d.friendlyName; break;
+    case SPDRP_DRIVER: *value = d.driverKey; break;
+    case SPDRP_CLASSGUID: *value = d.classGuid; break;
+    case SPDRP_CLASS: *value = AnsiEqualNoCase(d.classGuid, sim::kNetClassGuid) ? "Net" : ""; break;
     case SPDRP_HARDWAREID: {
       // The instance id without its instance part, as one REG_MULTI_SZ item.
       size_t cut = d.instanceId.rfind('\\');
@@ -87,8 +77,7 @@ bool PropertyOf(const sim::SimDevice& d, DWORD property, DWORD* type, std::strin
       *type = REG_MULTI_SZ;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
   return !value->empty();
 }
@@ -102,13 +91,10 @@ bool DoStateChange(const sim::SimDevice& d, const SP_PROPCHANGE_PARAMS& p) {
       if (!d.present) return Fail(ERROR_NO_SUCH_DEVINST);
       return sim::DeviceRestart(d.instanceId) ? true : Fail(ERROR_NO_SUCH_DEVINST);
     case DICS_ENABLE:
-    case DICS_START:
-      return sim::DeviceSetPresent(d.instanceId, true) ? true : Fail(ERROR_NO_SUCH_DEVINST);
+    case DICS_START: return sim::DeviceSetPresent(d.instanceId, true) ? true : Fail(ERROR_NO_SUCH_DEVINST);
     case DICS_DISABLE:
-    case DICS_STOP:
-      return sim::DeviceSetPresent(d.instanceId, false) ? true : Fail(ERROR_NO_SUCH_DEVINST);
-    default:
-      return Fail(ERROR_INVALID_PARAMETER);
+    case DICS_STOP: return sim::DeviceSetPresent(d.instanceId, false) ? true : Fail(ERROR_NO_SUCH_DEVINST);
+    default: return Fail(ERROR_INVALID_PARAMETER);
   }
 }
 

@@ -76,7 +76,9 @@ TEST_F(SetupApiTest, EnumeratesByClassAndPresence) {
   } cases[] = {
       {&GUID_DEVCLASS_NET, DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D"}},
       {&GUID_DEVCLASS_NET, 0, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet"}},
-      {&GUID_NDIS_LAN_CLASS, DIGCF_ALLCLASSES | DIGCF_PRESENT, {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "USB Receiver"}},
+      {&GUID_NDIS_LAN_CLASS,
+       DIGCF_ALLCLASSES | DIGCF_PRESENT,
+       {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "USB Receiver"}},
       {nullptr,
        DIGCF_ALLCLASSES,
        {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", "Wired Ethernet", "USB Receiver"}},

@@ -65,8 +65,8 @@ DWORD CurrentNrate(const AdapterModel& m) {
   DWORD forced = GetVar(m, "nrate");
   if (forced) return forced;
   if (!Connected(m)) return 0;
-  if (m.ht) return 0x80 | 15;       // MCS 15
-  return m.linkSpeed / 5000;       // 500 kbit/s units
+  if (m.ht) return 0x80 | 15;  // MCS 15
+  return m.linkSpeed / 5000;   // 500 kbit/s units
 }
 
 std::vector<BYTE> BssEntry(const RadioNetwork& n, LONG rssi) {
@@ -271,8 +271,18 @@ class CBroadcomDriver : public CSimDriver {
       case BRCM_IOCTL_GET_PKTCNTS: {
         if (io.set) break;
         // Receive good/bad, transmit good/bad, then the per-kind counts the driver keeps.
-        DWORD c[12] = {(DWORD)m.rxFrames, 0, 0, (DWORD)m.txFrames, 0, 0, 0, 0, (DWORD)m.txErrors,
-                       (DWORD)m.rxErrors, (DWORD)m.rxMulticast, (DWORD)m.rxBroadcast};
+        DWORD c[12] = {(DWORD)m.rxFrames,
+                       0,
+                       0,
+                       (DWORD)m.txFrames,
+                       0,
+                       0,
+                       0,
+                       0,
+                       (DWORD)m.txErrors,
+                       (DWORD)m.rxErrors,
+                       (DWORD)m.rxMulticast,
+                       (DWORD)m.rxBroadcast};
         return io.Answer(c, sizeof c);
       }
       case BRCM_IOCTL_GET_GMODE:

@@ -71,8 +71,8 @@ bool DriverAdapterAvailable(const std::string& adapter, NDIS_STATUS* status) {
   return ok;
 }
 
-NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffer, ULONG length,
-                           ULONG* bytesWritten, ULONG* bytesNeeded) {
+NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten,
+                           ULONG* bytesNeeded) {
   CMachineStampScope view;  // the device, the driver state and the networks: one look
   ULONG done = 0, needed = 0;
   NDIS_STATUS status;
@@ -86,8 +86,8 @@ NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffe
   return status;
 }
 
-NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* buffer, ULONG length,
-                         ULONG* bytesRead, ULONG* bytesNeeded) {
+NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead,
+                         ULONG* bytesNeeded) {
   ULONG done = 0, needed = 0;
   NDIS_STATUS status;
   if (!Faulted("DriverSetOid", adapter, oid, &status)) {
@@ -100,9 +100,7 @@ NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* b
   return status;
 }
 
-bool DriverHasTestDriver(const std::string& adapter) {
-  return TestDriverFor(DriverAdapterId(adapter)) != nullptr;
-}
+bool DriverHasTestDriver(const std::string& adapter) { return TestDriverFor(DriverAdapterId(adapter)) != nullptr; }
 
 void InstallTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriver> driver) {
   std::lock_guard<std::mutex> lock(TestMutex());

@@ -24,11 +24,9 @@ class IOidDriver {
  public:
   virtual ~IOidDriver() = default;
   // *bytesWritten: bytes of the answer on success. *bytesNeeded: on a length failure.
-  virtual NDIS_STATUS QueryOid(NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten,
-                               ULONG* bytesNeeded) = 0;
+  virtual NDIS_STATUS QueryOid(NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten, ULONG* bytesNeeded) = 0;
   // *bytesRead: bytes the driver took on success.
-  virtual NDIS_STATUS SetOid(NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead,
-                             ULONG* bytesNeeded) = 0;
+  virtual NDIS_STATUS SetOid(NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead, ULONG* bytesNeeded) = 0;
 };
 
 // The adapter's connection id from a transport name: "\DEVICE\{id}" -> "{id}" (the prefix
@@ -45,10 +43,10 @@ bool DriverAdapterAvailable(const std::string& adapter, NDIS_STATUS* status = nu
 // Fault injection: the call names "DriverQueryOid" / "DriverSetOid" with the subject
 // "<connection id> 0x<OID, 8 hex digits>" make a request fail with the rule's error taken as
 // the NDIS status.
-NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffer, ULONG length,
-                           ULONG* bytesWritten, ULONG* bytesNeeded);
-NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* buffer, ULONG length,
-                         ULONG* bytesRead, ULONG* bytesNeeded);
+NDIS_STATUS DriverQueryOid(const std::string& adapter, NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten,
+                           ULONG* bytesNeeded);
+NDIS_STATUS DriverSetOid(const std::string& adapter, NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead,
+                         ULONG* bytesNeeded);
 
 // Whether a test driver stands in front of this adapter (the device table is then not
 // consulted: unit tests need no machine).
@@ -60,8 +58,7 @@ void InstallTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriv
 // RAII form for a test's scope.
 class CScopedTestDriver {
  public:
-  CScopedTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriver> driver)
-      : m_id(connectionId) {
+  CScopedTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriver> driver) : m_id(connectionId) {
     InstallTestDriver(m_id, std::move(driver));
   }
   ~CScopedTestDriver() { InstallTestDriver(m_id, nullptr); }

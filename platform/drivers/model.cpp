@@ -58,6 +58,8 @@ struct Field {
   void (*set)(AdapterModel&, const std::string&);
 };
 
+// The field table and its row macros, one field per row.
+// clang-format off
 #define WD_NUM(f) \
   {#f, [](const AdapterModel& m) { return std::to_string((long long)m.f); }, \
    [](AdapterModel& m, const std::string& v) { m.f = (decltype(m.f))strtoll(v.c_str(), nullptr, 10); }}
@@ -97,6 +99,7 @@ const Field kFields[] = {
     WD_COUNTER(0), WD_COUNTER(1), WD_COUNTER(2), WD_COUNTER(3), WD_COUNTER(4), WD_COUNTER(5), WD_COUNTER(6),
     WD_COUNTER(7), WD_COUNTER(8), WD_COUNTER(9), WD_UNUM(countersAtMs), WD_UNUM(lastScanMs),
 };
+// clang-format on
 
 std::string Serialise(const AdapterModel& m) {
   std::string out;
@@ -128,8 +131,9 @@ bool Load(const std::string& id, AdapterModel* m) {
 }
 
 bool Store(const AdapterModel& m) {
-  CMachineStmt st("INSERT INTO drv_adapters(connection_id, data) VALUES(?1, ?2)"
-                  " ON CONFLICT(connection_id) DO UPDATE SET data = ?2");
+  CMachineStmt st(
+      "INSERT INTO drv_adapters(connection_id, data) VALUES(?1, ?2)"
+      " ON CONFLICT(connection_id) DO UPDATE SET data = ?2");
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, m.connectionId.c_str(), -1, SQLITE_TRANSIENT);
   std::string data = Serialise(m);
@@ -330,7 +334,8 @@ bool ModelNetworkAccepts(const RadioNetwork& n, const AdapterModel& m, std::stri
     case NetSecurity::Wpa2Psk: {
       bool wpa2 = n.security == NetSecurity::Wpa2Psk;
       DWORD want = wpa2 ? Ndis802_11AuthModeWPA2PSK : Ndis802_11AuthModeWPAPSK;
-      if (auth != want && !m.pskEitherVersion) return refuse(wpa2 ? "the network needs WPA2-PSK" : "the network needs WPA-PSK");
+      if (auth != want && !m.pskEitherVersion)
+        return refuse(wpa2 ? "the network needs WPA2-PSK" : "the network needs WPA-PSK");
       if (!m.pskStarted) return refuse("no key handshake was started");
       bool same = m.passphrase == n.key ||
                   (m.passphrase.size() == 64 && n.key.size() == 64 && AnsiEqualNoCase(m.passphrase, n.key));
@@ -338,8 +343,7 @@ bool ModelNetworkAccepts(const RadioNetwork& n, const AdapterModel& m, std::stri
       return true;
     }
     case NetSecurity::Wpa:
-    case NetSecurity::Wpa2:
-      return refuse("802.1X authentication did not complete");
+    case NetSecurity::Wpa2: return refuse("802.1X authentication did not complete");
   }
   return refuse("unknown security");
 }
@@ -457,8 +461,9 @@ bool ModelGetVar(const std::string& connectionId, const std::string& name, std::
 bool ModelSetVar(const std::string& connectionId, const std::string& name, const std::vector<BYTE>& value) {
   CModelTxn txn;
   if (!txn.Ok()) return false;
-  CMachineStmt st("INSERT INTO drv_vars(connection_id, name, value) VALUES(?1, ?2, ?3)"
-                  " ON CONFLICT(connection_id, name) DO UPDATE SET value = ?3");
+  CMachineStmt st(
+      "INSERT INTO drv_vars(connection_id, name, value) VALUES(?1, ?2, ?3)"
+      " ON CONFLICT(connection_id, name) DO UPDATE SET value = ?3");
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(*st, 2, name.c_str(), -1, SQLITE_TRANSIENT);

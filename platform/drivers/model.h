@@ -46,17 +46,17 @@ struct AdapterModel {
 
   // Settings asked for by the programs.
   bool radioOn = true;
-  bool driverUp = true;  // Broadcom up/down
+  bool driverUp = true;                             // Broadcom up/down
   DWORD infrastructure = Ndis802_11Infrastructure;  // NDIS_802_11_NETWORK_INFRASTRUCTURE
   bool ssidSet = false;
   std::string desiredSsid;
-  DWORD adhocChannel = 1;  // the channel an ad hoc network is started on
-  DWORD authMode = Ndis802_11AuthModeOpen;            // NDIS_802_11_AUTHENTICATION_MODE
-  DWORD encryption = Ndis802_11EncryptionDisabled;    // NDIS_802_11_ENCRYPTION_STATUS
+  DWORD adhocChannel = 1;                           // the channel an ad hoc network is started on
+  DWORD authMode = Ndis802_11AuthModeOpen;          // NDIS_802_11_AUTHENTICATION_MODE
+  DWORD encryption = Ndis802_11EncryptionDisabled;  // NDIS_802_11_ENCRYPTION_STATUS
   ModelWepKey wepKeys[4];
-  DWORD wepTxIndex = 0;  // 0..3
-  std::string passphrase;  // the WPA passphrase or 64 hex digits; never printed
-  bool pskStarted = false;  // a supplicant / driver handshake was started
+  DWORD wepTxIndex = 0;           // 0..3
+  std::string passphrase;         // the WPA passphrase or 64 hex digits; never printed
+  bool pskStarted = false;        // a supplicant / driver handshake was started
   bool pskEitherVersion = false;  // the driver was told WPA-PSK or WPA2-PSK, whichever the network has
   DWORD fragThreshold = 2346;
   DWORD rtsThreshold = 2347;
@@ -75,9 +75,9 @@ struct AdapterModel {
   bool ht = false;             // connected to an 802.11n network
   bool ht40 = false;
   NetSecurity security = NetSecurity::Open;  // of the connected network
-  bool ownNetwork = false;     // connected to an ad hoc network this station started
-  std::string failure;         // why the last association did not complete
-  std::string ip, gateway;     // while connected
+  bool ownNetwork = false;                   // connected to an ad hoc network this station started
+  std::string failure;                       // why the last association did not complete
+  std::string ip, gateway;                   // while connected
 
   // Traffic counters (bytes and frames) as of now; they grow only while connected.
   ULONGLONG txBytes = 0, rxBytes = 0, txFrames = 0, rxFrames = 0;

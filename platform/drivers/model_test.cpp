@@ -14,8 +14,8 @@ namespace {
 struct SecurityCase {
   const char* name;
   const char* ssid;
-  DWORD auth;        // NDIS authentication mode
-  DWORD encryption;  // NDIS encryption status
+  DWORD auth;              // NDIS authentication mode
+  DWORD encryption;        // NDIS encryption status
   const char* wepKey;      // hex text for ADD_WEP, or null
   const char* passphrase;  // for the driver's own handshake, or null
   bool connects;
@@ -25,11 +25,13 @@ const SecurityCase kCases[] = {
     {"open", "Harbour Cafe", Ndis802_11AuthModeOpen, Ndis802_11EncryptionDisabled, nullptr, nullptr, true},
     {"open with WEP on", "Harbour Cafe", Ndis802_11AuthModeOpen, Ndis802_11WEPEnabled, "0badc0ffee", nullptr, false},
     {"wep right key", "Lantern WEP", Ndis802_11AuthModeOpen, Ndis802_11WEPEnabled, "0badc0ffee", nullptr, true},
-    {"wep shared right key", "Lantern WEP", Ndis802_11AuthModeShared, Ndis802_11WEPEnabled, "0badc0ffee", nullptr, true},
+    {"wep shared right key", "Lantern WEP", Ndis802_11AuthModeShared, Ndis802_11WEPEnabled, "0badc0ffee", nullptr,
+     true},
     {"wep wrong key", "Lantern WEP", Ndis802_11AuthModeOpen, Ndis802_11WEPEnabled, "0badc0fffe", nullptr, false},
     {"wep without key", "Lantern WEP", Ndis802_11AuthModeOpen, Ndis802_11EncryptionDisabled, nullptr, nullptr, false},
     {"wpa-psk right", "Quarry WPA", Ndis802_11AuthModeWPAPSK, Ndis802_11Encryption2Enabled, nullptr, kRigWpaPass, true},
-    {"wpa-psk wrong", "Quarry WPA", Ndis802_11AuthModeWPAPSK, Ndis802_11Encryption2Enabled, nullptr, "tkip-is-tire", false},
+    {"wpa-psk wrong", "Quarry WPA", Ndis802_11AuthModeWPAPSK, Ndis802_11Encryption2Enabled, nullptr, "tkip-is-tire",
+     false},
     {"wpa2-psk right", "Orchard Home", Ndis802_11AuthModeWPA2PSK, Ndis802_11Encryption3Enabled, nullptr, kRigWpa2Pass,
      true},
     {"wpa2-psk wrong", "Orchard Home", Ndis802_11AuthModeWPA2PSK, Ndis802_11Encryption3Enabled, nullptr,
@@ -204,8 +206,8 @@ TEST_F(CDriverRig, UnpluggedDeviceRefusesAndARestartReadsTheRegistry) {
   // The driver's parameters, as a vendor class writes them before it restarts the device.
   HKEY key;
   std::string path = std::string("SYSTEM\\CurrentControlSet\\Control\\Class\\") + kNetClassGuid + "\\0007";
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                           &key, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
   const char ssid[] = "Lantern WEP", rts[] = "500", freq[] = "2462000";
   RegSetValueExA(key, "SSID", 0, REG_SZ, (const BYTE*)ssid, sizeof ssid);
   RegSetValueExA(key, "RtsThresh", 0, REG_SZ, (const BYTE*)rts, sizeof rts);

@@ -121,23 +121,23 @@ typedef NDIS_STATUS* PNDIS_STATUS;
 
 // Requests of the newer driver generation that the adapter classes send by value; the names
 // say what they carry.
-#define OID_WD_ASSOCIATED_BSSID 0x0D010702      // 6 bytes
-#define OID_WD_RSSI_RECORD 0x0D010365           // 24 bytes, byte 12 = signal
-#define OID_WD_RADIO_FLAG 0x0D010311            // 1 byte
-#define OID_WD_LINK_CHECK 0x0D010327            // u32 (country code on Atheros)
-#define OID_WD_CURRENT_CHANNEL 0x0D010335       // u32, channel in the low byte
-#define OID_WD_CURRENT_FREQUENCY 0x0D010342     // u32
-#define OID_WD_REGULATORY_DOMAIN 0x0D01034C     // u32
-#define OID_WD_BSS_LIST 0x0E010179              // BSS list, caller's buffer
-#define OID_WD_DESIRED_SSID 0x0E01017C          // 36 bytes: u32 length, 32 bytes of name
-#define OID_WD_DESIRED_BSS_TYPE 0x0E01017F      // u32, nonzero = infrastructure
-#define OID_WD_AUTH_ALGORITHM 0x0E010185        // 16 bytes, fourth u32 = algorithm
-#define OID_WD_ENCRYPTION_STATE 0x0E010188      // 20 bytes, state at bytes 16-19
-#define OID_WD_CONNECTION_RECORD 0x0E01018D     // 344 (or 42328) bytes
-#define OID_WD_RADIO_FLAG2 0x0E010190           // u32
-#define OID_WD_PRE_SCAN_QUERY 0x0E010196        // 44 bytes
-#define OID_WD_CURRENT_RATE 0x0E010197          // 512 bytes, rate word at bytes 4-7
-#define OID_WD_VENDOR_SSID 0xFF210001           // 48 bytes: u32 1 at 8, length at 12, name at 16
+#define OID_WD_ASSOCIATED_BSSID 0x0D010702   // 6 bytes
+#define OID_WD_RSSI_RECORD 0x0D010365        // 24 bytes, byte 12 = signal
+#define OID_WD_RADIO_FLAG 0x0D010311         // 1 byte
+#define OID_WD_LINK_CHECK 0x0D010327         // u32 (country code on Atheros)
+#define OID_WD_CURRENT_CHANNEL 0x0D010335    // u32, channel in the low byte
+#define OID_WD_CURRENT_FREQUENCY 0x0D010342  // u32
+#define OID_WD_REGULATORY_DOMAIN 0x0D01034C  // u32
+#define OID_WD_BSS_LIST 0x0E010179           // BSS list, caller's buffer
+#define OID_WD_DESIRED_SSID 0x0E01017C       // 36 bytes: u32 length, 32 bytes of name
+#define OID_WD_DESIRED_BSS_TYPE 0x0E01017F   // u32, nonzero = infrastructure
+#define OID_WD_AUTH_ALGORITHM 0x0E010185     // 16 bytes, fourth u32 = algorithm
+#define OID_WD_ENCRYPTION_STATE 0x0E010188   // 20 bytes, state at bytes 16-19
+#define OID_WD_CONNECTION_RECORD 0x0E01018D  // 344 (or 42328) bytes
+#define OID_WD_RADIO_FLAG2 0x0E010190        // u32
+#define OID_WD_PRE_SCAN_QUERY 0x0E010196     // 44 bytes
+#define OID_WD_CURRENT_RATE 0x0E010197       // 512 bytes, rate word at bytes 4-7
+#define OID_WD_VENDOR_SSID 0xFF210001        // 48 bytes: u32 1 at 8, length at 12, name at 16
 
 // ---- Enumerations (u32 on the wire) ---------------------------------------------------
 enum NDIS_802_11_NETWORK_TYPE : ULONG {
@@ -219,7 +219,7 @@ struct NDIS_802_11_CONFIGURATION {
   ULONG Length;
   ULONG BeaconPeriod;  // Kusec
   ULONG ATIMWindow;
-  ULONG DSConfig;      // kHz
+  ULONG DSConfig;  // kHz
   NDIS_802_11_CONFIGURATION_FH FHConfig;
 };
 WD_RECORD_SIZE(NDIS_802_11_CONFIGURATION, 32);

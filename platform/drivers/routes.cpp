@@ -18,9 +18,7 @@ bool InSimulatedRanges(const std::string& ip) {
 }
 
 // The adapter holding the address, as the address table says (it may lag behind the model).
-bool Holder(const std::string& ip, std::string* connectionId) {
-  return NetFindAdapterByAddress(ip, connectionId);
-}
+bool Holder(const std::string& ip, std::string* connectionId) { return NetFindAdapterByAddress(ip, connectionId); }
 
 }  // namespace
 

@@ -69,8 +69,8 @@ TEST_F(ScanTest, BssidListThroughNdisUioFindsTheSeededNetworksWithTheirSecurity)
   DWORD n = 0;
   WString name = AnsiToWide(std::string("\\DEVICE\\") + kRigId);
   ASSERT_TRUE(DeviceIoControl(h, IOCTL_NDISUIO_BIND_WAIT, nullptr, 0, nullptr, 0, &n, nullptr));
-  ASSERT_TRUE(DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)name.data(), (DWORD)name.size() * 2, nullptr, 0,
-                              &n, nullptr));
+  ASSERT_TRUE(DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)name.data(), (DWORD)name.size() * 2, nullptr, 0, &n,
+                              nullptr));
   BYTE scan[5] = {};
   DWORD scanOid = OID_802_11_BSSID_LIST_SCAN;
   memcpy(scan, &scanOid, 4);
@@ -173,28 +173,77 @@ namespace {
 
 // Every OID the simulated drivers know, and some they do not.
 std::vector<NDIS_OID> SweepOids() {
-  std::vector<NDIS_OID> oids = {
-      OID_GEN_MEDIA_CONNECT_STATUS, OID_GEN_LINK_SPEED, OID_GEN_DRIVER_VERSION, OID_GEN_VENDOR_DESCRIPTION,
-      OID_GEN_XMIT_OK, OID_GEN_RCV_OK, OID_GEN_DIRECTED_BYTES_RCV, OID_GEN_LINK_STATE, OID_GEN_STATISTICS,
-      OID_GEN_CURRENT_PACKET_FILTER, OID_802_3_CURRENT_ADDRESS, OID_802_11_BSSID, OID_802_11_SSID,
-      OID_802_11_INFRASTRUCTURE_MODE, OID_802_11_CONFIGURATION, OID_802_11_FRAGMENTATION_THRESHOLD,
-      OID_802_11_RTS_THRESHOLD, OID_802_11_POWER_MODE, OID_802_11_TX_POWER_LEVEL, OID_802_11_RSSI,
-      OID_802_11_SUPPORTED_RATES, OID_802_11_NETWORK_TYPE_IN_USE, OID_802_11_STATISTICS,
-      OID_802_11_AUTHENTICATION_MODE, OID_802_11_WEP_STATUS, OID_802_11_ADD_WEP, OID_802_11_REMOVE_WEP,
-      OID_802_11_ADD_KEY, OID_802_11_REMOVE_KEY, OID_802_11_RELOAD_DEFAULTS, OID_802_11_DISASSOCIATE,
-      OID_802_11_BSSID_LIST_SCAN, OID_802_11_BSSID_LIST, OID_WD_ASSOCIATED_BSSID, OID_WD_RSSI_RECORD,
-      OID_WD_BSS_LIST, OID_WD_DESIRED_SSID, OID_WD_DESIRED_BSS_TYPE, OID_WD_AUTH_ALGORITHM, OID_WD_VENDOR_SSID,
-      0xFF500000, 0x0D010311, 0x0E01017C, 0x0E010188, 0x0E01018D, 0xFF100004, 0xFF21000E, 0xFF300000,
-      0xFF300008, 0xFF500004, 0xFF990000, 0x0D710102, 0x0DF10108, 0x0DF1011C, 0xFF010195, 0xFF010199,
-      0xFF030008, 0xFF030018, 0xFF030021, 0xFF030033, 0xFF030036, 0x12345678, 0xFFFFFFFF};
+  std::vector<NDIS_OID> oids = {OID_GEN_MEDIA_CONNECT_STATUS,
+                                OID_GEN_LINK_SPEED,
+                                OID_GEN_DRIVER_VERSION,
+                                OID_GEN_VENDOR_DESCRIPTION,
+                                OID_GEN_XMIT_OK,
+                                OID_GEN_RCV_OK,
+                                OID_GEN_DIRECTED_BYTES_RCV,
+                                OID_GEN_LINK_STATE,
+                                OID_GEN_STATISTICS,
+                                OID_GEN_CURRENT_PACKET_FILTER,
+                                OID_802_3_CURRENT_ADDRESS,
+                                OID_802_11_BSSID,
+                                OID_802_11_SSID,
+                                OID_802_11_INFRASTRUCTURE_MODE,
+                                OID_802_11_CONFIGURATION,
+                                OID_802_11_FRAGMENTATION_THRESHOLD,
+                                OID_802_11_RTS_THRESHOLD,
+                                OID_802_11_POWER_MODE,
+                                OID_802_11_TX_POWER_LEVEL,
+                                OID_802_11_RSSI,
+                                OID_802_11_SUPPORTED_RATES,
+                                OID_802_11_NETWORK_TYPE_IN_USE,
+                                OID_802_11_STATISTICS,
+                                OID_802_11_AUTHENTICATION_MODE,
+                                OID_802_11_WEP_STATUS,
+                                OID_802_11_ADD_WEP,
+                                OID_802_11_REMOVE_WEP,
+                                OID_802_11_ADD_KEY,
+                                OID_802_11_REMOVE_KEY,
+                                OID_802_11_RELOAD_DEFAULTS,
+                                OID_802_11_DISASSOCIATE,
+                                OID_802_11_BSSID_LIST_SCAN,
+                                OID_802_11_BSSID_LIST,
+                                OID_WD_ASSOCIATED_BSSID,
+                                OID_WD_RSSI_RECORD,
+                                OID_WD_BSS_LIST,
+                                OID_WD_DESIRED_SSID,
+                                OID_WD_DESIRED_BSS_TYPE,
+                                OID_WD_AUTH_ALGORITHM,
+                                OID_WD_VENDOR_SSID,
+                                0xFF500000,
+                                0x0D010311,
+                                0x0E01017C,
+                                0x0E010188,
+                                0x0E01018D,
+                                0xFF100004,
+                                0xFF21000E,
+                                0xFF300000,
+                                0xFF300008,
+                                0xFF500004,
+                                0xFF990000,
+                                0x0D710102,
+                                0x0DF10108,
+                                0x0DF1011C,
+                                0xFF010195,
+                                0xFF010199,
+                                0xFF030008,
+                                0xFF030018,
+                                0xFF030021,
+                                0xFF030033,
+                                0xFF030036,
+                                0x12345678,
+                                0xFFFFFFFF};
   for (DWORD ioctl : {2, 3, 37, 38, 50, 51, 98, 109, 114, 136, 141, 262, 263, 268, 0, 511})
     oids.push_back(BRCM_IOCTL_OID_BASE + ioctl);
   return oids;
 }
 
-const ULONG kLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15, 16, 17, 20, 23, 24, 31, 32, 35, 36,
-                          40, 47, 48, 51, 52, 63, 64, 67, 68, 100, 103, 104, 127, 128, 151, 152, 199, 200,
-                          287, 288, 295, 296, 343, 344, 511, 512, 1139, 1140, 4096};
+const ULONG kLengths[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   11,  12,  13,  15,   16,   17,  20,  23,
+                          24,  31,  32,  35,  36,  40,  47,  48,  51,  52,  63,  64,  67,  68,   100,  103, 104, 127,
+                          128, 151, 152, 199, 200, 287, 288, 295, 296, 343, 344, 511, 512, 1139, 1140, 4096};
 
 class SweepTest : public ScanTest, public ::testing::WithParamInterface<const char*> {
  protected:

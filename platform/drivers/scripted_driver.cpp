@@ -77,16 +77,14 @@ void CScriptedOidDriver::ClearLog() {
 
 CScriptedOidDriver::Script* CScriptedOidDriver::Find(NDIS_OID oid, bool set) {
   auto exact = m_scripts.find({oid, set ? 1 : 0});
-  if (exact != m_scripts.end() &&
-      (exact->second.handler || !exact->second.once.empty() || exact->second.hasStanding))
+  if (exact != m_scripts.end() && (exact->second.handler || !exact->second.once.empty() || exact->second.hasStanding))
     return &exact->second;
   auto any = m_scripts.find({oid, 2});
   if (any != m_scripts.end()) return &any->second;
   return nullptr;
 }
 
-NDIS_STATUS CScriptedOidDriver::Answer(bool set, NDIS_OID oid, BYTE* buffer, ULONG length,
-                                       ULONG* done, ULONG* needed) {
+NDIS_STATUS CScriptedOidDriver::Answer(bool set, NDIS_OID oid, BYTE* buffer, ULONG length, ULONG* done, ULONG* needed) {
   Script* s = Find(oid, set);
   if (s && s->handler) {
     OidCall call{oid, set, buffer, length, done, needed};

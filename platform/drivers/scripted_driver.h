@@ -26,10 +26,10 @@ enum class OidDir { Query, Set, Any };
 struct OidLogEntry {
   NDIS_OID oid = 0;
   bool set = false;
-  ULONG length = 0;          // the caller's buffer length
-  std::vector<BYTE> bytes;   // the caller's buffer as it arrived (length bytes)
-  NDIS_STATUS status = 0;    // what the fake answered
-  ULONG bytesDone = 0;       // written (query) or read (set)
+  ULONG length = 0;         // the caller's buffer length
+  std::vector<BYTE> bytes;  // the caller's buffer as it arrived (length bytes)
+  NDIS_STATUS status = 0;   // what the fake answered
+  ULONG bytesDone = 0;      // written (query) or read (set)
 };
 
 struct OidReply {
@@ -105,10 +105,8 @@ class CScriptedOidDriver : public IOidDriver {
   size_t Count(NDIS_OID oid, OidDir dir = OidDir::Any) const;
   void ClearLog();
 
-  NDIS_STATUS QueryOid(NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten,
-                       ULONG* bytesNeeded) override;
-  NDIS_STATUS SetOid(NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead,
-                     ULONG* bytesNeeded) override;
+  NDIS_STATUS QueryOid(NDIS_OID oid, void* buffer, ULONG length, ULONG* bytesWritten, ULONG* bytesNeeded) override;
+  NDIS_STATUS SetOid(NDIS_OID oid, const void* buffer, ULONG length, ULONG* bytesRead, ULONG* bytesNeeded) override;
 
  private:
   struct Script {

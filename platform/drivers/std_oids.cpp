@@ -64,8 +64,8 @@ NDIS_802_11_SSID SsidRecord(const AdapterModel& m) {
 
 // The algorithms of the newer authentication OID, by NDIS authentication mode.
 const DWORD kAlgorithmAuth[][2] = {
-    {1, Ndis802_11AuthModeOpen}, {2, Ndis802_11AuthModeShared}, {3, Ndis802_11AuthModeWPA},
-    {4, Ndis802_11AuthModeWPAPSK}, {5, Ndis802_11AuthModeWPANone}, {6, Ndis802_11AuthModeWPA2},
+    {1, Ndis802_11AuthModeOpen},    {2, Ndis802_11AuthModeShared},  {3, Ndis802_11AuthModeWPA},
+    {4, Ndis802_11AuthModeWPAPSK},  {5, Ndis802_11AuthModeWPANone}, {6, Ndis802_11AuthModeWPA2},
     {7, Ndis802_11AuthModeWPA2PSK},
 };
 
@@ -76,12 +76,13 @@ const StdOid kStdOids[] = {
        return io.AnswerValue((DWORD)(Connected(m) ? NdisMediaStateConnected : NdisMediaStateDisconnected));
      },
      nullptr},
-    {OID_GEN_LINK_SPEED, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)(Connected(m) ? m.linkSpeed : 0)); },
-     nullptr},
+    {OID_GEN_LINK_SPEED,
+     [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)(Connected(m) ? m.linkSpeed : 0)); }, nullptr},
     {OID_GEN_HARDWARE_STATUS, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)0); }, nullptr},
     {OID_GEN_MEDIA_SUPPORTED, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)0); }, nullptr},  // 802.3
     {OID_GEN_MEDIA_IN_USE, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)0); }, nullptr},
-    {OID_GEN_PHYSICAL_MEDIUM, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)1); }, nullptr},  // wireless LAN
+    {OID_GEN_PHYSICAL_MEDIUM, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)1); },
+     nullptr},  // wireless LAN
     {OID_GEN_MAXIMUM_FRAME_SIZE, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)1500); }, nullptr},
     {OID_GEN_MAXIMUM_TOTAL_SIZE, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)1514); }, nullptr},
     {OID_GEN_DRIVER_VERSION, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((WORD)0x0501); }, nullptr},
@@ -116,10 +117,12 @@ const StdOid kStdOids[] = {
      [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txFrames - m.txMulticast - m.txBroadcast); }, nullptr},
     {OID_GEN_MULTICAST_BYTES_XMIT, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txMulticast * 90); },
      nullptr},
-    {OID_GEN_MULTICAST_FRAMES_XMIT, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txMulticast); }, nullptr},
+    {OID_GEN_MULTICAST_FRAMES_XMIT, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txMulticast); },
+     nullptr},
     {OID_GEN_BROADCAST_BYTES_XMIT, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txBroadcast * 342); },
      nullptr},
-    {OID_GEN_BROADCAST_FRAMES_XMIT, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txBroadcast); }, nullptr},
+    {OID_GEN_BROADCAST_FRAMES_XMIT, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.txBroadcast); },
+     nullptr},
     {OID_GEN_DIRECTED_BYTES_RCV, [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.rxBytes); }, nullptr},
     {OID_GEN_DIRECTED_FRAMES_RCV,
      [](OidIo& io, AdapterModel& m) { return io.AnswerCounter(m.rxFrames - m.rxMulticast - m.rxBroadcast); }, nullptr},

@@ -24,7 +24,10 @@ class CDriverRig : public ::testing::Test {
   CScopedTestMachine machine;
   CScopedVirtualClock clock;
 
-  void SetUp() override { AddAdapter("broadcom"); AddNetworks(); }
+  void SetUp() override {
+    AddAdapter("broadcom");
+    AddNetworks();
+  }
 
   void AddAdapter(const char* chip) {
     SimDevice d;

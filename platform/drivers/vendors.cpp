@@ -25,10 +25,10 @@ using Live = NDIS_STATUS (*)(OidIo& io, AdapterModel& m);
 
 struct VendorOid {
   NDIS_OID oid;
-  DWORD size;       // answer size of the default; 0: the caller's length
-  DWORD value;      // default value of the first word
-  Live live;        // answers (and, for a set or an argument query, applies) from the model
-  bool argQuery;    // the driver takes its argument in a query
+  DWORD size;     // answer size of the default; 0: the caller's length
+  DWORD value;    // default value of the first word
+  Live live;      // answers (and, for a set or an argument query, applies) from the model
+  bool argQuery;  // the driver takes its argument in a query
 };
 
 void SetRadio(AdapterModel& m, bool on) {
@@ -214,7 +214,9 @@ const VendorOid kIntersil[] = {
      },
      false},
     {0xFF02019F, 4, 0,
-     [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)(Connected(m) ? ModelRssiNow(m, io.now) + 256 : 0)); },
+     [](OidIo& io, AdapterModel& m) {
+       return io.AnswerValue((DWORD)(Connected(m) ? ModelRssiNow(m, io.now) + 256 : 0));
+     },
      false},
     {0xFF030008, 16, 0,
      [](OidIo& io, AdapterModel& m) {

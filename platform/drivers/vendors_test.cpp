@@ -28,7 +28,9 @@ TEST_F(VendorTest, PrivateValuesAnswerTheirDefaultUntilSetThenWhatWasSet) {
     const char* chip;
     NDIS_OID oid;
     DWORD initial;
-  } cases[] = {{"atheros", 0xFF000023, 0}, {"atheros", 0xFF00001F, ('U' << 8) | 'S'}, {"ralink", 0x0D71011B, 0},
+  } cases[] = {{"atheros", 0xFF000023, 0},
+               {"atheros", 0xFF00001F, ('U' << 8) | 'S'},
+               {"ralink", 0x0D71011B, 0},
                {"intersil", 0xFF020196, 0x01010203}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chip);

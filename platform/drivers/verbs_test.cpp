@@ -58,9 +58,9 @@ TEST_F(VerbsTest, NetVerbsAddChangeListAndRemove) {
     const char* args;
     int status;
   } cases[] = {
-      {"net add 'Test Net'", 1},                                  // exists
-      {"net add Weak --security wpa2-psk --key short", 1},        // passphrase too short
-      {"net add Lost --channel", 2},                              // option without a value
+      {"net add 'Test Net'", 1},                            // exists
+      {"net add Weak --security wpa2-psk --key short", 1},  // passphrase too short
+      {"net add Lost --channel", 2},                        // option without a value
       {"net add Lost --bogus 1", 2},
       {"net set 'Test Net' channel=3 rssi=-40", 0},
       {"net set 'Test Net' channel", 2},
@@ -95,11 +95,9 @@ TEST_F(VerbsTest, NetInternetFlagIsAddedChangedAndListed) {
     const char* args;
     int status;
   } cases[] = {
-      {"net set Lab internet=yes", 0},
-      {"net set 'Harbour Cafe' internet=no", 0},
+      {"net set Lab internet=yes", 0},   {"net set 'Harbour Cafe' internet=no", 0},
       {"net set Peer internet=yes", 1},  // an ad hoc network never reaches the Internet
-      {"net set Lab internet=maybe", 2},
-      {"net add Other --no-internet=1", 2},
+      {"net set Lab internet=maybe", 2}, {"net add Other --no-internet=1", 2},
   };
   for (const Case& c : cases) EXPECT_EQ(c.status, Simhost(c.args).status) << c.args;
   RadioNetwork n;

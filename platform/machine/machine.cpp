@@ -26,8 +26,8 @@ struct State {
   bool exclusive = false;  // MachineLockExclusive holds it
   std::string lastError;
   // The change stamp (MachineChangeStamp): what it was computed from last time.
-  uint64_t txnEnds = 0;   // commits and rollbacks on this connection, and MachineNoteWrite
-  uint64_t opens = 0;     // connections opened: a new database is a new view
+  uint64_t txnEnds = 0;  // commits and rollbacks on this connection, and MachineNoteWrite
+  uint64_t opens = 0;    // connections opened: a new database is a new view
   int64_t lastVersion = -1;
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
   int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
@@ -177,8 +177,8 @@ sqlite3* MachineDb() {
   // Create the file 0600 before SQLite does, whatever the umask.
   mode_t old = umask(077);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   umask(old);
   if (rc != SQLITE_OK) {
     s.lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -189,14 +189,16 @@ sqlite3* MachineDb() {
   sqlite3_busy_timeout(db, 10000);
   // Every end of a transaction (a commit, or a rollback that undid rows already counted as
   // changed) moves the change stamp; the hooks run under the machine lock.
-  sqlite3_commit_hook(db, [](void*) { return ++S().txnEnds, 0; }, nullptr);
-  sqlite3_rollback_hook(db, [](void*) { ++S().txnEnds; }, nullptr);
+  sqlite3_commit_hook(
+      db, [](void*) { return ++S().txnEnds, 0; }, nullptr);
+  sqlite3_rollback_hook(
+      db, [](void*) { ++S().txnEnds; }, nullptr);
   // A file that is not a database (or is damaged in its first pages) fails here: the
   // connection is refused, so nobody reads an empty machine from it or writes into it.
   std::string failure;
   char* err = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
-                   nullptr, &err) != SQLITE_OK)
+  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
+                   &err) != SQLITE_OK)
     failure = err ? err : "cannot set up the database";
   sqlite3_free(err);
   for (size_t i = 0; failure.empty() && i < Schemas().size(); ++i) {

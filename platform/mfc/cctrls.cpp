@@ -31,13 +31,13 @@ void Measure(CWnd* w, LPMEASUREITEMSTRUCT m) {
 }
 }  // namespace
 
-#define WD_OWNER_DRAW_NOTIFY(cls, measure)                                                      \
-  BOOL cls::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {      \
-    if (OwnerDrawNotify(this, &Draw<cls>, measure, message, lParam)) {                         \
-      if (pResult) *pResult = TRUE;                                                            \
-      return TRUE;                                                                             \
-    }                                                                                          \
-    return CWnd::OnChildNotify(message, wParam, lParam, pResult);                              \
+#define WD_OWNER_DRAW_NOTIFY(cls, measure)                                                \
+  BOOL cls::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) { \
+    if (OwnerDrawNotify(this, &Draw<cls>, measure, message, lParam)) {                    \
+      if (pResult) *pResult = TRUE;                                                       \
+      return TRUE;                                                                        \
+    }                                                                                     \
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);                         \
   }
 WD_OWNER_DRAW_NOTIFY(CStatic, nullptr)
 WD_OWNER_DRAW_NOTIFY(CButton, nullptr)
@@ -89,8 +89,10 @@ BOOL CFile::Open(LPCTSTR fileName, UINT flags) {
   }
   UINT access = flags & 3;
   const char* mode = "rb";
-  if (flags & modeCreate) mode = (flags & modeNoTruncate) ? (access == modeRead ? "rb" : "ab+") : (access == modeRead ? "rb" : "wb+");
-  else if (access != modeRead) mode = "rb+";
+  if (flags & modeCreate)
+    mode = (flags & modeNoTruncate) ? (access == modeRead ? "rb" : "ab+") : (access == modeRead ? "rb" : "wb+");
+  else if (access != modeRead)
+    mode = "rb+";
   m_file = fopen(host.c_str(), mode);
   if (!m_file && (flags & modeCreate) && (flags & modeNoTruncate)) m_file = fopen(host.c_str(), "wb+");
   if (!m_file) {

@@ -6,10 +6,10 @@
 #include "platform/ui/controls/richedit.h"
 
 // A wrapper's Create: the control's class with the caller's style, child of parent.
-#define WD_CTRL_CREATE(cls)                                                              \
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {                    \
-    sim::UiRegisterControls();                                                           \
-    return CWnd::Create(cls, "", style, rect, parent, id);                               \
+#define WD_CTRL_CREATE(cls)                                           \
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { \
+    sim::UiRegisterControls();                                        \
+    return CWnd::Create(cls, "", style, rect, parent, id);            \
   }
 
 class CStatic : public CWnd {
@@ -116,7 +116,9 @@ class CComboBox : public CWnd {
   int GetCurSel() const { return (int)SendMessage(CB_GETCURSEL); }
   int SetCurSel(int index) { return (int)SendMessage(CB_SETCURSEL, (WPARAM)index); }
   int GetLBTextLen(int index) const { return (int)SendMessage(CB_GETLBTEXTLEN, (WPARAM)index); }
-  int GetLBText(int index, LPTSTR buffer) const { return (int)SendMessage(CB_GETLBTEXT, (WPARAM)index, (LPARAM)buffer); }
+  int GetLBText(int index, LPTSTR buffer) const {
+    return (int)SendMessage(CB_GETLBTEXT, (WPARAM)index, (LPARAM)buffer);
+  }
   void GetLBText(int index, CString& out) const;
   DWORD_PTR GetItemData(int index) const { return (DWORD_PTR)SendMessage(CB_GETITEMDATA, (WPARAM)index); }
   int SetItemData(int index, DWORD_PTR data) { return (int)SendMessage(CB_SETITEMDATA, (WPARAM)index, (LPARAM)data); }
@@ -202,7 +204,9 @@ class CTabCtrl : public CWnd {
   int GetItemCount() const { return (int)SendMessage(TCM_GETITEMCOUNT); }
   int GetCurSel() const { return (int)SendMessage(TCM_GETCURSEL); }
   int SetCurSel(int index) { return (int)SendMessage(TCM_SETCURSEL, (WPARAM)index); }
-  BOOL GetItemRect(int index, LPRECT rect) const { return (BOOL)SendMessage(TCM_GETITEMRECT, (WPARAM)index, (LPARAM)rect); }
+  BOOL GetItemRect(int index, LPRECT rect) const {
+    return (BOOL)SendMessage(TCM_GETITEMRECT, (WPARAM)index, (LPARAM)rect);
+  }
   void AdjustRect(BOOL larger, LPRECT rect) { SendMessage(TCM_ADJUSTRECT, larger, (LPARAM)rect); }
   HIMAGELIST SetImageList(HIMAGELIST list) { return (HIMAGELIST)SendMessage(TCM_SETIMAGELIST, 0, (LPARAM)list); }
   int SetMinTabWidth(int cx) { return (int)SendMessage(TCM_SETMINTABWIDTH, 0, (LPARAM)cx); }
@@ -216,7 +220,9 @@ class CHeaderCtrl : public CWnd {
   BOOL DeleteItem(int index) { return (BOOL)SendMessage(HDM_DELETEITEM, (WPARAM)index); }
   BOOL GetItem(int index, HDITEMA* item) const { return (BOOL)SendMessage(HDM_GETITEMA, (WPARAM)index, (LPARAM)item); }
   BOOL SetItem(int index, HDITEMA* item) { return (BOOL)SendMessage(HDM_SETITEMA, (WPARAM)index, (LPARAM)item); }
-  BOOL GetItemRect(int index, LPRECT rect) const { return (BOOL)SendMessage(HDM_GETITEMRECT, (WPARAM)index, (LPARAM)rect); }
+  BOOL GetItemRect(int index, LPRECT rect) const {
+    return (BOOL)SendMessage(HDM_GETITEMRECT, (WPARAM)index, (LPARAM)rect);
+  }
   // Owner-drawn items (HDF_OWNERDRAW) override it; the parent's WM_DRAWITEM reaches it by reflection.
   virtual void DrawItem(LPDRAWITEMSTRUCT) {}
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -247,7 +253,9 @@ class CImageList {
   int Replace(int index, HICON icon) { return ImageList_ReplaceIcon(m_hImageList, index, icon); }
   BOOL Remove(int index) { return ImageList_Remove(m_hImageList, index); }
   int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
-  BOOL Draw(HDC dc, int index, POINT at, UINT style) { return ImageList_Draw(m_hImageList, index, dc, at.x, at.y, style); }
+  BOOL Draw(HDC dc, int index, POINT at, UINT style) {
+    return ImageList_Draw(m_hImageList, index, dc, at.x, at.y, style);
+  }
 };
 
 class CListCtrl : public CWnd {
@@ -313,7 +321,9 @@ class CListCtrl : public CWnd {
     it.lParam = (LPARAM)data;
     return SetItem(&it);
   }
-  UINT GetItemState(int item, UINT mask) const { return (UINT)SendMessage(LVM_GETITEMSTATE, (WPARAM)item, (LPARAM)mask); }
+  UINT GetItemState(int item, UINT mask) const {
+    return (UINT)SendMessage(LVM_GETITEMSTATE, (WPARAM)item, (LPARAM)mask);
+  }
   BOOL SetItemState(int item, UINT state, UINT mask) {
     LVITEMA it{};
     it.state = state;
@@ -328,14 +338,18 @@ class CListCtrl : public CWnd {
   BOOL Scroll(SIZE size) { return (BOOL)SendMessage(LVM_SCROLL, (WPARAM)size.cx, (LPARAM)size.cy); }
   int GetTopIndex() const { return (int)SendMessage(LVM_GETTOPINDEX); }
   int GetCountPerPage() const { return (int)SendMessage(LVM_GETCOUNTPERPAGE); }
-  BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) { return (BOOL)SendMessage(LVM_SORTITEMS, (WPARAM)data, (LPARAM)compare); }
+  BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
+    return (BOOL)SendMessage(LVM_SORTITEMS, (WPARAM)data, (LPARAM)compare);
+  }
   int GetStringWidth(LPCTSTR text) const { return (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)text); }
   BOOL GetItemRect(int item, LPRECT rect, UINT code) const {
     rect->left = (LONG)code;
     return (BOOL)SendMessage(LVM_GETITEMRECT, (WPARAM)item, (LPARAM)rect);
   }
   int HitTest(LVHITTESTINFO* info) const { return (int)SendMessage(LVM_HITTEST, 0, (LPARAM)info); }
-  int FindItem(LVFINDINFOA* info, int start = -1) const { return (int)SendMessage(LVM_FINDITEMA, (WPARAM)start, (LPARAM)info); }
+  int FindItem(LVFINDINFOA* info, int start = -1) const {
+    return (int)SendMessage(LVM_FINDITEMA, (WPARAM)start, (LPARAM)info);
+  }
   HIMAGELIST SetImageList(CImageList* list, int which) {
     return (HIMAGELIST)SendMessage(LVM_SETIMAGELIST, (WPARAM)which, (LPARAM)(list ? list->m_hImageList : nullptr));
   }
@@ -390,7 +404,9 @@ class CRichEditCtrl : public CWnd {
  public:
   WD_CTRL_CREATE(RICHEDIT_CLASSA)
   long StreamIn(int format, EDITSTREAM& es) { return (long)SendMessage(EM_STREAMIN, (WPARAM)format, (LPARAM)&es); }
-  COLORREF SetBackgroundColor(BOOL sysColor, COLORREF c) { return (COLORREF)SendMessage(EM_SETBKGNDCOLOR, sysColor, (LPARAM)c); }
+  COLORREF SetBackgroundColor(BOOL sysColor, COLORREF c) {
+    return (COLORREF)SendMessage(EM_SETBKGNDCOLOR, sysColor, (LPARAM)c);
+  }
   DWORD SetEventMask(DWORD mask) { return (DWORD)SendMessage(EM_SETEVENTMASK, 0, (LPARAM)mask); }
   BOOL SetReadOnly(BOOL readOnly = TRUE) { return (BOOL)SendMessage(EM_SETREADONLY, readOnly); }
   void LimitText(long chars = 0) { SendMessage(EM_EXLIMITTEXT, 0, (LPARAM)chars); }

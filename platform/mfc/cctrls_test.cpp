@@ -22,8 +22,8 @@ class MfcCtrlsTest : public ::testing::Test {
   sim::CUiHarness ui;
   CWnd parent;
   void SetUp() override {
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                nullptr));
+    ASSERT_TRUE(
+        parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
   }
   void TearDown() override { parent.DestroyWindow(); }
 };

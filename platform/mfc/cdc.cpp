@@ -173,8 +173,6 @@ CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
 
 // ---- CWnd's font -------------------------------------------------------------------------
 
-void CWnd::SetFont(CFont* font, BOOL redraw) {
-  SendMessage(WM_SETFONT, font ? (WPARAM)font->m_hObject : 0, redraw);
-}
+void CWnd::SetFont(CFont* font, BOOL redraw) { SendMessage(WM_SETFONT, font ? (WPARAM)font->m_hObject : 0, redraw); }
 
 CFont* CWnd::GetFont() const { return CFont::FromHandle((HFONT)SendMessage(WM_GETFONT)); }

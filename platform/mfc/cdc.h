@@ -99,7 +99,9 @@ class CDC : public CObject {
   CFont* SelectObject(CFont* f) { return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(f))); }
   CBitmap* SelectObject(CBitmap* b) { return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(b))); }
   HGDIOBJ SelectObject(HGDIOBJ h) { return ::SelectObject(m_hDC, h); }
-  CGdiObject* SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index))); }
+  CGdiObject* SelectStockObject(int index) {
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index)));
+  }
   CFont* GetCurrentFont() const { return CFont::FromHandle((HFONT)GetCurrentObject(m_hDC, OBJ_FONT)); }
   CBitmap* GetCurrentBitmap() const { return CBitmap::FromHandle((HBITMAP)GetCurrentObject(m_hDC, OBJ_BITMAP)); }
 

@@ -44,8 +44,9 @@ INT_PTR CDialog::DoModal() {
     return -1;
   }
   int result = RunModalLoop(MLF_SHOWONIDLE);
-  if (m_hWnd) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                             SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+  if (m_hWnd)
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
   if (enableOwner) ::EnableWindow(owner, TRUE);
   if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
   DestroyWindow();
@@ -64,7 +65,8 @@ int CDialog::RunModalLoop(DWORD flags) {
         UpdateWindow();
         shown = true;
       }
-      if (!(flags & MLF_NOIDLEMSG) && m_pParentWnd) m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
+      if (!(flags & MLF_NOIDLEMSG) && m_pParentWnd)
+        m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
       if (m_bEnded) break;
     }
     if (!::GetMessageA(&msg, nullptr, 0, 0)) {
@@ -160,7 +162,9 @@ CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
 HINSTANCE AfxGetInstanceHandle() { return g_app ? g_app->m_hInstance : nullptr; }
 HINSTANCE AfxGetResourceHandle() { return sim::UiResourceModule(); }
-void AfxSetResourceHandle(HINSTANCE module) { sim::UiSetResourceModule(module == AfxGetInstanceHandle() ? nullptr : module); }
+void AfxSetResourceHandle(HINSTANCE module) {
+  sim::UiSetResourceModule(module == AfxGetInstanceHandle() ? nullptr : module);
+}
 
 int AfxMessageBox(LPCTSTR text, UINT type, UINT) {
   CWnd* main = AfxGetMainWnd();

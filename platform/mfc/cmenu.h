@@ -33,7 +33,9 @@ class CMenu {
     m_hMenu = nullptr;
     return ok;
   }
-  BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr) { return ::AppendMenuA(m_hMenu, flags, id, text); }
+  BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr) {
+    return ::AppendMenuA(m_hMenu, flags, id, text);
+  }
   BOOL InsertMenu(UINT pos, UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr) {
     return ::InsertMenuA(m_hMenu, pos, flags, id, text);
   }

@@ -215,6 +215,4 @@ void CString::ReleaseBuffer(int newLength) {
 }
 
 WString CStringToWide(const CString& s) { return AnsiToWide(s.Str()); }
-CString WideToCString(const char16_t* s, size_t length) {
-  return CString(WideToAnsi(s, WideLength(s, length)));
-}
+CString WideToCString(const char16_t* s, size_t length) { return CString(WideToAnsi(s, WideLength(s, length))); }

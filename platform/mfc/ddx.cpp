@@ -71,8 +71,10 @@ void NumberText(CDataExchange* pDX, int id, bool isSigned, long long lo, long lo
 void FailRange(CDataExchange* pDX, bool isSigned, long long value, long long lo, long long hi) {
   if (pDX->m_failed || !pDX->m_bSaveAndValidate || (value >= lo && value <= hi)) return;
   char text[128];
-  snprintf(text, sizeof(text), isSigned ? "Please enter an integer between %lld and %lld." :
-                                          "Please enter a positive integer between %lld and %lld.", lo, hi);
+  snprintf(text, sizeof(text),
+           isSigned ? "Please enter an integer between %lld and %lld."
+                    : "Please enter a positive integer between %lld and %lld.",
+           lo, hi);
   FailWith(pDX, text);
 }
 

@@ -146,10 +146,8 @@ DWORD SetEntriesInAclA(ULONG count, PEXPLICIT_ACCESS_A entries, PACL oldAcl, PAC
         a.type = ACCESS_DENIED_ACE_TYPE;
         denies.push_back(a);
         break;
-      case REVOKE_ACCESS:
-        break;
-      default:
-        return ERROR_INVALID_PARAMETER;
+      case REVOKE_ACCESS: break;
+      default: return ERROR_INVALID_PARAMETER;
     }
   }
   // Canonical order: denies first, then the list's own entries, then the new grants.

@@ -97,8 +97,8 @@ TEST(Acl, TheRegistryHonoursRecordedListsDownTheTree) {
   ASSERT_TRUE(sim::OsSetFacts(f));
   SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY, world = SECURITY_WORLD_SID_AUTHORITY;
   PSID users = nullptr, everyone = nullptr;
-  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0,
-                                       &users));
+  ASSERT_TRUE(
+      AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_USERS, 0, 0, 0, 0, 0, 0, &users));
   ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
   const struct {
     const char* name;
@@ -133,8 +133,9 @@ TEST(Acl, TheRegistryHonoursRecordedListsDownTheTree) {
     SetSecurityDescriptorDacl(sd, TRUE, acl, FALSE);
     std::string key = std::string("Software\\Test\\") + c.name, child = key + "\\A", grandchild = child + "\\B";
     HKEY h;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, grandchild.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, grandchild.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+        ERROR_SUCCESS);
     RegCloseKey(h);
     // The named key gets the list when it is made; make it fresh so it records one.
     ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, grandchild.c_str()), ERROR_SUCCESS);
@@ -147,12 +148,14 @@ TEST(Acl, TheRegistryHonoursRecordedListsDownTheTree) {
     sim::OsFacts admin = sim::OsGetFacts();
     admin.admin = true;  // administrators make the subkeys whatever the list says
     ASSERT_TRUE(sim::OsSetFacts(admin));
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, grandchild.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, grandchild.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+        ERROR_SUCCESS);
     RegCloseKey(h);
     admin.admin = false;
     ASSERT_TRUE(sim::OsSetFacts(admin));
-    const std::pair<const std::string*, LSTATUS> expect[] = {{&key, c.key}, {&child, c.child}, {&grandchild, c.grandchild}};
+    const std::pair<const std::string*, LSTATUS> expect[] = {
+        {&key, c.key}, {&child, c.child}, {&grandchild, c.grandchild}};
     for (const auto& x : expect) {
       HKEY opened = nullptr;
       EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, x.first->c_str(), 0, KEY_READ, &opened), x.second) << *x.first;

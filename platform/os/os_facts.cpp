@@ -117,14 +117,10 @@ DWORD OsKind(const OsFacts& f) {
   if (f.minor == 1 || f.minor == 2) return 4;
   if (f.minor != 0) return 0;
   switch (f.major) {
-    case 4:
-      return 3;
-    case 5:
-      return 2;
-    case 6:
-      return 5;
-    default:
-      return 0;
+    case 4: return 3;
+    case 5: return 2;
+    case 6: return 5;
+    default: return 0;
   }
 }
 

@@ -52,7 +52,7 @@ DWORD GetVersion();
 // unreadable. Tests pin it without touching the machine (sim::OsSetUserDefaultLangID).
 typedef WORD LANGID;
 #define MAKELANGID(primary, sub) ((LANGID)((((WORD)(sub)) << 10) | (WORD)(primary)))
-#define PRIMARYLANGID(lang) ((WORD)(lang) & 0x3FF)
+#define PRIMARYLANGID(lang) ((WORD)(lang)&0x3FF)
 #define SUBLANGID(lang) ((WORD)(lang) >> 10)
 #define LANG_NEUTRAL 0x00
 #define LANG_GERMAN 0x07

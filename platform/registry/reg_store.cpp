@@ -75,7 +75,7 @@ struct LookupCache {
   std::map<std::pair<KeyId, std::string>, std::pair<LONG, KeyId>> children;
   std::map<KeyId, AppliedRow> applied;
   std::map<std::pair<KeyId, std::string>, PointRow> values;  // small values read by name
-  std::map<KeyId, std::vector<ValueRow>> lists;               // keys of small values, whole
+  std::map<KeyId, std::vector<ValueRow>> lists;              // keys of small values, whole
   size_t Size() const { return children.size() + applied.size() + values.size() + lists.size(); }
 };
 constexpr size_t kMaxCachedValueBytes = 4096;

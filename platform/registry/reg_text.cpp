@@ -57,9 +57,9 @@ LONG ResolveKey(const std::string& path, bool create, KeyId* out, std::string* w
     LONG rc = regdb::FindChild(at, part, &next);
     if (rc == ERROR_FILE_NOT_FOUND && create) rc = regdb::CreateChild(at, part, "", 0, nullptr, &next);
     if (rc != ERROR_SUCCESS) {
-      *why = rc == ERROR_FILE_NOT_FOUND       ? "no such key \"" + path + "\""
+      *why = rc == ERROR_FILE_NOT_FOUND      ? "no such key \"" + path + "\""
              : rc == ERROR_INVALID_PARAMETER ? "key deeper than 512 levels"
-                                              : "registry write failed";
+                                             : "registry write failed";
       return rc;
     }
     at = next;
@@ -324,7 +324,8 @@ LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
     for (const regdb::ValueRow& v : values) ExportValue(RegValueItem{v.name, v.type, v.data}, out);
     rc = regdb::ChildList(at.first, &children);
     if (rc != ERROR_SUCCESS) return rc;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(it->id, at.second + "\\" + it->name);
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+      stack.emplace_back(it->id, at.second + "\\" + it->name);
   }
   return ERROR_SUCCESS;
 }

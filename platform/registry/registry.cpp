@@ -36,7 +36,7 @@ struct EnumSnapshot {
   std::vector<sim::regdb::ValueRow> values;
   std::vector<sim::regdb::ChildRow> children;
   std::unordered_map<std::string, size_t> valueByFold;  // built with values
-  uint64_t pointStamp = 0;  // a single value was read by name at this stamp
+  uint64_t pointStamp = 0;                              // a single value was read by name at this stamp
 };
 
 struct KeyHandle {
@@ -94,8 +94,6 @@ std::string Join(const std::string& base, const char* sub) {
   if (!sub || !*sub) return base;
   return base + "\\" + sub;
 }
-
-
 
 // The index-th value or subkey of the handle's key, from its snapshot (reloaded when stale).
 LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueRow* out) {

@@ -120,9 +120,9 @@ std::string RegHandlePath(HKEY key);
 // line. Key paths are checked (known root, valid names, at most 512 levels).
 struct RegTextOp {
   enum Kind { kKey, kDeleteKey, kSetValue, kDeleteValue } kind;
-  size_t line;        // where it stands in the text
-  std::string path;   // kKey, kDeleteKey: "HKEY_...\..."
-  std::string name;   // the value operations' value name
+  size_t line;       // where it stands in the text
+  std::string path;  // kKey, kDeleteKey: "HKEY_...\..."
+  std::string name;  // the value operations' value name
   DWORD type;
   std::string data;
 };

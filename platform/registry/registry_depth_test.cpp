@@ -23,15 +23,15 @@ class RegistryBounds : public ::testing::Test {
 
 TEST_F(RegistryBounds, TreesStopAt512LevelsAndDeepTreesExportAndDelete) {
   HKEY k = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, Chain(512).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, Chain(512).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+      ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExA(k, "leaf", 0, REG_SZ, (const BYTE*)"x", 2), ERROR_SUCCESS);
   HKEY deeper = nullptr;
   EXPECT_EQ(RegCreateKeyExA(k, "one-more", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &deeper, nullptr),
             ERROR_INVALID_PARAMETER);
-  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (Chain(512) + "\\a\\b").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &deeper, nullptr),
+  EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (Chain(512) + "\\a\\b").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &deeper, nullptr),
             ERROR_INVALID_PARAMETER);
   RegCloseKey(k);
 

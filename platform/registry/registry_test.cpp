@@ -529,8 +529,9 @@ TEST_F(Registry, ValuesReadThroughOneHandleFollowEveryChange) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
   sqlite3_busy_timeout(other, 5000);
-  ASSERT_EQ(sqlite3_exec(other, "UPDATE reg_value SET data = x'07000000' WHERE fold = x'42'", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(other, "UPDATE reg_value SET data = x'07000000' WHERE fold = x'42'", nullptr, nullptr, nullptr),
+      SQLITE_OK);
   ASSERT_EQ(sqlite3_changes(other), 1);
   ASSERT_EQ(read("B", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, 7u) << "another process's write";
@@ -594,4 +595,3 @@ TEST_F(Registry, OpensFollowKeysReplacedElsewhere) {
   ASSERT_EQ(valueOf("SOFTWARE\\Again\\Leaf", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, 4u);
 }
-

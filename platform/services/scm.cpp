@@ -342,16 +342,12 @@ bool IsPending(DWORD state) {
 
 DWORD NeededRight(DWORD control) {
   switch (control) {
-    case SERVICE_CONTROL_STOP:
-      return SERVICE_STOP;
+    case SERVICE_CONTROL_STOP: return SERVICE_STOP;
     case SERVICE_CONTROL_PAUSE:
     case SERVICE_CONTROL_CONTINUE:
-    case SERVICE_CONTROL_PARAMCHANGE:
-      return SERVICE_PAUSE_CONTINUE;
-    case SERVICE_CONTROL_INTERROGATE:
-      return SERVICE_INTERROGATE;
-    default:
-      return control >= 128 && control <= 255 ? SERVICE_USER_DEFINED_CONTROL : 0;
+    case SERVICE_CONTROL_PARAMCHANGE: return SERVICE_PAUSE_CONTINUE;
+    case SERVICE_CONTROL_INTERROGATE: return SERVICE_INTERROGATE;
+    default: return control >= 128 && control <= 255 ? SERVICE_USER_DEFINED_CONTROL : 0;
   }
 }
 

@@ -172,8 +172,7 @@ std::string ProcessStartTime(pid_t pid) {
   rest >> stateChar;
   if (stateChar == 'Z' || stateChar == 'X') return "";
   // Field 22 (start time) is the 20th after the state.
-  for (int i = 0; i < 19 && rest >> field; ++i) {
-  }
+  for (int i = 0; i < 19 && rest >> field; ++i) {}
   return field;
 }
 

@@ -229,8 +229,8 @@ TEST_F(SimhostTool, ADamagedDatabaseIsReportedAndInitForceRepairsIt) {
     for (int i = 0; i < 64 * 1024; ++i) db.put((char)((i * 2654435761u) >> 13));
   }
   for (const char* f : {"/machine.db-wal", "/machine.db-shm"}) std::filesystem::remove(root + f);
-  for (std::vector<std::string> words : {std::vector<std::string>{"service", "list"}, {"net", "list"},
-                                         {"reg", "query", "HKLM"}}) {
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"service", "list"}, {"net", "list"}, {"reg", "query", "HKLM"}}) {
     ToolRun r = RunSimhost(root, words);
     EXPECT_EQ(r.status, 1) << words[0];
     EXPECT_EQ(r.out, "");

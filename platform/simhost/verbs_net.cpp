@@ -46,9 +46,7 @@ std::string ShownSsid(const std::string& ssid) {
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      case '"':
-        out += quote ? "\\\"" : "\"";
-        break;
+      case '"': out += quote ? "\\\"" : "\""; break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[8];
@@ -137,8 +135,7 @@ int Set(const SimhostArgs& args) {
   bool internetAsked = false;
   for (size_t i = 2; i < args.size(); ++i) {
     size_t eq = args[i].find('=');
-    if (eq == std::string::npos || !ApplyField(&n, args[i].substr(0, eq), args[i].substr(eq + 1)))
-      return SIMHOST_USAGE;
+    if (eq == std::string::npos || !ApplyField(&n, args[i].substr(0, eq), args[i].substr(eq + 1))) return SIMHOST_USAGE;
     if (args[i].compare(0, eq, "internet") == 0) internetAsked = n.internet;
   }
   // Making a network ad hoc takes its Internet away; asking for both is a contradiction.

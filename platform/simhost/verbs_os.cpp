@@ -81,7 +81,8 @@ int Set(const SimhostArgs& args) {
     else
       return SIMHOST_USAGE;
   }
-  if (win9x && major != 4) return SimhostFail("Windows 9x versions are 4.x (4.0, 4.10, 4.90), not %lld.%lld", major, minor);
+  if (win9x && major != 4)
+    return SimhostFail("Windows 9x versions are 4.x (4.0, 4.10, 4.90), not %lld.%lld", major, minor);
   if (win9x && f.wow64) return SimhostFail("Windows 9x has no WOW64");
   bool was9x = f.platformId == 1;
   f.major = (DWORD)major;

@@ -74,8 +74,7 @@ std::string ShowData(DWORD type, const std::string& data) {
   char buf[32];
   switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-      return Text(data);
+    case REG_EXPAND_SZ: return Text(data);
     case REG_MULTI_SZ: {
       // The list ends with an empty string: drop the last item's terminator and that one,
       // so an empty item inside the list still shows, with the items after it.

@@ -242,8 +242,7 @@ void UiBroadcastRemote(UINT msg, WPARAM wParam, LPARAM lParam, bool wait, UINT t
     return true;
   };
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done() && std::chrono::steady_clock::now() < deadline)
-    g_ackCv.wait_for(lock, std::chrono::milliseconds(50));
+  while (!done() && std::chrono::steady_clock::now() < deadline) g_ackCv.wait_for(lock, std::chrono::milliseconds(50));
   g_acks.erase(w.seq);
 }
 

@@ -179,8 +179,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return UiDefaultPaint(hwnd, msg, wParam, lParam);
+    case WM_CTLCOLORSTATIC: return UiDefaultPaint(hwnd, msg, wParam, lParam);
     default: return 0;
   }
 }

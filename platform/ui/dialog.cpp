@@ -110,7 +110,8 @@ bool MnemonicMatch(HWND h, unsigned char ch) {
 bool HandleMnemonic(HWND dlg, unsigned char ch) {
   std::vector<HWND> all;
   EnumChildWindows(
-      dlg, [](HWND h, LPARAM p) -> BOOL {
+      dlg,
+      [](HWND h, LPARAM p) -> BOOL {
         reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
         return TRUE;
       },
@@ -531,9 +532,7 @@ LRESULT CALLBACK BoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_KILLFOCUS:
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_LBUTTONUP:
-    case BM_CLICK:
-      SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h);
-      return 0;
+    case BM_CLICK: SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
@@ -605,7 +604,7 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   }
   static const struct {
     int ids[3];
-  } kSets[] = {{{IDOK, 0, 0}}, {{IDOK, IDCANCEL, 0}}, {{IDABORT, IDRETRY, IDIGNORE}}, {{IDYES, IDNO, IDCANCEL}},
+  } kSets[] = {{{IDOK, 0, 0}},     {{IDOK, IDCANCEL, 0}},   {{IDABORT, IDRETRY, IDIGNORE}}, {{IDYES, IDNO, IDCANCEL}},
                {{IDYES, IDNO, 0}}, {{IDRETRY, IDCANCEL, 0}}};
   static const char* kLabels[] = {"", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&Yes", "&No"};
   UINT kind = type & MB_TYPEMASK;
@@ -634,7 +633,8 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   for (int id : kSets[kind].ids) buttons += id != 0;
   // An icon, when the style names one, stands left of the text: 32 pixels square.
   UINT icon = type & MB_ICONMASK;
-  bool hasIcon = icon == MB_ICONHAND || icon == MB_ICONEXCLAMATION || icon == MB_ICONQUESTION || icon == MB_ICONASTERISK;
+  bool hasIcon =
+      icon == MB_ICONHAND || icon == MB_ICONEXCLAMATION || icon == MB_ICONQUESTION || icon == MB_ICONASTERISK;
   int iconW = hasIcon ? (32 * 4 + bx - 1) / bx : 0, iconH = hasIcon ? (32 * 8 + by - 1) / by : 0;
   int textX = hasIcon ? 10 + iconW + 8 : 10;
   textH = std::max(textH, iconH);
@@ -642,12 +642,13 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   t.cx = width;
   t.cy = textH + 40;
   if (hasIcon) t.items.push_back(UiDlgItem{-1, "UiMsgBoxIcon", "", 10, 10, iconW, iconH, WS_CHILD | WS_VISIBLE, 0});
-  t.items.push_back(UiDlgItem{-1, "static", text, textX, 10, textW, textH, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
+  t.items.push_back(
+      UiDlgItem{-1, "static", text, textX, 10, textW, textH, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0});
   int x = (width - (buttons * 56 - 6)) / 2;
   for (int id : kSets[kind].ids) {
     if (!id) continue;
-    t.items.push_back(UiDlgItem{id, "UiMsgBoxButton", kLabels[id], x, textH + 20, 50, 14,
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0});
+    t.items.push_back(
+        UiDlgItem{id, "UiMsgBoxButton", kLabels[id], x, textH + 20, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0});
     x += 56;
   }
   int def = UiDefaultMessageBoxAnswer(type);

@@ -87,7 +87,6 @@ std::vector<UiMessageBoxRecord> g_boxes;
 UiMessageBoxResponder g_responder;
 }  // namespace
 
-
 void UiSetMessageBoxResponder(UiMessageBoxResponder responder) {
   std::lock_guard<std::mutex> lock(g_boxLock);
   g_responder = std::move(responder);
@@ -95,8 +94,8 @@ void UiSetMessageBoxResponder(UiMessageBoxResponder responder) {
 
 int UiDefaultMessageBoxAnswer(UINT type) {
   static const int kButtons[][3] = {
-      {IDOK, 0, 0},          {IDOK, IDCANCEL, 0},  {IDABORT, IDRETRY, IDIGNORE},
-      {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},    {IDRETRY, IDCANCEL, 0},
+      {IDOK, 0, 0},     {IDOK, IDCANCEL, 0},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+      {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0},
   };
   UINT kind = type & MB_TYPEMASK;
   if (kind > 5) kind = 0;

@@ -99,7 +99,8 @@ std::string HeavyCut(const std::string& family, bool* heavy) {
     if (family.size() <= n || strcasecmp(family.c_str() + family.size() - n, suffix) != 0) continue;
     std::lock_guard<std::mutex> guard(lock);
     auto it = known.find(family);
-    if (it == known.end()) it = known.emplace(family, Installed(family) ? "" : family.substr(0, family.size() - n)).first;
+    if (it == known.end())
+      it = known.emplace(family, Installed(family) ? "" : family.substr(0, family.size() - n)).first;
     if (it->second.empty()) return family;
     *heavy = true;
     return it->second;
@@ -229,9 +230,9 @@ const CGlyph& Glyph(CFace* f, int ppem, unsigned char c) {
   g.alpha.resize((size_t)g.width * (size_t)g.rows);
   for (unsigned row = 0; row < bm.rows; ++row)
     for (unsigned col = 0; col < bm.width; ++col)
-      g.alpha[(size_t)row * bm.width + col] = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                                   ? (((bm.buffer[row * bm.pitch + col / 8] >> (7 - col % 8)) & 1) ? 255 : 0)
-                                                   : bm.buffer[row * bm.pitch + col];
+      g.alpha[(size_t)row * bm.width + col] =
+          bm.pixel_mode == FT_PIXEL_MODE_MONO ? (((bm.buffer[row * bm.pitch + col / 8] >> (7 - col % 8)) & 1) ? 255 : 0)
+                                              : bm.buffer[row * bm.pitch + col];
   return g;
 }
 

@@ -31,8 +31,8 @@ struct CGdiObject {
 struct CBitmapObj : CGdiObject {
   CBitmapObj() : CGdiObject(GdiKind::Bitmap) {}
   int width = 0, height = 0;
-  int bpp = 32;                 // 1 or 32
-  std::vector<uint32_t> px;     // 32 bpp: 0x00RRGGBB; 1 bpp: 0 (black) or 1 (white)
+  int bpp = 32;              // 1 or 32
+  std::vector<uint32_t> px;  // 32 bpp: 0x00RRGGBB; 1 bpp: 0 (black) or 1 (white)
   uint32_t Get(int x, int y) const { return px[(size_t)y * width + x]; }
 };
 
@@ -74,10 +74,10 @@ struct CTarget {
   uint32_t* px = nullptr;
   int width = 0, height = 0;
   bool mono = false;
-  RECT clip{};  // in target coordinates, within the target
-  int ox = 0, oy = 0;  // target position of device (0,0)
-  std::shared_ptr<CSurface> surface;      // keeps a window target alive
-  std::shared_ptr<CBitmapObj> bitmap;     // keeps a bitmap target alive
+  RECT clip{};                         // in target coordinates, within the target
+  int ox = 0, oy = 0;                  // target position of device (0,0)
+  std::shared_ptr<CSurface> surface;   // keeps a window target alive
+  std::shared_ptr<CBitmapObj> bitmap;  // keeps a bitmap target alive
 };
 
 struct CDcState {
@@ -122,9 +122,7 @@ inline POINT GdiToTarget(const CDcObj& dc, const CTarget& t, int x, int y) {
 RECT GdiRectToTarget(const CDcObj& dc, const CTarget& t, const RECT& r);
 
 // Colours: COLORREF (0x00BBGGRR, palette flags ignored) <-> pixel (0x00RRGGBB).
-inline uint32_t GdiPixelOf(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+inline uint32_t GdiPixelOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 inline COLORREF GdiColorOf(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 // A colour drawn onto a monochrome target: white when it is closer to white.
 uint32_t GdiToMono(uint32_t pixel);

@@ -31,10 +31,9 @@ int g_logPixels = 96;
 
 // Classic Windows colours, as RGB.
 const uint32_t kDefaultSysColors[COLOR_COUNT] = {
-    0xC8D0D4, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000,
-    0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
-    0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
-    0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xECE9D8,
+    0xC8D0D4, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF, 0xD4D0C8,
+    0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8, 0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040,
+    0xD4D0C8, 0x000000, 0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xECE9D8,
 };
 COLORREF g_sysColors[COLOR_COUNT];
 bool g_sysInit = false;
@@ -388,19 +387,19 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   }
 }
 
-#define DC_ATTR(getter, setter, type, field)                       \
-  type setter(HDC hdc, type value) {                               \
-    std::lock_guard<std::recursive_mutex> lock(GdiLock());         \
-    CDcObj* dc = GdiDc(hdc);                                       \
-    if (!dc) return (type)0;                                       \
-    type old = (type)dc->st.field;                                 \
-    dc->st.field = value;                                          \
-    return old;                                                    \
-  }                                                                \
-  type getter(HDC hdc) {                                           \
-    std::lock_guard<std::recursive_mutex> lock(GdiLock());         \
-    CDcObj* dc = GdiDc(hdc);                                       \
-    return dc ? (type)dc->st.field : (type)0;                      \
+#define DC_ATTR(getter, setter, type, field)               \
+  type setter(HDC hdc, type value) {                       \
+    std::lock_guard<std::recursive_mutex> lock(GdiLock()); \
+    CDcObj* dc = GdiDc(hdc);                               \
+    if (!dc) return (type)0;                               \
+    type old = (type)dc->st.field;                         \
+    dc->st.field = value;                                  \
+    return old;                                            \
+  }                                                        \
+  type getter(HDC hdc) {                                   \
+    std::lock_guard<std::recursive_mutex> lock(GdiLock()); \
+    CDcObj* dc = GdiDc(hdc);                               \
+    return dc ? (type)dc->st.field : (type)0;              \
   }
 DC_ATTR(GetTextColor, SetTextColor, COLORREF, text)
 DC_ATTR(GetBkColor, SetBkColor, COLORREF, bk)
@@ -434,7 +433,9 @@ static BOOL GetPoint(HDC hdc, POINT CDcState::*field, LPPOINT out) {
   *out = dc->st.*field;
   return TRUE;
 }
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) { return SetPoint(hdc, &CDcState::windowOrg, x, y, old, false); }
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT old) {
+  return SetPoint(hdc, &CDcState::windowOrg, x, y, old, false);
+}
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT org) { return GetPoint(hdc, &CDcState::windowOrg, org); }
 BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, LPPOINT old) {
   return SetPoint(hdc, &CDcState::windowOrg, dx, dy, old, true);
@@ -582,8 +583,8 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
   switch (o->kind) {
     case GdiKind::Bitmap: {
       auto b = std::static_pointer_cast<CBitmapObj>(o);
-      BITMAP bm{0, b->width, b->height, b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4, 1,
-                (WORD)b->bpp, nullptr};
+      BITMAP bm{0, b->width,     b->height, b->bpp == 1 ? ((b->width + 15) / 16) * 2 : b->width * 4,
+                1, (WORD)b->bpp, nullptr};
       if (!out) return sizeof(bm);
       if (size < (int)sizeof(bm)) return 0;
       memcpy(out, &bm, sizeof(bm));
@@ -674,8 +675,20 @@ HFONT CreateFontIndirectA(const LOGFONTA* font) {
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR face) {
-  LOGFONTA lf{height, width, escapement, orientation, weight, (BYTE)italic, (BYTE)underline, (BYTE)strikeOut,
-              (BYTE)charSet, (BYTE)outPrecision, (BYTE)clipPrecision, (BYTE)quality, (BYTE)pitchAndFamily, {}};
+  LOGFONTA lf{height,
+              width,
+              escapement,
+              orientation,
+              weight,
+              (BYTE)italic,
+              (BYTE)underline,
+              (BYTE)strikeOut,
+              (BYTE)charSet,
+              (BYTE)outPrecision,
+              (BYTE)clipPrecision,
+              (BYTE)quality,
+              (BYTE)pitchAndFamily,
+              {}};
   if (face) SafeCopy(lf.lfFaceName, sizeof(lf.lfFaceName), face);
   return CreateFontIndirectA(&lf);
 }

@@ -161,11 +161,15 @@ BOOL SubtractRect(LPRECT dst, const RECT* a, const RECT* b) {
   if (IntersectRect(&i, a, b)) {
     // Only a side fully covered can be cut off, as on Windows.
     if (i.top == r.top && i.bottom == r.bottom) {
-      if (i.left == r.left) r.left = i.right;
-      else if (i.right == r.right) r.right = i.left;
+      if (i.left == r.left)
+        r.left = i.right;
+      else if (i.right == r.right)
+        r.right = i.left;
     } else if (i.left == r.left && i.right == r.right) {
-      if (i.top == r.top) r.top = i.bottom;
-      else if (i.bottom == r.bottom) r.bottom = i.top;
+      if (i.top == r.top)
+        r.top = i.bottom;
+      else if (i.bottom == r.bottom)
+        r.bottom = i.top;
     }
   }
   *dst = r;
@@ -184,16 +188,14 @@ int GetSystemMetrics(int index) {
   static const struct {
     int index, value;
   } kMetrics[] = {
-      {SM_CXSCREEN, 1024}, {SM_CYSCREEN, 768},    {SM_CXVSCROLL, 16},   {SM_CYHSCROLL, 16},
-      {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},      {SM_CYBORDER, 1},     {SM_CXDLGFRAME, 3},
-      {SM_CYDLGFRAME, 3},  {SM_CYVTHUMB, 16},     {SM_CXHTHUMB, 16},    {SM_CXICON, 32},
-      {SM_CYICON, 32},     {SM_CXCURSOR, 32},     {SM_CYCURSOR, 32},    {SM_CYMENU, 19},
-      {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 749}, {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
-      {SM_CXMIN, 112},     {SM_CYMIN, 27},        {SM_CXSIZE, 18},      {SM_CYSIZE, 18},
-      {SM_CXFRAME, 4},     {SM_CYFRAME, 4},       {SM_CXDOUBLECLK, 4},  {SM_CYDOUBLECLK, 4},
-      {SM_CXEDGE, 2},      {SM_CYEDGE, 2},        {SM_CXSMICON, 16},    {SM_CYSMICON, 16},
-      {SM_CXDRAG, 4},      {SM_CYDRAG, 4},        {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13},
-      {SM_CMONITORS, 1},
+      {SM_CXSCREEN, 1024},  {SM_CYSCREEN, 768},      {SM_CXVSCROLL, 16},     {SM_CYHSCROLL, 16}, {SM_CYCAPTION, 19},
+      {SM_CXBORDER, 1},     {SM_CYBORDER, 1},        {SM_CXDLGFRAME, 3},     {SM_CYDLGFRAME, 3}, {SM_CYVTHUMB, 16},
+      {SM_CXHTHUMB, 16},    {SM_CXICON, 32},         {SM_CYICON, 32},        {SM_CXCURSOR, 32},  {SM_CYCURSOR, 32},
+      {SM_CYMENU, 19},      {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 749}, {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
+      {SM_CXMIN, 112},      {SM_CYMIN, 27},          {SM_CXSIZE, 18},        {SM_CYSIZE, 18},    {SM_CXFRAME, 4},
+      {SM_CYFRAME, 4},      {SM_CXDOUBLECLK, 4},     {SM_CYDOUBLECLK, 4},    {SM_CXEDGE, 2},     {SM_CYEDGE, 2},
+      {SM_CXSMICON, 16},    {SM_CYSMICON, 16},       {SM_CXDRAG, 4},         {SM_CYDRAG, 4},     {SM_CXMENUCHECK, 13},
+      {SM_CYMENUCHECK, 13}, {SM_CMONITORS, 1},
   };
   for (auto& m : kMetrics)
     if (m.index == index) return m.value;
@@ -362,13 +364,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-  return SetWindowPos(hwnd, nullptr, x, y, width, height,
-                      SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+  return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
-BOOL BringWindowToTop(HWND hwnd) {
-  return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-}
+BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
   std::lock_guard<std::recursive_mutex> lock(UiLock());
@@ -424,8 +423,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
   }
-  bool activate = top && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE &&
-                  cmd != SW_MINIMIZE;
+  bool activate =
+      top && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE && cmd != SW_MINIMIZE;
   UINT sizeType = 0xFFFF;
   switch (cmd) {
     case SW_MINIMIZE:
@@ -523,9 +522,7 @@ HWND g_foreground = nullptr;
 }
 
 HWND GetActiveWindow() { return UiMyQueue().active; }
-HWND GetForegroundWindow() {
-  return IsWindow(g_foreground) ? g_foreground : nullptr;
-}
+HWND GetForegroundWindow() { return IsWindow(g_foreground) ? g_foreground : nullptr; }
 
 HWND SetActiveWindow(HWND hwnd) {
   CMsgQueue& q = UiMyQueue();

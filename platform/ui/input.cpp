@@ -26,17 +26,17 @@ struct OemKey {
   char plain, shifted;
 };
 const OemKey kOemKeys[] = {
-    {VK_OEM_1, ';', ':'},   {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
-    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},  {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
-    {VK_OEM_5, '\\', '|'},  {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
+    {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'},
+    {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+    {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},
 };
 
 const struct {
   UINT vk;
   char ch;
 } kPlainKeys[] = {
-    {VK_SPACE, ' '}, {VK_RETURN, '\r'}, {VK_BACK, '\b'}, {VK_TAB, '\t'}, {VK_ESCAPE, 0x1B},
-    {VK_MULTIPLY, '*'}, {VK_ADD, '+'}, {VK_SUBTRACT, '-'}, {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
+    {VK_SPACE, ' '},    {VK_RETURN, '\r'}, {VK_BACK, '\b'},    {VK_TAB, '\t'},    {VK_ESCAPE, 0x1B},
+    {VK_MULTIPLY, '*'}, {VK_ADD, '+'},     {VK_SUBTRACT, '-'}, {VK_DECIMAL, '.'}, {VK_DIVIDE, '/'},
 };
 
 DWORD InputThread() {
@@ -82,9 +82,7 @@ void UiInjectKey(UINT vk, bool down) {
   UiPostInput(InputThread(), MSG{nullptr, (UINT)(down ? WM_KEYDOWN : WM_KEYUP), vk, lp, 0, UiCursor()});
 }
 
-void UiInjectChar(unsigned char ch) {
-  UiPostInput(InputThread(), MSG{nullptr, WM_CHAR, ch, 1, 0, UiCursor()});
-}
+void UiInjectChar(unsigned char ch) { UiPostInput(InputThread(), MSG{nullptr, WM_CHAR, ch, 1, 0, UiCursor()}); }
 
 void UiInjectMouse(UINT msg, POINT screen) {
   HWND target = WindowFromPoint(screen);

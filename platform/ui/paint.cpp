@@ -143,8 +143,7 @@ LRESULT UiDefaultPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
       SetTextColor((HDC)wParam, GetSysColor(COLOR_WINDOWTEXT));
       SetBkColor((HDC)wParam, GetSysColor(COLOR_WINDOW));
       return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
-    case WM_CTLCOLORSCROLLBAR:
-      return (LRESULT)GetSysColorBrush(COLOR_SCROLLBAR);
+    case WM_CTLCOLORSCROLLBAR: return (LRESULT)GetSysColorBrush(COLOR_SCROLLBAR);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:

@@ -13,7 +13,7 @@ namespace sim {
 
 struct UiSurfaceView {
   HWND hwnd = nullptr;
-  int x = 0, y = 0;          // screen position of the window rectangle
+  int x = 0, y = 0;  // screen position of the window rectangle
   int width = 0, height = 0;
   bool visible = false;
   bool iconic = false;

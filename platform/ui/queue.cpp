@@ -877,7 +877,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
       tree.push_back(h);
       if (flags & RDW_ALLCHILDREN) {
         EnumChildWindows(
-            h, [](HWND c, LPARAM p) -> BOOL {
+            h,
+            [](HWND c, LPARAM p) -> BOOL {
               reinterpret_cast<std::vector<HWND>*>(p)->push_back(c);
               return TRUE;
             },

@@ -127,9 +127,7 @@ bool GdiBrushAt(const CDcObj& dc, const CTarget& t, const CBrushObj& b, int x, i
         *value = t.mono ? GdiToMono(v) : v;
       return true;
     }
-    default:
-      *value = GdiStoreColor(t, b.sysColor >= 0 ? GdiSysColor(b.sysColor) : b.color);
-      return true;
+    default: *value = GdiStoreColor(t, b.sysColor >= 0 ? GdiSysColor(b.sysColor) : b.color); return true;
   }
 }
 

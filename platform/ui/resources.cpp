@@ -27,6 +27,8 @@ struct Named {
   DWORD value;
 };
 
+// Style names by family, several to a line.
+// clang-format off
 #define WD_STYLE(name) {#name, (DWORD)(name)}
 // Every style name a template may use, by control family, with Windows' values.
 const Named kStyles[] = {
@@ -112,14 +114,16 @@ const Named kStyles[] = {
     // ids that stand in for numbers
     {"IDOK", IDOK}, {"IDCANCEL", IDCANCEL}, {"IDYES", IDYES}, {"IDNO", IDNO}, {"IDC_STATIC", (DWORD)-1},
 };
+// clang-format on
 #undef WD_STYLE
 
 const Named kKeys[] = {
-    {"TAB", VK_TAB}, {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"SPACE", VK_SPACE}, {"BACK", VK_BACK},
-    {"DELETE", VK_DELETE}, {"INSERT", VK_INSERT}, {"HOME", VK_HOME}, {"END", VK_END}, {"LEFT", VK_LEFT},
-    {"RIGHT", VK_RIGHT}, {"UP", VK_UP}, {"DOWN", VK_DOWN}, {"PRIOR", VK_PRIOR}, {"NEXT", VK_NEXT},
-    {"F1", VK_F1}, {"F2", VK_F2}, {"F3", VK_F3}, {"F4", VK_F4}, {"F5", VK_F5}, {"F6", VK_F6},
-    {"F7", VK_F7}, {"F8", VK_F8}, {"F9", VK_F9}, {"F10", VK_F10}, {"F11", VK_F11}, {"F12", VK_F12},
+    {"TAB", VK_TAB},       {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"SPACE", VK_SPACE}, {"BACK", VK_BACK},
+    {"DELETE", VK_DELETE}, {"INSERT", VK_INSERT}, {"HOME", VK_HOME},     {"END", VK_END},     {"LEFT", VK_LEFT},
+    {"RIGHT", VK_RIGHT},   {"UP", VK_UP},         {"DOWN", VK_DOWN},     {"PRIOR", VK_PRIOR}, {"NEXT", VK_NEXT},
+    {"F1", VK_F1},         {"F2", VK_F2},         {"F3", VK_F3},         {"F4", VK_F4},       {"F5", VK_F5},
+    {"F6", VK_F6},         {"F7", VK_F7},         {"F8", VK_F8},         {"F9", VK_F9},       {"F10", VK_F10},
+    {"F11", VK_F11},       {"F12", VK_F12},
 };
 
 class CLexer {
@@ -345,13 +349,16 @@ class CResParser {
 };
 
 const CResParser::StatementRow CResParser::kStatements[] = {
-    {"DIALOG", &CResParser::Dialog},           {"STRINGTABLE", &CResParser::StringTable},
-    {"ACCELERATORS", &CResParser::Accelerators}, {"BITMAP", &CResParser::Image},
-    {"ICON", &CResParser::Image},              {"VERSION", &CResParser::Version},
+    {"DIALOG", &CResParser::Dialog},
+    {"STRINGTABLE", &CResParser::StringTable},
+    {"ACCELERATORS", &CResParser::Accelerators},
+    {"BITMAP", &CResParser::Image},
+    {"ICON", &CResParser::Image},
+    {"VERSION", &CResParser::Version},
 };
 
 const CResParser::DialogRow CResParser::kDialogStatements[] = {
-    {"STYLE", &CResParser::DialogStyle}, {"EXSTYLE", &CResParser::DialogExStyle},
+    {"STYLE", &CResParser::DialogStyle},     {"EXSTYLE", &CResParser::DialogExStyle},
     {"CAPTION", &CResParser::DialogCaption}, {"FONT", &CResParser::DialogFont},
     {"CONTROL", &CResParser::DialogControl},
 };
@@ -494,12 +501,18 @@ bool CResParser::Accelerators(const std::string&) {
     a.cmd = (WORD)cmd;
     std::string flag;
     while (!m_lx.AtLineEnd() && m_lx.Next(&flag, &q)) {
-      if (flag == "VIRTKEY") a.fVirt |= FVIRTKEY;
-      else if (flag == "ALT") a.fVirt |= FALT;
-      else if (flag == "SHIFT") a.fVirt |= FSHIFT;
-      else if (flag == "CONTROL") a.fVirt |= FCONTROL;
-      else if (flag == "NOINVERT") a.fVirt |= FNOINVERT;
-      else return Fail("unknown accelerator flag " + flag);
+      if (flag == "VIRTKEY")
+        a.fVirt |= FVIRTKEY;
+      else if (flag == "ALT")
+        a.fVirt |= FALT;
+      else if (flag == "SHIFT")
+        a.fVirt |= FSHIFT;
+      else if (flag == "CONTROL")
+        a.fVirt |= FCONTROL;
+      else if (flag == "NOINVERT")
+        a.fVirt |= FNOINVERT;
+      else
+        return Fail("unknown accelerator flag " + flag);
     }
     // A virtual key named by its letter is the upper-case key code.
     if (q && (a.fVirt & FVIRTKEY) && a.key >= 'a' && a.key <= 'z') a.key = (WORD)(a.key - 'a' + 'A');

@@ -217,7 +217,8 @@ void DrawArrow(HDC dc, RECT r, bool vertical, bool first, bool pressed, bool ena
   for (int i = 0; i < 4; ++i) {
     // Row i of the triangle is 2i+1 long, the tip toward the bar's end it scrolls to.
     int at = first ? -2 + i : 1 - i;
-    RECT row = vertical ? RECT{cx - i, cy + at, cx + i + 1, cy + at + 1} : RECT{cx + at, cy - i, cx + at + 1, cy + i + 1};
+    RECT row =
+        vertical ? RECT{cx - i, cy + at, cx + i + 1, cy + at + 1} : RECT{cx + at, cy - i, cx + at + 1, cy + i + 1};
     FillRect(dc, &row, ink);
   }
 }
@@ -229,7 +230,8 @@ void DrawBar(HDC dc, const CBar& b, RECT r) {
   Part pressed = tracked ? t_track.part : Part::None;
   CBarLayout l = LayOut(length, thick, b.state, ShownPos(b), b.enabled);
   auto span = [&](int from, int to) {
-    return b.vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
+    return b.vertical ? RECT{r.left, r.top + from, r.right, r.top + to}
+                      : RECT{r.left + from, r.top, r.left + to, r.bottom};
   };
   bool upOk = b.enabled && Scrollable(b.state) && !(b.state.disabledArrows & ESB_DISABLE_LTUP);
   bool downOk = b.enabled && Scrollable(b.state) && !(b.state.disabledArrows & ESB_DISABLE_RTDN);
@@ -455,8 +457,10 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
     }
   }
   if (changed) {
-    if (bar == SB_CTL) Redraw(hwnd, SB_CTL);
-    else Redraw(hwnd, SB_VERT);
+    if (bar == SB_CTL)
+      Redraw(hwnd, SB_CTL);
+    else
+      Redraw(hwnd, SB_VERT);
   }
   return changed ? TRUE : FALSE;
 }

@@ -49,8 +49,10 @@ struct CSurface {
   void Drew(const RECT& r) {
     ++serial;
     if (IsRectEmpty(&r)) return;
-    if (IsRectEmpty(&damage)) damage = r;
-    else UnionRect(&damage, &damage, &r);
+    if (IsRectEmpty(&damage))
+      damage = r;
+    else
+      UnionRect(&damage, &damage, &r);
   }
 };
 
@@ -68,8 +70,8 @@ struct CWindowRec {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  HWND parent = nullptr;  // WS_CHILD windows only
-  HWND owner = nullptr;   // top-level windows only
+  HWND parent = nullptr;       // WS_CHILD windows only
+  HWND owner = nullptr;        // top-level windows only
   std::vector<HWND> children;  // z-order, top first
   RECT rect{};                 // parent's client coordinates (child) or screen (top-level)
   RECT normalRect{};           // the rectangle a restore goes back to

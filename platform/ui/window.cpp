@@ -408,8 +408,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if ((style & WS_CHILD) && !(exStyle & WS_EX_NOPARENTNOTIFY))
     SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, (WORD)(UINT_PTR)menu), (LPARAM)hwnd);
   if (!IsWindow(hwnd)) return nullptr;
-  if (style & WS_MINIMIZE) ShowWindow(hwnd, SW_SHOWMINIMIZED);
-  else if (style & WS_VISIBLE) ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
+  if (style & WS_MINIMIZE)
+    ShowWindow(hwnd, SW_SHOWMINIMIZED);
+  else if (style & WS_VISIBLE)
+    ShowWindow(hwnd, (style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_SHOW);
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
 
@@ -479,8 +481,7 @@ BOOL DestroyWindow(HWND hwnd) {
   }
   UiRunCbtHook(HCBT_DESTROYWND, (WPARAM)hwnd, 0);
   if (IsWindowVisible(hwnd))
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (HWND o : owned) DestroyWindow(o);
   if (notify) SendMessageA(parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, (WORD)id), (LPARAM)hwnd);
   UiLeaveWindow(hwnd);
@@ -650,9 +651,7 @@ HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR window
   return nullptr;
 }
 
-HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
-  return FindWindowExA(nullptr, nullptr, className, windowName);
-}
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) { return FindWindowExA(nullptr, nullptr, className, windowName); }
 
 // ---- window longs, text, properties ----------------------------------------------------
 
@@ -717,8 +716,14 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     return old;
   }
   switch (index) {
-    case GWLP_WNDPROC: old = (LONG_PTR)w->proc; w->proc = (WNDPROC)value; break;
-    case GWLP_HINSTANCE: old = (LONG_PTR)w->instance; w->instance = (HINSTANCE)value; break;
+    case GWLP_WNDPROC:
+      old = (LONG_PTR)w->proc;
+      w->proc = (WNDPROC)value;
+      break;
+    case GWLP_HINSTANCE:
+      old = (LONG_PTR)w->instance;
+      w->instance = (HINSTANCE)value;
+      break;
     case GWLP_HWNDPARENT:
       if (w->style & WS_CHILD) {
         old = (LONG_PTR)w->parent;
@@ -727,8 +732,14 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         w->owner = (HWND)value;
       }
       break;
-    case GWLP_ID: old = (LONG_PTR)w->id; w->id = (UINT_PTR)value; break;
-    case GWLP_USERDATA: old = w->userData; w->userData = value; break;
+    case GWLP_ID:
+      old = (LONG_PTR)w->id;
+      w->id = (UINT_PTR)value;
+      break;
+    case GWLP_USERDATA:
+      old = w->userData;
+      w->userData = value;
+      break;
     default: SetLastError(ERROR_INVALID_INDEX); return 0;
   }
   SetLastError(0);

@@ -111,13 +111,20 @@ struct OptMap {
   int name;
 };
 const OptMap kOptMap[] = {
-    {Opt::RcvBuf, SOL_SOCKET, SO_RCVBUF},       {Opt::SndBuf, SOL_SOCKET, SO_SNDBUF},
-    {Opt::ReuseAddr, SOL_SOCKET, SO_REUSEADDR}, {Opt::KeepAlive, SOL_SOCKET, SO_KEEPALIVE},
-    {Opt::Linger, SOL_SOCKET, SO_LINGER},       {Opt::Broadcast, SOL_SOCKET, SO_BROADCAST},
-    {Opt::NoDelay, IPPROTO_TCP, TCP_NODELAY},   {Opt::RcvTimeo, SOL_SOCKET, SO_RCVTIMEO},
-    {Opt::SndTimeo, SOL_SOCKET, SO_SNDTIMEO},   {Opt::Error, SOL_SOCKET, SO_ERROR},
-    {Opt::Type, SOL_SOCKET, SO_TYPE},           {Opt::AcceptConn, SOL_SOCKET, SO_ACCEPTCONN},
-    {Opt::IpTtl, IPPROTO_IP, IP_TTL},           {Opt::IpTos, IPPROTO_IP, IP_TOS},
+    {Opt::RcvBuf, SOL_SOCKET, SO_RCVBUF},
+    {Opt::SndBuf, SOL_SOCKET, SO_SNDBUF},
+    {Opt::ReuseAddr, SOL_SOCKET, SO_REUSEADDR},
+    {Opt::KeepAlive, SOL_SOCKET, SO_KEEPALIVE},
+    {Opt::Linger, SOL_SOCKET, SO_LINGER},
+    {Opt::Broadcast, SOL_SOCKET, SO_BROADCAST},
+    {Opt::NoDelay, IPPROTO_TCP, TCP_NODELAY},
+    {Opt::RcvTimeo, SOL_SOCKET, SO_RCVTIMEO},
+    {Opt::SndTimeo, SOL_SOCKET, SO_SNDTIMEO},
+    {Opt::Error, SOL_SOCKET, SO_ERROR},
+    {Opt::Type, SOL_SOCKET, SO_TYPE},
+    {Opt::AcceptConn, SOL_SOCKET, SO_ACCEPTCONN},
+    {Opt::IpTtl, IPPROTO_IP, IP_TTL},
+    {Opt::IpTos, IPPROTO_IP, IP_TOS},
     {Opt::IpMulticastIf, IPPROTO_IP, IP_MULTICAST_IF},
 };
 const OptMap* FindOpt(Opt opt) {
@@ -343,10 +350,8 @@ short Interest(Entry& e, bool monitor = true) {
   if (e.closed || !e.selected || !e.event || (monitor && e.direct)) return 0;
   long want = e.selected & e.armed;
   switch (e.state) {
-    case State::Listening:
-      return (want & kAccept) ? POLLIN : 0;
-    case State::Connecting:
-      return (want & kConnect) ? POLLOUT : 0;
+    case State::Listening: return (want & kAccept) ? POLLIN : 0;
+    case State::Connecting: return (want & kConnect) ? POLLOUT : 0;
     case State::Connected: {
       // Readiness is level-triggered: ask only for what is armed, and nothing for reading
       // once the close was reported (end of stream stays readable for ever).
@@ -356,8 +361,7 @@ short Interest(Entry& e, bool monitor = true) {
       if ((e.selected & kClose) && !e.closeReported && !e.closeDeferred) ev |= POLLRDHUP;
       return ev;
     }
-    case State::Idle:
-      return 0;
+    case State::Idle: return 0;
   }
   return 0;
 }
@@ -414,8 +418,7 @@ long Handle(Entry& e, short rev) {
     } else {
       int error = PendingError(e.fd);
       if (e.selected & kClose)
-        Record(e, kClose, kCloseBit, error == WSAECONNRESET ? WSAECONNRESET : error ? WSAECONNABORTED : 0,
-               &fresh);
+        Record(e, kClose, kCloseBit, error == WSAECONNRESET ? WSAECONNRESET : error ? WSAECONNABORTED : 0, &fresh);
       e.closeReported = true;
     }
   }
@@ -496,8 +499,7 @@ class CMonitor {
       if (n < 0) continue;
       if (fds[0].revents) {
         uint64_t v;
-        while (::read(m_wake, &v, sizeof(v)) > 0) {
-        }
+        while (::read(m_wake, &v, sizeof(v)) > 0) {}
       }
       for (size_t i = 1; i < fds.size(); ++i) {
         if (!fds[i].revents) continue;
@@ -557,8 +559,7 @@ bool EventWakeKnown(HANDLE event) {
   return WakeFds().count(event) != 0;
 }
 
-void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count,
-                int timeoutMs) {
+void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count, int timeoutMs) {
   std::vector<pollfd> fds;
   std::vector<std::shared_ptr<Entry>> polled;
   {
@@ -584,8 +585,7 @@ void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE
     for (size_t i = 0; i < wakeCount; ++i) {
       uint64_t v;
       if (fds[i].revents)
-        while (::read(fds[i].fd, &v, sizeof(v)) > 0) {
-        }
+        while (::read(fds[i].fd, &v, sizeof(v)) > 0) {}
     }
   }
   for (size_t i = wakeCount; i < fds.size(); ++i) {
@@ -613,8 +613,8 @@ bool FindOwner(const char* table, const std::string& local, const std::string& r
   while (std::getline(in, line)) {
     char sl[16], loc[64], rem[64], st[8], queues[40], timer[40], retr[16];
     unsigned long owner = 0;
-    if (sscanf(line.c_str(), "%15s %63s %63s %7s %39s %39s %15s %lu", sl, loc, rem, st, queues, timer, retr,
-               &owner) != 8)
+    if (sscanf(line.c_str(), "%15s %63s %63s %7s %39s %39s %15s %lu", sl, loc, rem, st, queues, timer, retr, &owner) !=
+        8)
       continue;
     if (strcasecmp(loc, local.c_str()) == 0 && strcasecmp(rem, remote.c_str()) == 0) {
       *uid = (uint32_t)owner;

@@ -16,8 +16,24 @@ namespace sim {
 namespace hostsock {
 
 // Socket options both sides agree on, translated from Windows' level/name pairs.
-enum class Opt { RcvBuf, SndBuf, ReuseAddr, KeepAlive, Linger, Broadcast, NoDelay, RcvTimeo, SndTimeo, Error,
-                 Type, AcceptConn, IpTtl, IpTos, IpMulticastIf, Unknown };
+enum class Opt {
+  RcvBuf,
+  SndBuf,
+  ReuseAddr,
+  KeepAlive,
+  Linger,
+  Broadcast,
+  NoDelay,
+  RcvTimeo,
+  SndTimeo,
+  Error,
+  Type,
+  AcceptConn,
+  IpTtl,
+  IpTos,
+  IpMulticastIf,
+  Unknown
+};
 
 // What the monitor knows of a socket. Guarded by m.
 enum class State { Idle, Connecting, Connected, Listening };
@@ -87,8 +103,7 @@ bool EventWakeKnown(HANDLE event);
 // Waits in the calling thread, up to timeoutMs, on the entries' sockets (for what the
 // monitor would watch) and on the events' wake descriptors; records what is ready and sets
 // the entries' events. The caller then looks at the events.
-void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count,
-                int timeoutMs);
+void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count, int timeoutMs);
 
 bool PeerOwnerUid(int fd, uint32_t* uid);
 uint32_t ProcessUid();

@@ -86,13 +86,20 @@ struct OptName {
   Opt opt;
 };
 const OptName kOpts[] = {
-    {SOL_SOCKET, SO_RCVBUF, Opt::RcvBuf},       {SOL_SOCKET, SO_SNDBUF, Opt::SndBuf},
-    {SOL_SOCKET, SO_REUSEADDR, Opt::ReuseAddr}, {SOL_SOCKET, SO_KEEPALIVE, Opt::KeepAlive},
-    {SOL_SOCKET, SO_LINGER, Opt::Linger},       {SOL_SOCKET, SO_BROADCAST, Opt::Broadcast},
-    {SOL_SOCKET, SO_RCVTIMEO, Opt::RcvTimeo},   {SOL_SOCKET, SO_SNDTIMEO, Opt::SndTimeo},
-    {SOL_SOCKET, SO_ERROR, Opt::Error},         {SOL_SOCKET, SO_TYPE, Opt::Type},
-    {SOL_SOCKET, SO_ACCEPTCONN, Opt::AcceptConn}, {IPPROTO_TCP, TCP_NODELAY, Opt::NoDelay},
-    {IPPROTO_IP, IP_TTL, Opt::IpTtl},           {IPPROTO_IP, IP_TOS, Opt::IpTos},
+    {SOL_SOCKET, SO_RCVBUF, Opt::RcvBuf},
+    {SOL_SOCKET, SO_SNDBUF, Opt::SndBuf},
+    {SOL_SOCKET, SO_REUSEADDR, Opt::ReuseAddr},
+    {SOL_SOCKET, SO_KEEPALIVE, Opt::KeepAlive},
+    {SOL_SOCKET, SO_LINGER, Opt::Linger},
+    {SOL_SOCKET, SO_BROADCAST, Opt::Broadcast},
+    {SOL_SOCKET, SO_RCVTIMEO, Opt::RcvTimeo},
+    {SOL_SOCKET, SO_SNDTIMEO, Opt::SndTimeo},
+    {SOL_SOCKET, SO_ERROR, Opt::Error},
+    {SOL_SOCKET, SO_TYPE, Opt::Type},
+    {SOL_SOCKET, SO_ACCEPTCONN, Opt::AcceptConn},
+    {IPPROTO_TCP, TCP_NODELAY, Opt::NoDelay},
+    {IPPROTO_IP, IP_TTL, Opt::IpTtl},
+    {IPPROTO_IP, IP_TOS, Opt::IpTos},
     {IPPROTO_IP, IP_MULTICAST_IF, Opt::IpMulticastIf},
 };
 Opt FindOpt(int level, int name) {
@@ -161,8 +168,7 @@ int WSAStartup(WORD versionRequested, LPWSADATA data) {
 
 int WSACleanup() {
   int n = g_startups.load();
-  while (n > 0 && !g_startups.compare_exchange_weak(n, n - 1)) {
-  }
+  while (n > 0 && !g_startups.compare_exchange_weak(n, n - 1)) {}
   if (n <= 0) return Fail(WSANOTINITIALISED);
   return 0;
 }
@@ -173,9 +179,7 @@ void WSASetLastError(int error) { SetLastError((DWORD)error); }
 // ---- addresses ----------------------------------------------------------------------------
 USHORT htons(USHORT v) { return (USHORT)((v >> 8) | (v << 8)); }
 USHORT ntohs(USHORT v) { return htons(v); }
-ULONG htonl(ULONG v) {
-  return ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24);
-}
+ULONG htonl(ULONG v) { return ((v & 0xFFu) << 24) | ((v & 0xFF00u) << 8) | ((v >> 8) & 0xFF00u) | (v >> 24); }
 ULONG ntohl(ULONG v) { return htonl(v); }
 
 ULONG inet_addr(const char* text) {

@@ -78,7 +78,7 @@ typedef sockaddr* LPSOCKADDR;
 
 struct sockaddr_in {
   SHORT sin_family;
-  USHORT sin_port;  // network order
+  USHORT sin_port;   // network order
   in_addr sin_addr;  // network order
   CHAR sin_zero[8];
 };
@@ -204,8 +204,7 @@ BOOL WSAResetEvent(WSAEVENT event);
 int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents);
 // Reports and clears the socket's recorded events; resets the event when one is given.
 int WSAEnumNetworkEvents(SOCKET s, WSAEVENT event, LPWSANETWORKEVENTS networkEvents);
-DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll, DWORD timeoutMs,
-                               BOOL alertable);
+DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll, DWORD timeoutMs, BOOL alertable);
 
 // ---- polling ------------------------------------------------------------------------------
 #define POLLRDNORM 0x0100

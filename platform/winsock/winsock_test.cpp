@@ -43,7 +43,6 @@ class WinsockTest : public ::testing::Test {
     EXPECT_EQ(0, connect(c, (sockaddr*)&a, sizeof(a))) << WSAGetLastError();
     return c;
   }
-
 };
 
 // Event selection answers the same whichever way the owner waits: polling the sockets itself
@@ -65,15 +64,11 @@ class WinsockEventTest : public WinsockTest, public ::testing::WithParamInterfac
   long WaitEvents(SOCKET s, WSAEVENT ev, WSANETWORKEVENTS* ne) {
     HANDLE both[2] = {ev, m_foreign};
     switch (GetParam()) {
-      case WaitKind::kDirect:
-        EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &ev, FALSE, 10000, FALSE));
-        break;
+      case WaitKind::kDirect: EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &ev, FALSE, 10000, FALSE)); break;
       case WaitKind::kWithForeignEvent:
         EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(2, both, FALSE, 10000, FALSE));
         break;
-      case WaitKind::kKernelObject:
-        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 10000));
-        break;
+      case WaitKind::kKernelObject: EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ev, 10000)); break;
     }
     EXPECT_EQ(0, WSAEnumNetworkEvents(s, ev, ne));
     return ne->lNetworkEvents;
@@ -82,12 +77,9 @@ class WinsockEventTest : public WinsockTest, public ::testing::WithParamInterfac
   bool Quiet(WSAEVENT ev) {
     HANDLE both[2] = {ev, m_foreign};
     switch (GetParam()) {
-      case WaitKind::kDirect:
-        return WSAWaitForMultipleEvents(1, &ev, FALSE, 50, FALSE) == WSA_WAIT_TIMEOUT;
-      case WaitKind::kWithForeignEvent:
-        return WSAWaitForMultipleEvents(2, both, FALSE, 50, FALSE) == WSA_WAIT_TIMEOUT;
-      case WaitKind::kKernelObject:
-        return WaitForSingleObject(ev, 50) == WAIT_TIMEOUT;
+      case WaitKind::kDirect: return WSAWaitForMultipleEvents(1, &ev, FALSE, 50, FALSE) == WSA_WAIT_TIMEOUT;
+      case WaitKind::kWithForeignEvent: return WSAWaitForMultipleEvents(2, both, FALSE, 50, FALSE) == WSA_WAIT_TIMEOUT;
+      case WaitKind::kKernelObject: return WaitForSingleObject(ev, 50) == WAIT_TIMEOUT;
     }
     return false;
   }
@@ -111,7 +103,7 @@ TEST(WinsockAddresses, DottedTextAndByteOrder) {
   struct Case {
     const char* text;
     ULONG hostOrder;
-  } cases[] = {{"127.0.0.1", 0x7f000001}, {"0.0.0.0", 0}, {"255.255.255.254", 0xfffffffe},
+  } cases[] = {{"127.0.0.1", 0x7f000001},  {"0.0.0.0", 0},         {"255.255.255.254", 0xfffffffe},
                {"256.0.0.1", INADDR_NONE}, {"1.2.3", INADDR_NONE}, {"1.2.3.4x", INADDR_NONE}};
   for (const Case& c : cases) {
     ULONG a = inet_addr(c.text);

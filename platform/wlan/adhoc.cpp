@@ -20,11 +20,12 @@ const IID IID_IDot11AdHocManager = {0x8F10CC26, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE
 const IID IID_IEnumDot11AdHocNetworks = {0x8F10CC28, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
 const IID IID_IDot11AdHocNetwork = {0x8F10CC29, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
 const IID IID_IDot11AdHocInterface = {0x8F10CC2B, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
-const IID IID_IEnumDot11AdHocInterfaces = {0x8F10CC2C, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
-const IID IID_IEnumDot11AdHocSecuritySettings = {0x8F10CC2D, 0xCF0D, 0x42A0,
-                                                 {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
-const IID IID_IDot11AdHocSecuritySettings = {0x8F10CC2E, 0xCF0D, 0x42A0,
-                                             {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
+const IID IID_IEnumDot11AdHocInterfaces = {
+    0x8F10CC2C, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
+const IID IID_IEnumDot11AdHocSecuritySettings = {
+    0x8F10CC2D, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
+const IID IID_IDot11AdHocSecuritySettings = {
+    0x8F10CC2E, 0xCF0D, 0x42A0, {0xAC, 0xBE, 0xE2, 0xDE, 0x70, 0x07, 0x38, 0x4D}};
 
 namespace sim {
 namespace {
@@ -82,14 +83,10 @@ const AdhocSecurity kAdhocSecurity[] = {
 
 bool PasswordFits(NetSecurity security, const std::string& password) {
   switch (security) {
-    case NetSecurity::Open:
-      return password.empty();
-    case NetSecurity::Wep:
-      return RadioKeyValid(NetSecurity::Wep, password);
-    case NetSecurity::Wpa2Psk:
-      return password.size() >= 8 && password.size() <= 63;
-    default:
-      return false;
+    case NetSecurity::Open: return password.empty();
+    case NetSecurity::Wep: return RadioKeyValid(NetSecurity::Wep, password);
+    case NetSecurity::Wpa2Psk: return password.size() >= 8 && password.size() <= 63;
+    default: return false;
   }
 }
 
@@ -195,14 +192,10 @@ DOT11_ADHOC_NETWORK_CONNECTION_STATUS StatusOn(const std::string& connectionId, 
   if (!ModelRead(connectionId, &m) || m.infrastructure != Ndis802_11IBSS || (ssid && m.desiredSsid != *ssid))
     return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_DISCONNECTED;
   switch (wlan::InterfaceState(m)) {
-    case wlan_interface_state_associating:
-      return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_CONNECTING;
-    case wlan_interface_state_connected:
-      return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_CONNECTED;
-    case wlan_interface_state_ad_hoc_network_formed:
-      return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_FORMED;
-    default:
-      return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_DISCONNECTED;
+    case wlan_interface_state_associating: return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_CONNECTING;
+    case wlan_interface_state_connected: return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_CONNECTED;
+    case wlan_interface_state_ad_hoc_network_formed: return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_FORMED;
+    default: return DOT11_ADHOC_NETWORK_CONNECTION_STATUS_DISCONNECTED;
   }
 }
 

@@ -125,7 +125,8 @@ struct IDot11AdHocManager : IUnknown {
                                                   IDot11AdHocNetwork** pIAdHoc) = 0;
   virtual HRESULT STDMETHODCALLTYPE CommitCreatedNetwork(IDot11AdHocNetwork* pIAdHoc, BOOLEAN fSaveProfile,
                                                          BOOLEAN fMakeSavedProfileUserSpecific) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetIEnumDot11AdHocNetworks(GUID* pContextGuid, IEnumDot11AdHocNetworks** ppEnum) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetIEnumDot11AdHocNetworks(GUID* pContextGuid,
+                                                               IEnumDot11AdHocNetworks** ppEnum) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetIEnumDot11AdHocInterfaces(IEnumDot11AdHocInterfaces** ppEnum) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetNetwork(GUID* NetworkSignature, IDot11AdHocNetwork** pNetwork) = 0;
 

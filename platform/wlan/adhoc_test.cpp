@@ -35,7 +35,8 @@ struct ComPtr {
 class AdHocTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DeviceAdd(wlantest::TestAdapter("0007", kId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
+    ASSERT_TRUE(
+        DeviceAdd(wlantest::TestAdapter("0007", kId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
     RadioNetwork game;
     game.ssid = "GameRoom";
     game.adhoc = true;

@@ -43,9 +43,8 @@ bool ClientValid(HANDLE client) { return client && KoLookupAs<CWlanClient>(clien
 bool ParseGuid(const std::string& text, GUID* out) {
   unsigned d1, d2, d3, b[8];
   char tail = 0;
-  if (text.size() != 38 ||
-      sscanf(text.c_str(), "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &d1, &d2, &d3, &b[0], &b[1], &b[2], &b[3],
-             &b[4], &b[5], &b[6], &b[7], &tail) != 11)
+  if (text.size() != 38 || sscanf(text.c_str(), "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &d1, &d2, &d3, &b[0],
+                                  &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &tail) != 11)
     return false;
   out->Data1 = d1;
   out->Data2 = WORD(d2);
@@ -65,7 +64,8 @@ std::vector<SimDevice> Interfaces() {
   std::vector<SimDevice> out;
   GUID unused;
   for (const SimDevice& d : DeviceList())
-    if (d.present && !d.chip.empty() && AnsiEqualNoCase(d.classGuid, kNetClassGuid) && ParseGuid(d.connectionId, &unused))
+    if (d.present && !d.chip.empty() && AnsiEqualNoCase(d.classGuid, kNetClassGuid) &&
+        ParseGuid(d.connectionId, &unused))
       out.push_back(d);
   return out;
 }
@@ -84,13 +84,12 @@ bool FindInterface(const GUID* guid, SimDevice* out) {
 
 WLAN_INTERFACE_STATE InterfaceState(const AdapterModel& m) {
   switch (m.state) {
-    case AssocState::Associating:
-      return wlan_interface_state_associating;
+    case AssocState::Associating: return wlan_interface_state_associating;
     case AssocState::Connected:
-      if (m.infrastructure == Ndis802_11IBSS && !RadioFindByBssid(m.bssid)) return wlan_interface_state_ad_hoc_network_formed;
+      if (m.infrastructure == Ndis802_11IBSS && !RadioFindByBssid(m.bssid))
+        return wlan_interface_state_ad_hoc_network_formed;
       return wlan_interface_state_connected;
-    default:
-      return wlan_interface_state_disconnected;
+    default: return wlan_interface_state_disconnected;
   }
 }
 
@@ -204,7 +203,8 @@ DWORD WINAPI WlanEnumInterfaces(HANDLE client, PVOID reserved, PWLAN_INTERFACE_I
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   if (DWORD injected = Injected("WlanEnumInterfaces", nullptr)) return injected;
   std::vector<SimDevice> items = Interfaces();
-  size_t size = offsetof(WLAN_INTERFACE_INFO_LIST, InterfaceInfo) + sizeof(WLAN_INTERFACE_INFO) * (items.empty() ? 1 : items.size());
+  size_t size = offsetof(WLAN_INTERFACE_INFO_LIST, InterfaceInfo) +
+                sizeof(WLAN_INTERFACE_INFO) * (items.empty() ? 1 : items.size());
   auto* out = static_cast<PWLAN_INTERFACE_INFO_LIST>(NewBlock(size));
   if (!out) return ERROR_NOT_ENOUGH_MEMORY;
   out->dwNumberOfItems = DWORD(items.size());
@@ -242,20 +242,25 @@ DWORD WINAPI WlanGetInterfaceCapability(HANDLE client, const GUID* guid, PVOID r
 namespace {
 
 const DOT11_AUTH_CIPHER_PAIR kInfrastructurePairs[] = {
-    {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_NONE},    {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP40},
-    {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP104},  {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP},
-    {DOT11_AUTH_ALGO_80211_SHARED_KEY, DOT11_CIPHER_ALGO_WEP40}, {DOT11_AUTH_ALGO_80211_SHARED_KEY, DOT11_CIPHER_ALGO_WEP104},
-    {DOT11_AUTH_ALGO_80211_SHARED_KEY, DOT11_CIPHER_ALGO_WEP}, {DOT11_AUTH_ALGO_WPA, DOT11_CIPHER_ALGO_TKIP},
-    {DOT11_AUTH_ALGO_WPA, DOT11_CIPHER_ALGO_CCMP},          {DOT11_AUTH_ALGO_WPA_PSK, DOT11_CIPHER_ALGO_TKIP},
-    {DOT11_AUTH_ALGO_WPA_PSK, DOT11_CIPHER_ALGO_CCMP},      {DOT11_AUTH_ALGO_RSNA, DOT11_CIPHER_ALGO_TKIP},
-    {DOT11_AUTH_ALGO_RSNA, DOT11_CIPHER_ALGO_CCMP},         {DOT11_AUTH_ALGO_RSNA_PSK, DOT11_CIPHER_ALGO_TKIP},
-    {DOT11_AUTH_ALGO_RSNA_PSK, DOT11_CIPHER_ALGO_CCMP},
-};
-const DOT11_AUTH_CIPHER_PAIR kAdhocPairs[] = {
     {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_NONE},
     {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP40},
     {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP104},
     {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP},
+    {DOT11_AUTH_ALGO_80211_SHARED_KEY, DOT11_CIPHER_ALGO_WEP40},
+    {DOT11_AUTH_ALGO_80211_SHARED_KEY, DOT11_CIPHER_ALGO_WEP104},
+    {DOT11_AUTH_ALGO_80211_SHARED_KEY, DOT11_CIPHER_ALGO_WEP},
+    {DOT11_AUTH_ALGO_WPA, DOT11_CIPHER_ALGO_TKIP},
+    {DOT11_AUTH_ALGO_WPA, DOT11_CIPHER_ALGO_CCMP},
+    {DOT11_AUTH_ALGO_WPA_PSK, DOT11_CIPHER_ALGO_TKIP},
+    {DOT11_AUTH_ALGO_WPA_PSK, DOT11_CIPHER_ALGO_CCMP},
+    {DOT11_AUTH_ALGO_RSNA, DOT11_CIPHER_ALGO_TKIP},
+    {DOT11_AUTH_ALGO_RSNA, DOT11_CIPHER_ALGO_CCMP},
+    {DOT11_AUTH_ALGO_RSNA_PSK, DOT11_CIPHER_ALGO_TKIP},
+    {DOT11_AUTH_ALGO_RSNA_PSK, DOT11_CIPHER_ALGO_CCMP},
+};
+const DOT11_AUTH_CIPHER_PAIR kAdhocPairs[] = {
+    {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_NONE},   {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP40},
+    {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP104}, {DOT11_AUTH_ALGO_80211_OPEN, DOT11_CIPHER_ALGO_WEP},
     {DOT11_AUTH_ALGO_RSNA_PSK, DOT11_CIPHER_ALGO_CCMP},
 };
 
@@ -311,7 +316,8 @@ void* ConnectionAttributes(const SimDevice& dev, const AdapterModel& m, WLAN_INT
   ConnectIntent intent;
   if (GetIntent(dev.connectionId, &intent) && intent.ssid == m.ssid) {
     a->wlanConnectionMode = intent.mode;
-    size_t n = intent.profileName.size() < WLAN_MAX_NAME_LENGTH - 1 ? intent.profileName.size() : WLAN_MAX_NAME_LENGTH - 1;
+    size_t n =
+        intent.profileName.size() < WLAN_MAX_NAME_LENGTH - 1 ? intent.profileName.size() : WLAN_MAX_NAME_LENGTH - 1;
     memcpy(a->strProfileName, intent.profileName.data(), n * sizeof(WCHAR));
   } else {
     // Connected by the adapter's own driver requests, not through this API.
@@ -389,12 +395,11 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
       break;
     }
     case wlan_intf_opcode_bss_type:
-      out = Dword(m.infrastructure == Ndis802_11IBSS ? dot11_BSS_type_independent : dot11_BSS_type_infrastructure, &size);
+      out =
+          Dword(m.infrastructure == Ndis802_11IBSS ? dot11_BSS_type_independent : dot11_BSS_type_infrastructure, &size);
       type = wlan_opcode_value_type_set_by_user;
       break;
-    case wlan_intf_opcode_interface_state:
-      out = Dword(state, &size);
-      break;
+    case wlan_intf_opcode_interface_state: out = Dword(state, &size); break;
     case wlan_intf_opcode_current_connection:
       if (!connected) return ERROR_INVALID_STATE;
       out = ConnectionAttributes(dev, m, state, &size);
@@ -410,17 +415,13 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
     case wlan_intf_opcode_supported_infrastructure_auth_cipher_pairs:
       out = PairList(kInfrastructurePairs, &size);
       break;
-    case wlan_intf_opcode_supported_adhoc_auth_cipher_pairs:
-      out = PairList(kAdhocPairs, &size);
-      break;
+    case wlan_intf_opcode_supported_adhoc_auth_cipher_pairs: out = PairList(kAdhocPairs, &size); break;
     case wlan_intf_opcode_current_operation_mode:
       out = Dword(1, &size);  // DOT11_OPERATION_MODE_EXTENSIBLE_STATION
       break;
     case wlan_intf_opcode_supported_country_or_region_string_list:
-    case wlan_intf_opcode_statistics:
-      return ERROR_NOT_SUPPORTED;
-    default:
-      return ERROR_INVALID_PARAMETER;
+    case wlan_intf_opcode_statistics: return ERROR_NOT_SUPPORTED;
+    default: return ERROR_INVALID_PARAMETER;
   }
   if (!out) return ERROR_NOT_ENOUGH_MEMORY;
   *dataSize = size;
@@ -429,7 +430,8 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
   return ERROR_SUCCESS;
 }
 
-DWORD WINAPI WlanScan(HANDLE client, const GUID* guid, const DOT11_SSID* ssid, const WLAN_RAW_DATA* ie, PVOID reserved) {
+DWORD WINAPI WlanScan(HANDLE client, const GUID* guid, const DOT11_SSID* ssid, const WLAN_RAW_DATA* ie,
+                      PVOID reserved) {
   if (reserved || !guid) return ERROR_INVALID_PARAMETER;
   if (ssid && ssid->uSSIDLength > DOT11_SSID_MAX_LENGTH) return ERROR_INVALID_PARAMETER;
   if (ie && ie->dwDataSize > 240) return ERROR_INVALID_PARAMETER;  // one vendor element at most
@@ -455,10 +457,8 @@ DWORD WINAPI WlanSetAutoConfigParameter(HANDLE client, WLAN_AUTOCONF_OPCODE opco
       // no credentials.
       return dataSize == 4 ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
     case wlan_autoconf_opcode_power_setting:
-    case wlan_autoconf_opcode_only_use_gp_profiles_for_allowed_networks:
-      return ERROR_ACCESS_DENIED;  // read-only
-    default:
-      return ERROR_INVALID_PARAMETER;
+    case wlan_autoconf_opcode_only_use_gp_profiles_for_allowed_networks: return ERROR_ACCESS_DENIED;  // read-only
+    default: return ERROR_INVALID_PARAMETER;
   }
 }
 

@@ -82,7 +82,7 @@ DWORD FailureReason(const std::string& connectionId, const WlanProfileSettings& 
     if (net.security != SecurityAsked(p)) return WLAN_REASON_CODE_NETWORK_NOT_COMPATIBLE;
     std::string why;
     if (ModelNetworkAccepts(net, asked, &why)) return WLAN_REASON_CODE_SUCCESS;
-    return NetSecurityIsPsk(net.security) ? WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED
+    return NetSecurityIsPsk(net.security)     ? WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED
            : NetSecurityIs8021X(net.security) ? WLAN_REASON_CODE_UNKNOWN
                                               : WLAN_REASON_CODE_KEY_MISMATCH;
   }
@@ -130,11 +130,11 @@ DWORD WINAPI WlanConnect(HANDLE client, const GUID* guid, const WLAN_CONNECTION_
     case wlan_connection_mode_profile:
     case wlan_connection_mode_discovery_secure:
       // No profiles are stored on this machine's WLAN service.
-      if (!params->strProfile && params->wlanConnectionMode == wlan_connection_mode_profile) return ERROR_INVALID_PARAMETER;
+      if (!params->strProfile && params->wlanConnectionMode == wlan_connection_mode_profile)
+        return ERROR_INVALID_PARAMETER;
       SetLastReason(dev.connectionId, WLAN_REASON_CODE_PROFILE_MISSING);
       return ERROR_NOT_FOUND;
-    default:
-      return ERROR_INVALID_PARAMETER;
+    default: return ERROR_INVALID_PARAMETER;
   }
   intent.ssid = p.ssid;
   intent.auth = p.auth;

@@ -95,8 +95,9 @@ const ElementRule kElementRules[] = {
     {"SSIDConfig", {"SSID", "nonBroadcast"}},
     {"SSID", {"hex", "name"}},
     {"MSM", {"connectivity", "security"}},
-    {"security", {"authEncryption", "sharedKey", "keyIndex", "PMKCacheMode", "PMKCacheTTL", "PMKCacheSize",
-                  "preAuthMode", "preAuthThrottle"}},
+    {"security",
+     {"authEncryption", "sharedKey", "keyIndex", "PMKCacheMode", "PMKCacheTTL", "PMKCacheSize", "preAuthMode",
+      "preAuthThrottle"}},
     {"authEncryption", {"authentication", "encryption", "useOneX"}},
     {"sharedKey", {"keyType", "protected", "keyMaterial"}},
 };

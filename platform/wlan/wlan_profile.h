@@ -25,10 +25,10 @@ struct WlanProfileSettings {
   DOT11_AUTH_ALGORITHM auth = DOT11_AUTH_ALGO_80211_OPEN;
   DOT11_CIPHER_ALGORITHM cipher = DOT11_CIPHER_ALGO_NONE;
   bool oneX = false;
-  bool hasKey = false;        // a sharedKey the security kind uses
+  bool hasKey = false;           // a sharedKey the security kind uses
   bool keyIsNetworkKey = false;  // keyType "networkKey" (WEP key or 64-digit PSK)
-  std::string keyMaterial;    // as written in the document (secret)
-  int keyIndex = 0;           // WEP key slot, 0 to 3
+  std::string keyMaterial;       // as written in the document (secret)
+  int keyIndex = 0;              // WEP key slot, 0 to 3
 };
 
 // Parses and validates a document. Returns WLAN_REASON_CODE_SUCCESS and fills *out, or the

@@ -90,24 +90,21 @@ DocParts With(void (*edit)(DocParts&)) {
 
 TEST(WlanProfile, RefusesWhatTheServiceWouldRefuse) {
   const RefusedCase cases[] = {
-      {"WEP key slot 0 leaves no key and index -1",
-       With([](DocParts& p) {
-         p.authentication = "open", p.encryption = "WEP", p.keyType = "networkKey", p.keyMaterial = "", p.keyIndex = "-1";
+      {"WEP key slot 0 leaves no key and index -1", With([](DocParts& p) {
+         p.authentication = "open", p.encryption = "WEP", p.keyType = "networkKey", p.keyMaterial = "",
+         p.keyIndex = "-1";
        }),
        WLAN_REASON_CODE_MSMSEC_PROFILE_KEY_LENGTH},
-      {"WEP index outside 0-3",
-       With([](DocParts& p) {
+      {"WEP index outside 0-3", With([](DocParts& p) {
          p.authentication = "open", p.encryption = "WEP", p.keyType = "networkKey", p.keyMaterial = "abcde",
          p.keyIndex = "4";
        }),
        WLAN_REASON_CODE_MSMSEC_PROFILE_INVALID_KEY_INDEX},
-      {"WEP key of 6 characters",
-       With([](DocParts& p) {
+      {"WEP key of 6 characters", With([](DocParts& p) {
          p.authentication = "open", p.encryption = "WEP", p.keyType = "networkKey", p.keyMaterial = "abcdef";
        }),
        WLAN_REASON_CODE_MSMSEC_PROFILE_KEY_LENGTH},
-      {"WEP hex key with a non-hex digit",
-       With([](DocParts& p) {
+      {"WEP hex key with a non-hex digit", With([](DocParts& p) {
          p.authentication = "open", p.encryption = "WEP", p.keyType = "networkKey", p.keyMaterial = "01020304g5";
        }),
        WLAN_REASON_CODE_MSMSEC_PROFILE_KEYMATERIAL_CHAR},

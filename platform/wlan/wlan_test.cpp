@@ -54,7 +54,8 @@ GUID Guid(const char* text) {
 class WlanApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(DeviceAdd(TestAdapter("0007", kBroadcomId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
+    ASSERT_TRUE(
+        DeviceAdd(TestAdapter("0007", kBroadcomId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D", "broadcom")));
     ASSERT_TRUE(DeviceAdd(TestAdapter("0011", kAtherosId, "Atheros AR5007 Wireless Network Adapter", "atheros")));
     SimDevice gone = TestAdapter("0003", "{AAAAAAAA-0000-0000-0000-000000000003}", "Unplugged card", "ralink");
     gone.present = false;
@@ -126,7 +127,8 @@ TEST_F(WlanApiTest, InterfacesArePresentAdaptersNamedByConnectionId) {
   ASSERT_EQ(2u, list->dwNumberOfItems);
   EXPECT_EQ(Guid(kBroadcomId), list->InterfaceInfo[0].InterfaceGuid);
   EXPECT_EQ("Reachon(tm) JORV Wireless Notebook Adapter KR740D",
-            WideToAnsi(list->InterfaceInfo[0].strInterfaceDescription, WideLength(list->InterfaceInfo[0].strInterfaceDescription)));
+            WideToAnsi(list->InterfaceInfo[0].strInterfaceDescription,
+                       WideLength(list->InterfaceInfo[0].strInterfaceDescription)));
   EXPECT_EQ(wlan_interface_state_disconnected, list->InterfaceInfo[0].isState);
   EXPECT_EQ(Guid(kAtherosId), list->InterfaceInfo[1].InterfaceGuid);
   WlanFreeMemory(list);
@@ -145,8 +147,10 @@ TEST_F(WlanApiTest, InterfacesArePresentAdaptersNamedByConnectionId) {
   GUID other = Guid(kAtherosId), zero = {};
   PVOID data = nullptr;
   DWORD size = 0;
-  EXPECT_NE(DWORD(ERROR_SUCCESS), WlanQueryInterface(client, &other, wlan_intf_opcode_interface_state, nullptr, &size, &data, nullptr));
-  EXPECT_NE(DWORD(ERROR_SUCCESS), WlanQueryInterface(client, &zero, wlan_intf_opcode_interface_state, nullptr, &size, &data, nullptr));
+  EXPECT_NE(DWORD(ERROR_SUCCESS),
+            WlanQueryInterface(client, &other, wlan_intf_opcode_interface_state, nullptr, &size, &data, nullptr));
+  EXPECT_NE(DWORD(ERROR_SUCCESS),
+            WlanQueryInterface(client, &zero, wlan_intf_opcode_interface_state, nullptr, &size, &data, nullptr));
   EXPECT_NE(DWORD(ERROR_SUCCESS), WlanGetInterfaceCapability(client, &zero, nullptr, &cap));
 }
 
@@ -217,7 +221,8 @@ int SecurityKind(const BYTE* ie, size_t size, bool* ht, DWORD* channel) {
 TEST_F(WlanApiTest, BssListCarriesTheSeededNetworksWithTheirElements) {
   ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanScan(client, &guid, nullptr, nullptr, nullptr));
   PWLAN_BSS_LIST list = nullptr;
-  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
   ASSERT_EQ(Air().size(), list->dwNumberOfItems);
 
   const struct {
@@ -242,7 +247,8 @@ TEST_F(WlanApiTest, BssListCarriesTheSeededNetworksWithTheirElements) {
     const WLAN_BSS_ENTRY& e = list->wlanBssEntries[i];
     const auto& x = expected[e.dot11Bssid[5] - 1];
     SCOPED_TRACE(x.ssid);
-    EXPECT_EQ(std::string(x.ssid), std::string(reinterpret_cast<const char*>(e.dot11Ssid.ucSSID), e.dot11Ssid.uSSIDLength));
+    EXPECT_EQ(std::string(x.ssid),
+              std::string(reinterpret_cast<const char*>(e.dot11Ssid.ucSSID), e.dot11Ssid.uSSIDLength));
     EXPECT_EQ(x.type, e.dot11BssType);
     EXPECT_EQ(x.privacy, (e.usCapabilityInformation & 0x10) != 0);
     size_t entryAt = size_t(reinterpret_cast<const BYTE*>(&e) - block);
@@ -262,16 +268,19 @@ TEST_F(WlanApiTest, BssListCarriesTheSeededNetworksWithTheirElements) {
   DOT11_SSID ssid = {};
   ssid.uSSIDLength = 11;
   memcpy(ssid.ucSSID, "HarbourView", 11);
-  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, &ssid, dot11_BSS_type_infrastructure, TRUE, nullptr, &list));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            WlanGetNetworkBssList(client, &guid, &ssid, dot11_BSS_type_infrastructure, TRUE, nullptr, &list));
   EXPECT_EQ(1u, list->dwNumberOfItems);
   WlanFreeMemory(list);
-  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_independent, FALSE, nullptr, &list));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_independent, FALSE, nullptr, &list));
   EXPECT_EQ(1u, list->dwNumberOfItems);
   WlanFreeMemory(list);
 
   // With the radio off nothing is heard.
   ASSERT_TRUE(ModelUpdate(kBroadcomId, [](AdapterModel& m) { m.radioOn = false; }));
-  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
   EXPECT_EQ(0u, list->dwNumberOfItems);
   EXPECT_EQ(8u, list->dwTotalSize);
   WlanFreeMemory(list);
@@ -293,7 +302,8 @@ TEST_F(WlanApiTest, DefaultMachineNetworksListWithTheirSecurityKinds) {
   seeded = RadioList();  // with the BSSIDs the table derived
 
   PWLAN_BSS_LIST list = nullptr;
-  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
   ASSERT_EQ(seeded.size(), list->dwNumberOfItems);
   const BYTE* block = reinterpret_cast<const BYTE*>(list);
   const int kKind[] = {0, 0, 4, 7, 3, 6};  // by NetSecurity: open, WEP, WPA-PSK, WPA2-PSK, WPA, WPA2
@@ -343,11 +353,12 @@ TEST_F(WlanApiTest, ScriptsAndFaultsStandInForOddDrivers) {
   // A beacon with hand-made elements (RSN: two pairwise ciphers, 802.1X) comes back byte for byte.
   ScriptedBss bss;
   bss.net = TestNetwork("Crafted", 9, NetSecurity::Wpa2, "");
-  bss.ies = {48, 24, 1, 0, 0x00, 0x0F, 0xAC, 4, 2, 0, 0x00, 0x0F, 0xAC, 2, 0x00, 0x0F, 0xAC, 4,
-             1, 0, 0x00, 0x0F, 0xAC, 1, 0, 0};
+  bss.ies = {48, 24,   1,    0,    0x00, 0x0F, 0xAC, 4,    2,    0,    0x00, 0x0F, 0xAC,
+             2,  0x00, 0x0F, 0xAC, 4,    1,    0,    0x00, 0x0F, 0xAC, 1,    0,    0};
   WlanScriptBssList({bss});
   PWLAN_BSS_LIST list = nullptr;
-  ASSERT_EQ(DWORD(ERROR_SUCCESS), WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
+  ASSERT_EQ(DWORD(ERROR_SUCCESS),
+            WlanGetNetworkBssList(client, &guid, nullptr, dot11_BSS_type_any, FALSE, nullptr, &list));
   ASSERT_EQ(1u, list->dwNumberOfItems);
   const WLAN_BSS_ENTRY& e = list->wlanBssEntries[0];
   ASSERT_EQ(bss.ies.size(), e.ulIeSize);
@@ -372,12 +383,15 @@ TEST_F(WlanApiTest, TemporaryProfileConnectsOnlyWithTheRightSecret) {
       {"OldRouter", "open", "WEP", "networkKey", "abcde", "0", true, 0},
       {"OldRouter", "open", "WEP", "networkKey", "zzzzz", "0", false, WLAN_REASON_CODE_KEY_MISMATCH},
       {"LibraryGuest", "WPAPSK", "TKIP", "passPhrase", "quiet please", "", true, 0},
-      {"LibraryGuest", "WPAPSK", "TKIP", "passPhrase", "loud please", "", false, WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED},
+      {"LibraryGuest", "WPAPSK", "TKIP", "passPhrase", "loud please", "", false,
+       WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED},
       {"HarbourView", "WPA2PSK", "AES", "passPhrase", "sea breeze 42", "", true, 0},
-      {"HarbourView", "WPA2PSK", "AES", "passPhrase", "sea breeze 43", "", false, WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED},
+      {"HarbourView", "WPA2PSK", "AES", "passPhrase", "sea breeze 43", "", false,
+       WLAN_REASON_CODE_MSMSEC_PSK_MISMATCH_SUSPECTED},
       {"SecretLab", "WPA2PSK", "AES", "passPhrase", "under the stairs", "", true, 0},
       {"FastLane5G", "WPA2PSK", "AES", "passPhrase", "five gigahertz", "", true, 0},
-      {"HarbourView", "WPAPSK", "TKIP", "passPhrase", "sea breeze 42", "", false, WLAN_REASON_CODE_NETWORK_NOT_COMPATIBLE},
+      {"HarbourView", "WPAPSK", "TKIP", "passPhrase", "sea breeze 42", "", false,
+       WLAN_REASON_CODE_NETWORK_NOT_COMPATIBLE},
       {"NobodyHere", "open", "none", "passPhrase", "", "", false, WLAN_REASON_CODE_NETWORK_NOT_AVAILABLE},
   };
   for (const ConnectCase& c : cases) {
@@ -406,7 +420,8 @@ TEST_F(WlanApiTest, TemporaryProfileConnectsOnlyWithTheRightSecret) {
       EXPECT_EQ(wlan_connection_mode_temporary_profile, a->wlanConnectionMode);
       EXPECT_EQ(std::string(c.ssid), WideToAnsi(a->strProfileName, WideLength(a->strProfileName)));
       const WLAN_ASSOCIATION_ATTRIBUTES& assoc = a->wlanAssociationAttributes;
-      EXPECT_EQ(std::string(c.ssid), std::string(reinterpret_cast<const char*>(assoc.dot11Ssid.ucSSID), assoc.dot11Ssid.uSSIDLength));
+      EXPECT_EQ(std::string(c.ssid),
+                std::string(reinterpret_cast<const char*>(assoc.dot11Ssid.ucSSID), assoc.dot11Ssid.uSSIDLength));
       ASSERT_TRUE(inAir);
       EXPECT_EQ(0, memcmp(net.bssid, assoc.dot11Bssid, 6));
       EXPECT_EQ(std::string(c.encryption) != "none", bool(a->wlanSecurityAttributes.bSecurityEnabled));
@@ -501,9 +516,12 @@ TEST_F(WlanApiTest, DisconnectAndUnsecuredDiscovery) {
 
 TEST_F(WlanApiTest, AutoConfigParametersAndMemory) {
   BOOL on = TRUE;
-  EXPECT_EQ(DWORD(ERROR_SUCCESS), WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_show_denied_networks, 4, &on, nullptr));
-  EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_show_denied_networks, 2, &on, nullptr));
-  EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED), WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_power_setting, 4, &on, nullptr));
+  EXPECT_EQ(DWORD(ERROR_SUCCESS),
+            WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_show_denied_networks, 4, &on, nullptr));
+  EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER),
+            WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_show_denied_networks, 2, &on, nullptr));
+  EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED),
+            WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_power_setting, 4, &on, nullptr));
 
   void* block = WlanAllocateMemory(100);
   ASSERT_NE(nullptr, block);

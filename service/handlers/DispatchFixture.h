@@ -18,7 +18,9 @@ namespace servicetest {
 struct Reply {
   bool answered = false;
   std::vector<std::string> blocks;
-  DWORD Result() const { return blocks.empty() || blocks[0].size() < 4 ? 0xFFFFFFFF : ReadWireDword((const BYTE*)blocks[0].data()); }
+  DWORD Result() const {
+    return blocks.empty() || blocks[0].size() < 4 ? 0xFFFFFFFF : ReadWireDword((const BYTE*)blocks[0].data());
+  }
 };
 
 inline std::string Word(DWORD v) {

@@ -42,11 +42,15 @@ struct CScratch {
 
 // H: F(handle).
 template <DWORD (*F)(HADAPTER)>
-DWORD HandleOnly(CRequestCall& c) { return F(c.Handle()); }
+DWORD HandleOnly(CRequestCall& c) {
+  return F(c.Handle());
+}
 
 // H, V: F(handle, value of block 1).
 template <class V, DWORD (*F)(HADAPTER, V)>
-DWORD HandleValue(CRequestCall& c) { return F(c.Handle(), (V)c.Dword(1)); }
+DWORD HandleValue(CRequestCall& c) {
+  return F(c.Handle(), (V)c.Dword(1));
+}
 
 // H -> block 1: a value or record the function fills.
 template <class T, DWORD (*F)(HADAPTER, T*)>
@@ -69,7 +73,9 @@ DWORD HandleOutBytes(CRequestCall& c) {
 
 // H, record in block 1 taken by value.
 template <class T, DWORD (*F)(HADAPTER, T)>
-DWORD HandleInRecord(CRequestCall& c) { return F(c.Handle(), InRecord<T>(c, 1)); }
+DWORD HandleInRecord(CRequestCall& c) {
+  return F(c.Handle(), InRecord<T>(c, 1));
+}
 
 // H, record in block 1 taken by address.
 template <class T, DWORD (*F)(HADAPTER, const T*)>
@@ -80,7 +86,9 @@ DWORD HandleInPointer(CRequestCall& c) {
 
 // H, text in block 1.
 template <DWORD (*F)(HADAPTER, const char*)>
-DWORD HandleInText(CRequestCall& c) { return F(c.Handle(), c.Text(1).c_str()); }
+DWORD HandleInText(CRequestCall& c) {
+  return F(c.Handle(), c.Text(1).c_str());
+}
 
 // H, Size -> block 1: text written within the caller's size.
 template <DWORD (*F)(HADAPTER, char*, DWORD)>
@@ -152,11 +160,15 @@ DWORD HandleLabels(CRequestCall& c) {
 
 // No arguments.
 template <DWORD (*F)()>
-DWORD NoArguments(CRequestCall&) { return F(); }
+DWORD NoArguments(CRequestCall&) {
+  return F();
+}
 
 // Text in block 0.
 template <DWORD (*F)(const char*)>
-DWORD TextArgument(CRequestCall& c) { return F(c.Text(0).c_str()); }
+DWORD TextArgument(CRequestCall& c) {
+  return F(c.Text(0).c_str());
+}
 
 // -> block 1: a value or record.
 template <class T, DWORD (*F)(T*)>

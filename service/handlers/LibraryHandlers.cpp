@@ -272,9 +272,8 @@ DWORD HandleSampleAverageRssi(CRequestCall& c) {
 
 DWORD HandleQueryServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
-  return WithLibrary([&](CWlanLibMain&) -> DWORD {
-    return IsOwnServiceName(name) ? WLanQueryServiceByName(name.c_str()) : 26;
-  });
+  return WithLibrary(
+      [&](CWlanLibMain&) -> DWORD { return IsOwnServiceName(name) ? WLanQueryServiceByName(name.c_str()) : 26; });
 }
 DWORD HandleStopServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
@@ -301,8 +300,8 @@ DWORD HandleSetOidList(CRequestCall& c) {
   for (size_t i = 0; i < count; ++i) {
     _OID_LIST_WIRE wire;
     memcpy(&wire, c.In(1) + i * sizeof(wire), sizeof(wire));
-    nodes[i] = _OID_LIST_ENTRY{wire.dwOid, std::min<DWORD>(wire.dwLength, 4), wire.dwData, 0, nullptr,
-                               i + 1 < count ? &nodes[i + 1] : nullptr};
+    nodes[i] = _OID_LIST_ENTRY{wire.dwOid, std::min<DWORD>(wire.dwLength, 4),      wire.dwData, 0,
+                               nullptr,    i + 1 < count ? &nodes[i + 1] : nullptr};
   }
   DWORD result = WLanSetOidList(c.Handle(), nodes.data());
   BYTE* out = c.Out(1, (DWORD)(count * sizeof(_OID_LIST_WIRE)));

@@ -22,8 +22,8 @@ inline std::string ProgramPath(const char* name) { return std::string(WD_BINARY_
 
 // simhost's exit status for the words (already quoted where they need it) on the root.
 inline int Simhost(const std::string& root, const std::string& words, const std::string& output = "/dev/null") {
-  std::string cmd = Quote(ProgramPath("simhost")) + " --root " + Quote(root) + " " + words + " >" + Quote(output) +
-                    " 2>&1";
+  std::string cmd =
+      Quote(ProgramPath("simhost")) + " --root " + Quote(root) + " " + words + " >" + Quote(output) + " 2>&1";
   int rc = system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }

@@ -46,13 +46,18 @@ constexpr signed char ANY = kBlocksAny;
 constexpr bool PLAIN = false;
 constexpr bool SECRET = true;
 
-#define SERVED(blocks, secrecy, ...) REQUEST_RULE{nullptr, RequestAnswer::kHandler, blocks, secrecy, Handler(__VA_ARGS__)}
+#define SERVED(blocks, secrecy, ...) \
+  REQUEST_RULE { nullptr, RequestAnswer::kHandler, blocks, secrecy, Handler(__VA_ARGS__) }
 #define SERVED_AS(name, blocks, secrecy, ...) \
-  REQUEST_RULE{name, RequestAnswer::kHandler, blocks, secrecy, Handler(__VA_ARGS__)}
-#define ECHOED REQUEST_RULE{nullptr, RequestAnswer::kEcho, ANY, PLAIN, Handler()}
-#define ECHOED_AS(name) REQUEST_RULE{name, RequestAnswer::kEcho, ANY, PLAIN, Handler()}
-#define DROPPED REQUEST_RULE{nullptr, RequestAnswer::kDrop, ANY, PLAIN, Handler()}
-#define DROPPED_AS(name) REQUEST_RULE{name, RequestAnswer::kDrop, ANY, PLAIN, Handler()}
+  REQUEST_RULE { name, RequestAnswer::kHandler, blocks, secrecy, Handler(__VA_ARGS__) }
+#define ECHOED \
+  REQUEST_RULE { nullptr, RequestAnswer::kEcho, ANY, PLAIN, Handler() }
+#define ECHOED_AS(name) \
+  REQUEST_RULE { name, RequestAnswer::kEcho, ANY, PLAIN, Handler() }
+#define DROPPED \
+  REQUEST_RULE { nullptr, RequestAnswer::kDrop, ANY, PLAIN, Handler() }
+#define DROPPED_AS(name) \
+  REQUEST_RULE { name, RequestAnswer::kDrop, ANY, PLAIN, Handler() }
 
 #define WLAN_LIB(code, Name, request, params, call) {code, #Name, request},
 #define WLAN_ADAPTER(code, Name, request, params, call) {code, #Name, request},
@@ -103,8 +108,8 @@ static_assert(AnswersAre(RequestAnswer::kDrop, {10, 11, 161}), "only 10, 11 and 
 #ifdef WLANLIB_KR740D
 static_assert(AnswersAre(RequestAnswer::kEcho, {0, 159}), "the older build echoes only 0 and 159");
 #else
-static_assert(AnswersAre(RequestAnswer::kEcho, {0, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 144,
-                                                145, 146, 159}),
+static_assert(AnswersAre(RequestAnswer::kEcho,
+                         {0, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 144, 145, 146, 159}),
               "the current build echoes exactly the older build's own codes, 0 and 159");
 #endif
 
@@ -112,8 +117,12 @@ constexpr CRequestTable TableOfList() {
   CRequestTable table{};
   for (size_t i = 0; i < kListed; ++i) {
     const LISTED_CODE& c = kList[i];
-    table[i] = {c.dwCode, c.rule.pszName ? c.rule.pszName : c.pszFunction, c.rule.answer, c.rule.nBlocksIn,
-                c.rule.bSecretBlocks, c.rule.handler.pfn};
+    table[i] = {c.dwCode,
+                c.rule.pszName ? c.rule.pszName : c.pszFunction,
+                c.rule.answer,
+                c.rule.nBlocksIn,
+                c.rule.bSecretBlocks,
+                c.rule.handler.pfn};
   }
   return table;
 }

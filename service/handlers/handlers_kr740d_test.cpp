@@ -5,8 +5,8 @@
 
 namespace {
 
-using servicetest::RequestHandlers;
 using servicetest::Reply;
+using servicetest::RequestHandlers;
 using servicetest::Word;
 
 TEST_F(RequestHandlers, OlderBuildAnswersItsOwnCodes) {
@@ -17,12 +17,12 @@ TEST_F(RequestHandlers, OlderBuildAnswersItsOwnCodes) {
     DWORD result;
     size_t replyBlocks;
   } cases[] = {
-      {156, {Word(h)}, 0, 2},       // and 4 zero bytes
+      {156, {Word(h)}, 0, 2},  // and 4 zero bytes
       {156, {Word(h + 1000)}, 5, 1},
       {157, {Word(h + 1000)}, 5, 1},
-      {158, {}, 0, 2},              // the driver's version
+      {158, {}, 0, 2},                  // the driver's version
       {158, {Word(h), Word(7)}, 0, 2},  // "in any"
-      {132, {Word(h)}, 0, 2},      // the authentication mode
+      {132, {Word(h)}, 0, 2},           // the authentication mode
       {132, {Word(h), Word(0)}, 1, 1},  // "in 1"
       {133, {Word(h + 1000), Word(0)}, 5, 1},
       {146, {Word(h + 1000)}, 5, 1},
@@ -58,8 +58,8 @@ TEST_F(RequestHandlers, DriverVersionIsTheOneReadAtTheOpen) {
 }
 
 struct WalkStep {
-  DWORD length = 0;     // block 1
-  std::string result;   // block 2: 12-byte header and one entry
+  DWORD length = 0;    // block 1
+  std::string result;  // block 2: 12-byte header and one entry
   DWORD Word(size_t at) const { return ReadWireDword((const BYTE*)result.data() + at); }
   std::string Bssid() const { return result.substr(12 + 8, 6); }
 };

@@ -82,8 +82,8 @@ TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
     DWORD result;
     std::vector<size_t> replyLengths;  // blocks after block 0, on success
   } cases[] = {
-      {9, {Word(h + 1000)}, 5, {}},            // never opened
-      {19, {Word(h)}, 1, {}},                  // one block where two are needed
+      {9, {Word(h + 1000)}, 5, {}},  // never opened
+      {19, {Word(h)}, 1, {}},        // one block where two are needed
       {21, {Word(h), Word(16384)}, 0, {40}},
       {23, {Word(h)}, 0, {6}},
       {50, {Word(h)}, 0, {99 * 52}},
@@ -105,7 +105,8 @@ TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
       continue;
     }
     ASSERT_EQ(r.blocks.size(), c.replyLengths.size() + 1) << "code " << c.code;
-    for (size_t i = 0; i < c.replyLengths.size(); ++i) EXPECT_EQ(r.blocks[i + 1].size(), c.replyLengths[i]) << "code " << c.code;
+    for (size_t i = 0; i < c.replyLengths.size(); ++i)
+      EXPECT_EQ(r.blocks[i + 1].size(), c.replyLengths[i]) << "code " << c.code;
   }
 }
 
@@ -237,8 +238,8 @@ namespace {
 // An 802.11g rate list as the Atheros class keeps it, ending with (empty, 255), and the
 // preamble list that happens to lie behind it.
 _LABEL_ENTRY g_ratesThenPreamble[16] = {
-    {"1 Mbps", 1},  {"2 Mbps", 2},  {"5.5 Mbps", 3}, {"6 Mbps", 4},  {"9 Mbps", 5},  {"11 Mbps", 6},
-    {"12 Mbps", 7}, {"18 Mbps", 8}, {"24 Mbps", 9},  {"36 Mbps", 0}, {"48 Mbps", 11}, {"54 Mbps", 12},
+    {"1 Mbps", 1},  {"2 Mbps", 2},       {"5.5 Mbps", 3},  {"6 Mbps", 4},  {"9 Mbps", 5},   {"11 Mbps", 6},
+    {"12 Mbps", 7}, {"18 Mbps", 8},      {"24 Mbps", 9},   {"36 Mbps", 0}, {"48 Mbps", 11}, {"54 Mbps", 12},
     {"", 255},      {"Short & Long", 0}, {"Long Only", 1}, {"", -1},
 };
 DWORD RatesFollowedByAnotherList(HADAPTER, _LABEL_ENTRY** list) {

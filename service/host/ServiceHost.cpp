@@ -87,17 +87,13 @@ void StopService() {
 
 DWORD WINAPI ServiceControlHandler(DWORD control, DWORD eventType, LPVOID eventData, LPVOID) {
   switch (control) {
-    case SERVICE_CONTROL_STOP:
-      StopService();
-      break;
+    case SERVICE_CONTROL_STOP: StopService(); break;
     case SERVICE_CONTROL_DEVICEEVENT: {
       CServiceLockGuard lock;
       if (g_pWlanLibMain) g_pWlanLibMain->OnDeviceChange(eventType, eventData);
       break;
     }
-    default:
-      SetServiceStatus(g_statusHandle, &g_status);
-      break;
+    default: SetServiceStatus(g_statusHandle, &g_status); break;
   }
   return NO_ERROR;
 }

@@ -96,11 +96,8 @@ TEST_F(Engine, TheDriverReceivesTheAppliedProfilesSsid) {
     const char* profile;
     const char* driverSsid;
   } steps[] = {
-      {nullptr, "Default", ""},
-      {"office", "Office", "Corp"},
-      {"Gone", "Default", ""},
-      {"Office", "Office", "Corp"},
-      {"brand", "Brand", ""},
+      {nullptr, "Default", ""},     {"office", "Office", "Corp"}, {"Gone", "Default", ""},
+      {"Office", "Office", "Corp"}, {"brand", "Brand", ""},
   };
   for (const auto& step : steps) {
     if (step.current) SetCurrent(step.current);

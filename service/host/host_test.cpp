@@ -112,8 +112,7 @@ TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
 }
 
 TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
-  std::string cmd = "SIMHOST_ROOT=" + Quote(root) + " " + Quote(ProgramPath(GetParam())) +
-                    " >/dev/null 2>&1";
+  std::string cmd = "SIMHOST_ROOT=" + Quote(root) + " " + Quote(ProgramPath(GetParam())) + " >/dev/null 2>&1";
   int rc = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 0);

@@ -36,11 +36,8 @@ ForeignResult ForeignUserRoundTrip(uint16_t port, uint32_t uid) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return ForeignResult::kNotPossible;
   switch (WEXITSTATUS(status)) {
-    case 0:
-      return ForeignResult::kRefused;
-    case 1:
-      return ForeignResult::kAnswered;
-    default:
-      return ForeignResult::kNotPossible;
+    case 0: return ForeignResult::kRefused;
+    case 1: return ForeignResult::kAnswered;
+    default: return ForeignResult::kNotPossible;
   }
 }

@@ -48,8 +48,8 @@ inline std::vector<FrameCase> MalformedAndSpecialFrames() {
   auto big = BuildFrame(kCommandKindRequest, 0, {std::string(kCommandSlotSize + 1, 'z')});
   cases.push_back({"block over 16384", big, FrameCase::kNoReply, true});
   for (DWORD code : {10u, 11u, 161u, 167u, 0xFFFFFFFFu})
-    cases.push_back({"code " + std::to_string(code), BuildFrame(kCommandKindRequest, code, {Word(0)}),
-                     FrameCase::kNoReply, false});
+    cases.push_back(
+        {"code " + std::to_string(code), BuildFrame(kCommandKindRequest, code, {Word(0)}), FrameCase::kNoReply, false});
   cases.push_back({"kind 2 code 3 echoes", BuildFrame(2, 3, {Word(0), "q"}), FrameCase::kEchoWhole, false});
   cases.push_back({"code 0 echoes", BuildFrame(kCommandKindRequest, 0, {Word(0)}), FrameCase::kEchoWhole, false});
   cases.push_back({"code 0 without blocks", BuildFrame(kCommandKindRequest, 0, {}), FrameCase::kEchoWhole, false});
@@ -58,8 +58,9 @@ inline std::vector<FrameCase> MalformedAndSpecialFrames() {
   cases.push_back({"empty block 0 reads as a zero word", BuildFrame(kCommandKindRequest, 0, {"", "x", "y"}),
                    FrameCase::kEchoWhole, false});
   cases.push_back({"65556-byte request", LargestRequest(), FrameCase::kEchoWhole, false});
-  auto huge = BuildFrame(kCommandKindRequest, 0, {std::string(kCommandSlotSize, 0), std::string(kCommandSlotSize, 0),
-                                                  std::string(kCommandSlotSize, 0), std::string(kCommandSlotSize, 0)});
+  auto huge = BuildFrame(kCommandKindRequest, 0,
+                         {std::string(kCommandSlotSize, 0), std::string(kCommandSlotSize, 0),
+                          std::string(kCommandSlotSize, 0), std::string(kCommandSlotSize, 0)});
   cases.push_back({"four full blocks (65592 bytes)", huge, FrameCase::kNoReply, true});
   return cases;
 }

@@ -61,10 +61,10 @@ DWORD TextHandler(CRequestCall& call) {
 
 CRequestTable TestTable() {
   CRequestTable t = ServiceRequestTable();
-  t[3].pfnHandler = VersionHandler;    // in any
-  t[19].pfnHandler = FailingHandler;   // in 2
+  t[3].pfnHandler = VersionHandler;          // in any
+  t[19].pfnHandler = FailingHandler;         // in 2
   t[25].pfnHandler = SlotInspectingHandler;  // in 2
-  t[12].pfnHandler = TextHandler;      // in 1
+  t[12].pfnHandler = TextHandler;            // in 1
   return t;
 }
 
@@ -127,7 +127,8 @@ TEST(RequestTable, DescriptionsNeverShowSecretBlocks) {
   EXPECT_NE(std::string::npos, text.find("WLanWriteProfile"));
   EXPECT_EQ(std::string::npos, text.find("63 6F 72"));  // "cor"
   auto plain = BuildFrame(kCommandKindRequest, 22, {Word(0), "cor"});
-  EXPECT_NE(std::string::npos, DescribeCommandFrame(ServiceRequestTable(), plain.data(), plain.size()).find("63 6F 72"));
+  EXPECT_NE(std::string::npos,
+            DescribeCommandFrame(ServiceRequestTable(), plain.data(), plain.size()).find("63 6F 72"));
 }
 
 }  // namespace

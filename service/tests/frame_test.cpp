@@ -24,12 +24,12 @@ TEST(CommandFrame, CheckRefusesEveryMalformedHeaderAndBlock) {
   // Short inputs: a prefix of a good frame waits for more, a foreign byte is refused at once.
   auto good = BuildFrame(kCommandKindRequest, 3, {Word(0)});
   size_t total;
-  for (size_t n = 1; n < good.size(); ++n)
-    EXPECT_EQ(FrameCheck::kIncomplete, CheckFrame(good.data(), n, &total)) << n;
+  for (size_t n = 1; n < good.size(); ++n) EXPECT_EQ(FrameCheck::kIncomplete, CheckFrame(good.data(), n, &total)) << n;
   const BYTE foreign[] = {0xE1, 0x00};
   EXPECT_EQ(FrameCheck::kBad, CheckFrame(foreign, sizeof(foreign), &total));
   // Totals outside 40..65556 and totals that cannot hold the block lengths.
-  for (DWORD t : {0u, 8u, 39u, 65557u, 0xFFFFFFFFu}) EXPECT_EQ(FrameCheck::kBad, CheckFrame(WithTotal(good, t).data(), 40, &total)) << t;
+  for (DWORD t : {0u, 8u, 39u, 65557u, 0xFFFFFFFFu})
+    EXPECT_EQ(FrameCheck::kBad, CheckFrame(WithTotal(good, t).data(), 40, &total)) << t;
   auto two = BuildFrame(kCommandKindRequest, 3, {});
   WriteWireDword(two.data() + 36, 2);
   EXPECT_EQ(FrameCheck::kBad, CheckFrame(WithTotal(two, 44).data(), 40, &total));

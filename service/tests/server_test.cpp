@@ -316,7 +316,10 @@ TEST_F(CommandServerTest, PortFileIsNeverWrittenThroughALink) {
 }
 
 TEST_F(CommandServerTest, AllowedUsersComeFromTheServiceSetting) {
-  const char list[] = "root\0" "12345\0" "no-such-user-here\0";
+  const char list[] =
+      "root\0"
+      "12345\0"
+      "no-such-user-here\0";
   ASSERT_EQ(ERROR_SUCCESS, SHSetValueA(HKEY_LOCAL_MACHINE, ZMT_SERVICE_PARAMETERS_KEY, ZMT_ALLOWED_USERS_VALUE,
                                        REG_MULTI_SZ, list, sizeof(list)));
   EXPECT_EQ((std::vector<uint32_t>{0, 12345}), ReadServerSettings().allowedUids);

@@ -33,8 +33,7 @@ END_MESSAGE_MAP()
 
 // The manager opens the library and selects an adapter as it is constructed, before the
 // window exists, so OnInitDialog already knows whether an adapter is listed.
-CMainDlg::CMainDlg(CWnd* parent)
-    : CSkinDialog(IDD_MAIN_DIALOG, parent), m_manager(AfxGetInstanceHandle()) {
+CMainDlg::CMainDlg(CWnd* parent) : CSkinDialog(IDD_MAIN_DIALOG, parent), m_manager(AfxGetInstanceHandle()) {
   // The templates' control classes, as the class library registers them for its dialogs.
   InitCommonControls();
   m_hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN_ICON));

@@ -63,8 +63,8 @@ class CImageButton;
 #define IDD_VALIDATE_POPUP 206
 
 // Icons and bitmaps.
-#define IDI_MAIN_ICON 139      // also the tray icon above 60 % signal
-#define IDI_TRAY_MEDIUM 140    // the tray icon at 1..60 %
+#define IDI_MAIN_ICON 139    // also the tray icon above 60 % signal
+#define IDI_TRAY_MEDIUM 140  // the tray icon at 1..60 %
 #define IDI_TRAY_NO_SIGNAL 228
 #define IDB_LOGO 175
 #define IDB_LOGO_MASK 176
@@ -257,8 +257,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   void PlaceStatusStrip();
   void SetupCollapsibleArea();
   void ShowPage(CWnd* page);
-  void SetTabButtons(const char* cancelText, BOOL cancelShown, const char* applyText, BOOL applyShown,
-                     BOOL findShown);
+  void SetTabButtons(const char* cancelText, BOOL cancelShown, const char* applyText, BOOL applyShown, BOOL findShown);
   void SetFourTabs();
   void SetTwoTabs();
   void ShowNotInsertedNotice();

@@ -184,8 +184,7 @@ void CMainDlg::ReadCountry() {
   if (key.Open(HKEY_LOCAL_MACHINE, m_adapterInfo.szClassKeyPath, KEY_READ) == ERROR_SUCCESS) {
     DWORD size = 4;
     DWORD type = 0;
-    if (key.Query("Country", country, &size, &type) != ERROR_SUCCESS || type != REG_SZ)
-      country[0] = '\0';
+    if (key.Query("Country", country, &size, &type) != ERROR_SUCCESS || type != REG_SZ) country[0] = '\0';
     country[4] = '\0';
   }
   if (lstrcmpiA(country, "GB") == 0) {

@@ -80,9 +80,10 @@ void CMainDlg::OnOK() {
     CString name;
     if (CWnd* settings = Page(PAGE_SETTINGS)) settings->GetDlgItemText(1044, name);
     if (m_manager.FindProfile(name) < 0) {
-      if (CWnd* settings = Page(PAGE_SETTINGS)) settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)name);
-    } else if (MessageBox(LoadUtilityString(190, "The profile already exists! Do you want to overwrite it?"), m_strTitle,
-                          MB_YESNO | MB_ICONINFORMATION) == IDNO) {
+      if (CWnd* settings = Page(PAGE_SETTINGS))
+        settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)name);
+    } else if (MessageBox(LoadUtilityString(190, "The profile already exists! Do you want to overwrite it?"),
+                          m_strTitle, MB_YESNO | MB_ICONINFORMATION) == IDNO) {
       return;
     }
     SettingsStoreProfile();

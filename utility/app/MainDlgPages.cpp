@@ -202,11 +202,14 @@ void CMainDlg::DeleteFindNetworkButton() {
 // White in, out and focused; raised, not flat.
 void CMainDlg::StyleFindNetworkButton() {
   if (!m_pFindNetwork) return;
-  for (UINT index : {CImageButton::BTNST_COLOR_BK_IN, CImageButton::BTNST_COLOR_BK_OUT, CImageButton::BTNST_COLOR_BK_FOCUS})
+  for (UINT index :
+       {CImageButton::BTNST_COLOR_BK_IN, CImageButton::BTNST_COLOR_BK_OUT, CImageButton::BTNST_COLOR_BK_FOCUS})
     m_pFindNetwork->SetColor(index, 0x02FFFFFF);
   m_pFindNetwork->SetFlat(FALSE);
 }
-CWnd* CMainDlg::FindNetworkWnd() const { return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK); }
+CWnd* CMainDlg::FindNetworkWnd() const {
+  return m_pFindNetwork && m_pFindNetwork->m_hWnd ? m_pFindNetwork : GetDlgItem(IDC_FIND_NETWORK);
+}
 void CMainDlg::CreateValidatePopup() {
   m_pValidatePopup = new CValidateSettingsDlg(this);
   m_pValidatePopup->CreatePopup();

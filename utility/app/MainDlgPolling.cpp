@@ -41,8 +41,8 @@ bool AllZero(const BYTE* b, size_t n) {
 
 CString BssidText(const BYTE bssid[6], bool clearLocalBit) {
   char text[20];
-  snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", clearLocalBit ? bssid[0] & ~0x02 : bssid[0],
-           bssid[1], bssid[2], bssid[3], bssid[4], bssid[5]);
+  snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", clearLocalBit ? bssid[0] & ~0x02 : bssid[0], bssid[1],
+           bssid[2], bssid[3], bssid[4], bssid[5]);
   return text;
 }
 
@@ -90,9 +90,7 @@ int FindRow(HWND list, const CString& bssid, const CString& variant) {
 int JitterSignalLevel(int level) { return level == 8 ? 7 : level + 1; }
 
 int CMainDlg::SignalToLevel(int signal) {
-  static const struct {
-    int from, level;
-  } kSteps[] = {{84, 8}, {79, 7}, {74, 6}, {69, 5}, {64, 4}, {59, 3}, {56, 2}};
+  static const struct { int from, level; } kSteps[] = {{84, 8}, {79, 7}, {74, 6}, {69, 5}, {64, 4}, {59, 3}, {56, 2}};
   for (const auto& s : kSteps)
     if (signal >= s.from) return s.level;
   return 1;
@@ -109,8 +107,7 @@ void CMainDlg::OnPollTimer() {
   // 1.
   DWORD state = m_manager.GetWzcState();
   // 2.
-  if (!m_manager.WasConnected() && state == WLAN_UTILITY_MANAGES && g_dwPollTicks % 3 == 0 &&
-      g_bReapplyProfile == 1) {
+  if (!m_manager.WasConnected() && state == WLAN_UTILITY_MANAGES && g_dwPollTicks % 3 == 0 && g_bReapplyProfile == 1) {
     g_dwPollTicks = 0;
     m_manager.ApplyViaDriver(g_appliedProfile);
     ++g_dwPollTicks;
@@ -244,8 +241,8 @@ void CMainDlg::ShowConnected(_ADAPTER_STATUS* status) {
   DWORD language = app ? app->GetUiLanguage() : 0;
   if (language == 0) MessageBeep((UINT)-1);
   if (language == UI_LANGUAGE_JAPANESE) {
-    m_strTrayTip.Format("%s %s %s %s", (LPCTSTR)m_strProductName, (LPCTSTR)LoadUtilityString(172, ""),
-                        (LPCTSTR)ssid, (LPCTSTR)LoadUtilityString(173, ""));
+    m_strTrayTip.Format("%s %s %s %s", (LPCTSTR)m_strProductName, (LPCTSTR)LoadUtilityString(172, ""), (LPCTSTR)ssid,
+                        (LPCTSTR)LoadUtilityString(173, ""));
   } else {
     m_strTrayTip.Format(LoadUtilityString(229, "%s is connected to %s"), (LPCTSTR)m_strProductName, (LPCTSTR)ssid);
   }
@@ -396,8 +393,8 @@ int CMainDlg::SelectAssociatedRow() {
   HWND list = page && page->m_hWnd ? ::GetDlgItem(page->m_hWnd, kSurveyList) : nullptr;
   if (!list) return 0;
   const _ADAPTER_STATUS* status = m_pLastStatus;
-  BOOL connected = status && (status->dwConnectionState == CONN_STATE_1 ||
-                              status->dwConnectionState == CONN_STATE_ASSOCIATED);
+  BOOL connected =
+      status && (status->dwConnectionState == CONN_STATE_1 || status->dwConnectionState == CONN_STATE_ASSOCIATED);
   if (connected) {
     int row = FindRow(list, BssidText(status->bssid, false), BssidText(status->bssid, true));
     if (row >= 0) {

@@ -49,9 +49,7 @@ LRESULT CMainDlg::OnPowerBroadcast(WPARAM event, LPARAM) {
   return 0;
 }
 
-CWnd* CMainDlg::ConnectionWizardWnd() const {
-  return g_pConnectionWizard;
-}
+CWnd* CMainDlg::ConnectionWizardWnd() const { return g_pConnectionWizard; }
 
 // First the security notice one of its pages holds open, then the wizard.
 void CMainDlg::EndConnectionWizard() {

@@ -39,8 +39,7 @@ LRESULT CMainDlg::OnTrayNotify(WPARAM, LPARAM mouse) {
 }
 
 void CMainDlg::SetNotificationItem(BOOL checked) {
-  if (m_trayMenu.GetSafeHmenu())
-    m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+  if (m_trayMenu.GetSafeHmenu()) m_trayMenu.CheckMenuItem(0, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 // Command 1030: the adapter's "EnableInternetConnection" setting decides which way it goes.

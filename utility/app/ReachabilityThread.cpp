@@ -10,9 +10,9 @@
 // Well-known public resolvers of several operators, so that one operator's outage does not
 // read as "no Internet".
 const char* const kProbeTargets[CReachabilityThread::kTargetCount] = {
-    "8.8.8.8",        "8.8.4.4",        "1.1.1.1",     "1.0.0.1",      "9.9.9.9",
-    "149.112.112.112", "208.67.222.222", "208.67.220.220", "64.6.64.6", "64.6.65.6",
-    "84.200.69.80",   "84.200.70.40",   "8.26.56.26",  "8.20.247.20",  "185.228.168.9",
+    "8.8.8.8",         "8.8.4.4",        "1.1.1.1",        "1.0.0.1",     "9.9.9.9",
+    "149.112.112.112", "208.67.222.222", "208.67.220.220", "64.6.64.6",   "64.6.65.6",
+    "84.200.69.80",    "84.200.70.40",   "8.26.56.26",     "8.20.247.20", "185.228.168.9",
 };
 
 CReachabilityThread::CReachabilityThread(IReachabilityHost* host)

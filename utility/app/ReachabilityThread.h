@@ -88,9 +88,9 @@ class CReachabilityThread {
 
   IReachabilityHost* m_host;
   HANDLE m_hThread = nullptr;
-  WSAEVENT m_hStop;       // manual reset: once set, stays set
-  HANDLE m_hCheckNow;     // auto reset
-  WSAEVENT m_hCancel;     // manual reset: set by CancelProbe, reset when a cycle starts
+  WSAEVENT m_hStop;    // manual reset: once set, stays set
+  HANDLE m_hCheckNow;  // auto reset
+  WSAEVENT m_hCancel;  // manual reset: set by CancelProbe, reset when a cycle starts
   std::atomic<LONG> m_reachable{0};
   std::atomic<LONG> m_checkEnabled{0};
   std::atomic<DWORD> m_idleWaitMs{kIdleWaitMs};

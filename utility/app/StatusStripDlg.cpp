@@ -77,11 +77,16 @@ BOOL CStatusStripDlg::OnInitDialog() {
     int id;
     BOOL white;
   } labels[] = {
-      {&m_ssid, IDC_STRIP_SSID, TRUE},         {&m_internet, IDC_STRIP_INTERNET, FALSE},
-      {&m_chCaption, IDC_STRIP_CH_CAPTION, TRUE}, {&m_channel, IDC_STRIP_CHANNEL, FALSE},
-      {&m_rate, IDC_STRIP_RATE, FALSE},        {&m_signalCaption, IDC_STRIP_SIGNAL_CAPTION, TRUE},
-      {&m_securityText, IDC_STRIP_SECURITY_TEXT, FALSE}, {&m_tx, IDC_STRIP_TX, FALSE},
-      {&m_rx, IDC_STRIP_RX, FALSE},            {&m_rateTx, IDC_STRIP_RATE_TX, FALSE},
+      {&m_ssid, IDC_STRIP_SSID, TRUE},
+      {&m_internet, IDC_STRIP_INTERNET, FALSE},
+      {&m_chCaption, IDC_STRIP_CH_CAPTION, TRUE},
+      {&m_channel, IDC_STRIP_CHANNEL, FALSE},
+      {&m_rate, IDC_STRIP_RATE, FALSE},
+      {&m_signalCaption, IDC_STRIP_SIGNAL_CAPTION, TRUE},
+      {&m_securityText, IDC_STRIP_SECURITY_TEXT, FALSE},
+      {&m_tx, IDC_STRIP_TX, FALSE},
+      {&m_rx, IDC_STRIP_RX, FALSE},
+      {&m_rateTx, IDC_STRIP_RATE_TX, FALSE},
       {&m_rateRx, IDC_STRIP_RATE_RX, FALSE},
   };
   // 1.

@@ -25,15 +25,15 @@
 #define IDC_STRIP_RATE_RX 1147
 
 // Pictures of the strip (picture, mask), by image index.
-enum { STRIP_IMAGE_INFRA = 0, STRIP_IMAGE_ADHOC = 1, STRIP_IMAGE_IDLE = 2 };      // mode icon
-enum { STRIP_IMAGE_SECURED = 0, STRIP_IMAGE_OPEN = 1 };                         // security icon
-enum { STRIP_SIGNAL_SEGMENTS = 0, STRIP_SIGNAL_IDLE = 1 };                      // meter sets
+enum { STRIP_IMAGE_INFRA = 0, STRIP_IMAGE_ADHOC = 1, STRIP_IMAGE_IDLE = 2 };  // mode icon
+enum { STRIP_IMAGE_SECURED = 0, STRIP_IMAGE_OPEN = 1 };                       // security icon
+enum { STRIP_SIGNAL_SEGMENTS = 0, STRIP_SIGNAL_IDLE = 1 };                    // meter sets
 constexpr int kStripSegments = 8;
 
 // Colours of the strip (palette-relative COLORREFs).
-constexpr COLORREF kStripBackground = 0x02660033;     // RGB(51, 0, 102)
-constexpr COLORREF kStripCaptionText = 0x02FFFFFF;    // white
-constexpr COLORREF kStripValueText = 0x022CFFD5;      // RGB(213, 255, 44), connected
+constexpr COLORREF kStripBackground = 0x02660033;        // RGB(51, 0, 102)
+constexpr COLORREF kStripCaptionText = 0x02FFFFFF;       // white
+constexpr COLORREF kStripValueText = 0x022CFFD5;         // RGB(213, 255, 44), connected
 constexpr COLORREF kStripNotConnectedText = 0x023D2ED9;  // RGB(217, 46, 61)
 
 class CStatusStripDlg : public CDialog {

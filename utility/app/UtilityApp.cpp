@@ -71,7 +71,8 @@ BOOL CUtilityApp::InitInstance() {
   }
   // 7.
   std::string bundle;
-  if (sim::MapWindowsPath((const char*)ResourceBundlePath(), &bundle)) m_hResourceModule = sim::UiLoadResourceModule(bundle);
+  if (sim::MapWindowsPath((const char*)ResourceBundlePath(), &bundle))
+    m_hResourceModule = sim::UiLoadResourceModule(bundle);
   if (m_hResourceModule) AfxSetResourceHandle(m_hResourceModule);
   // 8.
   LoadAcceleratorTable();

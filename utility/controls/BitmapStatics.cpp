@@ -7,7 +7,7 @@
 // ---- CSegmentMeter ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSegmentMeter, CStatic)
-ON_WM_PAINT()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CSegmentMeter::PreSubclassWindow() {
@@ -76,7 +76,7 @@ void CSegmentMeter::OnPaint() {
 // ---- CMultiImageStatic ------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMultiImageStatic, CStatic)
-ON_WM_PAINT()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 void CMultiImageStatic::PreSubclassWindow() {
@@ -113,8 +113,8 @@ void CMultiImageStatic::OnPaint() {
 // ---- CMaskedBitmapStatic ----------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CMaskedBitmapStatic, CStatic)
-ON_WM_PAINT()
-ON_WM_SYSCOLORCHANGE()
+  ON_WM_PAINT()
+  ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
 void CMaskedBitmapStatic::LoadBitmaps(UINT pictureId, UINT maskId, COLORREF back) {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CCharFilterEdit, CEdit)
-ON_WM_CHAR()
-ON_WM_KEYDOWN()
-ON_MESSAGE(WM_PASTE, OnPaste)
-ON_MESSAGE(WM_SETTEXT, OnSetText)
+  ON_WM_CHAR()
+  ON_WM_KEYDOWN()
+  ON_MESSAGE(WM_PASTE, OnPaste)
+  ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CColorCheck, CButton)
-ON_WM_CTLCOLOR_REFLECT()
+  ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 CColorCheck::CColorCheck() : m_crText(::GetSysColor(COLOR_WINDOWTEXT)) {
@@ -31,7 +31,7 @@ HBRUSH CColorCheck::CtlColor(CDC* dc, UINT) {
 }
 
 BEGIN_MESSAGE_MAP(CColorLabel, CStatic)
-ON_WM_CTLCOLOR_REFLECT()
+  ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 CColorLabel::CColorLabel() : m_crText(::GetSysColor(COLOR_WINDOWTEXT)) {

@@ -9,7 +9,7 @@
 const int CGraphCtrl::kZoomTops[4] = {100, 75, 50, 25};
 
 BEGIN_MESSAGE_MAP(CGraphCtrl, CWnd)
-ON_WM_PAINT()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CGraphCtrl::CGraphCtrl(COLORREF back, COLORREF grid) : m_crBack(back), m_crGrid(grid) {}
@@ -195,7 +195,7 @@ void CGraphCtrl::OnPaint() {
 // ---- CBarMeter --------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CBarMeter, CWnd)
-ON_WM_PAINT()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CBarMeter::CBarMeter(COLORREF bar, COLORREF dots, COLORREF back, COLORREF spare, int topMargin, int sideMargin,

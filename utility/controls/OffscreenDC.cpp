@@ -2,7 +2,7 @@
 // top-left), so callers draw as they would on the target itself.
 #include "utility/controls/OffscreenDC.h"
 
-COffscreenDC::COffscreenDC(CDC *target) : m_pTarget(target) {
+COffscreenDC::COffscreenDC(CDC* target) : m_pTarget(target) {
   m_bPrinting = target->IsPrinting();
   m_bOffscreen = !m_bPrinting;
   if (!m_bOffscreen) {

@@ -8,17 +8,17 @@
 
 class COffscreenDC : public CDC {
  public:
-  explicit COffscreenDC(CDC *target);
+  explicit COffscreenDC(CDC* target);
   ~COffscreenDC() override;
-  COffscreenDC(const COffscreenDC &) = delete;
-  COffscreenDC &operator=(const COffscreenDC &) = delete;
+  COffscreenDC(const COffscreenDC&) = delete;
+  COffscreenDC& operator=(const COffscreenDC&) = delete;
 
   // FALSE while drawing straight to a printer.
   BOOL IsOffscreen() const { return m_bOffscreen; }
-  const CRect &GetTargetClip() const { return m_rect; }
+  const CRect& GetTargetClip() const { return m_rect; }
 
  private:
-  CDC *m_pTarget;
+  CDC* m_pTarget;
   CRect m_rect;
   CBitmap m_bitmap;
   HGDIOBJ m_hOldBitmap = nullptr;

@@ -9,12 +9,12 @@
 
 class CSkinDialog : public CDialog {
  public:
-  CSkinDialog(UINT idTemplate, CWnd *parent);
+  CSkinDialog(UINT idTemplate, CWnd* parent);
 
   // The lists do not own the windows; they must outlive the dialog's use of
   // them.
-  void AddStretchedControl(CWnd *wnd);
-  void AddMovedControl(CWnd *wnd);
+  void AddStretchedControl(CWnd* wnd);
+  void AddMovedControl(CWnd* wnd);
   void SetCollapseHeight(int pixels) { m_nCollapseHeight = pixels; }
   int GetCollapseHeight() const { return m_nCollapseHeight; }
   void Expand() { Shift(m_nCollapseHeight); }
@@ -32,9 +32,9 @@ class CSkinDialog : public CDialog {
   void Shift(int dy);
   // The window rectangle in its parent's client coordinates (screen for a
   // top-level window).
-  CRect RectInParent(CWnd *wnd) const;
+  CRect RectInParent(CWnd* wnd) const;
 
-  CArray<CWnd *, CWnd *> m_stretched;
-  CArray<CWnd *, CWnd *> m_moved;
+  CArray<CWnd*, CWnd*> m_stretched;
+  CArray<CWnd*, CWnd*> m_moved;
   int m_nCollapseHeight = 0;
 };

@@ -23,18 +23,12 @@ int BandRank(LPCTSTR text) {
   const char* open = strchr(text, '(');
   unsigned char c = open ? (unsigned char)open[1] : 0;
   switch (c) {
-    case 'A':
-      return 0;
-    case 'T':
-      return 1;
-    case 'G':
-      return 2;
-    case 'S':
-      return 3;
-    case 'B':
-      return 4;
-    default:
-      return c;
+    case 'A': return 0;
+    case 'T': return 1;
+    case 'G': return 2;
+    case 'S': return 3;
+    case 'B': return 4;
+    default: return c;
   }
 }
 int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
@@ -43,7 +37,7 @@ int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 // ---- CSortArrowHeader -------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSortArrowHeader, CHeaderCtrl)
-WD_ON_DRAWITEM_REFLECT()
+  WD_ON_DRAWITEM_REFLECT()
 END_MESSAGE_MAP()
 
 void CSortArrowHeader::SetFaceName(LPCTSTR face) { g_headerFace = face && *face ? face : "Arial"; }
@@ -121,8 +115,8 @@ void CSortArrowHeader::DrawItem(LPDRAWITEMSTRUCT dis) {
 // ---- CSortableList ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CSortableList, CListCtrl)
-ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
-ON_WM_DESTROY()
+  ON_NOTIFY_REFLECT_EX(LVN_COLUMNCLICK, OnColumnClick)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSortableList::CSortableList() = default;
@@ -144,8 +138,7 @@ BOOL CSortableList::SetColumns(UINT stringId) {
 }
 
 BOOL CSortableList::SetColumns(LPCTSTR spec) {
-  while (DeleteColumn(0)) {
-  }
+  while (DeleteColumn(0)) {}
   m_widths.RemoveAll();
   CString all = spec ? spec : "";
   int column = 0, at = 0;

@@ -8,8 +8,8 @@
 
 namespace {
 
-const int kFieldIds[CAboutPage::FIELDS] = {IDC_ABOUT_DEVICE,          IDC_ABOUT_HARDWARE,       IDC_ABOUT_REGION,
-                                           IDC_ABOUT_DRIVER_VERSION,  IDC_ABOUT_DRIVER_DATE,    IDC_ABOUT_MAC,
+const int kFieldIds[CAboutPage::FIELDS] = {IDC_ABOUT_DEVICE,          IDC_ABOUT_HARDWARE,    IDC_ABOUT_REGION,
+                                           IDC_ABOUT_DRIVER_VERSION,  IDC_ABOUT_DRIVER_DATE, IDC_ABOUT_MAC,
                                            IDC_ABOUT_UTILITY_VERSION, IDC_ABOUT_UTILITY_DATE};
 
 // A record's text field, read no further than the field holds.

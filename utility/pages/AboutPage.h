@@ -38,8 +38,17 @@ class CAboutPage : public CSkinDialog {
   void LoadHelpFile(const char* path);
 
   // The eight texts bound to the fields (all but the IP address), in template order.
-  enum { FIELD_DEVICE, FIELD_HARDWARE, FIELD_REGION, FIELD_DRIVER_VERSION, FIELD_DRIVER_DATE, FIELD_MAC,
-         FIELD_UTILITY_VERSION, FIELD_UTILITY_DATE, FIELDS };
+  enum {
+    FIELD_DEVICE,
+    FIELD_HARDWARE,
+    FIELD_REGION,
+    FIELD_DRIVER_VERSION,
+    FIELD_DRIVER_DATE,
+    FIELD_MAC,
+    FIELD_UTILITY_VERSION,
+    FIELD_UTILITY_DATE,
+    FIELDS
+  };
   const CString& FieldText(int field) const { return m_fields[field]; }
   CComboBox& AdapterCombo() { return m_cbAdapter; }
 

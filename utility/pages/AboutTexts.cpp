@@ -11,9 +11,9 @@ struct RegionName {
 };
 
 const RegionName kRegions[] = {
-    {"ZA", "Africa"}, {"CN", "Asia"},   {"AU", "Australia"}, {"CA", "Canada"},        {"GB", "Europe"},
-    {"FR", "France"}, {"IL", "Israel"}, {"JP", "Japan"},     {"MX", "Mexico"},        {"BR", "South America"},
-    {"US", "United States"},            {"FCC", "FCC"},      {"ETSI", "ETSI"},
+    {"ZA", "Africa"},        {"CN", "Asia"},   {"AU", "Australia"}, {"CA", "Canada"}, {"GB", "Europe"},
+    {"FR", "France"},        {"IL", "Israel"}, {"JP", "Japan"},     {"MX", "Mexico"}, {"BR", "South America"},
+    {"US", "United States"}, {"FCC", "FCC"},   {"ETSI", "ETSI"},
 };
 
 const char* const kEnglishMonths[12] = {"January", "February", "March",     "April",   "May",      "June",

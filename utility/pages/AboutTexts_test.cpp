@@ -11,8 +11,8 @@ TEST(RegionText, NamesComparedWithoutCase) {
   const struct {
     const char* region;
     const char* text;
-  } cases[] = {{"gb", " Europe"}, {"GB", " Europe"}, {"XX", " Unknown"}, {"ETSI", " ETSI"}, {"fcc", " FCC"},
-               {"US", " United States"}, {"", " Unknown"}};
+  } cases[] = {{"gb", " Europe"}, {"GB", " Europe"},        {"XX", " Unknown"}, {"ETSI", " ETSI"},
+               {"fcc", " FCC"},   {"US", " United States"}, {"", " Unknown"}};
   for (const auto& c : cases) EXPECT_STREQ(RegionText(c.region, 4), c.text) << c.region;
 }
 

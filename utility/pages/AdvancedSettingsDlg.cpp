@@ -9,8 +9,8 @@ namespace {
 const int kThresholdMin = 256;
 const int kThresholdOff = 2346;
 const int kBandBoxes[] = {IDC_ADV_54A, IDC_ADV_108A, IDC_ADV_11B, IDC_ADV_54G, IDC_ADV_108G, IDC_ADV_MIMO};
-const int kThresholdControls[] = {IDC_ADV_FRAG, IDC_ADV_RTS, IDC_ADV_FRAG_LABEL, IDC_ADV_RTS_LABEL,
-                                  1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
+const int kThresholdControls[] = {
+    IDC_ADV_FRAG, IDC_ADV_RTS, IDC_ADV_FRAG_LABEL, IDC_ADV_RTS_LABEL, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAdvancedSettingsDlg, CAnimatedDialog)

@@ -51,8 +51,7 @@ INT_PTR CAnimatedDialog::DoModal() {
       ::PostQuitMessage((int)msg.wParam);
       break;
     }
-    if (m_nShownBy == SHOWN_NOT_YET && (msg.message == WM_SYSTIMER || msg.message == WM_SYSKEYDOWN))
-      ShowFirst(false);
+    if (m_nShownBy == SHOWN_NOT_YET && (msg.message == WM_SYSTIMER || msg.message == WM_SYSKEYDOWN)) ShowFirst(false);
     if (OnLoopMessage(&msg)) continue;
     if (!CWnd::WalkPreTranslateTree(m_hWnd, &msg) && !(AfxGetApp() && AfxGetApp()->PreTranslateMessage(&msg))) {
       ::TranslateMessage(&msg);

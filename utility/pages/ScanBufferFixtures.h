@@ -32,7 +32,7 @@ struct Network {
   BYTE bssid[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x01};
   unsigned capability = 0x0001;  // ESS
   std::vector<BYTE> rates = {0x82, 0x84, 0x8B, 0x96, 0x24, 0x30, 0x48, 0x6C};
-  unsigned channel = 6;           // chanspec low byte, or the legacy channel byte
+  unsigned channel = 6;             // chanspec low byte, or the legacy channel byte
   unsigned chanspecFlags = 0x2B00;  // 2.4 GHz, 20 MHz, no sideband
   int rssi = -50;
   bool ht = false;

@@ -19,7 +19,7 @@ constexpr size_t kEntryRates = 56;
 constexpr size_t kEntryChannel = 72;  // a byte in the legacy layout, else the chanspec word
 constexpr size_t kEntryRssi = 78;
 constexpr size_t kEntryNFlag = 81;
-constexpr size_t kEntryNCapabilities = 84;  // legacy layout: the element length
+constexpr size_t kEntryNCapabilities = 84;   // legacy layout: the element length
 constexpr size_t kEntryControlChannel = 88;  // legacy layout: the signed element start
 constexpr size_t kEntryIeOffset = 116;
 constexpr size_t kEntryIeLength = 120;
@@ -224,7 +224,7 @@ _SURVEY_ROW RowOf(const Entry& e, std::vector<SecurityEntry>& table) {
         break;
       }
   }
-  row.nMode = (capability & kCapIbss) ? SURVEY_MODE_ADHOC
+  row.nMode = (capability & kCapIbss)  ? SURVEY_MODE_ADHOC
               : (capability & kCapEss) ? SURVEY_MODE_ACCESS_POINT
                                        : SURVEY_MODE_AUTO;
   row.nSignal = SignalFromRssi((SHORT)Word(e.p + kEntryRssi));

@@ -30,8 +30,8 @@ enum {
 enum {
   HIDDEN_MASK_OTHER = 1,  // no security, or any kind not listed below
   HIDDEN_MASK_WEP = 2,
-  HIDDEN_MASK_WPA = 4,    // WPA-PSK or WPA
-  HIDDEN_MASK_WPA2 = 8,   // WPA2-PSK or WPA2
+  HIDDEN_MASK_WPA = 4,   // WPA-PSK or WPA
+  HIDDEN_MASK_WPA2 = 8,  // WPA2-PSK or WPA2
 };
 
 // The Mode column.
@@ -51,14 +51,14 @@ enum { SURVEY_IMAGE_ADHOC = 0, SURVEY_IMAGE_ACCESS_POINT = 1 };
 
 // One network of the survey: what the seven columns show, and what the page needs beside.
 struct _SURVEY_ROW {
-  CString ssid;           // as received: at most 32 bytes, up to the first zero byte
-  CString ssidText;       // column 0: the SSID with each "&" doubled
-  BOOL bHighThroughput;   // column 1 "N"
-  CString channelText;    // column 2: "<channel>  (B)", "(G)" or "(N)"
-  DWORD dwSecurityKind;   // SECURITY_KIND_*; column 3 is SecurityKindText of it
-  int nSignal;            // column 4 "%d %%", 0..100
-  CString bssidText;      // column 5 "%02X-%02X-%02X-%02X-%02X-%02X"
-  int nMode;              // column 6: SURVEY_MODE_*
+  CString ssid;          // as received: at most 32 bytes, up to the first zero byte
+  CString ssidText;      // column 0: the SSID with each "&" doubled
+  BOOL bHighThroughput;  // column 1 "N"
+  CString channelText;   // column 2: "<channel>  (B)", "(G)" or "(N)"
+  DWORD dwSecurityKind;  // SECURITY_KIND_*; column 3 is SecurityKindText of it
+  int nSignal;           // column 4 "%d %%", 0..100
+  CString bssidText;     // column 5 "%02X-%02X-%02X-%02X-%02X-%02X"
+  int nMode;             // column 6: SURVEY_MODE_*
   BYTE bssid[6];
   DWORD dwChanspec;       // the entry's chanspec word (0 for the legacy layout)
   DWORD dwNCapabilities;  // 802.11n capability bits; bit 1 40 MHz

@@ -46,8 +46,10 @@ struct RowCase {
 
 const RowCase kRowCases[] = {
     {"DuplicateBssidGivesOneRow",
-     [] { return Buffer({Entry(Named("First", 1)), Entry(Named("Again", 1)), Entry(Named("Other", 2))}); }, 2,
-     "First", "6  (G)", "none", 0},
+     [] {
+       return Buffer({Entry(Named("First", 1)), Entry(Named("Again", 1)), Entry(Named("Other", 2))});
+     },
+     2, "First", "6  (G)", "none", 0},
     {"LongSsidLengthShows32Characters",
      [] {
        Network n = Named("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 1);
@@ -104,19 +106,28 @@ const RowCase kRowCases[] = {
        return Buffer({Entry(n)});
      },
      1, "n", "6  (N)", nullptr, 0},
-    {"AmpersandIsDoubled", [] { return Buffer({Entry(Named("Tom & Jerry&", 1))}); }, 1, "Tom && Jerry&&", nullptr, nullptr,
-     0},
+    {"AmpersandIsDoubled", [] { return Buffer({Entry(Named("Tom & Jerry&", 1))}); }, 1, "Tom && Jerry&&", nullptr,
+     nullptr, 0},
     {"RsnPskIsWpa2Psk", [] { return Buffer({Entry(Secured(Rsn({2})))}); }, 1, nullptr, nullptr, "WPA2-PSK", 0},
     {"RsnFtPskIsWpa2Psk", [] { return Buffer({Entry(Secured(Rsn({4})))}); }, 1, nullptr, nullptr, "WPA2-PSK", 0},
     {"Rsn8021xIsWpa2", [] { return Buffer({Entry(Secured(Rsn({1})))}); }, 1, nullptr, nullptr, "WPA2", 0},
     {"VendorPskIsWpaPsk", [] { return Buffer({Entry(Secured(Wpa({2})))}); }, 1, nullptr, nullptr, "WPA-PSK", 0},
     {"Vendor8021xIsWpa", [] { return Buffer({Entry(Secured(Wpa({1})))}); }, 1, nullptr, nullptr, "WPA", 0},
-    {"RsnPskThenVendor8021xIsWpa", [] { return Buffer({Entry(Secured(Concat({Rsn({2}), Wpa({1})})))}); }, 1, nullptr, nullptr,
-     "WPA", 0},
-    {"Vendor8021xThenRsnPskIsWpa2Psk", [] { return Buffer({Entry(Secured(Concat({Wpa({1}), Rsn({2})})))}); }, 1,
-     nullptr, nullptr, "WPA2-PSK", 0},
-    {"VendorPskDoesNotLowerRsnPsk", [] { return Buffer({Entry(Secured(Concat({Rsn({2}), Wpa({2})})))}); }, 1, nullptr,
-     nullptr, "WPA2-PSK", 0},
+    {"RsnPskThenVendor8021xIsWpa",
+     [] {
+       return Buffer({Entry(Secured(Concat({Rsn({2}), Wpa({1})})))});
+     },
+     1, nullptr, nullptr, "WPA", 0},
+    {"Vendor8021xThenRsnPskIsWpa2Psk",
+     [] {
+       return Buffer({Entry(Secured(Concat({Wpa({1}), Rsn({2})})))});
+     },
+     1, nullptr, nullptr, "WPA2-PSK", 0},
+    {"VendorPskDoesNotLowerRsnPsk",
+     [] {
+       return Buffer({Entry(Secured(Concat({Rsn({2}), Wpa({2})})))});
+     },
+     1, nullptr, nullptr, "WPA2-PSK", 0},
     {"PrivacyWithoutElementIsWep", [] { return Buffer({Entry(Secured({}))}); }, 1, nullptr, nullptr, "WEP", 0},
     {"UnknownSuiteIsWep", [] { return Buffer({Entry(Secured(Rsn({9})))}); }, 1, nullptr, nullptr, "WEP", 0},
     {"ElementsWithoutPrivacyAreNone",
@@ -291,15 +302,52 @@ TEST(ScanElements, SuiteCountsAreReadOnlyAsFarAsTheElementHoldsThem) {
     const char* security;
   } cases[] = {
       // RSN claiming 41 AKM suites but holding one: the one held still counts.
-      {"RsnCountAboveHeld", [] { Bytes e = Rsn({2}); e[8] = 41; return e; }(), "WPA2-PSK"},
+      {"RsnCountAboveHeld",
+       [] {
+         Bytes e = Rsn({2});
+         e[8] = 41;
+         return e;
+       }(),
+       "WPA2-PSK"},
       // RSN cut right after the count word: no suite is held.
       {"RsnWithoutSuites", Bytes{48, 8, 1, 0, 0x00, 0x0F, 0xAC, 4, 1, 0}, "WEP"},
-      {"RsnCountZero", [] { Bytes e = Rsn({2}); e[8] = 0; return e; }(), "WEP"},
-      {"RsnCountAbove41", [] { Bytes e = Rsn({2}); e[8] = 42; return e; }(), "WEP"},
-      {"VendorCountAbove8", [] { Bytes e = Wpa({2}); e[12] = 9; return e; }(), "WEP"},
-      {"VendorShorterThan22", [] { Bytes e = Wpa({2}); e[1] = 21; e.resize(23); return e; }(), "WEP"},
+      {"RsnCountZero",
+       [] {
+         Bytes e = Rsn({2});
+         e[8] = 0;
+         return e;
+       }(),
+       "WEP"},
+      {"RsnCountAbove41",
+       [] {
+         Bytes e = Rsn({2});
+         e[8] = 42;
+         return e;
+       }(),
+       "WEP"},
+      {"VendorCountAbove8",
+       [] {
+         Bytes e = Wpa({2});
+         e[12] = 9;
+         return e;
+       }(),
+       "WEP"},
+      {"VendorShorterThan22",
+       [] {
+         Bytes e = Wpa({2});
+         e[1] = 21;
+         e.resize(23);
+         return e;
+       }(),
+       "WEP"},
       // An element whose length runs past the area ends the element walk.
-      {"ElementPastArea", [] { Bytes e = Rsn({2}); e[1] = 200; return e; }(), "WEP"},
+      {"ElementPastArea",
+       [] {
+         Bytes e = Rsn({2});
+         e[1] = 200;
+         return e;
+       }(),
+       "WEP"},
   };
   for (const auto& c : cases) {
     Network n = Secured(c.element);

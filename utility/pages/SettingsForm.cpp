@@ -104,8 +104,7 @@ int ValidateSettingsForm(const SETTINGS_FORM& f, BOOL checkName, const char* def
     if (f.profileName.IsEmpty()) return fail(VALIDATE_PROFILE_NAME, PageString(IDS_NAME_EMPTY), IDC_PROFILE_COMBO);
     if (f.profileName.CompareNoCase(defaultName ? defaultName : "") == 0)
       return fail(VALIDATE_PROFILE_NAME,
-                  PageString(IDS_NAME_RESERVED) + f.profileName + PageString(IDS_NAME_RESERVED_END),
-                  IDC_PROFILE_COMBO);
+                  PageString(IDS_NAME_RESERVED) + f.profileName + PageString(IDS_NAME_RESERVED_END), IDC_PROFILE_COMBO);
     if (f.profileName.Find('\\') >= 0)
       return fail(VALIDATE_PROFILE_NAME, PageString(IDS_NAME_BACKSLASH), IDC_PROFILE_COMBO);
     if (f.profileName.CompareNoCase(PageString(IDS_NEW_PROFILE)) == 0)
@@ -153,12 +152,12 @@ std::vector<CONTROL_ENABLE> SecurityControlStates(BOOL infrastructure, int secur
   };
   set({IDC_INITIATE_ADHOC}, !infrastructure);
   set({IDC_SECURITY_WPA, IDC_WPA_PASSPHRASE, IDC_WPA_TYPE}, infrastructure != FALSE);
-  const std::initializer_list<int> wep = {IDC_KEY_MODE_PASSPHRASE, IDC_KEY_MODE_MANUAL, IDC_WEP_PASSPHRASE,
-                                          IDC_WEP_PASSPHRASE_LABEL, IDC_KEY_SIZE, IDC_KEY_INDEX,
-                                          IDC_KEY_TEXT, IDC_KEY_LENGTH};
+  const std::initializer_list<int> wep = {
+      IDC_KEY_MODE_PASSPHRASE, IDC_KEY_MODE_MANUAL, IDC_WEP_PASSPHRASE, IDC_WEP_PASSPHRASE_LABEL, IDC_KEY_SIZE,
+      IDC_KEY_INDEX,           IDC_KEY_TEXT,        IDC_KEY_LENGTH};
   if (security == SECURITY_INDEX_WEP && keyMode == KEY_MODE_PASSPHRASE) {
-    set({IDC_KEY_MODE_PASSPHRASE, IDC_KEY_MODE_MANUAL, IDC_KEY_INDEX, IDC_WEP_PASSPHRASE_LABEL,
-         IDC_WEP_PASSPHRASE, IDC_KEY_SIZE},
+    set({IDC_KEY_MODE_PASSPHRASE, IDC_KEY_MODE_MANUAL, IDC_KEY_INDEX, IDC_WEP_PASSPHRASE_LABEL, IDC_WEP_PASSPHRASE,
+         IDC_KEY_SIZE},
         true);
     set({IDC_KEY_TEXT, IDC_KEY_LENGTH, IDC_WPA_PASSPHRASE, IDC_WPA_TYPE}, false);
     hiddenKeys(false, false);

@@ -42,7 +42,7 @@ enum {
   IDC_HIDDEN_KEY1 = 1056,        // .. 1059
   IDC_HIDDEN_BAND = 1082,
   IDC_HIDDEN_CHANNEL = 1009,
-  IDC_WPA_HINT_TARGET = 1253,    // not in the built-in template
+  IDC_WPA_HINT_TARGET = 1253,  // not in the built-in template
   IDC_SETTINGS_HELP_PANE = 3001,
 };
 // The hidden length combos of keys 1-4.
@@ -56,8 +56,8 @@ enum { KEY_MODE_PASSPHRASE = 0, KEY_MODE_MANUAL = 1 };
 enum { WPA_TYPE_TKIP = 0, WPA_TYPE_AES = 1 };
 
 struct SETTINGS_FORM {
-  CString profileName;    // 1044
-  CString ssid;           // 1008
+  CString profileName;         // 1044
+  CString ssid;                // 1008
   BOOL infrastructure = TRUE;  // 1144 checked (else 1145)
   int security = SECURITY_INDEX_NONE;
   int wpaType = WPA_TYPE_TKIP;

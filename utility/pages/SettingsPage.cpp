@@ -19,8 +19,14 @@ const char* PrintableAscii() {
   return set;
 }
 // Glyph bitmaps (picture, mask) of the two network-type radios and the security frame.
-enum { IDB_INFRA_GLYPH = 204, IDB_INFRA_MASK = 205, IDB_ADHOC_GLYPH = 202, IDB_ADHOC_MASK = 203,
-       IDB_SECURITY_GLYPH = 200, IDB_SECURITY_MASK = 201 };
+enum {
+  IDB_INFRA_GLYPH = 204,
+  IDB_INFRA_MASK = 205,
+  IDB_ADHOC_GLYPH = 202,
+  IDB_ADHOC_MASK = 203,
+  IDB_SECURITY_GLYPH = 200,
+  IDB_SECURITY_MASK = 201
+};
 const COLORREF kHintBackground = 0x00DCFFFF;
 }  // namespace
 
@@ -109,8 +115,8 @@ BOOL CSettingsPage::OnInitDialog() {
   if (language == UI_LANGUAGE_JAPANESE) {
     LOGFONTA lf = app->GetUiFont();
     lf.lfHeight = -12;
-    for (CCharFilterEdit* edit : {&m_edWpaPassphrase, &m_edKey, &m_edWepPassphrase, &m_edKeys[0], &m_edKeys[1],
-                                  &m_edKeys[2], &m_edKeys[3]})
+    for (CCharFilterEdit* edit :
+         {&m_edWpaPassphrase, &m_edKey, &m_edWepPassphrase, &m_edKeys[0], &m_edKeys[1], &m_edKeys[2], &m_edKeys[3]})
       edit->SetFontIndirect(&lf);
     m_cbProfile.SetFontIndirect(&lf);
     m_cbSsid.SetFontIndirect(&lf);
@@ -257,7 +263,8 @@ void CSettingsPage::FillAdHocLists() {
 
 void CSettingsPage::ShowProfile(const _TAG_PROPERTY& profile) {
   m_profile = profile;
-  CString name(profile.Head.szProfileName, (int)strnlen(profile.Head.szProfileName, sizeof(profile.Head.szProfileName)));
+  CString name(profile.Head.szProfileName,
+               (int)strnlen(profile.Head.szProfileName, sizeof(profile.Head.szProfileName)));
   ProfileToForm(m_profile, &m_form);
   FillAdHocLists();
   PushForm();
@@ -293,8 +300,8 @@ void CSettingsPage::SetMasked(CEdit& edit, BOOL masked) {
 }
 
 void CSettingsPage::UpdateKeyMasks() {
-  CEdit* secrets[7] = {&m_edWpaPassphrase, &m_edKey, &m_edWepPassphrase, &m_edKeys[0], &m_edKeys[1], &m_edKeys[2],
-                       &m_edKeys[3]};
+  CEdit* secrets[7] = {&m_edWpaPassphrase, &m_edKey,     &m_edWepPassphrase, &m_edKeys[0],
+                       &m_edKeys[1],       &m_edKeys[2], &m_edKeys[3]};
   for (CEdit* edit : secrets) SetMasked(*edit, edit->GetWindowTextLength() > 0);
 }
 

@@ -47,8 +47,9 @@ void CSettingsPage::OnWepPassphraseChange() {
     m_form.keys[i] = CString(keys[i], (int)strnlen(keys[i], sizeof(keys[i])));
     memset(m_profile.Wep.szWepKey[i], 0, sizeof(m_profile.Wep.szWepKey[i]));
     memcpy(m_profile.Wep.szWepKey[i], m_form.keys[i].GetString(),
-           (size_t)m_form.keys[i].GetLength() < sizeof(m_profile.Wep.szWepKey[i]) ? (size_t)m_form.keys[i].GetLength()
-                                                                               : sizeof(m_profile.Wep.szWepKey[i]) - 1);
+           (size_t)m_form.keys[i].GetLength() < sizeof(m_profile.Wep.szWepKey[i])
+               ? (size_t)m_form.keys[i].GetLength()
+               : sizeof(m_profile.Wep.szWepKey[i]) - 1);
   }
   m_form.keyText = m_form.keys[m_form.keyIndex];
   // Only the key fields: the passphrase field keeps its caret while the user types.
@@ -120,8 +121,9 @@ void CSettingsPage::OnKeyIndexChange() {
   m_form.keyLevels[previous] = lengthIndex;
   memset(m_profile.Wep.szWepKey[previous], 0, sizeof(m_profile.Wep.szWepKey[previous]));
   memcpy(m_profile.Wep.szWepKey[previous], text.GetString(),
-         (size_t)text.GetLength() < sizeof(m_profile.Wep.szWepKey[previous]) ? (size_t)text.GetLength()
-                                                                            : sizeof(m_profile.Wep.szWepKey[previous]) - 1);
+         (size_t)text.GetLength() < sizeof(m_profile.Wep.szWepKey[previous])
+             ? (size_t)text.GetLength()
+             : sizeof(m_profile.Wep.szWepKey[previous]) - 1);
   m_profile.Wep.wKeyLevel[previous] = (WORD)lengthIndex;
   m_form.keyIndex = chosen;
   m_form.keyText = m_form.keys[chosen];

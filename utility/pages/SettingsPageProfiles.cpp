@@ -24,8 +24,7 @@ void CSettingsPage::OnProfileSelChange() {
   CString name;
   m_cbProfile.GetLBText(at, name);
   CString current = NameOf(*g_pAdapterManager->GetCurrentProfile());
-  EnableDelete(name.CompareNoCase(g_pAdapterManager->GetDefaultProfileName()) != 0 &&
-               name.CompareNoCase(current) != 0);
+  EnableDelete(name.CompareNoCase(g_pAdapterManager->GetDefaultProfileName()) != 0 && name.CompareNoCase(current) != 0);
   EnableSave(FALSE);
   _TAG_PROPERTY profile;
   if (g_pAdapterManager->GetProfile(name, &profile)) {

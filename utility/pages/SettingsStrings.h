@@ -32,11 +32,11 @@ enum {
   IDS_KEY_152 = 3122,
   IDS_KEY_1 = 3123,  // .. IDS_KEY_1 + 3
   IDS_AUTOMATIC = 3127,
-  IDS_BAND_FIRST = 3130,  // + AdHocBand code 0..5
-  IDS_TXPOWER_FIRST = 3140,  // 5 texts
-  IDS_PREAMBLE_FIRST = 3145,  // 2 texts
+  IDS_BAND_FIRST = 3130,       // + AdHocBand code 0..5
+  IDS_TXPOWER_FIRST = 3140,    // 5 texts
+  IDS_PREAMBLE_FIRST = 3145,   // 2 texts
   IDS_POWERSAVE_FIRST = 3147,  // 3 texts
-  IDS_AUTHMODE_FIRST = 3150,  // 2 texts
+  IDS_AUTHMODE_FIRST = 3150,   // 2 texts
   IDS_THRESHOLD_OFF = 3152,
   IDS_THRESHOLD_ON = 3153,
   IDS_ONE_BAND = 3154,

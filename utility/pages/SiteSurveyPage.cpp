@@ -23,8 +23,8 @@ constexpr int kImageHeight = 18;
 // How long destruction waits for a refresh in progress.
 constexpr DWORD kRefreshWaitMs = 100;
 
-const char* const kColumnFallbacks[SURVEY_COLUMNS] = {"Network Name  (SSID)", "N", "Channel", "Security",
-                                                      "Signal", "MAC Address", "Mode"};
+const char* const kColumnFallbacks[SURVEY_COLUMNS] = {"Network Name  (SSID)", "N",   "Channel", "Security", "Signal",
+                                                      "MAC Address",          "Mode"};
 
 CSettingsPage* SettingsPage() { return g_pMainDlg ? g_pMainDlg->m_pSettingsPage : nullptr; }
 
@@ -121,7 +121,8 @@ BOOL CSiteSurveyPage::OnInitDialog() {
   m_cellFont.CreatePointFont(96, "Arial");
 
   CString titles[SURVEY_COLUMNS];
-  for (int i = 0; i < SURVEY_COLUMNS; ++i) titles[i] = LoadUtilityString(IDS_SURVEY_COLUMN_FIRST + i, kColumnFallbacks[i]);
+  for (int i = 0; i < SURVEY_COLUMNS; ++i)
+    titles[i] = LoadUtilityString(IDS_SURVEY_COLUMN_FIRST + i, kColumnFallbacks[i]);
   CString columns;
   columns.Format(IsJapanese() ? kColumnsFormatJapanese : kColumnsFormat, titles[0].GetString(), titles[1].GetString(),
                  titles[2].GetString(), titles[3].GetString(), titles[4].GetString(), titles[5].GetString(),
@@ -130,7 +131,8 @@ BOOL CSiteSurveyPage::OnInitDialog() {
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_images.Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 2, 0);
   // Pictures are the program's own: a resource bundle carries none.
-  for (int icon : {IDI_NETWORK_ADHOC, IDI_NETWORK_AP}) m_images.Add(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
+  for (int icon : {IDI_NETWORK_ADHOC, IDI_NETWORK_AP})
+    m_images.Add(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(icon)));
   m_list.SetImageList(&m_images, LVSIL_SMALL);
   m_list.OwnerDrawHeader();
 
@@ -252,8 +254,9 @@ void CSiteSurveyPage::AddRow(const _SURVEY_ROW& row) {
   signal.Format("%d %%", row.nSignal);
   int image = row.nMode == SURVEY_MODE_ADHOC ? SURVEY_IMAGE_ADHOC : SURVEY_IMAGE_ACCESS_POINT;
   CStringArray texts;
-  for (const CString& t : {row.ssidText, CString(row.bHighThroughput ? "N" : ""), row.channelText,
-                           CString(SecurityKindText(row.dwSecurityKind)), signal, row.bssidText, m_modeTexts[row.nMode]})
+  for (const CString& t :
+       {row.ssidText, CString(row.bHighThroughput ? "N" : ""), row.channelText,
+        CString(SecurityKindText(row.dwSecurityKind)), signal, row.bssidText, m_modeTexts[row.nMode]})
     texts.Add(t);
   m_list.AddItem(image, texts);
 }

@@ -124,7 +124,7 @@ class CSiteSurveyPage : public CSkinDialog {
   CSortableList m_list;
   CProgressCtrl m_progress;
   CImageList m_images;
-  CFont m_listFont;   // stays alive while the list uses it
+  CFont m_listFont;  // stays alive while the list uses it
   CFont m_cellFont;
   BYTE* m_pScanBuffer = nullptr;
   DWORD m_dwHiddenMask = 0;

@@ -12,7 +12,7 @@ TEST(LinkSpeedText, UnitsOf100Bits) {
   const struct {
     DWORD speed;
     const char* text;
-  } cases[] = {{540000, "54Mbps"}, {55000, "5.5Mbps"}, {10000, "1Mbps"}, {9000, "900Kbps"},
+  } cases[] = {{540000, "54Mbps"}, {55000, "5.5Mbps"},   {10000, "1Mbps"},     {9000, "900Kbps"},
                {20000, "2Mbps"},   {1080000, "108Mbps"}, {3000000, "300Mbps"}, {0, "0Kbps"}};
   for (const auto& c : cases) EXPECT_STREQ(LinkSpeedText(c.speed), c.text) << c.speed;
 }

@@ -52,8 +52,8 @@ void WizardEnableNext(const CWizardPage* page, BOOL enable) {
 
 BOOL CConnectWizard::OnInitDialog() {
   CDialog::OnInitDialog();
-  CWizardPage* pages[] = {m_pSelectPage, m_pHiddenPage,  m_pWpaPskPage, m_pWepMethodPage,  m_pWepPassphrasePage,
-                          m_pWepHexKeyPage, m_pSavePage, m_pReviewPage, m_pOverwritePage};
+  CWizardPage* pages[] = {m_pSelectPage,    m_pHiddenPage, m_pWpaPskPage, m_pWepMethodPage, m_pWepPassphrasePage,
+                          m_pWepHexKeyPage, m_pSavePage,   m_pReviewPage, m_pOverwritePage};
   for (CWizardPage* page : pages) page->CreatePage(this);
   g_pCurrentPage = m_pSelectPage;
   m_pSelectPage->ShowWindow(SW_SHOW);

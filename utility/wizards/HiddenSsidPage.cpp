@@ -119,7 +119,7 @@ void CHiddenSsidPage::OnRadioClicked(UINT id) {
 int CHiddenSsidPage::OnLeavePage(void* context) {
   auto* p = static_cast<_TAG_PROPERTY*>(context);
   m_ssid.GetWindowText(m_strSsid);
-  int kind = IsDlgButtonChecked(IDC_RADIO_WPA2PSK) ? HIDDEN_KIND_WPA2_PSK
+  int kind = IsDlgButtonChecked(IDC_RADIO_WPA2PSK)  ? HIDDEN_KIND_WPA2_PSK
              : IsDlgButtonChecked(IDC_RADIO_WPAPSK) ? HIDDEN_KIND_WPA_PSK
              : IsDlgButtonChecked(IDC_RADIO_WEP)    ? HIDDEN_KIND_WEP
                                                     : HIDDEN_KIND_NONE;

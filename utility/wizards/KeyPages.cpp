@@ -190,7 +190,9 @@ void CWepHexKeyPage::OnEnterPage(void* context) {
   m_key.SetFocus();
 }
 
-void CWepHexKeyPage::UpdateNextButton() { WizardEnableNext(this, m_key.GetWindowTextLength() == RequiredLength(m_nLength)); }
+void CWepHexKeyPage::UpdateNextButton() {
+  WizardEnableNext(this, m_key.GetWindowTextLength() == RequiredLength(m_nLength));
+}
 
 void CWepHexKeyPage::OnKeyLengthChange() {
   int code = m_keyLength.GetCurSel();

@@ -13,8 +13,8 @@ constexpr int kMaxProfileName = 40;
 }  // namespace
 
 CString WizardSecurityStep(const CString& templateText, DWORD securityUse) {
-  bool secured = securityUse == SECURITY_USE_WEP || securityUse == SECURITY_USE_WPA_PSK ||
-                 securityUse == SECURITY_USE_WPA2_PSK;
+  bool secured =
+      securityUse == SECURITY_USE_WEP || securityUse == SECURITY_USE_WPA_PSK || securityUse == SECURITY_USE_WPA2_PSK;
   return secured ? templateText : templateText + WizardString(IDS_SUFFIX_NONE);
 }
 

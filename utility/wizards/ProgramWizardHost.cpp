@@ -45,15 +45,9 @@ class CProgramWizardHost : public CWizardHost {
     return 0;
   }
 
-  CDialog* NewSecurityNotice(CWnd* parent, int kind) override {
-    return new CSecurityNoticeDlg(parent, kind);
-  }
-  CDialog* NewPleaseWait(CWnd* parent) override {
-    return new CPleaseWaitDlg(parent);
-  }
-  CDialog* NewDisagreeWarning() override {
-    return new CDisagreeWarningDlg(nullptr);
-  }
+  CDialog* NewSecurityNotice(CWnd* parent, int kind) override { return new CSecurityNoticeDlg(parent, kind); }
+  CDialog* NewPleaseWait(CWnd* parent) override { return new CPleaseWaitDlg(parent); }
+  CDialog* NewDisagreeWarning() override { return new CDisagreeWarningDlg(nullptr); }
 
  private:
   CFont m_uiFont;

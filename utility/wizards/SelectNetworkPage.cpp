@@ -212,7 +212,9 @@ void CSelectNetworkPage::OnCustomDraw(NMHDR* hdr, LRESULT* result) {
   cell.right = left + m_list.GetColumnWidth(cd->iSubItem);
   CDC* dc = CDC::FromHandle(cd->nmcd.hdc);
   dc->FillSolidRect(&cell, ::GetSysColor(back));
-  if (!m_listFont.m_hObject) m_listFont.CreatePointFont(96, WizardString(IDS_FONT_FACE).IsEmpty() ? "Arial" : (LPCTSTR)WizardString(IDS_FONT_FACE));
+  if (!m_listFont.m_hObject)
+    m_listFont.CreatePointFont(96,
+                               WizardString(IDS_FONT_FACE).IsEmpty() ? "Arial" : (LPCTSTR)WizardString(IDS_FONT_FACE));
   CFont* old = dc->SelectObject(&m_listFont);
   dc->SetTextColor(::GetSysColor(fore));
   dc->SetBkMode(TRANSPARENT);

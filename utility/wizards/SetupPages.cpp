@@ -10,8 +10,8 @@
 #include "wlanlib/api/AdapterManager.h"
 
 const _REGION_CODE kRegionCodes[11] = {
-    {161, "Africa", "ZA"}, {166, "Asia", "CN"},   {167, "Australia", "AU"},     {168, "Canada", "CA"},
-    {162, "Europe", "GB"}, {163, "France", "FR"}, {164, "Israel", "IL"},        {165, "Japan", "JP"},
+    {161, "Africa", "ZA"}, {166, "Asia", "CN"},          {167, "Australia", "AU"},     {168, "Canada", "CA"},
+    {162, "Europe", "GB"}, {163, "France", "FR"},        {164, "Israel", "IL"},        {165, "Japan", "JP"},
     {169, "Mexico", "MX"}, {170, "South America", "BR"}, {171, "United States", "US"},
 };
 
@@ -81,8 +81,7 @@ bool CCountryPage::ApplyCountry() {
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, driverKey, 0, kWriteAccess, &key) != ERROR_SUCCESS) return Fatal(5);
   // The character "1" in a DWORD: readers test only that the value exists.
   DWORD selected = '1';
-  if (RegSetValueExA(key, "DomainSelected", 0, REG_DWORD, (const BYTE*)&selected, sizeof(selected)) !=
-      ERROR_SUCCESS) {
+  if (RegSetValueExA(key, "DomainSelected", 0, REG_DWORD, (const BYTE*)&selected, sizeof(selected)) != ERROR_SUCCESS) {
     RegCloseKey(key);
     return Fatal(6);
   }

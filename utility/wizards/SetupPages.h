@@ -42,8 +42,14 @@ class CWzcChoicePage : public CWizardPage {
   void OnEnterPage(void*) override {}
   BOOL OnInitDialog() override;
   // The framework's own: read the data and end the page's dialog.
-  void OnOK() override { ReadData(); EndDialog(IDOK); }
-  void OnCancel() override { ReadData(); EndDialog(IDCANCEL); }
+  void OnOK() override {
+    ReadData();
+    EndDialog(IDOK);
+  }
+  void OnCancel() override {
+    ReadData();
+    EndDialog(IDCANCEL);
+  }
 
   void UpdateNextCaption();
   void ReadData();

@@ -126,8 +126,7 @@ void CSetupWizard::OnNextButton() {
   }
   m_pCurrentPage = next;
   UpdateButtons();
-  if (m_nStartIndex == 0 && next == m_pChoicePage && m_pChoicePage->m_nChoice == 1)
-    SetNextCaption(IDS_FINISH);
+  if (m_nStartIndex == 0 && next == m_pChoicePage && m_pChoicePage->m_nChoice == 1) SetNextCaption(IDS_FINISH);
   next->OnEnterPage(m_pContext);
   ShowPage(next);
 }

@@ -17,8 +17,8 @@ class CWizardHost {
   virtual ~CWizardHost() = default;
 
   // The main window.
-  virtual CString GetMainTitle() = 0;    // the title text message boxes are captioned with
-  virtual CString GetProductName() = 0;  // the product name of the selected adapter
+  virtual CString GetMainTitle() = 0;      // the title text message boxes are captioned with
+  virtual CString GetProductName() = 0;    // the product name of the selected adapter
   virtual CString GetDriverKeyPath() = 0;  // HKLM-relative driver class key of the adapter
   virtual void ExitUtility() = 0;
   virtual CAdapterManager* GetAdapterManager() = 0;

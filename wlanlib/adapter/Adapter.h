@@ -287,8 +287,7 @@ class CAdapter {
   // 93. Averages count RSSI samples. In: unused word (the library passes 1), threshold,
   // count (at least 1). Out: *above 1 when the average exceeds the threshold, *average.
   // Base: stub 1.
-  virtual DWORD SampleAverageRssi(DWORD unused, LONG threshold, LONG count, DWORD* above,
-                                  LONG* average);
+  virtual DWORD SampleAverageRssi(DWORD unused, LONG threshold, LONG count, DWORD* above, LONG* average);
   // 94. SSID, BSSID, channel, speeds, mode, band, counters and quality in one record.
   // Out: *status. Base: stub 1.
   virtual DWORD GetLinkStatus(_LINK_STATUS* status);
@@ -363,8 +362,7 @@ class CAdapter {
   DWORD HasEnumBinding(const char* deviceId, const char* binding);
   // Windows 9x: matching device id and the MSTCP bindings text. Out: both (sizes in
   // bytes). 0.
-  DWORD GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindings,
-                         DWORD bindingsSize);
+  DWORD GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindings, DWORD bindingsSize);
   // Country table: rows loaded by the constructor; lookups over it.
   void LoadCountryTable();
   DWORD FindDomainByCountry(DWORD countryCode, DWORD* domain);
@@ -400,19 +398,19 @@ class CAdapter {
   // Sets a 32-bit OID word; 0 or 1.
   DWORD SetWordOid(DWORD oid, DWORD value);
 
-  _OID_REQUEST m_request;           // the one request block
-  CCountryTable m_countryTable;     // 99 rows after construction
-  DWORD m_dwOsKind;                 // 1 Windows 9x layouts; 2, 4, 5 NT layouts
-  HANDLE m_hTransport;              // bound transport handle, INVALID_HANDLE_VALUE if none
-  char m_szDescription[260];        // the list text of the adapter's record
-  char m_szDriverImageName[260];    // empty until first needed
-  char m_szDeviceId[260];           // connection id (NetCfgInstanceId)
-  char m_szDriverKeyPath[260];      // driver key under HKLM
+  _OID_REQUEST m_request;         // the one request block
+  CCountryTable m_countryTable;   // 99 rows after construction
+  DWORD m_dwOsKind;               // 1 Windows 9x layouts; 2, 4, 5 NT layouts
+  HANDLE m_hTransport;            // bound transport handle, INVALID_HANDLE_VALUE if none
+  char m_szDescription[260];      // the list text of the adapter's record
+  char m_szDriverImageName[260];  // empty until first needed
+  char m_szDeviceId[260];         // connection id (NetCfgInstanceId)
+  char m_szDriverKeyPath[260];    // driver key under HKLM
   char m_szFriendlyName[260];
-  DWORD m_dwChipKind;               // CHIP_*
-  LONG m_nOpenCount;                // references held through the library object
-  ULONGLONG m_ullDriverFileTime;    // seconds since 1970
-  CString m_strDriverVersion;       // "%d.%d.%d.%d"
-  CString m_strDriverDate;          // "%d %b %Y %H:%M:%S", local time
-  _ADAPTERINFO m_info;              // the whole record the adapter was opened with
+  DWORD m_dwChipKind;             // CHIP_*
+  LONG m_nOpenCount;              // references held through the library object
+  ULONGLONG m_ullDriverFileTime;  // seconds since 1970
+  CString m_strDriverVersion;     // "%d.%d.%d.%d"
+  CString m_strDriverDate;        // "%d %b %Y %H:%M:%S", local time
+  _ADAPTERINFO m_info;            // the whole record the adapter was opened with
 };

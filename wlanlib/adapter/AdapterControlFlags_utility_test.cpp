@@ -13,8 +13,7 @@
 
 namespace {
 
-const char kDriverKey[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+const char kDriverKey[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 
 class CKeyAdapter : public CAdapter {
  public:
@@ -33,9 +32,10 @@ TEST(UtilityControlFlags, ReadFromWzcsvc) {
       << error;
   CKeyAdapter adapter;
   EXPECT_EQ(adapter.QueryWlansvcControl(), (DWORD)WLAN_KEY_NOT_OPENED);  // Wlansvc's key is not read
-  ASSERT_TRUE(sim::RegImportText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\"
-                                 "Interfaces\\{AB}]\n\"ControlFlags\"=dword:00007fff\n",
-                                 &error))
+  ASSERT_TRUE(
+      sim::RegImportText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\"
+                         "Interfaces\\{AB}]\n\"ControlFlags\"=dword:00007fff\n",
+                         &error))
       << error;
   EXPECT_EQ(adapter.QueryWlansvcControl(), (DWORD)WLAN_UTILITY_MANAGES);
 }

@@ -71,8 +71,7 @@ bool FileVersionText(const CString& windowsPath, CString* text) {
   if (!GetFileVersionInfoA(windowsPath, handle, size, block.data())) return false;
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(block.data(), "\\", (LPVOID*)&fixed, &length) || !fixed || length < sizeof(*fixed))
-    return false;
+  if (!VerQueryValueA(block.data(), "\\", (LPVOID*)&fixed, &length) || !fixed || length < sizeof(*fixed)) return false;
   text->Format("%d.%d.%d.%d", (int)HIWORD(fixed->dwFileVersionMS), (int)LOWORD(fixed->dwFileVersionMS),
                (int)HIWORD(fixed->dwFileVersionLS), (int)LOWORD(fixed->dwFileVersionLS));
   return true;

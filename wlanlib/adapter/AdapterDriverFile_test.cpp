@@ -19,8 +19,7 @@
 
 namespace {
 
-const char kDriverKey[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+const char kDriverKey[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 const char kFile[] = "C:\\WINDOWS\\system32\\DRIVERS\\bcmwl5.sys";
 
 class CFileAdapter : public CAdapter {
@@ -39,8 +38,7 @@ class DriverFileTest : public ::testing::Test {
   }
   void RegisterImage(const char* imagePath) {
     Import(std::string("[HKEY_LOCAL_MACHINE\\") + kDriverKey + "\\Ndi]\n\"Service\"=\"BCM43XX\"\n\n" +
-           "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\BCM43XX]\n\"ImagePath\"=\"" + imagePath +
-           "\"\n");
+           "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\BCM43XX]\n\"ImagePath\"=\"" + imagePath + "\"\n");
   }
   // Creates the file with the given modification time; returns its host path.
   std::string MakeFile(const char* windowsPath, time_t modified) {

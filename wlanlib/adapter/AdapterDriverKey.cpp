@@ -66,9 +66,7 @@ DWORD CAdapter::GetDriverProfile(char* buffer, DWORD* length) {
   return QueryInto(key, "Profile", buffer, length);
 }
 
-DWORD CAdapter::SetCurrentProfile(const char* name) {
-  return SetProfileValue("CurrentProfile", name);
-}
+DWORD CAdapter::SetCurrentProfile(const char* name) { return SetProfileValue("CurrentProfile", name); }
 
 DWORD CAdapter::GetCurrentProfile(char* buffer, DWORD* length) {
   return GetProfileValue("CurrentProfile", buffer, length);

@@ -15,8 +15,7 @@
 namespace {
 
 const char kClass[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
-const char kDriverKey[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+const char kDriverKey[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 const char kId[] = "{6B2C1F0A-93E4-4D7B-A0C5-2F9E8D7C6B5A}";
 
 class CKeyAdapter : public CAdapter {
@@ -99,8 +98,9 @@ TEST_F(DriverKeyTest, DriverImageNameByLayout) {
   EXPECT_EQ(adapter.ReadDriverImageName(name), (DWORD)WLAN_KEY_NOT_OPENED);  // no service key yet
   Import("[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\BCM43XX]\n\"Type\"=dword:00000001\n");
   EXPECT_EQ(adapter.ReadDriverImageName(name), (DWORD)WLAN_NO_VALUE);
-  Import("[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\BCM43XX]\n"
-         "\"ImagePath\"=\"system32\\\\DRIVERS\\\\bcmwl5.sys\"\n");
+  Import(
+      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\BCM43XX]\n"
+      "\"ImagePath\"=\"system32\\\\DRIVERS\\\\bcmwl5.sys\"\n");
   EXPECT_EQ(adapter.ReadDriverImageName(name), (DWORD)WLAN_OK);
   EXPECT_STREQ(name, "system32\\DRIVERS\\bcmwl5.sys");
   adapter.SetOsKind(1);
@@ -136,7 +136,8 @@ TEST_F(DriverKeyTest, WindowsManagedFlag) {
   struct Case {
     const char* flags;
     DWORD rc;
-  } cases[] = {{"00008000", WLAN_WINDOWS_MANAGES}, {"00007fff", WLAN_UTILITY_MANAGES}, {"0001c000", WLAN_WINDOWS_MANAGES}};
+  } cases[] = {
+      {"00008000", WLAN_WINDOWS_MANAGES}, {"00007fff", WLAN_UTILITY_MANAGES}, {"0001c000", WLAN_WINDOWS_MANAGES}};
   for (const Case& c : cases) {
     Import(key + "\"ControlFlags\"=dword:" + c.flags + "\n");
     EXPECT_EQ(adapter.QueryWlansvcControl(), c.rc) << c.flags;

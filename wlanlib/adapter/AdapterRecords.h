@@ -43,12 +43,12 @@ WD_RECORD_OFFSET(_DRIVER_TABLE_ENTRY, reserved, 268);
 
 // One enumerated adapter, 1852 bytes; what opening an adapter takes.
 struct _ADAPTERINFO {
-  char szListText[260];        // "[%d] %s": entry number and description
-  char szClassKeyPath[260];    // driver class key path under HKLM
-  char szConnectionId[260];    // "NetCfgInstanceID", "Unknown" when missing
-  DWORD dwChipKind;            // CHIP_*
-  char szVendorCode[780];      // the driver value that matched the vendor code table
-                               // (the utility's copies use bytes 1560-1563 as a flag)
+  char szListText[260];             // "[%d] %s": entry number and description
+  char szClassKeyPath[260];         // driver class key path under HKLM
+  char szConnectionId[260];         // "NetCfgInstanceID", "Unknown" when missing
+  DWORD dwChipKind;                 // CHIP_*
+  char szVendorCode[780];           // the driver value that matched the vendor code table
+                                    // (the utility's copies use bytes 1560-1563 as a flag)
   _DRIVER_TABLE_ENTRY driverEntry;  // copied by the driver-table enumeration, else zero
 };
 WD_RECORD_SIZE(_ADAPTERINFO, 1852);
@@ -60,18 +60,18 @@ WD_RECORD_OFFSET(_ADAPTERINFO, driverEntry, 1564);
 
 // Twelve traffic counters, 96 bytes (OID in the comment).
 struct _TRAFFIC_STATS {
-  ULONGLONG ullXmitOk;                // OID_GEN_XMIT_OK
-  ULONGLONG ullRcvOk;                 // OID_GEN_RCV_OK
-  ULONGLONG ullXmitError;             // OID_GEN_XMIT_ERROR
-  ULONGLONG ullRcvError;              // OID_GEN_RCV_ERROR
-  ULONGLONG ullDirectedBytesXmit;     // OID_GEN_DIRECTED_BYTES_XMIT
-  ULONGLONG ullDirectedBytesRcv;      // OID_GEN_DIRECTED_BYTES_RCV
-  ULONGLONG ullDirectedFramesXmit;    // OID_GEN_DIRECTED_FRAMES_XMIT
-  ULONGLONG ullMulticastFramesXmit;   // OID_GEN_MULTICAST_FRAMES_XMIT
-  ULONGLONG ullBroadcastBytesXmit;    // OID_GEN_BROADCAST_BYTES_XMIT (bytes, not frames)
-  ULONGLONG ullDirectedFramesRcv;     // OID_GEN_DIRECTED_FRAMES_RCV
-  ULONGLONG ullMulticastFramesRcv;    // OID_GEN_MULTICAST_FRAMES_RCV
-  ULONGLONG ullBroadcastFramesRcv;    // OID_GEN_BROADCAST_FRAMES_RCV
+  ULONGLONG ullXmitOk;               // OID_GEN_XMIT_OK
+  ULONGLONG ullRcvOk;                // OID_GEN_RCV_OK
+  ULONGLONG ullXmitError;            // OID_GEN_XMIT_ERROR
+  ULONGLONG ullRcvError;             // OID_GEN_RCV_ERROR
+  ULONGLONG ullDirectedBytesXmit;    // OID_GEN_DIRECTED_BYTES_XMIT
+  ULONGLONG ullDirectedBytesRcv;     // OID_GEN_DIRECTED_BYTES_RCV
+  ULONGLONG ullDirectedFramesXmit;   // OID_GEN_DIRECTED_FRAMES_XMIT
+  ULONGLONG ullMulticastFramesXmit;  // OID_GEN_MULTICAST_FRAMES_XMIT
+  ULONGLONG ullBroadcastBytesXmit;   // OID_GEN_BROADCAST_BYTES_XMIT (bytes, not frames)
+  ULONGLONG ullDirectedFramesRcv;    // OID_GEN_DIRECTED_FRAMES_RCV
+  ULONGLONG ullMulticastFramesRcv;   // OID_GEN_MULTICAST_FRAMES_RCV
+  ULONGLONG ullBroadcastFramesRcv;   // OID_GEN_BROADCAST_FRAMES_RCV
 };
 WD_RECORD_SIZE(_TRAFFIC_STATS, 96);
 WD_RECORD_OFFSET(_TRAFFIC_STATS, ullDirectedBytesXmit, 32);
@@ -80,22 +80,22 @@ WD_RECORD_OFFSET(_TRAFFIC_STATS, ullBroadcastFramesRcv, 88);
 
 // Link status, 192 bytes (Atheros and Broadcom classes fill it).
 struct _LINK_STATUS {
-  char szSsid[36];            // zero-padded SSID of the association
+  char szSsid[36];  // zero-padded SSID of the association
   BYTE bssid[6];
   BYTE pad1[2];
-  DWORD dwVendor44;           // no class of the services' build fills it
-  DWORD dwTxLinkSpeed;        // link-state query (Atheros)
-  DWORD dwRxLinkSpeed;        // link-state query (Atheros)
-  DWORD dwEncryptionOff;      // 1 when no encryption is in use
-  DWORD dwBand;               // band code (vendor classes)
-  DWORD dwReserved64;         // 0
-  DWORD dwConnectionMode;     // 0, 3, 4, 6, 7 or 9 (vendor classes)
-  DWORD dwVendor72;           // no class of the services' build fills it
-  DWORD dwChannel;            // low byte written
-  DWORD dwVendor80;           // Broadcom
-  DWORD dwVendor84;           // Broadcom
+  DWORD dwVendor44;        // no class of the services' build fills it
+  DWORD dwTxLinkSpeed;     // link-state query (Atheros)
+  DWORD dwRxLinkSpeed;     // link-state query (Atheros)
+  DWORD dwEncryptionOff;   // 1 when no encryption is in use
+  DWORD dwBand;            // band code (vendor classes)
+  DWORD dwReserved64;      // 0
+  DWORD dwConnectionMode;  // 0, 3, 4, 6, 7 or 9 (vendor classes)
+  DWORD dwVendor72;        // no class of the services' build fills it
+  DWORD dwChannel;         // low byte written
+  DWORD dwVendor80;        // Broadcom
+  DWORD dwVendor84;        // Broadcom
   _TRAFFIC_STATS stats;
-  WORD wSignalQuality;        // percent, at most 100
+  WORD wSignalQuality;  // percent, at most 100
   BYTE pad2[6];
 };
 WD_RECORD_SIZE(_LINK_STATUS, 192);
@@ -122,11 +122,11 @@ WD_RECORD_OFFSET(_LABEL_ENTRY, nValue, 128);
 
 // The channels a regulatory domain allows, 268 bytes; unused entries are zero.
 struct _CHANNEL_SET {
-  DWORD dwCount[3];    // channels in list 1, 2, 3
-  DWORD list1[20];     // 5 GHz channels
-  DWORD list2[20];     // additional 5 GHz channels (domains 0x10 and 0x11)
-  DWORD list3[20];     // 2.4 GHz channels
-  DWORD dwFlags[4];    // all 1
+  DWORD dwCount[3];  // channels in list 1, 2, 3
+  DWORD list1[20];   // 5 GHz channels
+  DWORD list2[20];   // additional 5 GHz channels (domains 0x10 and 0x11)
+  DWORD list3[20];   // 2.4 GHz channels
+  DWORD dwFlags[4];  // all 1
 };
 WD_RECORD_SIZE(_CHANNEL_SET, 268);
 WD_RECORD_OFFSET(_CHANNEL_SET, list1, 12);
@@ -157,11 +157,11 @@ WD_RECORD_OFFSET(_CHANNEL_SET_REF, dwFlags, sizeof(void*) == 4 ? 24 : 40);
 // meaning outside the process.
 struct _TblDomCtry {
   DWORD dwTypeInfo;
-  DWORD dwIsoCode;      // ISO 3166 numeric country code
-  DWORD dwDomain;       // regulatory domain code
-  char szCode[4];       // two letters, two zero bytes
-  char szName[32];      // country name in capitals
-  DWORD dwLoaded;       // 1 for every loaded row
+  DWORD dwIsoCode;  // ISO 3166 numeric country code
+  DWORD dwDomain;   // regulatory domain code
+  char szCode[4];   // two letters, two zero bytes
+  char szName[32];  // country name in capitals
+  DWORD dwLoaded;   // 1 for every loaded row
 };
 WD_RECORD_SIZE(_TblDomCtry, 52);
 WD_RECORD_OFFSET(_TblDomCtry, dwIsoCode, 4);
@@ -172,12 +172,12 @@ WD_RECORD_OFFSET(_TblDomCtry, dwLoaded, 48);
 
 // Broadcom chanspec, 20 bytes.
 struct _CHANSPEC_INFO {
-  BYTE nActive;          // 802.11n operation
+  BYTE nActive;  // 802.11n operation
   BYTE pad[3];
-  DWORD band;            // 0 2.4 GHz, 1 5 GHz
-  DWORD width40;         // 1 40 MHz, 0 20 MHz
-  DWORD channel;         // the chanspec channel
-  LONG controlChannel;   // channel + 2 (upper), channel - 2 (lower), -1 (no sideband)
+  DWORD band;           // 0 2.4 GHz, 1 5 GHz
+  DWORD width40;        // 1 40 MHz, 0 20 MHz
+  DWORD channel;        // the chanspec channel
+  LONG controlChannel;  // channel + 2 (upper), channel - 2 (lower), -1 (no sideband)
 };
 WD_RECORD_SIZE(_CHANSPEC_INFO, 20);
 WD_RECORD_OFFSET(_CHANSPEC_INFO, band, 4);
@@ -187,9 +187,9 @@ WD_RECORD_OFFSET(_CHANSPEC_INFO, controlChannel, 16);
 
 // LEAP values as the driver-key operations read and write them, 140 bytes.
 struct _LEAP_BLOCK {
-  DWORD dwEnabled;          // 1 LEAP on
+  DWORD dwEnabled;  // 1 LEAP on
   char szUserName[68];
-  char szPassword[68];      // a secret: never logged
+  char szPassword[68];  // a secret: never logged
 };
 WD_RECORD_SIZE(_LEAP_BLOCK, 140);
 WD_RECORD_OFFSET(_LEAP_BLOCK, szUserName, 4);
@@ -244,11 +244,11 @@ struct _OID_LIST_ENTRY {
 // so requests on one adapter are performed one at a time.
 enum { OID_REQUEST_QUERY = 0, OID_REQUEST_SET = 1 };
 struct _OID_REQUEST {
-  DWORD dwMode;          // OID_REQUEST_QUERY or OID_REQUEST_SET
+  DWORD dwMode;  // OID_REQUEST_QUERY or OID_REQUEST_SET
   DWORD dwOid;
-  void* pData;           // the operation's local or the caller's buffer
-  DWORD dwLength;        // bytes at pData
-  DWORD dwBytesDone;     // written by a query (never more than dwLength)
+  void* pData;        // the operation's local or the caller's buffer
+  DWORD dwLength;     // bytes at pData
+  DWORD dwBytesDone;  // written by a query (never more than dwLength)
   DWORD dwBytesNeeded;
 };
 

@@ -181,29 +181,17 @@ DWORD CAdapter::GetFragmentationThreshold(DWORD* value) {
   return QueryWordOid(OID_802_11_FRAGMENTATION_THRESHOLD, value);
 }
 
-DWORD CAdapter::SetFragmentationThreshold(DWORD value) {
-  return SetWordOid(OID_802_11_FRAGMENTATION_THRESHOLD, value);
-}
+DWORD CAdapter::SetFragmentationThreshold(DWORD value) { return SetWordOid(OID_802_11_FRAGMENTATION_THRESHOLD, value); }
 
-DWORD CAdapter::GetRtsThreshold(DWORD* value) {
-  return QueryWordOid(OID_802_11_RTS_THRESHOLD, value);
-}
+DWORD CAdapter::GetRtsThreshold(DWORD* value) { return QueryWordOid(OID_802_11_RTS_THRESHOLD, value); }
 
-DWORD CAdapter::SetRtsThreshold(DWORD value) {
-  return SetWordOid(OID_802_11_RTS_THRESHOLD, value);
-}
+DWORD CAdapter::SetRtsThreshold(DWORD value) { return SetWordOid(OID_802_11_RTS_THRESHOLD, value); }
 
-DWORD CAdapter::GetPowerMode(DWORD* mode) {
-  return QueryWordOid(OID_802_11_POWER_MODE, mode);
-}
+DWORD CAdapter::GetPowerMode(DWORD* mode) { return QueryWordOid(OID_802_11_POWER_MODE, mode); }
 
-DWORD CAdapter::SetPowerMode(DWORD mode) {
-  return SetWordOid(OID_802_11_POWER_MODE, mode);
-}
+DWORD CAdapter::SetPowerMode(DWORD mode) { return SetWordOid(OID_802_11_POWER_MODE, mode); }
 
-DWORD CAdapter::GetMediaConnectStatus(DWORD* status) {
-  return QueryWordOid(OID_GEN_MEDIA_CONNECT_STATUS, status);
-}
+DWORD CAdapter::GetMediaConnectStatus(DWORD* status) { return QueryWordOid(OID_GEN_MEDIA_CONNECT_STATUS, status); }
 
 // An unknown status is a failure, not a code the caller would misread.
 DWORD CAdapter::GetEncryptionStatus(DWORD* status) {

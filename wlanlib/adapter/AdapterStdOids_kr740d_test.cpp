@@ -37,9 +37,8 @@ TEST(StdOids, ChannelFromFrequency) {
     DWORD rc;
     BYTE channel;
   } cases[] = {
-      {2484, 0, 14}, {2412, 0, 1},    {2472, 0, 13},    {5180, 0, 36},  {5825, 0, 165},
-      {2532, 0, 16}, {4920, 0, 135},  {2437000, 0, 6},  {2407, 0, 0},   {2406, 1, 0xEE},
-      {0, 1, 0xEE},
+      {2484, 0, 14},  {2412, 0, 1},    {2472, 0, 13}, {5180, 0, 36},   {5825, 0, 165}, {2532, 0, 16},
+      {4920, 0, 135}, {2437000, 0, 6}, {2407, 0, 0},  {2406, 1, 0xEE}, {0, 1, 0xEE},
   };
   for (const Case& c : cases) {
     rig::CRigAdapter adapter;
@@ -124,7 +123,7 @@ TEST(StdOids, ApplyWepSettingsHexKeysLevelsAndFailures) {
   w.wKeyLevel[0] = 1;
   w.wKeyLevel[1] = 2;
   w.wKeyLevel[2] = 9;
-  strcpy(w.szWepKey[0], "0A1b2C");  // shorter than 13 bytes: zero-padded
+  strcpy(w.szWepKey[0], "0A1b2C");                    // shorter than 13 bytes: zero-padded
   memset(w.szWepKey[1], 'f', sizeof(w.szWepKey[1]));  // unterminated in its field
   EXPECT_EQ(adapter.ApplyWepSettings(w), (DWORD)WLAN_OK);
   std::vector<sim::OidLogEntry> log = adapter.Driver().LogFor(OID_802_11_ADD_WEP);
@@ -296,11 +295,18 @@ TEST(StdOids, StatisticsOrderAndFallbacks) {
   EXPECT_EQ(stats.ullDirectedFramesXmit, 5u);
   EXPECT_EQ(stats.ullRcvError, 2u);
   EXPECT_EQ(stats.ullBroadcastFramesRcv, 0u);
-  const std::vector<NDIS_OID> order = {
-      OID_GEN_XMIT_OK,          OID_GEN_DIRECTED_BYTES_XMIT,   OID_GEN_DIRECTED_FRAMES_XMIT,
-      OID_GEN_BROADCAST_BYTES_XMIT, OID_GEN_MULTICAST_FRAMES_XMIT, OID_GEN_XMIT_ERROR,
-      OID_GEN_RCV_OK,           OID_GEN_DIRECTED_BYTES_RCV,    OID_GEN_DIRECTED_FRAMES_RCV,
-      OID_GEN_MULTICAST_FRAMES_RCV, OID_GEN_BROADCAST_FRAMES_RCV, OID_GEN_RCV_ERROR};
+  const std::vector<NDIS_OID> order = {OID_GEN_XMIT_OK,
+                                       OID_GEN_DIRECTED_BYTES_XMIT,
+                                       OID_GEN_DIRECTED_FRAMES_XMIT,
+                                       OID_GEN_BROADCAST_BYTES_XMIT,
+                                       OID_GEN_MULTICAST_FRAMES_XMIT,
+                                       OID_GEN_XMIT_ERROR,
+                                       OID_GEN_RCV_OK,
+                                       OID_GEN_DIRECTED_BYTES_RCV,
+                                       OID_GEN_DIRECTED_FRAMES_RCV,
+                                       OID_GEN_MULTICAST_FRAMES_RCV,
+                                       OID_GEN_BROADCAST_FRAMES_RCV,
+                                       OID_GEN_RCV_ERROR};
   EXPECT_EQ(adapter.Driver().Oids(), order);
 }
 

@@ -104,8 +104,7 @@ std::string NameServerText(const _IP_BLOCK& ip) {
 // The DHCP leftovers a static configuration removes; absent values are not a failure.
 const char* const kInterfaceDhcpValues[] = {"DhcpDomain",     "DhcpNameServer",     "DhcpIPAddress",
                                             "DhcpSubnetMask", "DhcpDefaultGateway", "DhcpSubnetMaskOpt"};
-const char* const kAdapterDhcpValues[] = {"DhcpIPAddress", "DhcpSubnetMask", "DhcpDefaultGateway",
-                                          "DhcpSubnetMaskOpt"};
+const char* const kAdapterDhcpValues[] = {"DhcpIPAddress", "DhcpSubnetMask", "DhcpDefaultGateway", "DhcpSubnetMaskOpt"};
 
 }  // namespace
 
@@ -309,8 +308,7 @@ DWORD CAdapter::GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindi
       for (DWORD i = 0;; ++i) {
         char valueName[MAX_PATH] = {0};
         DWORD length = sizeof(valueName);
-        if (RegEnumValueA(key.Get(), i, valueName, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-          break;
+        if (RegEnumValueA(key.Get(), i, valueName, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         if (Contains(valueName, "MSTCP")) found += std::string(" ") + valueName;
       }
       return false;

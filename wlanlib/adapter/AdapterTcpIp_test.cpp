@@ -224,7 +224,8 @@ TEST_F(TcpIpTest, Windows9xBindings) {
   CIpAdapter adapter(1);
   const char kDriverKey[] = "System\\CurrentControlSet\\Services\\Class\\Net\\0003";
   adapter.SetPath(kDriverKey);
-  Import(std::string("[HKEY_LOCAL_MACHINE\\") + kDriverKey + "]\n\"MatchingDeviceId\"=\"PCI\\\\VEN_14E4&DEV_4329\"\n\n" +
+  Import(std::string("[HKEY_LOCAL_MACHINE\\") + kDriverKey +
+         "]\n\"MatchingDeviceId\"=\"PCI\\\\VEN_14E4&DEV_4329\"\n\n" +
          "[HKEY_LOCAL_MACHINE\\Enum\\PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4\\BUS_02\\Bindings]\n" +
          "\"MSTCP\\\\0001\"=\"\"\n\"NETBEUI\\\\0002\"=\"\"\n");
   EXPECT_EQ(adapter.HasEnumBinding("PCI\\VEN_14E4&DEV_4329", "NETWORK\\MSTCP\\0001"), (DWORD)WLAN_OK);

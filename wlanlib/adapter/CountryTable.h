@@ -21,9 +21,7 @@ struct COUNTRY_ROW {
 };
 
 // The lookup code of a row: (first letter x 256) + second letter, so "US" is 0x5553.
-inline DWORD CountryCodeOf(const char letters[2]) {
-  return ((DWORD)(BYTE)letters[0] << 8) | (DWORD)(BYTE)letters[1];
-}
+inline DWORD CountryCodeOf(const char letters[2]) { return ((DWORD)(BYTE)letters[0] << 8) | (DWORD)(BYTE)letters[1]; }
 
 // The rows in table order.
 extern const COUNTRY_ROW kCountryRows[COUNTRY_ROW_COUNT];

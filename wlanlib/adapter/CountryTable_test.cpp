@@ -28,12 +28,9 @@ TEST(CountryTable, ChannelSetsByDomain) {
     DWORD n1, n2, n3;
     DWORD first1, last1, first3, last3;
   } cases[] = {
-      {0x10, 13, 7, 11, 36, 165, 1, 11},
-      {0x41, 4, 0, 14, 34, 46, 1, 14},
-      {0x22, 13, 0, 13, 36, 165, 1, 13},
-      {0x32, 8, 0, 4, 36, 64, 10, 13},  // no country names it, yet it has a set
-      {0x37, 19, 0, 13, 36, 140, 1, 13},
-      {0x07, 0, 0, 3, 0, 0, 5, 7},
+      {0x10, 13, 7, 11, 36, 165, 1, 11}, {0x41, 4, 0, 14, 34, 46, 1, 14},
+      {0x22, 13, 0, 13, 36, 165, 1, 13}, {0x32, 8, 0, 4, 36, 64, 10, 13},  // no country names it, yet it has a set
+      {0x37, 19, 0, 13, 36, 140, 1, 13}, {0x07, 0, 0, 3, 0, 0, 5, 7},
   };
   for (const Case& c : cases) {
     DOMAIN_CHANNELS ch;

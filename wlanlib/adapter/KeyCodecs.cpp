@@ -225,8 +225,8 @@ BOOL LegacyDecode(const LEGACY_SCRAMBLER_SETTINGS& s, const char* stored, size_t
   return ok;
 }
 
-BOOL LegacyScramble(char* buffer, size_t bufferSize, const BYTE key[LEGACY_KEY_BYTES],
-                    const BYTE iv[LEGACY_IV_BYTES], int encode) {
+BOOL LegacyScramble(char* buffer, size_t bufferSize, const BYTE key[LEGACY_KEY_BYTES], const BYTE iv[LEGACY_IV_BYTES],
+                    int encode) {
   LEGACY_SCRAMBLER_SETTINGS s = LegacyScramblerDefaults();
   memcpy(s.key, key, LEGACY_KEY_BYTES);
   memcpy(s.iv, iv, LEGACY_IV_BYTES);

@@ -17,12 +17,12 @@
 #include "platform/base/wintypes.h"
 #include "platform/mfc/cstring.h"
 
-#define SECRET_MAX_PLAIN 127           // bytes of one plain secret
-#define SECRET_MAX_STORED 256          // characters of its stored text
-#define SECRET_STORED_BUFFER 257       // stored text with its terminator
-#define LEGACY_TEXT_BYTES 52           // the legacy form's plain text, zero-padded
-#define LEGACY_STORED_CHARS 108        // characters of a stored legacy value
-#define LEGACY_STORED_SIZE 109         // ... with the terminator: the size that marks the form
+#define SECRET_MAX_PLAIN 127      // bytes of one plain secret
+#define SECRET_MAX_STORED 256     // characters of its stored text
+#define SECRET_STORED_BUFFER 257  // stored text with its terminator
+#define LEGACY_TEXT_BYTES 52      // the legacy form's plain text, zero-padded
+#define LEGACY_STORED_CHARS 108   // characters of a stored legacy value
+#define LEGACY_STORED_SIZE 109    // ... with the terminator: the size that marks the form
 #define LEGACY_KEY_BYTES 6
 #define LEGACY_IV_BYTES 12
 
@@ -78,9 +78,9 @@ bool LooksLikeStoredSecret(const char* text, size_t maxLen);
 // that needs the legacy form. They are settings so that data written elsewhere with other
 // values can still be read, but the defaults below are the system's and stay as they are.
 struct LEGACY_SCRAMBLER_SETTINGS {
-  char alphabet[16];             // characters for nibble values 0 to 15, all distinct
-  BYTE key[LEGACY_KEY_BYTES];    // key text
-  BYTE iv[LEGACY_IV_BYTES];      // initial-vector text
+  char alphabet[16];           // characters for nibble values 0 to 15, all distinct
+  BYTE key[LEGACY_KEY_BYTES];  // key text
+  BYTE iv[LEGACY_IV_BYTES];    // initial-vector text
 };
 
 // The defaults: alphabet "QWERTYUPASDFGHJK", key text "wd-lk1", initial-vector text
@@ -102,5 +102,5 @@ BOOL LegacyDecode(const LEGACY_SCRAMBLER_SETTINGS& s, const char* stored, size_t
 // The scrambler with caller-chosen key and initial-vector texts (the Intersil driver
 // format passes its own), the alphabet of the defaults. Encoding takes the buffer's first
 // 52 bytes and writes 109 characters over them; bytes past those are the caller's to clear.
-BOOL LegacyScramble(char* buffer, size_t bufferSize, const BYTE key[LEGACY_KEY_BYTES],
-                    const BYTE iv[LEGACY_IV_BYTES], int encode);
+BOOL LegacyScramble(char* buffer, size_t bufferSize, const BYTE key[LEGACY_KEY_BYTES], const BYTE iv[LEGACY_IV_BYTES],
+                    int encode);

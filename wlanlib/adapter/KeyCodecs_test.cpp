@@ -73,7 +73,7 @@ TEST(HexCodecs, EncodeAndDecodeWithCapacity) {
   BYTE back[3] = {0};
   EXPECT_TRUE(HexDecodeUpper("0ABCFF", 6, back, sizeof(back)));
   EXPECT_EQ(0, memcmp(back, bytes, 3));
-  EXPECT_FALSE(HexDecodeUpper("0abcff", 6, back, sizeof(back)));  // upper case only
+  EXPECT_FALSE(HexDecodeUpper("0abcff", 6, back, sizeof(back)));    // upper case only
   EXPECT_FALSE(HexDecodeUpper("0ABCFF00", 8, back, sizeof(back)));  // does not fit
 }
 
@@ -85,9 +85,9 @@ TEST(HexCodecs, BoundedDecodingOfTypedKeys) {
     BYTE first, last;
   } cases[] = {
       {"0a1B2c3D4e", 5, 5, 0x0A, 0x4E},
-      {"0a1B2c3D4e", 3, 3, 0x0A, 0x2C},   // stops after the limit
-      {"0a1", 5, 1, 0x0A, 0x0A},          // an unpaired last digit is dropped
-      {"zz12", 5, 2, 0x00, 0x12},         // a non-digit reads as 0
+      {"0a1B2c3D4e", 3, 3, 0x0A, 0x2C},  // stops after the limit
+      {"0a1", 5, 1, 0x0A, 0x0A},         // an unpaired last digit is dropped
+      {"zz12", 5, 2, 0x00, 0x12},        // a non-digit reads as 0
   };
   for (const Case& c : cases) {
     BYTE out[16] = {0};

@@ -31,8 +31,7 @@ constexpr size_t kMaxNameChars = 255;
 
 void InitIsWow64Process() {
   HMODULE kernel = GetModuleHandleA("kernel32");
-  g_pfnIsWow64Process =
-      kernel ? (PFN_IS_WOW64_PROCESS)GetProcAddress(kernel, "IsWow64Process") : nullptr;
+  g_pfnIsWow64Process = kernel ? (PFN_IS_WOW64_PROCESS)GetProcAddress(kernel, "IsWow64Process") : nullptr;
 }
 
 void NdisUioImagePath(char* path, DWORD size) {
@@ -85,8 +84,8 @@ int InstallNdisUioService(const char* imagePath) {
   SC_HANDLE service = OpenServiceA(manager, NDISUIO_SERVICE_NAME, GENERIC_EXECUTE);
   if (!service) {
     service = CreateServiceA(manager, NDISUIO_SERVICE_NAME, NDISUIO_DISPLAY_NAME, GENERIC_EXECUTE,
-                             SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
-                             imagePath, "PNP_TDI", nullptr, nullptr, nullptr, nullptr);
+                             SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, imagePath, "PNP_TDI",
+                             nullptr, nullptr, nullptr, nullptr);
     if (!service) createError = GetLastError();
   }
   Wow64RevertWow64FsRedirection(redirection);
@@ -124,8 +123,8 @@ HANDLE OpenNdisUioAdapter(const char* adapterName) {
     for (; length < kMaxNameChars && adapterName[length]; ++length)
       wide[length] = (WCHAR)(unsigned char)adapterName[length];
   wide[length] = 0;
-  if (!DeviceIoControl(device, IOCTL_NDISUIO_OPEN_DEVICE, wide, (DWORD)(length * sizeof(WCHAR)),
-                       nullptr, 0, &returned, nullptr)) {
+  if (!DeviceIoControl(device, IOCTL_NDISUIO_OPEN_DEVICE, wide, (DWORD)(length * sizeof(WCHAR)), nullptr, 0, &returned,
+                       nullptr)) {
     CloseHandle(device);
     return INVALID_HANDLE_VALUE;
   }
@@ -139,11 +138,10 @@ DWORD NdisUioRequest(_OID_REQUEST* request, HANDLE handle) {
   memcpy(buffer.data(), &request->dwOid, sizeof(DWORD));
   if (length) memcpy(buffer.data() + NDISUIO_OID_HEADER_SIZE, request->pData, length);
 
-  DWORD code = request->dwMode == OID_REQUEST_QUERY ? IOCTL_NDISUIO_QUERY_OID_VALUE
-                                                    : IOCTL_NDISUIO_SET_OID_VALUE;
+  DWORD code = request->dwMode == OID_REQUEST_QUERY ? IOCTL_NDISUIO_QUERY_OID_VALUE : IOCTL_NDISUIO_SET_OID_VALUE;
   DWORD returned = 0;
-  if (!DeviceIoControl(handle, code, buffer.data(), (DWORD)buffer.size(), buffer.data(),
-                       (DWORD)buffer.size(), &returned, nullptr))
+  if (!DeviceIoControl(handle, code, buffer.data(), (DWORD)buffer.size(), buffer.data(), (DWORD)buffer.size(),
+                       &returned, nullptr))
     return GetLastError();
   if (request->dwMode == OID_REQUEST_QUERY) {
     if (length) memcpy(request->pData, buffer.data() + NDISUIO_OID_HEADER_SIZE, length);

@@ -217,8 +217,8 @@ DWORD Crc32Update(const void* cache, DWORD crc, const BYTE* data, size_t len) {
   return crc;
 }
 
-BOOL Rc4Encrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in,
-                BYTE* out, DWORD* check, BOOL append) {
+BOOL Rc4Encrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in, BYTE* out,
+                DWORD* check, BOOL append) {
   if (!Usable(cache, keyLen)) return FALSE;
   BYTE st[kStateSize];
   FetchState(cache, keyLen, key, iv, st);
@@ -232,8 +232,8 @@ BOOL Rc4Encrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DW
   return TRUE;
 }
 
-BOOL Rc4Decrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in,
-                BYTE* out, DWORD* check, BOOL checkFlag) {
+BOOL Rc4Decrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in, BYTE* out,
+                DWORD* check, BOOL checkFlag) {
   if (!Usable(cache, keyLen)) return FALSE;
   if (checkFlag && len < 4) return FALSE;
   BYTE st[kStateSize];

@@ -31,14 +31,14 @@ void* Rc4ProcessCache();
 // (from its incoming value, no inversion); with append, it is complemented and its four
 // bytes, least significant first, follow the data encrypted: out must then hold len + 4.
 // FALSE only for a missing cache or a key longer than RC4_MAX_KEY.
-BOOL Rc4Encrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in,
-                BYTE* out, DWORD* check, BOOL append);
+BOOL Rc4Encrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in, BYTE* out,
+                DWORD* check, BOOL append);
 
 // Decrypts len bytes; with checkFlag the last four are the encrypted check value, so only
 // len - 4 bytes are data and written to out. Returns TRUE when no check was asked for or the
 // check matches.
-BOOL Rc4Decrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in,
-                BYTE* out, DWORD* check, BOOL checkFlag);
+BOOL Rc4Decrypt(void* cache, DWORD keyLen, const BYTE* key, const BYTE iv[3], DWORD len, const BYTE* in, BYTE* out,
+                DWORD* check, BOOL checkFlag);
 
 // Reflected CRC-32 (IEEE 802.3 table) from crc over the bytes, without inversion: the
 // standard CRC-32 of data is ~Crc32Update(cache, 0xFFFFFFFF, data, len).

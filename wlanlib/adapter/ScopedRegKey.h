@@ -25,8 +25,8 @@ class CScopedRegKey {
   LSTATUS Create(HKEY root, const char* path) {
     Close();
     DWORD disposition = 0;
-    return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                           &m_key, &disposition);
+    return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &m_key,
+                           &disposition);
   }
   void Close() {
     if (m_key) RegCloseKey(m_key);

@@ -66,21 +66,21 @@ struct _IP_BLOCK {
 
 // Advanced block, record bytes 128-187; each a REG_DWORD named as in the comment.
 struct _ADVANCED_BLOCK {
-  DWORD dwAdHocChannel;       // "AdHocChannel" (the services also write "chanspec")
-  DWORD dwAdHocBand;          // "AdHocBand": 0-3
-  DWORD dwPowerSave;          // "PowerSave"
-  DWORD dwTxPower;            // "TxPower"
-  DWORD dwCountryCode;        // "CountryCode"
-  DWORD dwMacType;            // "MACType": band bits 1, 2, 4, 8, 0x2000
-  DWORD dwEncryptionType;     // "EncryptionType": 4 TKIP, 6 AES
-  DWORD dwAuthenticationType; // "AuthenticationType": 4 WPA-PSK, 7 WPA2-PSK
-  DWORD dwScanType;           // "ScanType"
-  DWORD dwTxRate11a;          // "TxRate11a"
-  DWORD dwTxRate11b;          // "TxRate11b"
-  DWORD dwTxRate11g;          // "TxRate11g"
-  DWORD dwRateCtrl;           // "RateCtrl"
-  DWORD dwPreamble;           // "Preamble"
-  DWORD dwWepAuthenMode;      // "WepAuthenMode": 1 shared key
+  DWORD dwAdHocChannel;        // "AdHocChannel" (the services also write "chanspec")
+  DWORD dwAdHocBand;           // "AdHocBand": 0-3
+  DWORD dwPowerSave;           // "PowerSave"
+  DWORD dwTxPower;             // "TxPower"
+  DWORD dwCountryCode;         // "CountryCode"
+  DWORD dwMacType;             // "MACType": band bits 1, 2, 4, 8, 0x2000
+  DWORD dwEncryptionType;      // "EncryptionType": 4 TKIP, 6 AES
+  DWORD dwAuthenticationType;  // "AuthenticationType": 4 WPA-PSK, 7 WPA2-PSK
+  DWORD dwScanType;            // "ScanType"
+  DWORD dwTxRate11a;           // "TxRate11a"
+  DWORD dwTxRate11b;           // "TxRate11b"
+  DWORD dwTxRate11g;           // "TxRate11g"
+  DWORD dwRateCtrl;            // "RateCtrl"
+  DWORD dwPreamble;            // "Preamble"
+  DWORD dwWepAuthenMode;       // "WepAuthenMode": 1 shared key
 };
 
 // Advanced block with the security-use word, record bytes 128-191.
@@ -102,20 +102,20 @@ struct _SEC_USERPASS {
 
 // Kinds 2 and 5.
 struct _SEC_TUNNEL {
-  char szUserName[68];     // "mainSecUserName", codec
+  char szUserName[68];  // "mainSecUserName", codec
   BYTE reserved1[68];
-  char szCACert[260];      // "CACert"
-  char szRadiusServ[260];  // "RadiusServ"
-  char szCertificate[260]; // "Certificate" (kind 5 only)
+  char szCACert[260];       // "CACert"
+  char szRadiusServ[260];   // "RadiusServ"
+  char szCertificate[260];  // "Certificate" (kind 5 only)
   BYTE reserved2[4];
 };
 
 // Kind 3.
 struct _SEC_CERT {
-  char szUserName[68];     // "mainSecUserName", codec
-  char szCertificate[260]; // "Certificate"
-  char szCACert[260];      // "CACert"
-  char szRadiusServ[260];  // "RadiusServ"
+  char szUserName[68];      // "mainSecUserName", codec
+  char szCertificate[260];  // "Certificate"
+  char szCACert[260];       // "CACert"
+  char szRadiusServ[260];   // "RadiusServ"
   BYTE reserved[72];
 };
 
@@ -128,43 +128,43 @@ union _SEC_CREDENTIALS {
 
 // Security area, record bytes 192-2119.
 struct _SECURITY_AREA {
-  DWORD dwPassphraseEnable;       // "WPAPassPhraseEnable" (kind 0; other kinds store 0)
-  char szWpaPassphrase[72];       // "WPAPassPhrase", codec (kind 0)
-  DWORD dwAuthFun;                // "AuthFun": AUTHFUN_*
-  DWORD dwDynaSecType;            // "DynaSecType" (kinds 1, 2, 3, 5)
-  _SEC_CREDENTIALS Cred;          // bytes 276-1195
-  DWORD dwDefaultProfile;         // 1 in the default profile; not stored
+  DWORD dwPassphraseEnable;  // "WPAPassPhraseEnable" (kind 0; other kinds store 0)
+  char szWpaPassphrase[72];  // "WPAPassPhrase", codec (kind 0)
+  DWORD dwAuthFun;           // "AuthFun": AUTHFUN_*
+  DWORD dwDynaSecType;       // "DynaSecType" (kinds 1, 2, 3, 5)
+  _SEC_CREDENTIALS Cred;     // bytes 276-1195
+  DWORD dwDefaultProfile;    // 1 in the default profile; not stored
   BYTE reserved[4];
-  char szTunnelUserName[68];      // "tunnelSecUserName", codec (kinds 2, 5)
-  char szTunnelPassword[848];     // "tunnelSecPasswd", codec (kinds 2, 5)
+  char szTunnelUserName[68];   // "tunnelSecUserName", codec (kinds 2, 5)
+  char szTunnelPassword[848];  // "tunnelSecPasswd", codec (kinds 2, 5)
 };
 
 // WEP block, record bytes 2120-2351.
 struct _WEP_BLOCK {
-  char szWepKey[4][36];   // "WEPKEY1".."WEPKEY4", codec: hex digits when WepkeyMode is 1
-  WORD wWepUse;           // "WepUse" REG_BINARY 2: 0 WEP off
-  WORD wWepIndex;         // "WepIndex" REG_BINARY 2: transmit key, 1-based
-  WORD wWepkeyMode;       // "WepkeyMode" REG_BINARY 2: 1 keys are hex digits
-  WORD wKeyLevel[4];      // "WEPKey1EncryptLevel".. : 0 64-bit, 1 128-bit, 2 152-bit
-  char szPHSeed[66];      // "PHSeed", codec, stored only when PHUse is 1
-  DWORD dwPHSeedLen;      // "PHSeedLen": 0 64-bit, 1 128-bit passphrase keys
-  DWORD dwPHUse;          // "PHUse": 1 the keys were generated from the passphrase
+  char szWepKey[4][36];  // "WEPKEY1".."WEPKEY4", codec: hex digits when WepkeyMode is 1
+  WORD wWepUse;          // "WepUse" REG_BINARY 2: 0 WEP off
+  WORD wWepIndex;        // "WepIndex" REG_BINARY 2: transmit key, 1-based
+  WORD wWepkeyMode;      // "WepkeyMode" REG_BINARY 2: 1 keys are hex digits
+  WORD wKeyLevel[4];     // "WEPKey1EncryptLevel".. : 0 64-bit, 1 128-bit, 2 152-bit
+  char szPHSeed[66];     // "PHSeed", codec, stored only when PHUse is 1
+  DWORD dwPHSeedLen;     // "PHSeedLen": 0 64-bit, 1 128-bit passphrase keys
+  DWORD dwPHUse;         // "PHUse": 1 the keys were generated from the passphrase
 };
 
 // WAPI block, record bytes 2352-2867.
 struct _WAPI_BLOCK {
-  DWORD dwPskFormat;      // "WAPIPresharedkeyFormat" REG_DWORD
-  char szCertPath[256];   // "CertPath"
+  DWORD dwPskFormat;         // "WAPIPresharedkeyFormat" REG_DWORD
+  char szCertPath[256];      // "CertPath"
   char szPresharedKey[256];  // "WAPIPresharedKey", codec (a plain text still reads)
 };
 
 struct _TAG_PROPERTY {
-  _PROFILE_HEAD Head;      // 0
-  _IP_BLOCK Ip;            // 96
-  _ADVANCED_SEC_BLOCK Adv; // 128
-  _SECURITY_AREA Sec;      // 192
-  _WEP_BLOCK Wep;          // 2120
-  _WAPI_BLOCK Wapi;        // 2352
+  _PROFILE_HEAD Head;       // 0
+  _IP_BLOCK Ip;             // 96
+  _ADVANCED_SEC_BLOCK Adv;  // 128
+  _SECURITY_AREA Sec;       // 192
+  _WEP_BLOCK Wep;           // 2120
+  _WAPI_BLOCK Wapi;         // 2352
 };
 
 #pragma pack(pop)
@@ -266,4 +266,3 @@ WD_TP_OFFSET(Wapi.szPresharedKey, 2612);
 #undef WD_TP_OFFSET
 
 static_assert(std::is_trivially_copyable<_TAG_PROPERTY>::value, "the record is copied raw");
-

@@ -16,16 +16,14 @@ namespace {
 HANDLE NdisUioOpen(const char* name) { return OpenNdisUioAdapter(name); }
 void HandleClose(HANDLE handle) { CloseHandle(handle); }
 
-const CAdapterTransport kNdisUioOps = {"NdisUIO", NdisUioOpen, HandleClose,
-                                             NdisUioRequest, nullptr, nullptr};
+const CAdapterTransport kNdisUioOps = {"NdisUIO", NdisUioOpen, HandleClose, NdisUioRequest, nullptr, nullptr};
 
 // Before the packet-driver library hands its table over, no adapter can be opened.
 HANDLE AbsentOpen(const char*) { return INVALID_HANDLE_VALUE; }
 void AbsentClose(HANDLE) {}
 DWORD AbsentRequest(_OID_REQUEST*, HANDLE) { return ERROR_INVALID_HANDLE; }
 DWORD AbsentReadEntry(_ADAPTERINFO*, BOOL) { return ERROR_NO_MORE_ITEMS; }
-const CAdapterTransport kAbsentOps = {"none", AbsentOpen, AbsentClose, AbsentRequest,
-                                     AbsentReadEntry, nullptr};
+const CAdapterTransport kAbsentOps = {"none", AbsentOpen, AbsentClose, AbsentRequest, AbsentReadEntry, nullptr};
 
 std::atomic<const CAdapterTransport*> g_packetDriverTransport{&kAbsentOps};
 

@@ -21,9 +21,9 @@ TEST(Transport, AdapterNameByOsKind) {
 
 TEST(Transport, PacketDriverTableIsTheOneInstalled) {
   if constexpr (kNdisUioTransport) GTEST_SKIP() << "NdisUIO build";
-  static const CAdapterTransport table = {
-      "test", [](const char*) { return (HANDLE)(uintptr_t)42; }, [](HANDLE) {},
-      [](_OID_REQUEST*, HANDLE) { return (DWORD)0; }, nullptr, nullptr};
+  static const CAdapterTransport table = {"test",        [](const char*) { return (HANDLE)(uintptr_t)42; },
+                                          [](HANDLE) {}, [](_OID_REQUEST*, HANDLE) { return (DWORD)0; },
+                                          nullptr,       nullptr};
   SetPacketDriverTransport(&table);
   EXPECT_STREQ("test", AdapterTransport().name);
   SetPacketDriverTransport(nullptr);

@@ -139,8 +139,7 @@ BOOL CAdapterManager::Open(BOOL bReopen) {
   if (!bReopen) AllocScanBuffers();
   for (const char* description : kSupportedAdapterDescriptions) MGR_LIB(WLanAddAdapterFilter, description);
   if (MGR_LIB(WLanRegisterDeviceCallback, AdapterChangeCallback, (void*)this) != WLAN_OK) {
-    if constexpr (kUtilityBuild)
-      ShowMessage(LoadText(102, "Fail to initialize DEVICECHANGE mechanism"), "", MB_OK);
+    if constexpr (kUtilityBuild) ShowMessage(LoadText(102, "Fail to initialize DEVICECHANGE mechanism"), "", MB_OK);
   }
   ResetState();
   EnumerateAdapters(m_adapters);

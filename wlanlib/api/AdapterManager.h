@@ -57,21 +57,21 @@ struct _ADAPTER_STATUS {
   BYTE nChannel;
   BYTE bssid[6];
   BYTE pad1;
-  DWORD dwLinkSpeed;          // units of 100 bit/s
+  DWORD dwLinkSpeed;  // units of 100 bit/s
   char szLinkSpeedText[16];
   char szIpAddress[16];
   char szGateway[16];
   char szSecurityName[64];
-  WORD wSignalStrength;       // percent
-  WORD wLinkQuality;          // percent
+  WORD wSignalStrength;  // percent
+  WORD wLinkQuality;     // percent
   DWORD dwEncryptionStatus;
-  DWORD dwWirelessMode;       // PHY mode 1..7
-  DWORD dwNetworkMode;        // low byte: 1 infrastructure, 0 ad hoc
-  DWORD dwConnectionState;    // CONN_STATE_*
-  DWORD dwVendorWord;         // private OID 0xFF500000
+  DWORD dwWirelessMode;     // PHY mode 1..7
+  DWORD dwNetworkMode;      // low byte: 1 infrastructure, 0 ad hoc
+  DWORD dwConnectionState;  // CONN_STATE_*
+  DWORD dwVendorWord;       // private OID 0xFF500000
   BYTE pad2[4];
   _TRAFFIC_STATS stats;
-  _CHANSPEC_INFO chanspec;    // wireless modes 6 and 7 only
+  _CHANSPEC_INFO chanspec;  // wireless modes 6 and 7 only
   BYTE pad3[4];
 };
 WD_RECORD_SIZE(_ADAPTER_STATUS, 312);
@@ -95,7 +95,7 @@ struct _ADAPTER_DETAILS {
   char szRegion[4];           // two letters, first letter first
   BYTE reserved[154];
   ULONGLONG ullDriverFileTime;
-  DWORD linkBssid[2];         // the BSSID field of a _LINK_STATUS and the two bytes after it
+  DWORD linkBssid[2];  // the BSSID field of a _LINK_STATUS and the two bytes after it
 };
 #pragma pack(pop)
 WD_RECORD_SIZE(_ADAPTER_DETAILS, 372);

@@ -75,7 +75,7 @@ TEST_F(ManagerTest, AMissingConnectionKeyIsLookedForAFewSecondsThenRefused) {
 
 TEST_F(ManagerTest, ListsOnlySupportedOpenableChipsAndSelectsTheFirst) {
   Add(Broadcom(kIdA, "0007"));
-  Add({kIdB, "0008", kBroadcomDesc, "RL00", PnpA("0008")});                     // Ralink: never listed
+  Add({kIdB, "0008", kBroadcomDesc, "RL00", PnpA("0008")});                    // Ralink: never listed
   Add({kIdC, "0009", "Oro Broadcom 802.11A/B/G WLAN", "BR00", PnpA("0009")});  // case differs
   CAdapterManager mgr;
   ASSERT_EQ(1, mgr.GetAdapterCount());

@@ -279,9 +279,10 @@ void CAdapterManager::ApplyWpaPsk(const _TAG_PROPERTY& profile) {
   if (bound != kSupplicantBound) {
     g_bReapplyProfile = FALSE;
     CString text;
-    text.Format("The supplicant support has not been installed correctly.  You need to run setup again to fix this "
-                "problem.  If instead you continue, 802.1x and WPA will be disabled.(%d)",
-                (int)bound);
+    text.Format(
+        "The supplicant support has not been installed correctly.  You need to run setup again to fix this "
+        "problem.  If instead you continue, 802.1x and WPA will be disabled.(%d)",
+        (int)bound);
     MessageBoxA(nullptr, text, "KORVANE Airwise Settings", MB_OK | MB_ICONWARNING);
     return;
   }

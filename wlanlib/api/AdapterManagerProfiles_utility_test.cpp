@@ -69,7 +69,7 @@ TEST_F(ManagerProfileTest, PutProfileReplacesByNameWithoutCaseOnlyWhenAllowed) {
     BOOL stored;
     const char* listedEssid;  // of the profile at index 0 afterwards
   } cases[] = {
-      {"HOME", "Orchard", 1, FALSE, TRUE, "Orchard"},    // same network: replaced in place
+      {"HOME", "Orchard", 1, FALSE, TRUE, "Orchard"},     // same network: replaced in place
       {"home", "Elsewhere", 1, FALSE, FALSE, "Orchard"},  // another ESSID: refused
       {"Home", "orchard", 1, FALSE, FALSE, "Orchard"},    // ESSID compared with case
       {"Home", "Orchard", 0, FALSE, FALSE, "Orchard"},    // another network type
@@ -159,10 +159,11 @@ TEST_F(ManagerProfileTest, SavingWritesEveryProfileBeforeDeletingOnlyTheUnlisted
 // The road of one apply: which calls happen, in order, with the restart apart (it runs on
 // the worker thread).
 TEST_F(ManagerProfileTest, ApplyRoadByChipOsKindAndUser) {
-  const std::vector<std::string> kOid = {
-      "WLanStopAuthentication", "WLanSetInfrastructureMode", "WLanApplyProfile", "WLanBindSupplicant",
-      "WLanStopAuthentication", "WLanSetInfrastructureMode", "WLanSetAuthMode", "WLanSetEncryptionStatus",
-      "WLanSetVendorSsid", "WLanStartWpaPsk"};
+  const std::vector<std::string> kOid = {"WLanStopAuthentication", "WLanSetInfrastructureMode",
+                                         "WLanApplyProfile",       "WLanBindSupplicant",
+                                         "WLanStopAuthentication", "WLanSetInfrastructureMode",
+                                         "WLanSetAuthMode",        "WLanSetEncryptionStatus",
+                                         "WLanSetVendorSsid",      "WLanStartWpaPsk"};
   const std::vector<std::string> kDriver = {"WLanWriteDriverProfile", "WLanWriteDriverSecurity"};
   const std::vector<std::string> kVendor = {"WLanWriteDriverVendorSettings"};
   auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -185,10 +186,18 @@ TEST_F(ManagerProfileTest, ApplyRoadByChipOsKindAndUser) {
       {"AS00", 4, false, kOid, false},
       {"AS00", 1, true, join(kDriver, kOid), false},
   };
-  static const std::set<std::string> kRoad = {
-      "WLanStopAuthentication", "WLanSetInfrastructureMode", "WLanApplyProfile", "WLanBindSupplicant",
-      "WLanSetAuthMode", "WLanSetEncryptionStatus", "WLanSetVendorSsid", "WLanStartWpaPsk",
-      "WLanWriteDriverProfile", "WLanWriteDriverSecurity", "WLanWriteDriverVendorSettings", "WLanSetCurrentProfile"};
+  static const std::set<std::string> kRoad = {"WLanStopAuthentication",
+                                              "WLanSetInfrastructureMode",
+                                              "WLanApplyProfile",
+                                              "WLanBindSupplicant",
+                                              "WLanSetAuthMode",
+                                              "WLanSetEncryptionStatus",
+                                              "WLanSetVendorSsid",
+                                              "WLanStartWpaPsk",
+                                              "WLanWriteDriverProfile",
+                                              "WLanWriteDriverSecurity",
+                                              "WLanWriteDriverVendorSettings",
+                                              "WLanSetCurrentProfile"};
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::string(c.vendorCode) + " kind " + std::to_string(c.osKind) + (c.admin ? " admin" : " user"));
     SetOsKind(c.osKind);
@@ -336,7 +345,8 @@ TEST_F(ManagerProfileTest, HandingTheAdapterToWindowsAndBack) {
 
   const std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + kIdA;
   std::string error;
-  ASSERT_TRUE(sim::RegImportText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + key + "]\n\"ControlFlags\"=dword:00000041\n", &error))
+  ASSERT_TRUE(
+      sim::RegImportText("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + key + "]\n\"ControlFlags\"=dword:00000041\n", &error))
       << error;
   auto flags = [&] {
     DWORD value = 0, size = sizeof(value);

@@ -75,8 +75,8 @@ TEST_F(ManagerStatusTest, StatusRecordFromTheLibrarysAnswers) {
   struct NAME {
     DWORD mode;
     const char* name;
-  } names[] = {{0, "none"}, {1, "WEP"}, {2, "WEP"}, {3, "WPA"}, {4, "WPA-PSK"}, {5, "WPA-PSK"}, {6, "WPA2"},
-               {7, "WPA2-PSK"}, {8, ""}};
+  } names[] = {{0, "none"},    {1, "WEP"},  {2, "WEP"},      {3, "WPA"}, {4, "WPA-PSK"},
+               {5, "WPA-PSK"}, {6, "WPA2"}, {7, "WPA2-PSK"}, {8, ""}};
   for (const NAME& n : names) {
     StandIn("WLanGetAuthMode", 0, n.mode);
     EXPECT_STREQ(n.name, mgr->GetStatus()->szSecurityName) << n.mode;

@@ -35,10 +35,10 @@ inline std::string PnpA(const char* index) {
 
 struct RIG_ADAPTER {
   std::string id;
-  std::string index;        // class key index, "0007"
+  std::string index;  // class key index, "0007"
   std::string description;
-  std::string vendorCode;   // "BR00" Broadcom, "AS00" Atheros, "RL00" Ralink, "IL00" Intersil
-  std::string pnpId;        // empty: no connection key
+  std::string vendorCode;  // "BR00" Broadcom, "AS00" Atheros, "RL00" Ralink, "IL00" Intersil
+  std::string pnpId;       // empty: no connection key
 };
 
 inline std::vector<std::string>& Calls() {
@@ -95,7 +95,8 @@ class CManagerRig : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(PutRunningNdisUio());
     SetOsKind(4);
-    sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
+    sim::UiSetMessageBoxResponder(
+        [](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
     Calls().clear();
     StandIns().clear();
     Captures().clear();
@@ -126,14 +127,17 @@ class CManagerRig : public ::testing::Test {
     // registry path where the packet-driver builds look.
     std::string values = "\"DriverDesc\"=\"" + a.description + "\"\n\"NetBrisk\"=\"" + a.vendorCode +
                          "\"\n\"NetCfgInstanceID\"=\"" + a.id + "\"\n";
-    std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey) + "\\" + a.index + "]\n" + values;
+    std::string text =
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey) + "\\" + a.index + "]\n" + values;
     if constexpr (kPacketDriverTransport)
       text += "\n[HKEY_LOCAL_MACHINE\\" + std::string(W32N_GetNetCardRegistryPath()) + "\\" + a.index + "]\n" + values;
     if (!a.pnpId.empty()) {
       std::string pnp;
       for (char c : a.pnpId) pnp += c == '\\' ? std::string("\\\\") : std::string(1, c);
-      text += "\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\"
-              "{4D36E972-E325-11CE-BFC1-08002BE10318}\\" + a.id + "\\Connection]\n\"PnpInstanceID\"=\"" + pnp + "\"\n";
+      text +=
+          "\n[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Network\\"
+          "{4D36E972-E325-11CE-BFC1-08002BE10318}\\" +
+          a.id + "\\Connection]\n\"PnpInstanceID\"=\"" + pnp + "\"\n";
     }
     std::string error;
     ASSERT_TRUE(sim::RegImportText(text, &error)) << error;

@@ -89,8 +89,7 @@ class CVistaAnswers {
 
   DWORD StartScan(HADAPTER h) {
     // The older service always scans through the adapter.
-    if constexpr (kOlderServiceBuild)
-      return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return lib.StartScan(h); });
+    if constexpr (kOlderServiceBuild) return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return lib.StartScan(h); });
     return StartBssidListScan(h);
   }
 
@@ -102,19 +101,19 @@ class CVistaAnswers {
 }  // namespace
 
 // The row's call names `lib`: on the backend path that is the backend's answers.
-#define WLAN_AWARE(code, Name, request, params, call)                       \
-  DWORD Name params {                                                       \
-    if (g_bUseVistaWlan) {                                                  \
-      CVistaAnswers lib;                                                    \
-      return call;                                                          \
-    }                                                                       \
+#define WLAN_AWARE(code, Name, request, params, call)                     \
+  DWORD Name params {                                                     \
+    if (g_bUseVistaWlan) {                                                \
+      CVistaAnswers lib;                                                  \
+      return call;                                                        \
+    }                                                                     \
     return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return call; }); \
   }
 
 #else  // the utility: the library's forwarders
 
-#define WLAN_AWARE(code, Name, request, params, call) \
-  DWORD Name params {                                 \
+#define WLAN_AWARE(code, Name, request, params, call)                     \
+  DWORD Name params {                                                     \
     return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return call; }); \
   }
 
@@ -134,8 +133,7 @@ namespace {
 // their driver key; a key or value that cannot be written is left as it is.
 void WriteBroadcomIbssMode(const CAdapter& adapter) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, adapter.GetDriverKeyPath(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-    return;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, adapter.GetDriverKeyPath(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   static const char kTwo[] = "2";
   RegSetValueExA(key, "IBSSMode", 0, REG_SZ, (const BYTE*)kTwo, sizeof(kTwo));
   RegCloseKey(key);

@@ -15,8 +15,8 @@ LONG g_nProfileNameIndex = 0;
 
 // ---- generated rows ---------------------------------------------------------------------
 
-#define WLAN_LIB(code, Name, request, params, call) \
-  DWORD Name params {                               \
+#define WLAN_LIB(code, Name, request, params, call)                       \
+  DWORD Name params {                                                     \
     return WithLibrary([&](CWlanLibMain& lib) -> DWORD { return call; }); \
   }
 #define WLAN_ADAPTER(code, Name, request, params, call) WLAN_LIB(code, Name, request, params, call)
@@ -62,8 +62,7 @@ const FLAT_FUNCTION_INFO* FlatFunctionInfo(int code) {
 PROFILE_NAME_COPY ProfileNameOf(const _TAG_PROPERTY* profile) {
   PROFILE_NAME_COPY copy;
   memset(&copy, 0, sizeof(copy));
-  if (profile)
-    SafeCopy(copy.text, sizeof(copy.text), profile->Head.szProfileName, sizeof(profile->Head.szProfileName));
+  if (profile) SafeCopy(copy.text, sizeof(copy.text), profile->Head.szProfileName, sizeof(profile->Head.szProfileName));
   return copy;
 }
 

@@ -215,8 +215,9 @@ TEST_F(PacketDriverTest, StartWpaPskRefusesWhatTheSupplicantMustNotSee) {
     size_t passLength;
     size_t ssidLength;
   } cases[] = {
-      {"WPA (not PSK)", 3, 12, 8},  {"open", 0, 12, 8},          {"passphrase of 7", 7, 7, 8},
-      {"passphrase of 64", 7, 64, 8}, {"unterminated passphrase", 4, 72, 8}, {"SSID of 33", 7, 12, 33},
+      {"WPA (not PSK)", 3, 12, 8},           {"open", 0, 12, 8},
+      {"passphrase of 7", 7, 7, 8},          {"passphrase of 64", 7, 64, 8},
+      {"unterminated passphrase", 4, 72, 8}, {"SSID of 33", 7, 12, 33},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

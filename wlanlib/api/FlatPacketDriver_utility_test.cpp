@@ -19,8 +19,8 @@ class UtilityLibraryTest : public sim::CDriverRig {
     ASSERT_EQ(0u, WLanOpen(nullptr, 0));
     ASSERT_EQ(0u, WLanGetFirstAdapter(&info));
     HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, info.szClassKeyPath, 0, nullptr, 0,
-                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, info.szClassKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                             nullptr, &key, nullptr));
     RegCloseKey(key);
     info.dwChipKind = CHIP_BROADCOM;
   }

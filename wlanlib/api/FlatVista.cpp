@@ -15,14 +15,10 @@ struct StateCode {
   DWORD code;
 };
 const StateCode kStateCodes[] = {
-    {wlan_interface_state_not_ready, 255},
-    {wlan_interface_state_connected, 1},
-    {wlan_interface_state_ad_hoc_network_formed, 1},
-    {wlan_interface_state_disconnecting, 1},
-    {wlan_interface_state_disconnected, 0},
-    {wlan_interface_state_discovering, 0},
-    {wlan_interface_state_associating, 2},
-    {wlan_interface_state_authenticating, 2},
+    {wlan_interface_state_not_ready, 255},           {wlan_interface_state_connected, 1},
+    {wlan_interface_state_ad_hoc_network_formed, 1}, {wlan_interface_state_disconnecting, 1},
+    {wlan_interface_state_disconnected, 0},          {wlan_interface_state_discovering, 0},
+    {wlan_interface_state_associating, 2},           {wlan_interface_state_authenticating, 2},
 };
 const DWORD kOtherStateCode = 4;
 
@@ -41,9 +37,7 @@ bool VistaRefresh(CVistaWlanHelper& backend) {
   return backend.LastError() == 0;
 }
 
-bool VistaFullRefreshWhenNeeded(CVistaWlanHelper& backend) {
-  return backend.HasInterface() || VistaRefresh(backend);
-}
+bool VistaFullRefreshWhenNeeded(CVistaWlanHelper& backend) { return backend.HasInterface() || VistaRefresh(backend); }
 
 DWORD VistaConnectionState(DWORD interfaceState) {
   for (const StateCode& row : kStateCodes)

@@ -88,8 +88,7 @@ bool ReadEntryAtCursor(_ADAPTERINFO* info, DWORD first) {
                    transport.ClassKeyBase ? transport.ClassKeyBase() : nullptr);
   // A subkey whose name is not a number is its own entry, not entry 0000.
   if (subkeyName[0] && !AllDigits(subkeyName))
-    snprintf(info->szClassKeyPath, sizeof(info->szClassKeyPath), "%s\\%s", kNetClassKey,
-             subkeyName);
+    snprintf(info->szClassKeyPath, sizeof(info->szClassKeyPath), "%s\\%s", kNetClassKey, subkeyName);
   return true;
 }
 
@@ -102,11 +101,9 @@ void ApplyAtherosFallback(_ADAPTERINFO* info) {
 
 }  // namespace
 
-const char kNetClassKey[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
+const char kNetClassKey[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
 
-LSTATUS EnumAdapterClassKey(_ADAPTERINFO* info, DWORD index, char* subkeyName,
-                            DWORD subkeyNameSize) {
+LSTATUS EnumAdapterClassKey(_ADAPTERINFO* info, DWORD index, char* subkeyName, DWORD subkeyNameSize) {
   HKEY classKey = nullptr;
   LSTATUS rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kNetClassKey, 0, KEY_READ, &classKey);
   if (rc != ERROR_SUCCESS) return rc;
@@ -132,8 +129,7 @@ LSTATUS ReadAdapterClassEntry(_ADAPTERINFO* info, const char* subkeyName) {
     SetListText(info->szClassKeyPath, subkeyName, "Unknown");
     return ERROR_SUCCESS;
   }
-  if (!ReadStringValue(entry, "NetCfgInstanceID", info->szConnectionId,
-                       sizeof(info->szConnectionId)))
+  if (!ReadStringValue(entry, "NetCfgInstanceID", info->szConnectionId, sizeof(info->szConnectionId)))
     SafeCopy(info->szConnectionId, sizeof(info->szConnectionId), "Unknown");
   if (!ReadStringValue(entry, "DriverDesc", info->szListText, sizeof(info->szListText)) &&
       !ReadStringValue(entry, "Description", info->szListText, sizeof(info->szListText)))
@@ -152,8 +148,7 @@ void MakeClassKeyPath(char* text, size_t size, const char* base) {
   snprintf(text, size, "%s\\%04d", base ? base : kNetClassKey, number);
 }
 
-DWORD DetectAdapterVendor(DWORD* chipKind, const char* classKeyPath, char* vendorCode,
-                          size_t vendorCodeSize) {
+DWORD DetectAdapterVendor(DWORD* chipKind, const char* classKeyPath, char* vendorCode, size_t vendorCodeSize) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, classKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_VALUE_NOT_FOUND;
   char value[259];
@@ -174,8 +169,7 @@ DWORD DetectAdapterVendor(DWORD* chipKind, const char* classKeyPath, char* vendo
   return WLAN_OK;
 }
 
-int FindDriverTableEntry(const _DRIVER_TABLE_ENTRY* table, const char* classKeyPath,
-                         DWORD count) {
+int FindDriverTableEntry(const _DRIVER_TABLE_ENTRY* table, const char* classKeyPath, DWORD count) {
   if (!table) return -1;
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, classKeyPath, KEY_READ) != ERROR_SUCCESS) return -1;
@@ -206,14 +200,13 @@ DWORD CWlanLibMain::EnumAdapter(_ADAPTERINFO* info, DWORD first) {
     (void)GetLastError();
     return WLAN_NO_ADAPTER;
   }
-  DetectAdapterVendor(&info->dwChipKind, info->szClassKeyPath, info->szVendorCode,
-                      sizeof(info->szVendorCode));
+  DetectAdapterVendor(&info->dwChipKind, info->szClassKeyPath, info->szVendorCode, sizeof(info->szVendorCode));
   ApplyAtherosFallback(info);
   return WLAN_OK;
 }
 
-DWORD CWlanLibMain::EnumAdapterByDriverTable(_ADAPTERINFO* info, DWORD first,
-                                             const _DRIVER_TABLE_ENTRY* table, DWORD count) {
+DWORD CWlanLibMain::EnumAdapterByDriverTable(_ADAPTERINFO* info, DWORD first, const _DRIVER_TABLE_ENTRY* table,
+                                             DWORD count) {
   if (!info) return WLAN_NO_ADAPTER;
   if (!ReadEntryAtCursor(info, first)) return WLAN_NO_ADAPTER;
   int row = FindDriverTableEntry(table, info->szClassKeyPath, count);

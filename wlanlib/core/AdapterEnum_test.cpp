@@ -43,9 +43,7 @@ class AdapterEnumTest : public ::testing::Test {
   CWlanLibMain lib;
 };
 
-std::string PathOf(const char* subkey) {
-  return std::string(kNetClassKey) + "\\" + subkey;
-}
+std::string PathOf(const char* subkey) { return std::string(kNetClassKey) + "\\" + subkey; }
 
 TEST_F(AdapterEnumTest, EntriesInRegistryOrderWithKindsAndCodes) {
   struct Expected {
@@ -83,8 +81,7 @@ TEST_F(AdapterEnumTest, EntriesInRegistryOrderWithKindsAndCodes) {
 TEST_F(AdapterEnumTest, CursorKeepsAdvancingPastTheEndUntilFirstRestartsIt) {
   _ADAPTERINFO info;
   ASSERT_EQ((DWORD)WLAN_OK, lib.EnumAdapter(&info, 1));
-  while (lib.EnumAdapter(&info, 0) == WLAN_OK) {
-  }
+  while (lib.EnumAdapter(&info, 0) == WLAN_OK) {}
   DWORD past = g_nAdapterEnumIndex;
   EXPECT_EQ((DWORD)WLAN_NO_ADAPTER, lib.EnumAdapter(&info, 0));
   EXPECT_EQ((DWORD)WLAN_NO_ADAPTER, lib.EnumAdapter(&info, 0));
@@ -149,9 +146,8 @@ TEST(AdapterEnumSteps, MakeClassKeyPathAndMatchingDeviceId) {
 
   sim::CScopedTestMachine machine;
   std::string error;
-  ASSERT_TRUE(sim::RegImportText(std::string("REGEDIT4\n\n") +
-                                     Entry("0003", "\"MatchingDeviceId\"=hex:41,42,43"),
-                                 &error))
+  ASSERT_TRUE(
+      sim::RegImportText(std::string("REGEDIT4\n\n") + Entry("0003", "\"MatchingDeviceId\"=hex:41,42,43"), &error))
       << error;
   char id[260];
   EXPECT_EQ((DWORD)WLAN_OK, ReadMatchingDeviceId(PathOf("0003").c_str(), id, sizeof(id)));

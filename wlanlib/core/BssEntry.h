@@ -25,24 +25,24 @@ enum {
 
 #pragma pack(push, 1)
 struct _BSS_ENTRY {
-  DWORD dwSsidLength;        // 0 to 32
-  BYTE ssid[32];             // the rest zero
-  DWORD dwBssType;           // DOT11_BSS_TYPE
-  DWORD dwPhyType;           // DOT11_PHY_TYPE
-  DWORD dwLinkQuality;       // 0 to 100
-  DWORD dwSecurity;          // BSS_SECURITY_*
-  DWORD dwPrivacy;           // BSS_PRIVACY_ON when the capability's privacy bit is set
+  DWORD dwSsidLength;   // 0 to 32
+  BYTE ssid[32];        // the rest zero
+  DWORD dwBssType;      // DOT11_BSS_TYPE
+  DWORD dwPhyType;      // DOT11_PHY_TYPE
+  DWORD dwLinkQuality;  // 0 to 100
+  DWORD dwSecurity;     // BSS_SECURITY_*
+  DWORD dwPrivacy;      // BSS_PRIVACY_ON when the capability's privacy bit is set
   BYTE bssid[6];
   BYTE reserved1[2];
-  LONG lRssi;                // dBm
-  DWORD dwChannel;           // from the DS parameter set, 0 without one
-  DWORD dwHtPresent;         // an HT capabilities element of at least 24 bytes
-  BYTE mcsSet[2];            // its first two supported-MCS bytes
+  LONG lRssi;         // dBm
+  DWORD dwChannel;    // from the DS parameter set, 0 without one
+  DWORD dwHtPresent;  // an HT capabilities element of at least 24 bytes
+  BYTE mcsSet[2];     // its first two supported-MCS bytes
   BYTE reserved2[2];
-  DWORD dwHt40;              // the HT operation element reports a 40 MHz width
-  BYTE primaryChannel;       // HT operation
+  DWORD dwHt40;         // the HT operation element reports a 40 MHz width
+  BYTE primaryChannel;  // HT operation
   BYTE reserved3[3];
-  DWORD dwSecondaryOffset;   // HT operation, low two bits of its second byte
+  DWORD dwSecondaryOffset;  // HT operation, low two bits of its second byte
   DWORD reserved4;
 };
 

@@ -38,8 +38,8 @@ Bytes RsnAkm(BYTE akm) { return RsnElement(1, {Rsn(4)}, 1, {Rsn(akm)}); }
 // WPA: organisation and type, version, group cipher, unicast list, AKM list.
 Bytes WpaElement(const Bytes& oui, WORD unicastCount, const std::vector<Bytes>& unicast,
                  const std::vector<Bytes>& akms) {
-  return Element(221, oui + Bytes{1, 0} + Ms(2) + SuiteList(unicastCount, unicast) +
-                          SuiteList(WORD(akms.size()), akms));
+  return Element(221,
+                 oui + Bytes{1, 0} + Ms(2) + SuiteList(unicastCount, unicast) + SuiteList(WORD(akms.size()), akms));
 }
 Bytes WpaAkm(BYTE akm) { return WpaElement(Ms(1), 1, {Ms(2)}, {Ms(akm)}); }
 
@@ -89,15 +89,14 @@ TEST(BssEntry, InformationElements) {
       {"RSN: first known AKM decides", RsnElement(1, {Rsn(4)}, 2, {Rsn(1), Rsn(2)}), {0, 0, 0, 0, 0, 0, 0, 6}},
       {"RSN: AKM of another organisation", RsnElement(1, {Rsn(4)}, 1, {Ms(2)}), {0, 0, 0, 0, 0, 0, 0, 0}},
       {"RSN: pairwise count 0", RsnElement(0, {}, 1, {Rsn(2)}), {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"RSN: pairwise count 42", RsnElement(42, std::vector<Bytes>(42, Rsn(4)), 1, {Rsn(2)}),
-       {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"RSN: pairwise count 42", RsnElement(42, std::vector<Bytes>(42, Rsn(4)), 1, {Rsn(2)}), {0, 0, 0, 0, 0, 0, 0, 0}},
       {"RSN: AKM count past the element", RsnElement(1, {Rsn(4)}, 3, {Rsn(8)}), {0, 0, 0, 0, 0, 0, 0, 0}},
       {"RSN: pairwise list past the element", RsnElement(3, {Rsn(4)}, 0, {}), {0, 0, 0, 0, 0, 0, 0, 0}},
       {"WPA PSK", WpaAkm(2), {0, 0, 0, 0, 0, 0, 0, 4}},
       {"WPA 802.1X", WpaAkm(1), {0, 0, 0, 0, 0, 0, 0, 3}},
-      {"WPA: unicast count 9", WpaElement(Ms(1), 9, std::vector<Bytes>(9, Ms(2)), {Ms(2)}),
-       {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"vendor element of another organisation read as WPA", WpaElement({0x00, 0x10, 0x18, 0x01}, 1, {Ms(2)}, {Ms(2)}),
+      {"WPA: unicast count 9", WpaElement(Ms(1), 9, std::vector<Bytes>(9, Ms(2)), {Ms(2)}), {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"vendor element of another organisation read as WPA",
+       WpaElement({0x00, 0x10, 0x18, 0x01}, 1, {Ms(2)}, {Ms(2)}),
        {0, 0, 0, 0, 0, 0, 0, 4}},
       {"RSN PSK then WPA PSK", RsnAkm(2) + WpaAkm(2), {0, 0, 0, 0, 0, 0, 0, 7}},
       {"RSN 802.1X then WPA PSK", RsnAkm(1) + WpaAkm(2), {0, 0, 0, 0, 0, 0, 0, 4}},
@@ -105,8 +104,7 @@ TEST(BssEntry, InformationElements) {
       {"WPA PSK then RSN 802.1X", WpaAkm(2) + RsnAkm(1), {0, 0, 0, 0, 0, 0, 0, 6}},
       {"truncated element ends the walk", ds + Bytes{48, 20, 1, 0}, {11, 0, 0, 0, 0, 0, 0, 0}},
       {"one byte left ends the walk", ds + Bytes{3}, {11, 0, 0, 0, 0, 0, 0, 0}},
-      {"everything", ds + HtCapabilities(26) + HtOperation(22, 11, 0x07) + RsnAkm(2),
-       {11, 1, 0xFF, 0x7F, 1, 11, 3, 7}},
+      {"everything", ds + HtCapabilities(26) + HtOperation(22, 11, 0x07) + RsnAkm(2), {11, 1, 0xFF, 0x7F, 1, 11, 3, 7}},
   };
   for (const Case& c : cases) {
     _BSS_ENTRY e;
@@ -222,8 +220,8 @@ TEST(BssEntry, ConvertedListLayout) {
 TEST(BssEntry, CountsAndOffsetsOutsideTheBlockAreNotFollowed) {
   std::vector<BYTE> block = ApiList({{ApiEntry("A", 1, 0), Element(3, {6})}, {ApiEntry("B", 2, 0), Element(3, {9})}});
   auto* list = reinterpret_cast<WLAN_BSS_LIST*>(block.data());
-  list->dwNumberOfItems = 1000;                    // more entries than the block holds
-  list->wlanBssEntries[0].ulIeSize = 0x10000;      // elements past the block
+  list->dwNumberOfItems = 1000;                // more entries than the block holds
+  list->wlanBssEntries[0].ulIeSize = 0x10000;  // elements past the block
   list->wlanBssEntries[1].dot11Ssid.uSSIDLength = 200;
   _BSS_LIST_HEAD* head = ConvertBssList(list);
   ASSERT_NE(nullptr, head);

@@ -47,8 +47,7 @@ std::string DeviceNameOf(const void* record) {
       name += (char)(unit & 0xFF);
     }
   } else {
-    for (size_t i = 0; i < available && name.size() < kMaxName && bytes[i]; ++i)
-      name += (char)bytes[i];
+    for (size_t i = 0; i < available && name.size() < kMaxName && bytes[i]; ++i) name += (char)bytes[i];
   }
   return name;
 }
@@ -72,8 +71,7 @@ bool NameContains(const char* name, const char* id) {
 bool FindBindingKey(const CString& path, const char* binding, int depth, CString* found) {
   if (depth > 32) return false;
   HKEY bindings = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path + "\\Bindings", 0, KEY_READ, &bindings) ==
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path + "\\Bindings", 0, KEY_READ, &bindings) == ERROR_SUCCESS) {
     LSTATUS rc = RegQueryValueExA(bindings, binding, nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(bindings);
     if (rc == ERROR_SUCCESS) {
@@ -87,8 +85,7 @@ bool FindBindingKey(const CString& path, const char* binding, int depth, CString
   for (DWORD i = 0; !hit; ++i) {
     char name[260] = {};
     DWORD length = sizeof(name);
-    if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-      break;
+    if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
     name[sizeof(name) - 1] = 0;
     if (AnsiCompareNoCase(name, "Bindings") == 0) continue;
     hit = FindBindingKey(path + "\\" + name, binding, depth + 1, found);
@@ -217,9 +214,7 @@ bool CWlanLibMain::GetLegacyDeviceDescription(const char* deviceName, CString* d
     for (DWORD i = 0; !found; ++i) {
       char name[260] = {};
       DWORD length = sizeof(name);
-      if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-          ERROR_SUCCESS)
-        break;
+      if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
       name[sizeof(name) - 1] = 0;
       found = FindBindingKey(CString(root) + "\\" + name, binding, 0, &deviceKey);
     }

@@ -83,8 +83,7 @@ class DeviceEventTest : public ::testing::Test {
     std::string cls = "[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey);
     std::string text = "REGEDIT4\n\n" + cls + "\\0007]\n\"DriverDesc\"=\"" + kOwnDescription +
                        "\"\n\"NetBrisk\"=\"BR00\"\n\"NetCfgInstanceID\"=\"" + kOwnId + "\"\n\n" + cls +
-                       "\\0008]\n\"DriverDesc\"=\"Wired Ethernet Port\"\n\"NetCfgInstanceID\"=\"" +
-                       kWiredId + "\"\n";
+                       "\\0008]\n\"DriverDesc\"=\"Wired Ethernet Port\"\n\"NetCfgInstanceID\"=\"" + kWiredId + "\"\n";
     std::string error;
     ASSERT_TRUE(sim::RegImportText(text, &error)) << error;
     own = Device(kOwnId, "0007", kOwnDescription);
@@ -274,12 +273,12 @@ namespace {
 TEST_F(DeviceEventTest, LegacyDeviceNodesResolveThroughTheirBindings) {
   ASSERT_TRUE(SetTestWindows(1, 4, 10));
   std::string cls = "[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey);
-  std::string text =
-      "REGEDIT4\n\n" + cls + "\\0007]\n\"MatchingDeviceId\"=\"PCI\\\\VEN_14E4&DEV_4329\"\n\n"
-      "[HKEY_DYN_DATA\\Config Manager\\Enum\\c29a3f40]\n\"HardWareKey\"=\"NETWORK\\\\MSTCP\\\\0001\"\n\n"
-      "[HKEY_DYN_DATA\\Config Manager\\Enum\\c29a3f44]\n\"HardWareKey\"=\"PCI\\\\VEN_8086\\\\0000\"\n\n"
-      "[HKEY_LOCAL_MACHINE\\Enum\\PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4\\00E1\\Bindings]\n"
-      "\"MSTCP\\\\0001\"=\"\"\n";
+  std::string text = "REGEDIT4\n\n" + cls +
+                     "\\0007]\n\"MatchingDeviceId\"=\"PCI\\\\VEN_14E4&DEV_4329\"\n\n"
+                     "[HKEY_DYN_DATA\\Config Manager\\Enum\\c29a3f40]\n\"HardWareKey\"=\"NETWORK\\\\MSTCP\\\\0001\"\n\n"
+                     "[HKEY_DYN_DATA\\Config Manager\\Enum\\c29a3f44]\n\"HardWareKey\"=\"PCI\\\\VEN_8086\\\\0000\"\n\n"
+                     "[HKEY_LOCAL_MACHINE\\Enum\\PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4\\00E1\\Bindings]\n"
+                     "\"MSTCP\\\\0001\"=\"\"\n";
   std::string error;
   ASSERT_TRUE(sim::RegImportText(text, &error)) << error;
   lib->AddAdapterFilter(kOwnDescription);

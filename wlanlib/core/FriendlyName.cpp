@@ -15,8 +15,7 @@ namespace {
 
 CString ReadProperty(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD property) {
   char text[257] = {};
-  if (!SetupDiGetDeviceRegistryPropertyA(set, device, property, nullptr, (PBYTE)text, 256, nullptr))
-    return CString();
+  if (!SetupDiGetDeviceRegistryPropertyA(set, device, property, nullptr, (PBYTE)text, 256, nullptr)) return CString();
   text[256] = 0;
   return CString(text);
 }

@@ -37,8 +37,7 @@ bool CWlanLibMain::CreateHiddenWindow(HINSTANCE instance) {
   // when the utility gave its instance; the services' is a desktop child of class "static".
   if constexpr (kUtilityBuild) {
     if (!instance) return true;
-    if (!CreateEx(0, nullptr, "Hello", WS_VISIBLE, 0, 0, 0, 0, ::GetDesktopWindow(),
-                  (HMENU)(UINT_PTR)kControlId))
+    if (!CreateEx(0, nullptr, "Hello", WS_VISIBLE, 0, 0, 0, 0, ::GetDesktopWindow(), (HMENU)(UINT_PTR)kControlId))
       return true;
   } else {
     if (!CreateEx(0, "static", "Hello", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, ::GetDesktopWindow(),

@@ -41,7 +41,8 @@ class HiddenWindowTest : public ::testing::Test {
     ASSERT_TRUE(PutRunningNdisUio());
     std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\" + std::string(kNetClassKey) +
                        "\\0007]\n\"DriverDesc\"=\"Oro Broadcom 802.11a/b/g WLAN\"\n"
-                       "\"NetBrisk\"=\"BR00\"\n\"NetCfgInstanceID\"=\"" + kOwnId + "\"\n";
+                       "\"NetBrisk\"=\"BR00\"\n\"NetCfgInstanceID\"=\"" +
+                       kOwnId + "\"\n";
     std::string error;
     ASSERT_TRUE(sim::RegImportText(text, &error)) << error;
     device.instanceId = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1A2B3C4D&0&00E1";
@@ -86,8 +87,7 @@ TEST_F(HiddenWindowTest, DeviceChangeMessagesReachTheLibrary) {
   ASSERT_NE(0u, h);
   lib.RegisterDeviceCallback(Record, nullptr);
   std::string name = sim::DeviceInterfaceName(device);
-  std::vector<BYTE> record =
-      kServicesBuild ? sim::DeviceInterfaceRecordW(name) : sim::DeviceInterfaceRecordA(name);
+  std::vector<BYTE> record = kServicesBuild ? sim::DeviceInterfaceRecordW(name) : sim::DeviceInterfaceRecordA(name);
   SendMessageA(hwnd, WM_DEVICECHANGE, WLAN_DEVICE_REMOVE_COMPLETE, (LPARAM)record.data());
   ASSERT_EQ(1u, g_events.size());
   EXPECT_EQ((DWORD)WLAN_DEVICE_REMOVE_COMPLETE, g_events[0]);

@@ -38,9 +38,12 @@ class CScopedStandInTransport {
 
  private:
   static const CAdapterTransport& Table() {
-    static const CAdapterTransport table = {
-        "stand-in", [](const char* name) { return OpenNdisUioAdapter(name); },
-        [](HANDLE h) { CloseHandle(h); }, NdisUioRequest, nullptr, nullptr};
+    static const CAdapterTransport table = {"stand-in",
+                                            [](const char* name) { return OpenNdisUioAdapter(name); },
+                                            [](HANDLE h) { CloseHandle(h); },
+                                            NdisUioRequest,
+                                            nullptr,
+                                            nullptr};
     return table;
   }
 };

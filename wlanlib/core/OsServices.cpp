@@ -70,8 +70,8 @@ DWORD StopService(const StopPlan& plan) {
   SERVICE_STATUS status;
   memset(&status, 0, sizeof(status));
   if (plan.demandStartFirst &&
-      !ChangeServiceConfigA(service, SERVICE_NO_CHANGE, SERVICE_DEMAND_START, SERVICE_NO_CHANGE,
-                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) {
+      !ChangeServiceConfigA(service, SERVICE_NO_CHANGE, SERVICE_DEMAND_START, SERVICE_NO_CHANGE, nullptr, nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr)) {
     // not stopped: the service could not be kept from restarting itself
   } else if (service && QueryServiceStatus(service, &status)) {
     if (status.dwCurrentState == SERVICE_STOPPED) {
@@ -95,8 +95,7 @@ DWORD QueryService(const char* name) {
   if (service) {
     SERVICE_STATUS status;
     memset(&status, 0, sizeof(status));
-    if (QueryServiceStatus(service, &status) && status.dwCurrentState == SERVICE_RUNNING)
-      result = WLAN_SERVICE_RUNNING;
+    if (QueryServiceStatus(service, &status) && status.dwCurrentState == SERVICE_RUNNING) result = WLAN_SERVICE_RUNNING;
     CloseServiceHandle(service);
   }
   CloseServiceHandle(manager);

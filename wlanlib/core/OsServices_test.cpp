@@ -15,9 +15,7 @@
 
 namespace {
 
-void SetWindows(DWORD platformId, DWORD major, DWORD minor) {
-  ASSERT_TRUE(SetTestWindows(platformId, major, minor));
-}
+void SetWindows(DWORD platformId, DWORD major, DWORD minor) { ASSERT_TRUE(SetTestWindows(platformId, major, minor)); }
 
 TEST(OsKind, TableForThisBuild) {
   sim::CScopedTestMachine machine;
@@ -26,18 +24,16 @@ TEST(OsKind, TableForThisBuild) {
     DWORD servicesKind, utilityKind;
     const char* servicesWireless;
   } cases[] = {
-      {1, 4, 10, 1, 1, "WZCSVC"},          // Windows 98
-      {1, 4, 90, 1, 1, "WZCSVC"},          // Windows Me
-      {2, 4, 0, 3, 3, "WZCSVC"},           // NT 4.0
-      {2, 5, 0, 2, 2, "WZCSVC"},           // Windows 2000
-      {2, 5, 1, 4, 4, "WZCSVC"},           // Windows XP
-      {2, 5, 2, 4, 4, "WZCSVC"},           // Server 2003
-      {2, 6, 0, 5, 0, "Debug_Wlansvc"},    // Vista
-      {2, 6, 1, 4, 4, "WZCSVC"},           // Windows 7: minor 1
-      {2, 6, 3, 0, 0, "WZCSVC"},           // minor above 2
-      {2, 3, 51, 0, 0, "WZCSVC"},
-      {2, 7, 0, 0, 0, "WZCSVC"},
-      {0, 3, 10, 0, 0, "WZCSVC"},          // Win32s
+      {1, 4, 10, 1, 1, "WZCSVC"},                                                               // Windows 98
+      {1, 4, 90, 1, 1, "WZCSVC"},                                                               // Windows Me
+      {2, 4, 0, 3, 3, "WZCSVC"},                                                                // NT 4.0
+      {2, 5, 0, 2, 2, "WZCSVC"},                                                                // Windows 2000
+      {2, 5, 1, 4, 4, "WZCSVC"},                                                                // Windows XP
+      {2, 5, 2, 4, 4, "WZCSVC"},                                                                // Server 2003
+      {2, 6, 0, 5, 0, "Debug_Wlansvc"},                                                         // Vista
+      {2, 6, 1, 4, 4, "WZCSVC"},                                                                // Windows 7: minor 1
+      {2, 6, 3, 0, 0, "WZCSVC"},                                                                // minor above 2
+      {2, 3, 51, 0, 0, "WZCSVC"},       {2, 7, 0, 0, 0, "WZCSVC"}, {0, 3, 10, 0, 0, "WZCSVC"},  // Win32s
   };
   for (const Case& c : cases) {
     SetWindows(c.platformId, c.major, c.minor);

@@ -115,10 +115,8 @@ const STORE_VALUE kKindTunnel[] = {
     {"tunnelSecPasswd", SECRET, TP(Sec.szTunnelPassword)},
 };
 const STORE_VALUE kKindCert[] = {
-    {"DynaSecType", WORD32, TP(Sec.dwDynaSecType)},
-    {"mainSecUserName", SECRET, TP(Sec.Cred.Cert.szUserName)},
-    {"RadiusServ", TEXT, TP(Sec.Cred.Cert.szRadiusServ)},
-    {"Certificate", TEXT, TP(Sec.Cred.Cert.szCertificate)},
+    {"DynaSecType", WORD32, TP(Sec.dwDynaSecType)},       {"mainSecUserName", SECRET, TP(Sec.Cred.Cert.szUserName)},
+    {"RadiusServ", TEXT, TP(Sec.Cred.Cert.szRadiusServ)}, {"Certificate", TEXT, TP(Sec.Cred.Cert.szCertificate)},
     {"CACert", TEXT, TP(Sec.Cred.Cert.szCACert)},
 };
 const STORE_VALUE kKindTunnelCert[] = {
@@ -162,8 +160,7 @@ DWORD WepReadBytesForLevel(WORD level) {
 
 // Reads a stored secret into a buffer that holds the longest legal value; a longer stored
 // value fails the read (it is refused, never cut).
-bool QueryStored(const CScopedRegKey& key, const char* value, char (&stored)[SECRET_STORED_BUFFER],
-                 DWORD* size) {
+bool QueryStored(const CScopedRegKey& key, const char* value, char (&stored)[SECRET_STORED_BUFFER], DWORD* size) {
   memset(stored, 0, sizeof(stored));
   *size = sizeof(stored) - 1;
   return key.Query(value, stored, size) == ERROR_SUCCESS;
@@ -193,23 +190,16 @@ CString CProfileStore::SubkeyPath(const char* name) const { return m_profileKey 
 
 // ---- value groups -----------------------------------------------------------------------
 
-void CProfileStore::ReadValues(const CScopedRegKey& key, const STORE_VALUE* values, size_t count,
-                               BYTE* record) const {
+void CProfileStore::ReadValues(const CScopedRegKey& key, const STORE_VALUE* values, size_t count, BYTE* record) const {
   for (size_t i = 0; i < count; ++i) {
     const STORE_VALUE& v = values[i];
     char* field = (char*)record + v.offset;
     switch (v.shape) {
-      case TEXT:
-        key.QueryText(v.name, field, (DWORD)v.size);
-        break;
+      case TEXT: key.QueryText(v.name, field, (DWORD)v.size); break;
       case BIN:
-      case WORD32:
-        key.QueryFixed(v.name, field, (DWORD)v.size);
-        break;
+      case WORD32: key.QueryFixed(v.name, field, (DWORD)v.size); break;
       case SECRET:
-      case SECRET_LEGACY:
-        ReadSecret(key, v.name, field, v.size, v.shape == SECRET_LEGACY);
-        break;
+      case SECRET_LEGACY: ReadSecret(key, v.name, field, v.size, v.shape == SECRET_LEGACY); break;
     }
   }
 }
@@ -222,19 +212,11 @@ bool CProfileStore::WriteValues(const CScopedRegKey& key, const STORE_VALUE* val
     const char* field = (const char*)record + v.offset;
     bool done = false;
     switch (v.shape) {
-      case TEXT:
-        done = key.SetText(v.name, field, v.size) == ERROR_SUCCESS;
-        break;
-      case BIN:
-        done = key.Set(v.name, REG_BINARY, field, (DWORD)v.size) == ERROR_SUCCESS;
-        break;
-      case WORD32:
-        done = key.Set(v.name, REG_DWORD, field, 4) == ERROR_SUCCESS;
-        break;
+      case TEXT: done = key.SetText(v.name, field, v.size) == ERROR_SUCCESS; break;
+      case BIN: done = key.Set(v.name, REG_BINARY, field, (DWORD)v.size) == ERROR_SUCCESS; break;
+      case WORD32: done = key.Set(v.name, REG_DWORD, field, 4) == ERROR_SUCCESS; break;
       case SECRET:
-      case SECRET_LEGACY:
-        done = WriteSecret(key, v.name, field, v.size);
-        break;
+      case SECRET_LEGACY: done = WriteSecret(key, v.name, field, v.size); break;
     }
     ok = done && ok;
   }
@@ -245,8 +227,7 @@ bool CProfileStore::WriteValues(const CScopedRegKey& key, const STORE_VALUE* val
 
 // An empty secret is stored as an empty text; a secret the codec cannot hold (over 127
 // bytes) is not written and fails the value.
-bool CProfileStore::WriteSecret(const CScopedRegKey& key, const char* value, const char* text,
-                                size_t fieldSize) const {
+bool CProfileStore::WriteSecret(const CScopedRegKey& key, const char* value, const char* text, size_t fieldSize) const {
   char stored[SECRET_STORED_BUFFER] = "";
   size_t n = strnlen(text, fieldSize);
   if (n >= fieldSize) n = fieldSize - 1;
@@ -383,8 +364,7 @@ DWORD CProfileStore::WriteProfile(const char* name, const _TAG_PROPERTY* profile
 
 DWORD CProfileStore::WriteProfileValues(const char* name, const _TAG_PROPERTY* profile) const {
   CScopedRegKey key;
-  if (!IsValidProfileName(name) || key.Create(m_hive, SubkeyPath(name)) != ERROR_SUCCESS)
-    return WLAN_KEY_NOT_CREATED;
+  if (!IsValidProfileName(name) || key.Create(m_hive, SubkeyPath(name)) != ERROR_SUCCESS) return WLAN_KEY_NOT_CREATED;
   const BYTE* record = (const BYTE*)profile;
   bool ok = WriteValues(key, kHead, COUNT(kHead), record);
 
@@ -419,8 +399,7 @@ DWORD CProfileStore::WriteProfileValues(const char* name, const _TAG_PROPERTY* p
 
   // The WAPI group follows the selected hive, as its reader does.
   ok = WriteValues(key, kCertPath, COUNT(kCertPath), record) && ok;
-  ok = WriteSecret(key, "WAPIPresharedKey", profile->Wapi.szPresharedKey, sizeof(profile->Wapi.szPresharedKey)) &&
-       ok;
+  ok = WriteSecret(key, "WAPIPresharedKey", profile->Wapi.szPresharedKey, sizeof(profile->Wapi.szPresharedKey)) && ok;
   ok = WriteValues(key, kWapiFormat, COUNT(kWapiFormat), record) && ok;
 
   ok = WriteValues(key, kSecurityUse, COUNT(kSecurityUse), record) && ok;
@@ -431,8 +410,8 @@ DWORD CProfileStore::GetProfileCount() const {
   CScopedRegKey key;
   if (key.Open(m_hive, m_profileKey, KEY_READ) != ERROR_SUCCESS) return 0;
   DWORD subkeys = 0;
-  if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+  if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr) != ERROR_SUCCESS)
     return 0;
   return subkeys;
 }
@@ -512,7 +491,7 @@ DWORD CProfileStore::SetPreferredNetType(DWORD value) const {
   CScopedRegKey key;
   if (key.Create(m_hive, m_profileKey) != ERROR_SUCCESS) return WLAN_KEY_NOT_CREATED;
   return key.Set("PreferredNetType", REG_BINARY, &value, sizeof(value)) == ERROR_SUCCESS ? WLAN_OK
-                                                                                          : WLAN_VALUE_NOT_FOUND;
+                                                                                         : WLAN_VALUE_NOT_FOUND;
 }
 
 DWORD CProfileStore::GetPreferredNetType(DWORD* value) const {

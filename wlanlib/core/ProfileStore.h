@@ -79,8 +79,7 @@ class CProfileStore {
   CString SubkeyPath(const char* name) const;
   DWORD WriteProfileValues(const char* name, const _TAG_PROPERTY* profile) const;
   bool WriteSecret(const CScopedRegKey& key, const char* value, const char* text, size_t fieldSize) const;
-  bool WriteValues(const CScopedRegKey& key, const STORE_VALUE* values, size_t count,
-                   const BYTE* record) const;
+  bool WriteValues(const CScopedRegKey& key, const STORE_VALUE* values, size_t count, const BYTE* record) const;
   bool WriteWepKeys(const CScopedRegKey& key, const _WEP_BLOCK& wep) const;
   void ReadSecret(const CScopedRegKey& key, const char* value, char* field, size_t fieldSize, bool legacy) const;
   void ReadValues(const CScopedRegKey& key, const STORE_VALUE* values, size_t count, BYTE* record) const;

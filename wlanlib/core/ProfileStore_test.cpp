@@ -16,10 +16,8 @@
 
 namespace {
 
-const char kKey7[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007\\Profile";
-const char kKey8[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0008\\Profile";
+const char kKey7[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007\\Profile";
+const char kKey8[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0008\\Profile";
 
 class ProfileStoreTest : public ::testing::Test {
  protected:
@@ -40,8 +38,7 @@ class ProfileStoreTest : public ::testing::Test {
   void SetRaw(const char* profile, const char* value, const std::string& text) {
     HKEY key;
     std::string path = std::string(kKey7) + "\\" + profile;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, value, 0, REG_SZ, (const BYTE*)text.c_str(), (DWORD)text.size() + 1);
     RegCloseKey(key);
@@ -117,8 +114,7 @@ _TAG_PROPERTY SampleProfile(DWORD authFun) {
       strcpy(s.Cred.Cert.szCACert, "CN=Corp Root CA");
       strcpy(s.Cred.Cert.szRadiusServ, "radius.corp.example");
       break;
-    default:
-      break;
+    default: break;
   }
   return p;
 }
@@ -248,8 +244,8 @@ TEST_F(ProfileStoreTest, SecretForms) {
 
 TEST_F(ProfileStoreTest, OversizedValuesAreRefusedNotOverflowed) {
   _TAG_PROPERTY p = SampleProfile(AUTHFUN_TUNNEL);
-  memset(p.Sec.szTunnelPassword, 'x', sizeof(p.Sec.szTunnelPassword));  // no terminator, 848 bytes
-  memset(p.Head.szESSID, 'e', sizeof(p.Head.szESSID));                    // unterminated text field
+  memset(p.Sec.szTunnelPassword, 'x', sizeof(p.Sec.szTunnelPassword));     // no terminator, 848 bytes
+  memset(p.Head.szESSID, 'e', sizeof(p.Head.szESSID));                     // unterminated text field
   EXPECT_EQ(store.WriteProfile("Cafe", &p), (DWORD)WLAN_VALUE_NOT_FOUND);  // the codec holds 127 bytes
   EXPECT_EQ(Raw("Cafe", "ESSID").size(), 40u);                             // 39 characters and the terminator
 
@@ -303,7 +299,7 @@ TEST_F(ProfileStoreTest, RenameWritesNewBeforeDeletingOld) {
   store.WriteProfile("Cafe", &p);
   store.WriteProfile("Office", &p);
 
-  EXPECT_EQ(store.RenameProfile("cafe", "Bar"), (DWORD)WLAN_RENAME_FAILED);    // names compare with case
+  EXPECT_EQ(store.RenameProfile("cafe", "Bar"), (DWORD)WLAN_RENAME_FAILED);     // names compare with case
   EXPECT_EQ(store.RenameProfile("Cafe", "office"), (DWORD)WLAN_RENAME_FAILED);  // the target exists
   EXPECT_EQ(store.RenameProfile("Cafe", "CAFE"), (DWORD)WLAN_RENAME_FAILED);    // the same key
   EXPECT_EQ(store.RenameProfile("Cafe", "a\\b"), (DWORD)WLAN_RENAME_FAILED);
@@ -381,8 +377,7 @@ TEST_F(ProfileStoreTest, HiveFollowsTheSelectorAndChanspecTheBuild) {
   _TAG_PROPERTY p = SampleProfile(AUTHFUN_PASSPHRASE);
   ASSERT_EQ(user.WriteProfile("Cafe", &p), (DWORD)WLAN_OK);
   HKEY key;
-  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\WlanLib\\Profile\\Cafe", 0, KEY_READ, &key),
-            ERROR_SUCCESS);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\WlanLib\\Profile\\Cafe", 0, KEY_READ, &key), ERROR_SUCCESS);
   DWORD chanspec = 0, size = 4;
   LSTATUS rc = RegQueryValueExA(key, "chanspec", nullptr, nullptr, (LPBYTE)&chanspec, &size);
   RegCloseKey(key);

@@ -136,8 +136,7 @@ void CVistaWlanHelper::StartAdHoc(const _VISTA_ADHOC_REQUEST& request) {
       if (settings->Next(1, setting.Out(), &fetched) != S_OK || fetched != 1) break;
       DOT11_ADHOC_AUTH_ALGORITHM auth = DOT11_ADHOC_AUTH_ALGO_INVALID;
       DOT11_ADHOC_CIPHER_ALGORITHM cipher = DOT11_ADHOC_CIPHER_ALGO_INVALID;
-      if (setting->GetDot11AuthAlgorithm(&auth) != S_OK || setting->GetDot11CipherAlgorithm(&cipher) != S_OK)
-        continue;
+      if (setting->GetDot11AuthAlgorithm(&auth) != S_OK || setting->GetDot11CipherAlgorithm(&cipher) != S_OK) continue;
       if (auth == wanted->auth && cipher == wanted->cipher) {
         *chosen.Out() = setting.Get();
         setting->AddRef();

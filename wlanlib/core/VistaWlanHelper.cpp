@@ -198,8 +198,8 @@ void CVistaWlanHelper::QueryState() {
     WLAN_RADIO_STATE radio;
     error = QueryFixed(client, wlan_intf_opcode_radio_state, &radio, sizeof(radio));
     if (error == ERROR_SUCCESS) {
-      const bool active = m_interfaceState != wlan_interface_state_not_ready &&
-                          m_interfaceState != wlan_interface_state_disconnected;
+      const bool active =
+          m_interfaceState != wlan_interface_state_not_ready && m_interfaceState != wlan_interface_state_disconnected;
       m_radioState = active ? DWORD(dot11_radio_state_on) : RadioFromPhys(radio);
     } else if (error != ERROR_NOT_SUPPORTED) {
       return error;
@@ -219,8 +219,7 @@ void CVistaWlanHelper::Scan() {
 void CVistaWlanHelper::ShowDeniedNetworks() {
   WithClient([](HANDLE client) {
     BOOL show = TRUE;
-    return WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_show_denied_networks, sizeof(show), &show,
-                                      nullptr);
+    return WlanSetAutoConfigParameter(client, wlan_autoconf_opcode_show_denied_networks, sizeof(show), &show, nullptr);
   });
 }
 
@@ -304,9 +303,7 @@ void CVistaWlanHelper::QueryChannel() {
   WithClient([this](HANDLE client) { return QueryFixed(client, wlan_intf_opcode_channel_number, &m_channel, 4); });
 }
 
-void CVistaWlanHelper::BuildProfileXml(const _TAG_PROPERTY& record) {
-  BuildWlanProfileXml(record, m_profileXml);
-}
+void CVistaWlanHelper::BuildProfileXml(const _TAG_PROPERTY& record) { BuildWlanProfileXml(record, m_profileXml); }
 
 void CVistaWlanHelper::WipeProfileXml() {
   volatile WCHAR* p = m_profileXml;

@@ -33,8 +33,8 @@ struct _VISTA_CONNECT_REQUEST {
   DWORD dwConnectionMode;  // WLAN_CONNECTION_MODE
   WCHAR szProfile[16];     // profile name or text, zero-terminated within the field
   DOT11_SSID ssid;
-  BYTE reserved[20];       // not read
-  DWORD dwBssType;         // DOT11_BSS_TYPE
+  BYTE reserved[20];  // not read
+  DWORD dwBssType;    // DOT11_BSS_TYPE
   DWORD dwFlags;
 };
 // Ad hoc request from a client: copied before use.

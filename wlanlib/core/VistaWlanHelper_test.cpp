@@ -38,7 +38,8 @@ std::string GuidText(const GUID& g) {
 std::vector<BYTE> RadioAnswer(DWORD phys, DWORD software, DWORD hardware) {
   WLAN_RADIO_STATE radio = {};
   radio.dwNumberOfPhys = phys;
-  for (DWORD i = 0; i < phys; ++i) radio.PhyRadioState[i] = {i, DOT11_RADIO_STATE(software), DOT11_RADIO_STATE(hardware)};
+  for (DWORD i = 0; i < phys; ++i)
+    radio.PhyRadioState[i] = {i, DOT11_RADIO_STATE(software), DOT11_RADIO_STATE(hardware)};
   const BYTE* p = reinterpret_cast<const BYTE*>(&radio);
   return std::vector<BYTE>(p, p + sizeof(radio));
 }
@@ -341,8 +342,7 @@ TEST_F(VistaWlanTest, AdHocNetworksAreCreatedOrJoinedOrReportAnError) {
   } failures[] = {
       {"security 3", request("PicnicNet", 3, "", VISTA_ADHOC_CREATE), ERROR_INVALID_PARAMETER},
       {"join a network not in the air", request("Nowhere", VISTA_ADHOC_OPEN, "", VISTA_ADHOC_JOIN), ERROR_NOT_FOUND},
-      {"passphrase too short", request("PicnicNet", VISTA_ADHOC_WPA2PSK, "short", VISTA_ADHOC_CREATE),
-       DWORD(0x57)},
+      {"passphrase too short", request("PicnicNet", VISTA_ADHOC_WPA2PSK, "short", VISTA_ADHOC_CREATE), DWORD(0x57)},
       {"unknown mode", request("PicnicNet", VISTA_ADHOC_OPEN, "", 2), ERROR_INVALID_PARAMETER},
   };
   for (const auto& c : failures) {

@@ -47,11 +47,7 @@ const VendorFactory kVendorFactories[] = {
 }  // namespace
 
 CWlanLibMain::CWlanLibMain(HINSTANCE instance, DWORD reserved)
-    : m_pScanWalk(nullptr),
-      m_dwRegistryRoot(2),
-      m_hDevNotify(nullptr),
-      m_hInstance(instance),
-      m_dwReserved(reserved) {
+    : m_pScanWalk(nullptr), m_dwRegistryRoot(2), m_hDevNotify(nullptr), m_hInstance(instance), m_dwReserved(reserved) {
   memset(m_rc4Cache, 0, sizeof(m_rc4Cache));
   memset(m_szLastDeviceName, 0, sizeof(m_szLastDeviceName));
   InitIsWow64Process();
@@ -94,9 +90,7 @@ DWORD CWlanLibMain::SetProfileRootFromAdapter(HADAPTER handle) {
   return WLAN_OK;
 }
 
-HKEY CWlanLibMain::GetProfileHive() const {
-  return m_dwRegistryRoot == 1 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-}
+HKEY CWlanLibMain::GetProfileHive() const { return m_dwRegistryRoot == 1 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
 
 // ---- adapters ------------------------------------------------------------------------------
 
@@ -212,16 +206,13 @@ DWORD CWlanLibMain::RemoveAdapterFilter(const char* description) {
 
 // ---- by-handle members that do more than forward ----------------------------------------
 
-DWORD CWlanLibMain::SampleAverageRssi(HADAPTER handle, LONG threshold, LONG count,
-                                      DWORD* above, LONG* average) {
+DWORD CWlanLibMain::SampleAverageRssi(HADAPTER handle, LONG threshold, LONG count, DWORD* above, LONG* average) {
   CAdapter* adapter = FindAdapter(handle);
   if (!adapter) return WLAN_BAD_HANDLE;
   return adapter->SampleAverageRssi(1, threshold, count, above, average);
 }
 
-DWORD CWlanLibMain::ValidateAdapter(HADAPTER handle) {
-  return FindAdapter(handle) ? WLAN_OK : WLAN_BAD_HANDLE;
-}
+DWORD CWlanLibMain::ValidateAdapter(HADAPTER handle) { return FindAdapter(handle) ? WLAN_OK : WLAN_BAD_HANDLE; }
 
 DWORD CWlanLibMain::RestartDevice(HADAPTER handle) {
   CAdapter* adapter = FindAdapter(handle);

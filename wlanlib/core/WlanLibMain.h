@@ -2,11 +2,10 @@
 // its wireless adapters.
 //
 // It is a window object of the class library: its hidden "Hello" window receives
-// WM_DEVICECHANGE through its message map. It owns the open CAdapter objects (with their reference counts), the accepted adapter
-// descriptions, the device-change callbacks, the profile root of the registry profile
-// store and, in the utility, a hidden window for device-change messages. An adapter
-// handle is a 32-bit id from a handle table, never the object's address, and never
-// reused within the process, so a stale handle simply yields 5. The object holds no
+// WM_DEVICECHANGE through its message map. It owns the open CAdapter objects (with their reference counts), the
+// accepted adapter descriptions, the device-change callbacks, the profile root of the registry profile store and, in
+// the utility, a hidden window for device-change messages. An adapter handle is a 32-bit id from a handle table, never
+// the object's address, and never reused within the process, so a stale handle simply yields 5. The object holds no
 // lock: callers serialise their library calls.
 //
 // Members by area (bodies in the file named):
@@ -33,8 +32,8 @@
 typedef DWORD HADAPTER;
 
 // Device event codes passed to the callbacks.
-#define WLAN_DEVICE_ARRIVAL 0x8000         // DBT_DEVICEARRIVAL
-#define WLAN_DEVICE_REMOVE_COMPLETE 0x8004 // DBT_DEVICEREMOVECOMPLETE
+#define WLAN_DEVICE_ARRIVAL 0x8000          // DBT_DEVICEARRIVAL
+#define WLAN_DEVICE_REMOVE_COMPLETE 0x8004  // DBT_DEVICEREMOVECOMPLETE
 
 // A device-change callback: (event code, ANSI device name, context). The name points into
 // the library object and stays valid until the next event. The result is not looked at.
@@ -57,12 +56,12 @@ extern DWORD g_nAdapterEnumIndex;
 
 // Forwarder to the CAdapter operation of the same name: (handle, the operation's own
 // arguments). 5 when the handle is not an open adapter, else the operation's result.
-#define WLANLIB_FORWARD(Op)                                           \
-  template <class... Args>                                            \
-  DWORD Op(HADAPTER handle, Args&&... args) {                         \
-    CAdapter* adapter = FindAdapter(handle);                          \
-    if (!adapter) return WLAN_BAD_HANDLE;                             \
-    return adapter->Op(std::forward<Args>(args)...);                  \
+#define WLANLIB_FORWARD(Op)                          \
+  template <class... Args>                           \
+  DWORD Op(HADAPTER handle, Args&&... args) {        \
+    CAdapter* adapter = FindAdapter(handle);         \
+    if (!adapter) return WLAN_BAD_HANDLE;            \
+    return adapter->Op(std::forward<Args>(args)...); \
   }
 
 class CWlanLibMain : public CWnd {
@@ -127,8 +126,7 @@ class CWlanLibMain : public CWnd {
   DWORD EnumAdapter(_ADAPTERINFO* info, DWORD first);
   // As EnumAdapter, classifying by the caller's driver table (matching device id, without
   // case); the matching row is copied into the record. 0 or 3.
-  DWORD EnumAdapterByDriverTable(_ADAPTERINFO* info, DWORD first,
-                                 const _DRIVER_TABLE_ENTRY* table, DWORD count);
+  DWORD EnumAdapterByDriverTable(_ADAPTERINFO* info, DWORD first, const _DRIVER_TABLE_ENTRY* table, DWORD count);
 
   // ---- Device events (DeviceEvents.cpp) -----------------------------------------------
 
@@ -284,8 +282,7 @@ class CWlanLibMain : public CWnd {
 
   // Members of the same family that do more than forward.
   // CAdapter::SampleAverageRssi with 1 ahead of the caller's four arguments.
-  DWORD SampleAverageRssi(HADAPTER handle, LONG threshold, LONG count, DWORD* above,
-                          LONG* average);
+  DWORD SampleAverageRssi(HADAPTER handle, LONG threshold, LONG count, DWORD* above, LONG* average);
   // 0 when the handle is an open adapter, else 5; nothing else.
   DWORD ValidateAdapter(HADAPTER handle);
   // CAdapter::RestartDevice (SetupAPI property change).
@@ -351,17 +348,17 @@ class CWlanLibMain : public CWnd {
   // Closes the transport, deletes the object, forgets its handle and position.
   void DeleteAdapterAt(INT_PTR position);
 
-  CArray<_fnStruct> m_callbacks;      // registration order
-  CString m_strProfileKey;            // root + "\Profile"
-  CString m_strProfileRoot;           // "Software\WlanLib" or a driver class key path
-  CStringArray m_filters;             // accepted descriptions, unique without case
-  _SCAN_RESULT_WALK* m_pScanWalk;     // older service build only
-  BYTE m_rc4Cache[4000];              // the process's RC4 key-schedule cache area
-  CArray<CAdapter*> m_openAdapters;   // opening order
-  CHandleTable<CAdapter*> m_handles;  // adapter handles: ids from 1, never reused
-  char m_szLastDeviceName[260];       // name passed to the callbacks
-  LEGACY_SCRAMBLER_SETTINGS m_legacy; // legacy scrambler texts
-  DWORD m_dwRegistryRoot;             // 1 HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE
+  CArray<_fnStruct> m_callbacks;       // registration order
+  CString m_strProfileKey;             // root + "\Profile"
+  CString m_strProfileRoot;            // "Software\WlanLib" or a driver class key path
+  CStringArray m_filters;              // accepted descriptions, unique without case
+  _SCAN_RESULT_WALK* m_pScanWalk;      // older service build only
+  BYTE m_rc4Cache[4000];               // the process's RC4 key-schedule cache area
+  CArray<CAdapter*> m_openAdapters;    // opening order
+  CHandleTable<CAdapter*> m_handles;   // adapter handles: ids from 1, never reused
+  char m_szLastDeviceName[260];        // name passed to the callbacks
+  LEGACY_SCRAMBLER_SETTINGS m_legacy;  // legacy scrambler texts
+  DWORD m_dwRegistryRoot;              // 1 HKEY_CURRENT_USER, else HKEY_LOCAL_MACHINE
   HDEVNOTIFY m_hDevNotify;
   HINSTANCE m_hInstance;
   DWORD m_dwReserved;

@@ -9,9 +9,7 @@
 #include "wlanlib/core/WlanLibMain.h"
 #include "wlanlib/packetdriver/ScanResultWalk.h"
 
-DWORD CWlanLibMain::CheckAdapterHandle(HADAPTER handle) {
-  return FindAdapter(handle) ? WLAN_OK : WLAN_BAD_HANDLE;
-}
+DWORD CWlanLibMain::CheckAdapterHandle(HADAPTER handle) { return FindAdapter(handle) ? WLAN_OK : WLAN_BAD_HANDLE; }
 
 DWORD CWlanLibMain::GetNextScanResult(HADAPTER handle, DWORD* length, void* buffer, DWORD size) {
   CAdapter* adapter = FindAdapter(handle);

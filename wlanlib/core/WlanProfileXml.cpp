@@ -13,7 +13,7 @@ namespace {
 
 struct SecurityChoice {
   DWORD securityUse;
-  DWORD authenticationType;  // 0: any
+  DWORD authenticationType;    // 0: any
   const char* authentication;  // null: open or shared from WepAuthenMode
   const char* encryption;
   const char* keyType;

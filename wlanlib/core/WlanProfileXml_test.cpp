@@ -97,8 +97,7 @@ TEST(WlanProfileXml, SecurityKindsChooseAuthenticationAndKey) {
        "<authentication>shared</authentication><encryption>WEP</encryption><useOneX>false</useOneX>"
        "</authEncryption><sharedKey><keyType>networkKey</keyType><protected>false</protected>"
        "<keyMaterial></keyMaterial></sharedKey><keyIndex>-1</keyIndex></security>"},
-      {SECURITY_USE_WEP, 0, 0, 5,
-       "<keyMaterial></keyMaterial></sharedKey><keyIndex>4</keyIndex></security>"},
+      {SECURITY_USE_WEP, 0, 0, 5, "<keyMaterial></keyMaterial></sharedKey><keyIndex>4</keyIndex></security>"},
       // A kind the document has no name for connects without security.
       {5, 0, 1, 1,
        "<authentication>shared</authentication><encryption>none</encryption><useOneX>false</useOneX>"
@@ -113,7 +112,8 @@ TEST(WlanProfileXml, SecurityKindsChooseAuthenticationAndKey) {
     strcpy(r.Sec.szWpaPassphrase, "passphrase1");
     for (int i = 0; i < 4; ++i) snprintf(r.Wep.szWepKey[i], sizeof(r.Wep.szWepKey[i]), "key-%d", i + 1);
     EXPECT_NE(std::string::npos, Xml(r).find(c.fragment))
-        << "security " << c.securityUse << " index " << c.wepIndex << "\n" << Xml(r);
+        << "security " << c.securityUse << " index " << c.wepIndex << "\n"
+        << Xml(r);
   }
 }
 
@@ -171,7 +171,10 @@ TEST(WlanProfileXml, ControlCharactersInTheSsidOrKeyGiveNoDocument) {
   } cases[] = {
       {"SSID with 0x01", "Home\x01", SECURITY_USE_NONE, "", "", false},
       {"passphrase with 0x1F", "Home", SECURITY_USE_WPA2_PSK, "secret\x1Fkey", "", false},
-      {"WEP key with 0x02", "Home", SECURITY_USE_WEP, "", "ab\x02" "de", false},
+      {"WEP key with 0x02", "Home", SECURITY_USE_WEP, "",
+       "ab\x02"
+       "de",
+       false},
       {"tab, line feed and return are text", "Ho\tme", SECURITY_USE_WPA2_PSK, "se\ncr\ret", "", true},
   };
   for (const Case& c : cases) {

@@ -21,8 +21,8 @@ void InstallPacketDriverTransport();
 // The records of one bound adapter, for tests and diagnostics: null when the handle is not
 // a binding of this transport. Valid until the binding closes.
 struct PACKET_DRIVER_BINDING {
-  W32N_REQUEST request;     // zero except the request fields (bytes 20 to 47)
+  W32N_REQUEST request;        // zero except the request fields (bytes 20 to 47)
   W32N_OVERLAPPED overlapped;  // zero except the event (bytes 16 to 19)
-  HANDLE event;             // manual-reset, initially clear
+  HANDLE event;                // manual-reset, initially clear
 };
 const PACKET_DRIVER_BINDING* PacketDriverBinding(HANDLE adapter);

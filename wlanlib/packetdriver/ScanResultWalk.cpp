@@ -32,7 +32,8 @@ void EndWalk(_SCAN_RESULT_WALK& walk, DWORD* length) {
 DWORD ScanResultWalkNext(_SCAN_RESULT_WALK& walk, CAdapter& adapter, DWORD* length, void* out, DWORD size) {
   if (walk.dwPosition == 0) {
     memset(walk.buffer, 0, sizeof(walk.buffer));
-    walk.dwEntryCount = adapter.GetScanResults(walk.buffer, sizeof(walk.buffer)) == WLAN_OK ? WordAt(walk.buffer, 8) : 0;
+    walk.dwEntryCount =
+        adapter.GetScanResults(walk.buffer, sizeof(walk.buffer)) == WLAN_OK ? WordAt(walk.buffer, 8) : 0;
     walk.dwCurrentOffset = walk.dwEntryCount > 0 ? kHeader : 0;
   }
   if (walk.dwCurrentOffset == 0) {

@@ -515,18 +515,12 @@ DWORD CAtherosAdapter::QueryOidList(_OID_LIST_ENTRY* head) {
       case 0xFF00000C:
         if (place && node->dwLength >= sizeof(DWORD)) GetFrequency((DWORD*)place);
         break;
-      case 0xFF00000D:
-        plain(0xFF000009);
-        break;
-      case 0xFF00000E:
-        plain(0xFF000011);
-        break;
+      case 0xFF00000D: plain(0xFF000009); break;
+      case 0xFF00000E: plain(0xFF000011); break;
       case 0xFF000019:
         if (place) GetCountryName((char*)place, node->dwLength);
         break;
-      case 0xFF00001A:
-        node->dwFlags |= OID_LIST_FAILED;
-        break;
+      case 0xFF00001A: node->dwFlags |= OID_LIST_FAILED; break;
       case 0xFF00001B: {
         DWORD value = 0;
         if (QueryInfo(kOidListValue, &value, sizeof(value)))
@@ -535,9 +529,7 @@ DWORD CAtherosAdapter::QueryOidList(_OID_LIST_ENTRY* head) {
           node->dwFlags |= OID_LIST_FAILED;
         break;
       }
-      default:
-        plain(node->dwOid);
-        break;
+      default: plain(node->dwOid); break;
     }
   }
   return WLAN_OK;

@@ -34,7 +34,6 @@ class AtherosTest : public ::testing::Test {
   }
 };
 
-
 TEST_F(AtherosTest, RequestsCarryTheirOidsAndBuffers) {
   struct Case {
     const char* what;
@@ -46,24 +45,95 @@ TEST_F(AtherosTest, RequestsCarryTheirOidsAndBuffers) {
   };
   std::vector<std::pair<size_t, BYTE>> scanBytes = {{0, 3}, {4, 1}, {9, 1}, {10, 0}, {12, 3}, {24, 10}};
   const Case cases[] = {
-      {"GetSsid", [](CAtherosAdapter& a) { char b[33]; a.GetSsid(b, sizeof b); }, 0x0E01017C, false, 48, {}},
-      {"GetBssid", [](CAtherosAdapter& a) { BYTE b[6]; a.GetBssid(b); }, kOidConnection, false, 41808, {}},
-      {"GetChannel", [](CAtherosAdapter& a) { BYTE c; a.GetChannel(&c); }, 0x0D010335, false, 4, {}},
-      {"GetRssi", [](CAtherosAdapter& a) { LONG r; a.GetRssi(&r); }, 0x0D010365, false, 24, {}},
-      {"GetEncryptionStatus", [](CAtherosAdapter& a) { DWORD s; a.GetEncryptionStatus(&s); }, 0x0E010188, false,
-       20, {}},
-      {"GetConnectionState", [](CAtherosAdapter& a) { DWORD s; a.GetConnectionState(&s, 4); }, kOidConnection,
-       false, 344, {{0, 0x80}, {1, 1}, {2, 0x58}, {3, 1}}},
+      {"GetSsid",
+       [](CAtherosAdapter& a) {
+         char b[33];
+         a.GetSsid(b, sizeof b);
+       },
+       0x0E01017C,
+       false,
+       48,
+       {}},
+      {"GetBssid",
+       [](CAtherosAdapter& a) {
+         BYTE b[6];
+         a.GetBssid(b);
+       },
+       kOidConnection,
+       false,
+       41808,
+       {}},
+      {"GetChannel",
+       [](CAtherosAdapter& a) {
+         BYTE c;
+         a.GetChannel(&c);
+       },
+       0x0D010335,
+       false,
+       4,
+       {}},
+      {"GetRssi",
+       [](CAtherosAdapter& a) {
+         LONG r;
+         a.GetRssi(&r);
+       },
+       0x0D010365,
+       false,
+       24,
+       {}},
+      {"GetEncryptionStatus",
+       [](CAtherosAdapter& a) {
+         DWORD s;
+         a.GetEncryptionStatus(&s);
+       },
+       0x0E010188,
+       false,
+       20,
+       {}},
+      {"GetConnectionState",
+       [](CAtherosAdapter& a) {
+         DWORD s;
+         a.GetConnectionState(&s, 4);
+       },
+       kOidConnection,
+       false,
+       344,
+       {{0, 0x80}, {1, 1}, {2, 0x58}, {3, 1}}},
       {"SetRadioState", [](CAtherosAdapter& a) { a.SetRadioState(1); }, 0xFF300000, true, 4, {{0, 1}}},
       {"RestartRadio", [](CAtherosAdapter& a) { a.RestartRadio(); }, 0xFF100003, false, 4, {}},
-      {"SetCountryCode (a query)", [](CAtherosAdapter& a) { a.SetCountryCode(0x4A50); }, 0xFF00001F, false, 4,
+      {"SetCountryCode (a query)",
+       [](CAtherosAdapter& a) { a.SetCountryCode(0x4A50); },
+       0xFF00001F,
+       false,
+       4,
        {{0, 0x50}, {1, 0x4A}, {2, 0}}},
-      {"GetRegulatoryDomain", [](CAtherosAdapter& a) { DWORD d; a.GetRegulatoryDomain(&d); }, 0x0D01034C, false,
-       4, {}},
-      {"GetSupportedBands", [](CAtherosAdapter& a) { DWORD b; a.GetSupportedBands(&b); }, 0xFF00001D, false, 32,
+      {"GetRegulatoryDomain",
+       [](CAtherosAdapter& a) {
+         DWORD d;
+         a.GetRegulatoryDomain(&d);
+       },
+       0x0D01034C,
+       false,
+       4,
        {}},
-      {"GetCurrentRateText", [](CAtherosAdapter& a) { char t[16]; a.GetCurrentRateText(t, sizeof t); },
-       0x0E010197, false, 512, {}},
+      {"GetSupportedBands",
+       [](CAtherosAdapter& a) {
+         DWORD b;
+         a.GetSupportedBands(&b);
+       },
+       0xFF00001D,
+       false,
+       32,
+       {}},
+      {"GetCurrentRateText",
+       [](CAtherosAdapter& a) {
+         char t[16];
+         a.GetCurrentRateText(t, sizeof t);
+       },
+       0x0E010197,
+       false,
+       512,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +215,7 @@ TEST_F(AtherosTest, AnswersAreDecoded) {
 
 TEST_F(AtherosTest, SignalScale) {
   const std::pair<LONG, DWORD> cases[] = {{-39, 100}, {-40, 100}, {-50, 100}, {-55, 90},
-                                          {-65, 70},  {-95, 10},                   {-100, 0},  {-101, 0}};
+                                          {-65, 70},  {-95, 10},  {-100, 0},  {-101, 0}};
   for (auto [dbm, percent] : cases) EXPECT_EQ(percent, CAtherosAdapter::SignalPercent(dbm)) << dbm;
 
   driver.Reply(kOidMedia, OidReply::Dword(1));  // disconnected: no RSSI asked
@@ -176,9 +246,9 @@ TEST_F(AtherosTest, StatisticsTakeBroadcastBytesFromTheOctetCounter) {
   driver.Reply(0x00020106, OidReply::Bytes(Bytes(info, sizeof(info))));
   _TRAFFIC_STATS stats;
   ASSERT_EQ((DWORD)WLAN_OK, adapter.GetStatistics(&stats));
-  EXPECT_EQ(1008u, stats.ullXmitOk);               // out unicast packets
+  EXPECT_EQ(1008u, stats.ullXmitOk);  // out unicast packets
   EXPECT_EQ(1002u, stats.ullRcvError);
-  EXPECT_EQ(1018u, stats.ullBroadcastBytesXmit);   // out broadcast octets
+  EXPECT_EQ(1018u, stats.ullBroadcastBytesXmit);  // out broadcast octets
   EXPECT_EQ(1006u, stats.ullBroadcastFramesRcv);
 }
 
@@ -205,7 +275,8 @@ TEST_F(AtherosTest, SampleAverageRssiBoundsTheCount) {
   driver.Reply(0x0D010365, OidReply::Bytes(Record(24, {{20, (DWORD)-61}})));
   DWORD above = 7;
   LONG average = 0;
-  for (LONG bad : {0L, -1L, 101L}) EXPECT_EQ((DWORD)WLAN_FAILED, adapter.SampleAverageRssi(1, -70, bad, &above, &average));
+  for (LONG bad : {0L, -1L, 101L})
+    EXPECT_EQ((DWORD)WLAN_FAILED, adapter.SampleAverageRssi(1, -70, bad, &above, &average));
   EXPECT_EQ(0u, driver.Count(0x0D010365));
   ASSERT_EQ((DWORD)WLAN_OK, adapter.SampleAverageRssi(1, -70, 3, &above, &average));
   EXPECT_EQ(-61, average);

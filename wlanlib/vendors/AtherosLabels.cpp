@@ -26,8 +26,7 @@ const Label kRates11g[] = {{"1 Mbps", 1},  {"2 Mbps", 2},  {"5.5 Mbps", 3}, {"6 
                            {"9 Mbps", 5},  {"11 Mbps", 6}, {"12 Mbps", 7},  {"18 Mbps", 8},
                            {"24 Mbps", 9}, {"36 Mbps", 0}, {"48 Mbps", 11}, {"54 Mbps", 12}};
 const Label kPreamble[] = {{"Short & Long", 0}, {"Long Only", 1}};
-const Label kTxPower[] = {
-    {"Full Power", 0}, {"50% Power", 1}, {"25% Power", 2}, {"12% Power", 3}, {"Lowest Power", 4}};
+const Label kTxPower[] = {{"Full Power", 0}, {"50% Power", 1}, {"25% Power", 2}, {"12% Power", 3}, {"Lowest Power", 4}};
 const Label kKeyHex[] = {{"64 bits( 10 digits )", 0}, {"128 bits( 26 digits )", 1}, {"152 bits( 32 digits )", 2}};
 const Label kKeyChar[] = {{"64 bits( 5 CHARs )", 0}, {"128 bits( 13 CHARs )", 1}, {"152 bits( 16 CHARs )", 2}};
 
@@ -48,23 +47,19 @@ struct DomainRow {
   const char* name;
 };
 const DomainRow kDomains[] = {
-    {0, "N/A"},           {3, "NULL1_WORLD"},    {7, "NULL1_ETSIB"},  {8, "NULL1_ETSIC"},
-    {16, "FCC1_FCCA"},    {17, "FCC1_WORLD"},    {32, "FCC2_FCCA"},   {33, "FCC2_WORLD"},
-    {34, "FCC2_ETSIC"},   {48, "ETSI4_WORLD"},   {50, "ETSI3_ETSIA"}, {51, "ETSI_RESERVED"},
-    {52, "ETSI6_WORLD"},  {53, "ETSI2_WORLD"},   {54, "ETSI3_WORLD"}, {55, "ETSI1_WORLD"},
-    {57, "ETSI5_WORLD"},  {64, "MKK1_MKKA"},     {65, "MKK1_MKKB"},   {66, "APL4_WORLD"},
-    {67, "MKK2_MKKA"},    {68, "APL_RESERVED"},  {69, "APL2_WORLD"},  {70, "APL2_APLC"},
-    {71, "APL3_WORLD"},   {72, "MKK2_MKKA"},     {73, "APL2_APLD"},   {74, "MKK1_MKKA1"},
-    {75, "MKK1_MKKA2"},   {82, "APL1_WORLD"},    {83, "APL1_FCCA"},   {84, "APL1_APLA"},
-    {85, "APL1_ETSIC"},   {86, "APL2_ETSIC"},    {96, "WOR0_WORLD"},  {97, "WOR1_WORLD"},
-    {98, "WOR2_WORLD"},   {99, "WOR3_WORLD"},    {100, "WOR4_WORLD"}, {101, "WOR5_ETSIC"},
-    {102, "WOR01_WORLD"}, {103, "WOR02_WORLD"},  {104, "EU1_WORLD"},  {272, "FCC1"},
-    {288, "FCC2"},        {304, "ETSI1"},        {320, "MKK1"},       {336, "APL1"},
-    {408, "NULL1"},       {409, "WORLD"},        {560, "ETSI2"},      {576, "MKK2"},
-    {592, "APL2"},        {816, "ETSI3"},        {848, "APL3"},       {1072, "ETSI4"},
-    {1104, "APL4"},       {1328, "ETSI5"},       {1584, "ETSI6"},     {2576, "FCCA"},
-    {2608, "ETSIA"},      {2624, "MKKA"},        {2864, "ETSIB"},     {3120, "ETSIC"},
-    {3408, "APLD"},
+    {0, "N/A"},           {3, "NULL1_WORLD"},    {7, "NULL1_ETSIB"},  {8, "NULL1_ETSIC"},  {16, "FCC1_FCCA"},
+    {17, "FCC1_WORLD"},   {32, "FCC2_FCCA"},     {33, "FCC2_WORLD"},  {34, "FCC2_ETSIC"},  {48, "ETSI4_WORLD"},
+    {50, "ETSI3_ETSIA"},  {51, "ETSI_RESERVED"}, {52, "ETSI6_WORLD"}, {53, "ETSI2_WORLD"}, {54, "ETSI3_WORLD"},
+    {55, "ETSI1_WORLD"},  {57, "ETSI5_WORLD"},   {64, "MKK1_MKKA"},   {65, "MKK1_MKKB"},   {66, "APL4_WORLD"},
+    {67, "MKK2_MKKA"},    {68, "APL_RESERVED"},  {69, "APL2_WORLD"},  {70, "APL2_APLC"},   {71, "APL3_WORLD"},
+    {72, "MKK2_MKKA"},    {73, "APL2_APLD"},     {74, "MKK1_MKKA1"},  {75, "MKK1_MKKA2"},  {82, "APL1_WORLD"},
+    {83, "APL1_FCCA"},    {84, "APL1_APLA"},     {85, "APL1_ETSIC"},  {86, "APL2_ETSIC"},  {96, "WOR0_WORLD"},
+    {97, "WOR1_WORLD"},   {98, "WOR2_WORLD"},    {99, "WOR3_WORLD"},  {100, "WOR4_WORLD"}, {101, "WOR5_ETSIC"},
+    {102, "WOR01_WORLD"}, {103, "WOR02_WORLD"},  {104, "EU1_WORLD"},  {272, "FCC1"},       {288, "FCC2"},
+    {304, "ETSI1"},       {320, "MKK1"},         {336, "APL1"},       {408, "NULL1"},      {409, "WORLD"},
+    {560, "ETSI2"},       {576, "MKK2"},         {592, "APL2"},       {816, "ETSI3"},      {848, "APL3"},
+    {1072, "ETSI4"},      {1104, "APL4"},        {1328, "ETSI5"},     {1584, "ETSI6"},     {2576, "FCCA"},
+    {2608, "ETSIA"},      {2624, "MKKA"},        {2864, "ETSIB"},     {3120, "ETSIC"},     {3408, "APLD"},
 };
 
 const DWORD kOidRegDomainVendor = 0xFF000022;
@@ -90,22 +85,22 @@ const char* CAtherosAdapter::DomainName(DWORD code) {
 }
 
 // A rate list is handed out only for a band the driver supports.
-#define ATHEROS_RATE_LIST(op, member, bit)                                 \
-  DWORD CAtherosAdapter::op(_LABEL_ENTRY** list) {                        \
-    if (!list) return WLAN_OK;                                             \
-    DWORD bands = 0;                                                       \
+#define ATHEROS_RATE_LIST(op, member, bit)                                                \
+  DWORD CAtherosAdapter::op(_LABEL_ENTRY** list) {                                        \
+    if (!list) return WLAN_OK;                                                            \
+    DWORD bands = 0;                                                                      \
     *list = (GetSupportedBands(&bands) == WLAN_OK && (bands & (bit))) ? member : nullptr; \
-    return WLAN_OK;                                                        \
+    return WLAN_OK;                                                                       \
   }
 ATHEROS_RATE_LIST(GetRateList11a, m_rates11a, 0x1)
 ATHEROS_RATE_LIST(GetRateList11b, m_rates11b, 0x4)
 ATHEROS_RATE_LIST(GetRateList11g, m_rates11g, 0x8)
 #undef ATHEROS_RATE_LIST
 
-#define ATHEROS_LIST(op, member)                 \
+#define ATHEROS_LIST(op, member)                   \
   DWORD CAtherosAdapter::op(_LABEL_ENTRY** list) { \
-    if (list) *list = member;                    \
-    return WLAN_OK;                              \
+    if (list) *list = member;                      \
+    return WLAN_OK;                                \
   }
 ATHEROS_LIST(GetPowerSaveList, m_powerSaveList)
 ATHEROS_LIST(GetPreambleList, m_preambleList)

@@ -18,13 +18,13 @@ const DWORD kOidProfile = 0xFF300008;
 
 #pragma pack(push, 1)
 struct ATHEROS_PROFILE {
-  DWORD dwVersion;         // 7
+  DWORD dwVersion;  // 7
   char szCardCfgId[37];
   char szEssid[33];
   BYTE pad74[2];
   DWORD dwEssidLength;
-  DWORD dwBssType;         // 1 infrastructure, 2 ad hoc
-  DWORD dwWord84;          // 2
+  DWORD dwBssType;  // 1 infrastructure, 2 ad hoc
+  DWORD dwWord84;   // 2
   BYTE bPrivacy;
   BYTE pad89[3];
   DWORD dwDefaultKey;
@@ -37,12 +37,12 @@ struct ATHEROS_PROFILE {
   DWORD dwLeapUserLength;
   BYTE leapPassword[64];
   DWORD dwLeapPasswordLength;
-  DWORD dwWord336;         // 2
-  DWORD dwWord340;         // 32
+  DWORD dwWord336;  // 2
+  DWORD dwWord340;  // 32
   BYTE pad344[4];
-  DWORD dwAdHoc;           // frequency << 16 | AdHocBand
+  DWORD dwAdHoc;  // frequency << 16 | AdHocBand
   DWORD dwMacType;
-  DWORD dwLongPreambleOff; // 1 when the preamble is not "long only"
+  DWORD dwLongPreambleOff;  // 1 when the preamble is not "long only"
   BYTE pad360[80];
   DWORD dwSecurityA;
   DWORD dwSecurityB;
@@ -116,7 +116,8 @@ DWORD CAtherosAdapter::ApplyProfile(const _TAG_PROPERTY* profile) {
     for (int k = 0; k < 4; ++k) {
       const char* text = wep.szWepKey[k];
       size_t n = strnlen(text, sizeof(wep.szWepKey[k]));
-      std::string hex = wep.wWepkeyMode == 1 ? std::string(text, n) : CVendorDriverKey::HexOfText(text, sizeof(wep.szWepKey[k]));
+      std::string hex =
+          wep.wWepkeyMode == 1 ? std::string(text, n) : CVendorDriverKey::HexOfText(text, sizeof(wep.szWepKey[k]));
       char protectedText[SECRET_STORED_BUFFER];
       BYTE bytes[SECRET_STORED_BUFFER / 2];
       int count;

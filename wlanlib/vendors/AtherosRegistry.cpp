@@ -27,11 +27,11 @@ DWORD ValueOf(const TextRow (&rows)[N], const char* text, DWORD other) {
   return other;
 }
 
-const TextRow kEncryptionAlg[] = {{0, "0"}, {1, "1"}};                      // other 2
-const TextRow kScanType[] = {{0, "1"}, {1, "0"}};                           // other 2
-const TextRow kSleepModeRead[] = {{0, "0"}, {2, "1"}};                      // other 1
+const TextRow kEncryptionAlg[] = {{0, "0"}, {1, "1"}};  // other 2
+const TextRow kScanType[] = {{0, "1"}, {1, "0"}};       // other 2
+const TextRow kSleepModeRead[] = {{0, "0"}, {2, "1"}};  // other 1
 const TextRow kRate11gRead[] = {{1, "0"}, {2, "1"}, {3, "2"}, {6, "3"}, {4, "4"},  {5, "5"},
-                                {7, "6"}, {8, "7"}, {9, "8"}, {0, "9"}, {11, "10"}};   // other 12
+                                {7, "6"}, {8, "7"}, {9, "8"}, {0, "9"}, {11, "10"}};  // other 12
 
 std::string Decimal(DWORD value) {
   char text[16];
@@ -50,7 +50,9 @@ std::string ReadOr(const CScopedRegKey& key, const char* name, const char* missi
 
 // ---- helpers ----------------------------------------------------------------------------------
 
-DWORD CAtherosAdapter::WriteDriverValue(const char* name, const char* text) { return m_driverKey.WriteValue(name, text); }
+DWORD CAtherosAdapter::WriteDriverValue(const char* name, const char* text) {
+  return m_driverKey.WriteValue(name, text);
+}
 DWORD CAtherosAdapter::MirrorNdiParam(const char* name, const char* text) {
   return m_driverKey.MirrorNdiParam(name, text);
 }
@@ -182,6 +184,4 @@ DWORD CAtherosAdapter::SetAntennaSwitch(DWORD value) {
   return WriteDriverValue("antennaSwitch", value == 0 ? "0" : value == 1 ? "1" : "2");
 }
 
-DWORD CAtherosAdapter::WriteDriverPassphrase(const char* passphrase) {
-  return m_driverKey.WritePassphrase(passphrase);
-}
+DWORD CAtherosAdapter::WriteDriverPassphrase(const char* passphrase) { return m_driverKey.WritePassphrase(passphrase); }

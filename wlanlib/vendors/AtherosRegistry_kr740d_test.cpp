@@ -52,8 +52,8 @@ TEST_F(AtherosRegistryTest, AdvancedValuesWrittenAndReadBack) {
     std::vector<std::pair<const char*, const char*>> values;
     _ADVANCED_BLOCK back;  // the words the reader fills
   };
-  auto block = [](DWORD channel, DWORD band, DWORD power, DWORD tx, DWORD country, DWORD mac, DWORD enc,
-                  DWORD scan, DWORD r11a, DWORD r11b, DWORD r11g, DWORD rateCtrl, DWORD preamble) {
+  auto block = [](DWORD channel, DWORD band, DWORD power, DWORD tx, DWORD country, DWORD mac, DWORD enc, DWORD scan,
+                  DWORD r11a, DWORD r11b, DWORD r11g, DWORD rateCtrl, DWORD preamble) {
     _ADVANCED_BLOCK a = {};
     a.dwAdHocChannel = channel;
     a.dwAdHocBand = band;
@@ -75,19 +75,39 @@ TEST_F(AtherosRegistryTest, AdvancedValuesWrittenAndReadBack) {
   const Case cases[] = {
       {"Israel, no channel",
        block(0, 1, 2, 3, IL, 0xFFFF, 1, 0, 7, 3, 10, 0, 1),
-       {{"EncryptionAlg", "1"}, {"defaultIbssChannel", "0"}, {"adhocChannel", "2437"}, {"AdHocBand", "1"},
-        {"ccode", "IL"}, {"rateCtrlEnable", "0"}, {"TransmitRate11a", "7"}, {"TransmitRate11b", "3"},
-        {"TransmitRate11g", "11"}, {"scanType", "1"}, {"tpc", "3"}, {"NetBand", "8223"}, {"sleepMode", "1"},
+       {{"EncryptionAlg", "1"},
+        {"defaultIbssChannel", "0"},
+        {"adhocChannel", "2437"},
+        {"AdHocBand", "1"},
+        {"ccode", "IL"},
+        {"rateCtrlEnable", "0"},
+        {"TransmitRate11a", "7"},
+        {"TransmitRate11b", "3"},
+        {"TransmitRate11g", "11"},
+        {"scanType", "1"},
+        {"tpc", "3"},
+        {"NetBand", "8223"},
+        {"sleepMode", "1"},
         {"shortPreamble", "0"}},
        block(6, 1, 2, 3, IL, 0x201F, 1, 0, 7, 3, 12, 0, 1)},
       {"channel 14, rate control on",
        block(14, 0, 0, 9, JP, 0x4, 0, 1, 2, 1, 0, 1, 0),
-       {{"EncryptionAlg", "0"}, {"adhocChannel", "2484"}, {"ccode", "JP"}, {"rateCtrlEnable", "1"},
-        {"scanType", "0"}, {"tpc", "4"}, {"NetBand", "4"}, {"sleepMode", "0"}, {"shortPreamble", "1"}},
+       {{"EncryptionAlg", "0"},
+        {"adhocChannel", "2484"},
+        {"ccode", "JP"},
+        {"rateCtrlEnable", "1"},
+        {"scanType", "0"},
+        {"tpc", "4"},
+        {"NetBand", "4"},
+        {"sleepMode", "0"},
+        {"shortPreamble", "1"}},
        block(14, 0, 0, 4, JP, 0x4, 0, 1, 7, 3, 12, 1, 0)},  // rates kept from before
       {"5 GHz channel",
        block(36, 2, 1, 0, JP, 0x1, 4, 2, 3, 2, 0, 0, 0),
-       {{"EncryptionAlg", "2"}, {"adhocChannel", "5180"}, {"TransmitRate11g", "9"}, {"scanType", "2"},
+       {{"EncryptionAlg", "2"},
+        {"adhocChannel", "5180"},
+        {"TransmitRate11g", "9"},
+        {"scanType", "2"},
         {"sleepMode", "2"}},
        block(36, 2, 1, 0, JP, 0x1, 2, 2, 3, 2, 0, 0, 0)},
   };
@@ -158,7 +178,7 @@ TEST_F(AtherosRegistryTest, ProfileAndWepValues) {
   head.dwFragThreshold = 2346;
   ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverProfile(head));
   const std::pair<const char*, const char*> profile[] = {
-      {"Profile", "Home"}, {"ssid", "Harbour Cafe"}, {"ssid2", ""},        {"bssType", "1"},
+      {"Profile", "Home"},      {"ssid", "Harbour Cafe"},  {"ssid2", ""},     {"bssType", "1"},
       {"RTSThreshold", "2347"}, {"FragThreshold", "2346"}, {"authType", "0"}, {"privacyInvoked", "0"},
   };
   for (auto [name, text] : profile) EXPECT_EQ(text, ReadDriverString(name)) << name;
@@ -175,7 +195,7 @@ TEST_F(AtherosRegistryTest, ProfileAndWepValues) {
   wep.wKeyLevel[3] = 1;
   ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
   const std::pair<const char*, const char*> wepValues[] = {
-      {"defaultKey", "1"},  {"privacyInvoked", "1"}, {"keyLength0", "5"}, {"keyLength1", "13"},
+      {"defaultKey", "1"},  {"privacyInvoked", "1"}, {"keyLength0", "5"},    {"keyLength1", "13"},
       {"keyLength2", "16"}, {"keyLength3", "13"},    {"EncryptionAlg", "1"}, {"wpaEnabled", "0"},
   };
   for (auto [name, text] : wepValues) EXPECT_EQ(text, ReadDriverString(name)) << name;

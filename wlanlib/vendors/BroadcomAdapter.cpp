@@ -199,8 +199,7 @@ void CBroadcomAdapter::DecodeChanspec(DWORD chanspec, _CHANSPEC_INFO* info) {
       info->channel = channel;
       info->controlChannel = (LONG)channel - 2;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -338,8 +337,8 @@ DWORD CBroadcomAdapter::StartScan() {
   BroadcomScanParams params;
   memset(&params, 0, sizeof(params));
   memset(params.bssid, 0xFF, sizeof(params.bssid));
-  params.bssType = 2;     // any
-  params.scanType = 0xFF; // the driver's default
+  params.bssType = 2;      // any
+  params.scanType = 0xFF;  // the driver's default
   params.probesPerChannel = -1;
   params.activeDwell = -1;
   params.passiveDwell = -1;
@@ -461,8 +460,7 @@ DWORD CBroadcomAdapter::ReadDriverAdvanced(_ADVANCED_BLOCK* advanced) {
     advanced->dwPowerSave = strcmp(text, "1") == 0 ? 2 : 1;
 
   if (!key.QueryText("Country", text, MAX_PATH)) text[0] = 0;
-  advanced->dwCountryCode =
-      (text[0] && text[1]) ? (((DWORD)(BYTE)text[0] << 8) | (BYTE)text[1]) : kDefaultCountry;
+  advanced->dwCountryCode = (text[0] && text[1]) ? (((DWORD)(BYTE)text[0] << 8) | (BYTE)text[1]) : kDefaultCountry;
 
   if (!key.QueryText("PwrOut", text, MAX_PATH)) text[0] = 0;
   advanced->dwTxPower = TxPowerTypeByText(text[0] ? text : "0");

@@ -40,21 +40,27 @@ class BroadcomTest : public ::testing::Test {
         break;
       }
     handlers.push_back({n, value});
-    driver.Handle(kGetVar, [this](sim::OidCall& c) {
-      for (auto& h : handlers)
-        if (strcmp((const char*)c.buffer, h.first.c_str()) == 0) {
-          DWORD v = 0;
-          if (!h.second(&v)) return (NDIS_STATUS)NDIS_STATUS_FAILURE;
-          memset(c.buffer, 0, c.length);
-          memcpy(c.buffer, &v, 4);
-          *c.bytesDone = c.length;
-          return (NDIS_STATUS)NDIS_STATUS_SUCCESS;
-        }
-      return (NDIS_STATUS)NDIS_STATUS_NOT_SUPPORTED;
-    }, OidDir::Query);
+    driver.Handle(
+        kGetVar,
+        [this](sim::OidCall& c) {
+          for (auto& h : handlers)
+            if (strcmp((const char*)c.buffer, h.first.c_str()) == 0) {
+              DWORD v = 0;
+              if (!h.second(&v)) return (NDIS_STATUS)NDIS_STATUS_FAILURE;
+              memset(c.buffer, 0, c.length);
+              memcpy(c.buffer, &v, 4);
+              *c.bytesDone = c.length;
+              return (NDIS_STATUS)NDIS_STATUS_SUCCESS;
+            }
+          return (NDIS_STATUS)NDIS_STATUS_NOT_SUPPORTED;
+        },
+        OidDir::Query);
   }
   void ReplyVarValue(const char* name, DWORD value) {
-    ReplyVar(name, [value](DWORD* v) { *v = value; return true; });
+    ReplyVar(name, [value](DWORD* v) {
+      *v = value;
+      return true;
+    });
   }
   std::vector<std::pair<std::string, std::function<bool(DWORD*)>>> handlers;
 };
@@ -93,33 +99,63 @@ TEST_F(BroadcomTest, EachOperationSendsItsExactRequest) {
   std::vector<BYTE> bssInfo(124, 0);
   bssInfo[0] = 108;
   const RequestCase cases[] = {
-      {"GetNMode", [](CBroadcomAdapter& a) { DWORD v; return a.GetNMode(&v); }, kGetVar, false,
-       VarBuffer("nmode", 12)},
-      {"GetNRate", [](CBroadcomAdapter& a) { DWORD v; return a.GetNRate(&v); }, kGetVar, false,
-       VarBuffer("nrate", 12)},
-      {"GetChanspec", [](CBroadcomAdapter& a) { _CHANSPEC_INFO i{}; return a.GetChanspec(&i); }, kGetVar, false,
-       VarBuffer("chanspec", 12)},
+      {"GetNMode",
+       [](CBroadcomAdapter& a) {
+         DWORD v;
+         return a.GetNMode(&v);
+       },
+       kGetVar, false, VarBuffer("nmode", 12)},
+      {"GetNRate",
+       [](CBroadcomAdapter& a) {
+         DWORD v;
+         return a.GetNRate(&v);
+       },
+       kGetVar, false, VarBuffer("nrate", 12)},
+      {"GetChanspec",
+       [](CBroadcomAdapter& a) {
+         _CHANSPEC_INFO i{};
+         return a.GetChanspec(&i);
+       },
+       kGetVar, false, VarBuffer("chanspec", 12)},
       {"GetTxPowerPercent", [](CBroadcomAdapter& a) { return a.GetTxPowerPercent(9); }, kGetVar, false,
        VarBuffer("pwr_percent", 64)},
       {"SetNRate", [rate](CBroadcomAdapter& a) { return a.SetNRate(&rate); }, kSetVar, true,
        VarBuffer("nrate", 16, &rate)},
       {"SetWpaPskMode", [](CBroadcomAdapter& a) { return a.SetWpaPskMode(); }, kSetVar, true, WpaPskBuffer()},
-      {"SetRadioState on", [](CBroadcomAdapter& a) { return a.SetRadioState(1); }, kTunnel + 38, true,
-       Dw(0x10000)},
-      {"SetRadioState off", [](CBroadcomAdapter& a) { return a.SetRadioState(2); }, kTunnel + 38, true,
-       Dw(0x10001)},
-      {"GetRadioState", [](CBroadcomAdapter& a) { DWORD v; return a.GetRadioState(&v); }, kTunnel + 37, false,
-       Dw(0)},
+      {"SetRadioState on", [](CBroadcomAdapter& a) { return a.SetRadioState(1); }, kTunnel + 38, true, Dw(0x10000)},
+      {"SetRadioState off", [](CBroadcomAdapter& a) { return a.SetRadioState(2); }, kTunnel + 38, true, Dw(0x10001)},
+      {"GetRadioState",
+       [](CBroadcomAdapter& a) {
+         DWORD v;
+         return a.GetRadioState(&v);
+       },
+       kTunnel + 37, false, Dw(0)},
       {"StartScan", [](CBroadcomAdapter& a) { return a.StartScan(); }, kTunnel + 50, true, ScanBlock()},
       {"StartBssidListScan", [](CBroadcomAdapter& a) { return a.StartBssidListScan(); }, kTunnel + 50, true,
        ScanBlock()},
-      {"GetLinkStatus", [](CBroadcomAdapter& a) { _LINK_STATUS s; return a.GetLinkStatus(&s); }, kTunnel + 98,
-       false, std::vector<BYTE>(48, 0)},
-      {"GetSignalQuality", [](CBroadcomAdapter& a) { WORD q, s; return a.GetSignalQuality(&q, &s); },
+      {"GetLinkStatus",
+       [](CBroadcomAdapter& a) {
+         _LINK_STATUS s;
+         return a.GetLinkStatus(&s);
+       },
+       kTunnel + 98, false, std::vector<BYTE>(48, 0)},
+      {"GetSignalQuality",
+       [](CBroadcomAdapter& a) {
+         WORD q, s;
+         return a.GetSignalQuality(&q, &s);
+       },
        kTunnel + 136, false, bssInfo},
-      {"GetLinkSpeed", [](CBroadcomAdapter& a) { DWORD v; return a.GetLinkSpeed(&v); }, kOidLinkSpeed, false,
-       std::vector<BYTE>(8, 0)},
-      {"GetConnectionState", [](CBroadcomAdapter& a) { DWORD v = 0; return a.GetConnectionState(&v, 4); },
+      {"GetLinkSpeed",
+       [](CBroadcomAdapter& a) {
+         DWORD v;
+         return a.GetLinkSpeed(&v);
+       },
+       kOidLinkSpeed, false, std::vector<BYTE>(8, 0)},
+      {"GetConnectionState",
+       [](CBroadcomAdapter& a) {
+         DWORD v = 0;
+         return a.GetConnectionState(&v, 4);
+       },
        kOidMedia, false, Dw(0)},
   };
   for (const RequestCase& c : cases) {
@@ -141,11 +177,11 @@ TEST_F(BroadcomTest, DecodeChanspecCases) {
   };
   // Start record: band 7, width 7, channel 99, control 99, nActive 5 (so untouched fields show).
   const Case cases[] = {
-      {0, {5, {}, 7, 7, 99, 99}},                                  // nothing changes
-      {0x2000 | 0x800 | 0x300 | 6, {0, {}, 0, 0, 6, -1}},           // no sideband: n off
-      {0x5000 | 0xC00 | 0x200 | 36, {1, {}, 1, 1, 36, 38}},         // upper: + 2
-      {0x2000 | 0xC00 | 0x100 | 8, {1, {}, 0, 1, 8, 6}},            // lower: - 2
-      {0x1000 | 0x400 | 11, {1, {}, 7, 7, 99, 99}},                 // unknown band/width, sideband 0
+      {0, {5, {}, 7, 7, 99, 99}},                            // nothing changes
+      {0x2000 | 0x800 | 0x300 | 6, {0, {}, 0, 0, 6, -1}},    // no sideband: n off
+      {0x5000 | 0xC00 | 0x200 | 36, {1, {}, 1, 1, 36, 38}},  // upper: + 2
+      {0x2000 | 0xC00 | 0x100 | 8, {1, {}, 0, 1, 8, 6}},     // lower: - 2
+      {0x1000 | 0x400 | 11, {1, {}, 7, 7, 99, 99}},          // unknown band/width, sideband 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chanspec);
@@ -180,10 +216,10 @@ TEST_F(BroadcomTest, GetChanspecTakesTheNFlagOnlyFromARealRate) {
 TEST_F(BroadcomTest, GetWirelessModeFallbacks) {
   struct Case {
     const char* what;
-    LONG nmode;       // -1: the request fails
+    LONG nmode;  // -1: the request fails
     DWORD chanspec;
-    LONG gmode;       // -1: fails
-    LONG band;        // -1: fails
+    LONG gmode;  // -1: fails
+    LONG band;   // -1: fails
     DWORD expect;
   };
   const Case cases[] = {
@@ -203,7 +239,10 @@ TEST_F(BroadcomTest, GetWirelessModeFallbacks) {
     driver.Forget(kTunnel + 109);
     driver.Forget(kTunnel + 141);
     LONG nmode = c.nmode;
-    ReplyVar("nmode", [nmode](DWORD* v) { *v = (DWORD)nmode; return nmode >= 0; });
+    ReplyVar("nmode", [nmode](DWORD* v) {
+      *v = (DWORD)nmode;
+      return nmode >= 0;
+    });
     ReplyVarValue("chanspec", c.chanspec);
     ReplyVar("nrate", [](DWORD*) { return false; });
     if (c.gmode >= 0) driver.Reply(kTunnel + 109, OidReply::Dword((DWORD)c.gmode));

@@ -222,14 +222,14 @@ DWORD CRalinkAdapter::QueryOidList(_OID_LIST_ENTRY* head) {
     bool halved;
   };
   static const Word kWords[] = {
-      {0xFF00000A, true, 1, false}, {0xFF00000D, true, 0, true}, {0xFF00000F, true, 2, false},
+      {0xFF00000A, true, 1, false}, {0xFF00000D, true, 0, true},   {0xFF00000F, true, 2, false},
       {0xFF000010, true, 3, false}, {0xFF000014, false, 0, false}, {0xFF000018, false, 1, false},
   };
   struct Alias {
     DWORD oid, sent;
   };
   static const Alias kAliases[] = {
-      {0xFF000001, kOidCurrentAddress}, {0xFF000008, kOidRadio},     {0xFF000009, kOidRssi},
+      {0xFF000001, kOidCurrentAddress}, {0xFF000008, kOidRadio},       {0xFF000009, kOidRssi},
       {0xFF000011, kOidListValue11},    {0xFF000015, kOidListValue15}, {0xFF000016, kOidWepStatus},
       {0xFF00001A, kOidTxPowerLevel},
   };

@@ -15,7 +15,9 @@ class CRalinkAdapter : public CAdapter {
 
   // Dbm to percent on the Ralink scale (integer part).
   static DWORD RssiToPercent(LONG dbm);
-  bool ProtectKeyText(const char* hex, char* out, size_t outSize) { return m_driverKey.ProtectKeyText(hex, out, outSize); }
+  bool ProtectKeyText(const char* hex, char* out, size_t outSize) {
+    return m_driverKey.ProtectKeyText(hex, out, outSize);
+  }
   bool GetCardCfgId(char* text) { return m_driverKey.GetCardCfgId(text); }
   DWORD MirrorNdiParam(const char* name, const char* text) { return m_driverKey.MirrorNdiParam(name, text); }
 

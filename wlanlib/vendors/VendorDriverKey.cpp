@@ -28,9 +28,9 @@ const char* TextOf(const TextRow (&rows)[N], DWORD value, const char* other) {
   return other;
 }
 
-const TextRow kEncryptionAlg[] = {{0, "0"}, {1, "1"}};                      // other "2" / 2
-const TextRow kScanTypeWrite[] = {{0, "1"}, {1, "0"}};                      // other "2" / 2
-const TextRow kSleepModeWrite[] = {{0, "0"}, {2, "1"}};                     // other "2"
+const TextRow kEncryptionAlg[] = {{0, "0"}, {1, "1"}};   // other "2" / 2
+const TextRow kScanTypeWrite[] = {{0, "1"}, {1, "0"}};   // other "2" / 2
+const TextRow kSleepModeWrite[] = {{0, "0"}, {2, "1"}};  // other "2"
 const TextRow kRate11gWrite[] = {{0, "9"}, {1, "0"}, {2, "1"}, {3, "2"}, {4, "4"},  {5, "5"},
                                  {6, "3"}, {7, "6"}, {8, "7"}, {9, "8"}, {11, "10"}};  // other "11"
 const TextRow kKeyLength[] = {{0, "5"}, {1, "13"}, {2, "16"}};
@@ -80,8 +80,7 @@ VENDOR_KEY_SETTINGS& VendorKeySettings() {
 
 DWORD CVendorDriverKey::WriteValue(const char* name, const char* text) const {
   CScopedRegKey key;
-  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
-    return WLAN_KEY_NOT_OPENED;
+  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   return key.SetString(name, text) == ERROR_SUCCESS ? WLAN_OK : WLAN_NO_VALUE;
 }
 
@@ -193,8 +192,7 @@ void CVendorDriverKey::WriteLeapValues(const char* user, const char* password, c
 
 DWORD CVendorDriverKey::WriteWepKeys(const _WEP_BLOCK& wep) const {
   CScopedRegKey key;
-  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
-    return WLAN_KEY_NOT_OPENED;
+  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   key.SetString("privacyInvoked", wep.wWepUse ? "1" : "0");
   if (!WriteWepKeyValues(wep, key)) return WLAN_NO_VALUE;
   key.SetString("wapiEnabled", "0");
@@ -206,7 +204,7 @@ DWORD CVendorDriverKey::WriteWepKeys(const _WEP_BLOCK& wep) const {
 }
 
 DWORD CVendorDriverKey::WriteAdvanced(const _ADVANCED_BLOCK& a, const ADVANCED_DIALECT& dialect,
-                                       const std::function<bool(DWORD)>& setCountry) const {
+                                      const std::function<bool(DWORD)>& setCountry) const {
   std::string encryption = TextOf(kEncryptionAlg, a.dwEncryptionType, "2");
   std::string scanType = TextOf(kScanTypeWrite, a.dwScanType, "2");
   std::string tpc = a.dwTxPower <= 3 ? Decimal(a.dwTxPower) : "4";
@@ -214,8 +212,7 @@ DWORD CVendorDriverKey::WriteAdvanced(const _ADVANCED_BLOCK& a, const ADVANCED_D
   std::string preamble = a.dwPreamble == 1 ? "0" : "1";
   {
     CScopedRegKey key;
-    if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
-      return WLAN_KEY_NOT_OPENED;
+    if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
     if (key.SetString("EncryptionAlg", encryption.c_str()) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
     if (dialect.writesIbssChannel) key.SetString("defaultIbssChannel", Decimal(a.dwAdHocChannel).c_str());
     // Israel allows no channel below 5 at 2.4 GHz: "no channel" means channel 6 there.
@@ -229,8 +226,10 @@ DWORD CVendorDriverKey::WriteAdvanced(const _ADVANCED_BLOCK& a, const ADVANCED_D
     }
     key.SetString("rateCtrlEnable", a.dwRateCtrl == 1 ? "1" : "0");
     if (a.dwRateCtrl != 1) {
-      key.SetString("TransmitRate11a", (a.dwTxRate11a >= 1 && a.dwTxRate11a <= 7) ? Decimal(a.dwTxRate11a).c_str() : "0");
-      key.SetString("TransmitRate11b", (a.dwTxRate11b >= 1 && a.dwTxRate11b <= 3) ? Decimal(a.dwTxRate11b).c_str() : "0");
+      key.SetString("TransmitRate11a",
+                    (a.dwTxRate11a >= 1 && a.dwTxRate11a <= 7) ? Decimal(a.dwTxRate11a).c_str() : "0");
+      key.SetString("TransmitRate11b",
+                    (a.dwTxRate11b >= 1 && a.dwTxRate11b <= 3) ? Decimal(a.dwTxRate11b).c_str() : "0");
       key.SetString("TransmitRate11g", TextOf(kRate11gWrite, a.dwTxRate11g, "11"));
     }
     key.SetString("scanType", scanType.c_str());
@@ -251,8 +250,7 @@ DWORD CVendorDriverKey::WriteAdvanced(const _ADVANCED_BLOCK& a, const ADVANCED_D
 DWORD CVendorDriverKey::WriteSecurity(const _TAG_PROPERTY& p) const {
   const _TAG_PROPERTY* profile = &p;
   CScopedRegKey key;
-  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
-    return WLAN_KEY_NOT_OPENED;
+  if (key.Open(HKEY_LOCAL_MACHINE, m_path, KEY_READ | KEY_WRITE) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   struct Row {
     const char *privacy, *leap, *auth, *alg, *wpa;
   };
@@ -281,7 +279,6 @@ DWORD CVendorDriverKey::WriteSecurity(const _TAG_PROPERTY& p) const {
   if (leap) WriteLeapValues(profile->Sec.Cred.UserPass.szUserName, profile->Sec.Cred.UserPass.szPassword, key);
   return WLAN_OK;
 }
-
 
 DWORD CVendorDriverKey::WritePassphrase(const char* passphrase) const {
   CScopedRegKey key;

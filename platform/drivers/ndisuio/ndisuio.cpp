@@ -28,16 +28,11 @@ struct StatusError {
   DWORD error;
 };
 const StatusError kStatusErrors[] = {
-    {NDIS_STATUS_INVALID_LENGTH, ERROR_INSUFFICIENT_BUFFER},
-    {NDIS_STATUS_BUFFER_TOO_SHORT, ERROR_INSUFFICIENT_BUFFER},
-    {NDIS_STATUS_BUFFER_OVERFLOW, ERROR_MORE_DATA},
-    {NDIS_STATUS_NOT_SUPPORTED, ERROR_NOT_SUPPORTED},
-    {NDIS_STATUS_INVALID_OID, ERROR_NOT_SUPPORTED},
-    {NDIS_STATUS_NOT_RECOGNIZED, ERROR_NOT_SUPPORTED},
-    {NDIS_STATUS_INVALID_DATA, ERROR_INVALID_DATA},
-    {NDIS_STATUS_ADAPTER_REMOVED, ERROR_DEV_NOT_EXIST},
-    {NDIS_STATUS_ADAPTER_NOT_FOUND, ERROR_FILE_NOT_FOUND},
-    {NDIS_STATUS_ADAPTER_NOT_READY, ERROR_NOT_READY},
+    {NDIS_STATUS_INVALID_LENGTH, ERROR_INSUFFICIENT_BUFFER}, {NDIS_STATUS_BUFFER_TOO_SHORT, ERROR_INSUFFICIENT_BUFFER},
+    {NDIS_STATUS_BUFFER_OVERFLOW, ERROR_MORE_DATA},          {NDIS_STATUS_NOT_SUPPORTED, ERROR_NOT_SUPPORTED},
+    {NDIS_STATUS_INVALID_OID, ERROR_NOT_SUPPORTED},          {NDIS_STATUS_NOT_RECOGNIZED, ERROR_NOT_SUPPORTED},
+    {NDIS_STATUS_INVALID_DATA, ERROR_INVALID_DATA},          {NDIS_STATUS_ADAPTER_REMOVED, ERROR_DEV_NOT_EXIST},
+    {NDIS_STATUS_ADAPTER_NOT_FOUND, ERROR_FILE_NOT_FOUND},   {NDIS_STATUS_ADAPTER_NOT_READY, ERROR_NOT_READY},
     {NDIS_STATUS_RESOURCES, ERROR_NOT_ENOUGH_MEMORY},
 };
 
@@ -46,14 +41,10 @@ class CNdisUioFile : public CDeviceFile {
   BOOL IoControl(DWORD code, const void* in, DWORD inLen, void* out, DWORD outLen, DWORD* returned) override {
     *returned = 0;
     switch (code) {
-      case IOCTL_NDISUIO_BIND_WAIT:
-        return TRUE;  // bindings complete at once here
-      case IOCTL_NDISUIO_OPEN_DEVICE:
-        return Open(in, inLen);
-      case IOCTL_NDISUIO_QUERY_OID_VALUE:
-        return Query(in, inLen, out, outLen, returned);
-      case IOCTL_NDISUIO_SET_OID_VALUE:
-        return Set(in, inLen);
+      case IOCTL_NDISUIO_BIND_WAIT: return TRUE;  // bindings complete at once here
+      case IOCTL_NDISUIO_OPEN_DEVICE: return Open(in, inLen);
+      case IOCTL_NDISUIO_QUERY_OID_VALUE: return Query(in, inLen, out, outLen, returned);
+      case IOCTL_NDISUIO_SET_OID_VALUE: return Set(in, inLen);
     }
     return Fail(ERROR_INVALID_FUNCTION);
   }
@@ -142,9 +133,7 @@ DWORD NdisUioStatusError(NDIS_STATUS status) {
   return ERROR_GEN_FAILURE;
 }
 
-bool NdisUioServiceRunning() {
-  return ServiceIsRunning(NDISUIO_SERVICE_NAME);
-}
+bool NdisUioServiceRunning() { return ServiceIsRunning(NDISUIO_SERVICE_NAME); }
 
 std::shared_ptr<CDeviceFile> NdisUioOpen(DWORD access, DWORD* error) {
   if (!NdisUioServiceRunning()) {

@@ -22,8 +22,8 @@ HANDLE OpenBound(const std::string& name) {
   DWORD n = 0;
   WString wide = AnsiToWide(name);
   if (!DeviceIoControl(h, IOCTL_NDISUIO_BIND_WAIT, nullptr, 0, nullptr, 0, &n, nullptr) ||
-      !DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)wide.data(), (DWORD)(wide.size() * 2), nullptr, 0,
-                       &n, nullptr)) {
+      !DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)wide.data(), (DWORD)(wide.size() * 2), nullptr, 0, &n,
+                       nullptr)) {
     DWORD e = GetLastError();
     CloseHandle(h);
     SetLastError(e);
@@ -101,9 +101,9 @@ TEST_F(NdisUioTest, ErrorCodesForBadBuffersUnboundClosedAndRefusedRequests) {
     DWORD inLen, outLen;
     DWORD error;
   } cases[] = {
-      {3, 12, ERROR_INVALID_PARAMETER},     // no room for the OID
+      {3, 12, ERROR_INVALID_PARAMETER},  // no room for the OID
       {8, 3, ERROR_INVALID_PARAMETER},
-      {8, 8, ERROR_INSUFFICIENT_BUFFER},    // 4 data bytes, the driver needs 8
+      {8, 8, ERROR_INSUFFICIENT_BUFFER},  // 4 data bytes, the driver needs 8
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(DeviceIoControl(h, IOCTL_NDISUIO_QUERY_OID_VALUE, buf, c.inLen, buf, c.outLen, &n, nullptr));
@@ -120,8 +120,8 @@ TEST_F(NdisUioTest, ErrorCodesForBadBuffersUnboundClosedAndRefusedRequests) {
 
   // A handle binds once.
   WString again = AnsiToWide(std::string("\\DEVICE\\") + kId);
-  EXPECT_FALSE(DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)again.data(), (DWORD)again.size() * 2, nullptr,
-                               0, &n, nullptr));
+  EXPECT_FALSE(DeviceIoControl(h, IOCTL_NDISUIO_OPEN_DEVICE, (void*)again.data(), (DWORD)again.size() * 2, nullptr, 0,
+                               &n, nullptr));
   EXPECT_EQ((DWORD)ERROR_BUSY, GetLastError());
 
   EXPECT_TRUE(CloseHandle(h));
@@ -148,8 +148,8 @@ TEST_F(NdisUioTest, OpenRefusesUnknownNamesAndOtherDevices) {
   EXPECT_EQ(INVALID_HANDLE_VALUE, OpenBound(kId));  // NdisUIO names carry the \DEVICE\ prefix
   EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
   EXPECT_EQ(INVALID_HANDLE_VALUE, OpenBound(""));
-  EXPECT_EQ(INVALID_HANDLE_VALUE, CreateFileA("\\\\.\\NoSuchDevice", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                              nullptr));
+  EXPECT_EQ(INVALID_HANDLE_VALUE,
+            CreateFileA("\\\\.\\NoSuchDevice", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
   HANDLE h = OpenBound(std::string("\\device\\") + kId);  // the prefix without case
   EXPECT_NE(INVALID_HANDLE_VALUE, h);

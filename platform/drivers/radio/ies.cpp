@@ -88,26 +88,25 @@ std::vector<BYTE> RadioBuildIEs(const RadioNetwork& n) {
 
   if (n.ht) {
     std::vector<BYTE> cap;
-    WORD info = 0x016C;  // SM power save off, short GI 20, RX STBC 1
+    WORD info = 0x016C;                   // SM power save off, short GI 20, RX STBC 1
     if (n.ht40) info |= 0x0002 | 0x0040;  // 40 MHz channel width, short GI 40
     Word(&cap, info);
-    cap.push_back(0x17);  // A-MPDU: 64 KiB, 8 us spacing
+    cap.push_back(0x17);          // A-MPDU: 64 KiB, 8 us spacing
     BYTE mcs[16] = {0xFF, 0xFF};  // MCS 0-15 received
     mcs[12] = 0x01;               // TX MCS set defined
     cap.insert(cap.end(), mcs, mcs + 16);
-    Word(&cap, 0);                      // extended capabilities
+    Word(&cap, 0);                        // extended capabilities
     cap.insert(cap.end(), {0, 0, 0, 0});  // beamforming
-    cap.push_back(0);                   // antenna selection
+    cap.push_back(0);                     // antenna selection
     Element(&out, WLAN_EID_HT_CAP, cap);
   }
   if (n.security == NetSecurity::Wpa2Psk || n.security == NetSecurity::Wpa2)
     Element(&out, WLAN_EID_RSN,
             SecurityBody(kOuiIeee, kSuiteCcmp, n.security == NetSecurity::Wpa2Psk ? kAkmPsk : kAkm8021X, true));
-  if (rates.size() > 8)
-    Element(&out, WLAN_EID_EXT_SUPP_RATES, std::vector<BYTE>(rates.begin() + 8, rates.end()));
+  if (rates.size() > 8) Element(&out, WLAN_EID_EXT_SUPP_RATES, std::vector<BYTE>(rates.begin() + 8, rates.end()));
   if (n.ht) {
     std::vector<BYTE> op;
-    op.push_back((BYTE)n.channel);      // primary channel
+    op.push_back((BYTE)n.channel);       // primary channel
     op.push_back(n.ht40 ? 0x05 : 0x00);  // secondary above, any channel width
     Word(&op, 0);
     Word(&op, 0);
@@ -118,7 +117,8 @@ std::vector<BYTE> RadioBuildIEs(const RadioNetwork& n) {
   if (n.security == NetSecurity::WpaPsk || n.security == NetSecurity::Wpa) {
     std::vector<BYTE> wpa(kOuiWpa, kOuiWpa + 3);
     wpa.push_back(1);  // OUI type: WPA
-    std::vector<BYTE> body = SecurityBody(kOuiWpa, kSuiteTkip, n.security == NetSecurity::WpaPsk ? kAkmPsk : kAkm8021X, false);
+    std::vector<BYTE> body =
+        SecurityBody(kOuiWpa, kSuiteTkip, n.security == NetSecurity::WpaPsk ? kAkmPsk : kAkm8021X, false);
     wpa.insert(wpa.end(), body.begin(), body.end());
     Element(&out, WLAN_EID_VENDOR_SPECIFIC, wpa);
   }

@@ -49,7 +49,7 @@ struct SecurityWord {
   const char* word;
 };
 const SecurityWord kSecurityWords[] = {
-    {NetSecurity::Open, "open"},       {NetSecurity::Wep, "wep"}, {NetSecurity::WpaPsk, "wpa-psk"},
+    {NetSecurity::Open, "open"},        {NetSecurity::Wep, "wep"}, {NetSecurity::WpaPsk, "wpa-psk"},
     {NetSecurity::Wpa2Psk, "wpa2-psk"}, {NetSecurity::Wpa, "wpa"}, {NetSecurity::Wpa2, "wpa2"},
 };
 
@@ -135,8 +135,8 @@ void Bind(sqlite3_stmt* st, const RadioNetwork& n) {
 
 bool Insert(const RadioNetwork& n) {
   EnsureInternetColumn();
-  std::string sql = std::string("INSERT INTO radio_networks(") + kColumns +
-                    ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)";
+  std::string sql =
+      std::string("INSERT INTO radio_networks(") + kColumns + ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13)";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return false;
   Bind(*st, n);
@@ -181,10 +181,8 @@ bool RadioKeyValid(NetSecurity security, const std::string& key) {
     case NetSecurity::Wep:
       return key.size() == 5 || key.size() == 13 || ((key.size() == 10 || key.size() == 26) && IsHex(key));
     case NetSecurity::WpaPsk:
-    case NetSecurity::Wpa2Psk:
-      return (key.size() >= 8 && key.size() <= 63) || (key.size() == 64 && IsHex(key));
-    default:
-      return key.empty();
+    case NetSecurity::Wpa2Psk: return (key.size() >= 8 && key.size() <= 63) || (key.size() == 64 && IsHex(key));
+    default: return key.empty();
   }
 }
 
@@ -195,8 +193,8 @@ const std::vector<RadioNetwork>& CurrentNetworks() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<RadioNetwork>;
   EnsureInternetColumn();
-  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq", ReadRow,
-                           &s_stamp, s_list);
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq", ReadRow, &s_stamp,
+                           s_list);
 }
 }  // namespace
 
@@ -258,8 +256,9 @@ bool RadioUpdate(const std::string& ssid, const RadioNetwork& network, std::stri
     return false;
   }
   // Keeps the row's place: update in place rather than delete and insert.
-  std::string sql = "UPDATE radio_networks SET ssid=?1, bssid=?2, channel=?3, rssi=?4, noise=?5, hidden=?6,"
-                    " adhoc=?7, ht=?8, ht40=?9, security=?10, secret=?11, wep_index=?12, internet=?13 WHERE ssid=?14";
+  std::string sql =
+      "UPDATE radio_networks SET ssid=?1, bssid=?2, channel=?3, rssi=?4, noise=?5, hidden=?6,"
+      " adhoc=?7, ht=?8, ht40=?9, security=?10, secret=?11, wep_index=?12, internet=?13 WHERE ssid=?14";
   CMachineStmt st(sql.c_str());
   if (!st.Ok()) return false;
   Bind(*st, n);

@@ -23,13 +23,13 @@ inline bool NetSecurityIs8021X(NetSecurity s) { return s == NetSecurity::Wpa || 
 struct RadioNetwork {
   std::string ssid;  // 0..32 bytes
   BYTE bssid[6] = {};
-  DWORD channel = 6;  // 1..14 on 2.4 GHz, 36.. on 5 GHz
-  LONG rssi = -55;    // dBm
-  LONG noise = -92;   // dBm
+  DWORD channel = 6;    // 1..14 on 2.4 GHz, 36.. on 5 GHz
+  LONG rssi = -55;      // dBm
+  LONG noise = -92;     // dBm
   bool hidden = false;  // the SSID is not broadcast (beacons carry an empty SSID)
   bool adhoc = false;
-  bool ht = false;      // 802.11n
-  bool ht40 = false;    // 40 MHz, upper secondary channel
+  bool ht = false;    // 802.11n
+  bool ht40 = false;  // 40 MHz, upper secondary channel
   NetSecurity security = NetSecurity::Open;
   // The WEP key (5 or 13 characters, or 10 or 26 hex digits) or the WPA passphrase (8..63
   // characters, or 64 hex digits). Never printed.
@@ -81,6 +81,7 @@ bool ParseBssid(const std::string& text, BYTE out[6]);
 namespace sim {
 // Reads networks from seed text in .reg syntax: one "[SSID]" section per network with
 // "BSSID", "Channel", "Rssi", "Security", "Key", "WepIndex" and the flags "Hidden", "AdHoc",
-// "HT", "HT40" ("1" = on) and "Internet" ("0" = the network reaches no further than itself). False with *error naming the line of the first fault.
+// "HT", "HT40" ("1" = on) and "Internet" ("0" = the network reaches no further than itself). False with *error naming
+// the line of the first fault.
 bool RadioParseSeed(const std::string& text, std::vector<RadioNetwork>* out, std::string* error);
 }  // namespace sim

@@ -29,10 +29,10 @@ std::map<BYTE, std::vector<BYTE>> Elements(const std::vector<BYTE>& ies) {
 }  // namespace
 
 TEST(RadioElements, SecurityElementsCarryTheSuitesStationsParse) {
-  const std::vector<BYTE> rsnPsk = {48, 20, 1, 0, 0x00, 0x0F, 0xAC, 4, 1, 0, 0x00, 0x0F, 0xAC, 4,
-                                    1, 0, 0x00, 0x0F, 0xAC, 2, 0, 0};
-  const std::vector<BYTE> wpa8021x = {221, 22, 0x00, 0x50, 0xF2, 1, 1, 0, 0x00, 0x50, 0xF2, 2, 1, 0,
-                                      0x00, 0x50, 0xF2, 2, 1, 0, 0x00, 0x50, 0xF2, 1};
+  const std::vector<BYTE> rsnPsk = {48,   20,   1, 0, 0x00, 0x0F, 0xAC, 4,    1, 0, 0x00,
+                                    0x0F, 0xAC, 4, 1, 0,    0x00, 0x0F, 0xAC, 2, 0, 0};
+  const std::vector<BYTE> wpa8021x = {221, 22, 0x00, 0x50, 0xF2, 1, 1, 0, 0x00, 0x50, 0xF2, 2,
+                                      1,   0,  0x00, 0x50, 0xF2, 2, 1, 0, 0x00, 0x50, 0xF2, 1};
   auto psk = Elements(RadioBuildIEs(TestNetwork(kSsid, 0, NetSecurity::Wpa2Psk, "passphrase")));
   EXPECT_EQ(rsnPsk, psk[WLAN_EID_RSN]);
   EXPECT_EQ(0u, psk.count(WLAN_EID_VENDOR_SPECIFIC));
@@ -65,7 +65,7 @@ TEST(RadioElements, ChannelRatesHtAndHiddenSsid) {
 
   RadioNetwork g = TestNetwork(kSsid, 0, NetSecurity::Open);
   auto eg = Elements(RadioBuildIEs(g));
-  EXPECT_EQ(10u, eg[WLAN_EID_SUPP_RATES].size());   // 8 rates
+  EXPECT_EQ(10u, eg[WLAN_EID_SUPP_RATES].size());     // 8 rates
   EXPECT_EQ(6u, eg[WLAN_EID_EXT_SUPP_RATES].size());  // and 4 more
   EXPECT_EQ(1u, eg.count(WLAN_EID_TIM));
   RadioNetwork adhoc = g;

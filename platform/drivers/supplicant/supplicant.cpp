@@ -72,7 +72,8 @@ const char kDevicePrefix[] = "\\Device\\";
 int SetSupplicantAdapter(LPCSTR deviceName) {
   const char* call = "SetSupplicantAdapter";
   std::string name = deviceName ? deviceName : "";
-  if (!deviceName || AnsiCompareNoCase(deviceName, kDevicePrefix, strlen(kDevicePrefix)) != 0) return Logged(call, name, 1);
+  if (!deviceName || AnsiCompareNoCase(deviceName, kDevicePrefix, strlen(kDevicePrefix)) != 0)
+    return Logged(call, name, 1);
   std::string id = sim::DriverAdapterId(deviceName);
   if (id.empty() || Faulted(call, name) || !sim::DriverAdapterAvailable(id)) return Logged(call, name, 1);
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
@@ -85,7 +86,8 @@ int SetWpaPskAscii(LPCSTR passphrase, LPCSTR ssid, bool wpa2) {
   const char* call = "SetWpaPskAscii";
   std::lock_guard<std::mutex> lock(g_supplicant.lock);
   std::string shown = ssid ? std::string(ssid, strnlen(ssid, 32)) : std::string();
-  if (!passphrase || !ssid || Faulted(call, g_supplicant.adapter)) return Logged(call, g_supplicant.adapter, 1, shown, wpa2);
+  if (!passphrase || !ssid || Faulted(call, g_supplicant.adapter))
+    return Logged(call, g_supplicant.adapter, 1, shown, wpa2);
   Wipe(g_supplicant.passphrase);
   g_supplicant.passphrase = passphrase;
   g_supplicant.ssid = shown;

@@ -67,8 +67,8 @@ TEST_F(SupplicantTest, CompletesOnlyWithTheNetworksPassphrase) {
 }
 
 TEST_F(SupplicantTest, RefusesWhatItCannotStart) {
-  EXPECT_EQ(1, StartAuthenticate());                       // nothing bound
-  EXPECT_EQ(1, SetSupplicantAdapter(kRigId));                 // needs the \Device\ form
+  EXPECT_EQ(1, StartAuthenticate());           // nothing bound
+  EXPECT_EQ(1, SetSupplicantAdapter(kRigId));  // needs the \Device\ form
   EXPECT_EQ(1, SetSupplicantAdapter("\\Device\\{00000000-0000-0000-0000-000000000000}"));
   EXPECT_EQ(1, SetSupplicantAdapter(nullptr));
   ASSERT_EQ(0, SetSupplicantAdapter(kDevice.c_str()));

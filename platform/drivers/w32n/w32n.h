@@ -30,8 +30,8 @@ struct W32N_REQUEST {
   DWORD Oid;
   DWORD InformationBuffer;  // low 32 bits of the data buffer's address
   DWORD InformationBufferLength;
-  DWORD BytesDone;    // written by a query, read by a set
-  DWORD BytesNeeded;  // when the buffer was too short
+  DWORD BytesDone;              // written by a query, read by a set
+  DWORD BytesNeeded;            // when the buffer was too short
   DWORD InformationBufferHigh;  // high 32 bits of the address (64-bit hosts)
   BYTE Tail[520];
 };

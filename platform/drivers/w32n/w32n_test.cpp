@@ -36,7 +36,8 @@ class W32nTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sim::DeviceAdd(Device("0007", kId, "Reachon(tm) JORV Wireless Notebook Adapter KR740D")));
     ASSERT_TRUE(sim::DeviceAdd(Device("0003", "{AAAAAAAA-0000-0000-0000-000000000003}", "Unplugged card", false)));
-    ASSERT_TRUE(sim::DeviceAdd(Device("0012", "{BBBBBBBB-0000-0000-0000-000000000012}", "Oro Broadcom 802.11a/b/g WLAN")));
+    ASSERT_TRUE(
+        sim::DeviceAdd(Device("0012", "{BBBBBBBB-0000-0000-0000-000000000012}", "Oro Broadcom 802.11a/b/g WLAN")));
     fake = std::make_shared<sim::CScriptedOidDriver>();
     scope.reset(new sim::CScopedTestDriver(kId, fake));
   }

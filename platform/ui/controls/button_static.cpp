@@ -183,8 +183,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         }
       }
       return 0;
-    case BM_GETSTATE:
-      return b ? (LRESULT)(b->check | (b->pushed ? BST_PUSHED : 0) | (b->focus ? BST_FOCUS : 0)) : 0;
+    case BM_GETSTATE: return b ? (LRESULT)(b->check | (b->pushed ? BST_PUSHED : 0) | (b->focus ? BST_FOCUS : 0)) : 0;
     case BM_SETSTATE:
       if (b) {
         b->pushed = wp != 0;
@@ -304,8 +303,10 @@ void PaintStatic(HWND h, CStatic* s) {
   };
   for (const Fill& f : kFills) {
     if (f.type != type) continue;
-    if (f.frame) FrameRect(dc, &r, GetSysColorBrush(f.color));
-    else CtlFill(dc, r, f.color);
+    if (f.frame)
+      FrameRect(dc, &r, GetSysColorBrush(f.color));
+    else
+      CtlFill(dc, r, f.color);
     return;
   }
   if (type == SS_OWNERDRAW) {
@@ -344,8 +345,10 @@ void PaintStatic(HWND h, CStatic* s) {
   }
   if (style & SS_SUNKEN) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
   UINT fmt = type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT;
-  if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP) fmt |= DT_SINGLELINE;
-  else fmt |= DT_WORDBREAK;
+  if (type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP)
+    fmt |= DT_SINGLELINE;
+  else
+    fmt |= DT_WORDBREAK;
   if (style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) fmt |= DT_VCENTER | DT_SINGLELINE;
   if (style & SS_ENDELLIPSIS) fmt |= DT_END_ELLIPSIS;

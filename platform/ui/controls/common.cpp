@@ -114,8 +114,10 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       CTabItem it;
       TabItemIn(it, (const TCITEMA*)lp);
       t->items.insert(t->items.begin() + at, it);
-      if (t->cur < 0) t->cur = 0;
-      else if (t->cur >= at && t->items.size() > 1) ++t->cur;
+      if (t->cur < 0)
+        t->cur = 0;
+      else if (t->cur >= at && t->items.size() > 1)
+        ++t->cur;
       InvalidateRect(h, nullptr, TRUE);
       return at;
     }
@@ -131,8 +133,10 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case TCM_DELETEITEM:
       if (!has(wp)) return FALSE;
       t->items.erase(t->items.begin() + (int)wp);
-      if (t->cur == (int)wp) t->cur = -1;
-      else if (t->cur > (int)wp) --t->cur;
+      if (t->cur == (int)wp)
+        t->cur = -1;
+      else if (t->cur > (int)wp)
+        --t->cur;
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case TCM_DELETEALLITEMS:
@@ -165,8 +169,10 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // TRUE: display rect -> window rect; FALSE: window rect -> display rect.
       auto* r = (RECT*)lp;
       if (!r) return 0;
-      if (wp) r->left -= 4, r->right += 4, r->top -= kTabHeight + 6, r->bottom += 4;
-      else r->left += 4, r->right -= 4, r->top += kTabHeight + 6, r->bottom -= 4;
+      if (wp)
+        r->left -= 4, r->right += 4, r->top -= kTabHeight + 6, r->bottom += 4;
+      else
+        r->left += 4, r->right -= 4, r->top += kTabHeight + 6, r->bottom -= 4;
       return 0;
     }
     case TCM_SETIMAGELIST: {
@@ -234,7 +240,8 @@ void PaintProgress(HWND h, CProgress* p) {
   int block = smooth ? length : std::max(4, (vertical ? r.right - r.left : r.bottom - r.top) * 2 / 3);
   for (int at = 0; at < filled; at += block + (smooth ? 0 : 2)) {
     int end = std::min(filled, at + block);
-    RECT b = vertical ? RECT{r.left, r.bottom - end, r.right, r.bottom - at} : RECT{r.left + at, r.top, r.left + end, r.bottom};
+    RECT b = vertical ? RECT{r.left, r.bottom - end, r.right, r.bottom - at}
+                      : RECT{r.left + at, r.top, r.left + end, r.bottom};
     FillRect(dc, &b, bar);
   }
   if (p->bar != CProgress::CLR_DEFAULT_BAR) DeleteObject(bar);
@@ -249,8 +256,10 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case PBM_SETRANGE:
     case PBM_SETRANGE32: {
       LRESULT old = MAKELRESULT(p->low, p->high);
-      if (msg == PBM_SETRANGE) p->low = (short)LOWORD(lp), p->high = (short)HIWORD(lp);
-      else p->low = (int)wp, p->high = (int)lp;
+      if (msg == PBM_SETRANGE)
+        p->low = (short)LOWORD(lp), p->high = (short)HIWORD(lp);
+      else
+        p->low = (int)wp, p->high = (int)lp;
       SetPos(h, p, p->pos);
       InvalidateRect(h, nullptr, TRUE);
       return old;
@@ -398,12 +407,18 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       t->pos = Clamp(t->pos, t->min, t->max);
       redraw(wp != 0);
       return 0;
-    case TBM_SETTICFREQ: t->freq = (int)wp; redraw(true); return 0;
+    case TBM_SETTICFREQ:
+      t->freq = (int)wp;
+      redraw(true);
+      return 0;
     case TBM_SETTIC:
       if ((int)lp < t->min || (int)lp > t->max) return FALSE;
       t->tics.push_back((int)lp);
       return TRUE;
-    case TBM_CLEARTICS: t->tics.clear(); redraw(wp != 0); return 0;
+    case TBM_CLEARTICS:
+      t->tics.clear();
+      redraw(wp != 0);
+      return 0;
     case TBM_GETNUMTICS: {
       // The ends count, plus the frequency's tics or the ones set one by one.
       int between = (GetWindowLongA(h, GWL_STYLE) & TBS_AUTOTICKS) && t->freq > 0
@@ -424,21 +439,28 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return old;
     }
     case TBM_GETLINESIZE: return t->line;
-    case TBM_GETTHUMBRECT: if (lp) *(RECT*)lp = Thumb(h, t); return 0;
-    case TBM_GETCHANNELRECT: if (lp) *(RECT*)lp = Channel(h); return 0;
+    case TBM_GETTHUMBRECT:
+      if (lp) *(RECT*)lp = Thumb(h, t);
+      return 0;
+    case TBM_GETCHANNELRECT:
+      if (lp) *(RECT*)lp = Channel(h);
+      return 0;
     case WM_KEYDOWN: {
       struct Key {
         WPARAM vk;
         int code;
       };
-      static const Key kKeys[] = {{VK_LEFT, TB_LINEUP},   {VK_UP, TB_LINEUP},       {VK_RIGHT, TB_LINEDOWN},
-                                  {VK_DOWN, TB_LINEDOWN}, {VK_PRIOR, TB_PAGEUP},    {VK_NEXT, TB_PAGEDOWN},
+      static const Key kKeys[] = {{VK_LEFT, TB_LINEUP},   {VK_UP, TB_LINEUP},    {VK_RIGHT, TB_LINEDOWN},
+                                  {VK_DOWN, TB_LINEDOWN}, {VK_PRIOR, TB_PAGEUP}, {VK_NEXT, TB_PAGEDOWN},
                                   {VK_HOME, TB_TOP},      {VK_END, TB_BOTTOM}};
       for (const Key& k : kKeys) {
         if (k.vk != wp) continue;
-        int target = k.code == TB_LINEUP ? t->pos - t->line : k.code == TB_LINEDOWN ? t->pos + t->line
-                   : k.code == TB_PAGEUP ? t->pos - t->page : k.code == TB_PAGEDOWN ? t->pos + t->page
-                   : k.code == TB_TOP ? t->min : t->max;
+        int target = k.code == TB_LINEUP     ? t->pos - t->line
+                     : k.code == TB_LINEDOWN ? t->pos + t->line
+                     : k.code == TB_PAGEUP   ? t->pos - t->page
+                     : k.code == TB_PAGEDOWN ? t->pos + t->page
+                     : k.code == TB_TOP      ? t->min
+                                             : t->max;
         UserMove(h, t, target, k.code);
       }
       return 0;

@@ -12,7 +12,7 @@ namespace sim {
 namespace {
 
 struct CEdit {
-  std::string text;  // mirrors the window text
+  std::string text;              // mirrors the window text
   int selStart = 0, selEnd = 0;  // selEnd is the caret
   int limit = 30000;
   char password = 0;
@@ -135,8 +135,9 @@ void Paint(HWND h, CEdit* e) {
   HDC dc = p.dc();
   DWORD s = Style(h);
   bool readOnly = (s & ES_READONLY) || !IsWindowEnabled(h);
-  FillRect(dc, &p.client, CtlColorBrush(h, dc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                        readOnly ? COLOR_BTNFACE : COLOR_WINDOW));
+  FillRect(
+      dc, &p.client,
+      CtlColorBrush(h, dc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, readOnly ? COLOR_BTNFACE : COLOR_WINDOW));
   // The text in the colours the parent's answer set; the selection in the highlight colours.
   COLORREF ink = IsWindowEnabled(h) ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   int mode = GetBkMode(dc);
@@ -394,7 +395,10 @@ const EditMessage kEditMessages[] = {
     {WM_GETFONT, [](HWND, CEdit* e, WPARAM, LPARAM) { return (LRESULT)e->font; }},
     {EM_GETSEL, OnGetSel},
     {EM_SETSEL, OnSetSel},
-    {EM_REPLACESEL, [](HWND h, CEdit* e, WPARAM, LPARAM lp) -> LRESULT { return ReplaceSel(h, e, lp ? (const char*)lp : "", false), 0; }},
+    {EM_REPLACESEL,
+     [](HWND h, CEdit* e, WPARAM, LPARAM lp) -> LRESULT {
+       return ReplaceSel(h, e, lp ? (const char*)lp : "", false), 0;
+     }},
     {EM_LIMITTEXT,
      [](HWND, CEdit* e, WPARAM wp, LPARAM) -> LRESULT {
        e->limit = wp ? (int)std::min<WPARAM>(wp, 0x7FFFFFFE) : 0x7FFFFFFE;

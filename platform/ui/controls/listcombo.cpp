@@ -38,8 +38,7 @@ int Find(const std::vector<CLbItem>& items, int start, const char* text, bool ex
   for (int k = 1; k <= n; ++k) {
     int i = ((start < -1 || start >= n ? -1 : start) + k) % n;
     const std::string& s = items[(size_t)i].text;
-    if (exact ? lstrcmpiA(s.c_str(), text) == 0
-              : (s.size() >= len && lstrcmpiA(s.substr(0, len).c_str(), text) == 0))
+    if (exact ? lstrcmpiA(s.c_str(), text) == 0 : (s.size() >= len && lstrcmpiA(s.substr(0, len).c_str(), text) == 0))
       return i;
   }
   return LB_ERR;
@@ -68,8 +67,10 @@ void Select(HWND h, CListBox* l, int i, bool notify) {
   l->cur = i;
   InvalidateRect(h, nullptr, TRUE);
   if (changed && notify && (l->combo || (GetWindowLongA(h, GWL_STYLE) & LBS_NOTIFY))) {
-    if (l->combo) SendMessageA(l->combo, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), (LPARAM)h);
-    else CtlCommand(h, LBN_SELCHANGE);
+    if (l->combo)
+      SendMessageA(l->combo, WM_COMMAND, MAKEWPARAM(0, LBN_SELCHANGE), (LPARAM)h);
+    else
+      CtlCommand(h, LBN_SELCHANGE);
   }
 }
 
@@ -156,8 +157,10 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_DELETESTRING:
       if (!Has(l, wp)) return LB_ERR;
       l->items.erase(l->items.begin() + (int)wp);
-      if (l->cur == (int)wp) l->cur = -1;
-      else if (l->cur > (int)wp) --l->cur;
+      if (l->cur == (int)wp)
+        l->cur = -1;
+      else if (l->cur > (int)wp)
+        --l->cur;
       InvalidateRect(h, nullptr, TRUE);
       if (l->vbar) SetTop(h, l, l->top);
       return (LRESULT)l->items.size();
@@ -170,9 +173,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case LB_GETCOUNT: return (LRESULT)l->items.size();
     case LB_GETCURSEL: return l->cur;
-    case LB_SETCURSEL:
-      Select(h, l, (int)wp, false);
-      return Has(l, wp) ? (LRESULT)wp : LB_ERR;
+    case LB_SETCURSEL: Select(h, l, (int)wp, false); return Has(l, wp) ? (LRESULT)wp : LB_ERR;
     case LB_GETSEL: return Has(l, wp) ? (LRESULT)l->items[wp].selected : LB_ERR;
     case LB_SETSEL:
       if ((int)lp == -1) {
@@ -370,12 +371,10 @@ struct CForward {
   UINT cb, lb;
 };
 const CForward kForward[] = {
-    {CB_ADDSTRING, LB_ADDSTRING},         {CB_INSERTSTRING, LB_INSERTSTRING},
-    {CB_DELETESTRING, LB_DELETESTRING},   {CB_GETCOUNT, LB_GETCOUNT},
-    {CB_GETCURSEL, LB_GETCURSEL},         {CB_GETLBTEXT, LB_GETTEXT},
-    {CB_GETLBTEXTLEN, LB_GETTEXTLEN},     {CB_FINDSTRING, LB_FINDSTRING},
-    {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT}, {CB_GETITEMDATA, LB_GETITEMDATA},
-    {CB_SETITEMDATA, LB_SETITEMDATA},     {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT},
+    {CB_ADDSTRING, LB_ADDSTRING},     {CB_INSERTSTRING, LB_INSERTSTRING}, {CB_DELETESTRING, LB_DELETESTRING},
+    {CB_GETCOUNT, LB_GETCOUNT},       {CB_GETCURSEL, LB_GETCURSEL},       {CB_GETLBTEXT, LB_GETTEXT},
+    {CB_GETLBTEXTLEN, LB_GETTEXTLEN}, {CB_FINDSTRING, LB_FINDSTRING},     {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT},
+    {CB_GETITEMDATA, LB_GETITEMDATA}, {CB_SETITEMDATA, LB_SETITEMDATA},   {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT},
 };
 
 LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -400,8 +399,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, b.left - 4,
                                   r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
       }
-      c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER, 0, 0, 10, 10, h,
-                                nullptr, nullptr, nullptr);
+      c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER, 0, 0, 10, 10, h, nullptr,
+                                nullptr, nullptr);
       if (CListBox* l = g_lists.Get(c->list)) l->combo = h;
       if (!c->list) return -1;
       return 0;

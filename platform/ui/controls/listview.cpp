@@ -76,7 +76,9 @@ void PaintHeader(HWND h, CHeader* hd) {
     DrawEdge(dc, &r, i == hd->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     RECT tr = r;
     InflateRect(&tr, -4, 0);
-    UINT just = (it.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT ? DT_RIGHT : (it.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+    UINT just = (it.fmt & HDF_JUSTIFYMASK) == HDF_RIGHT    ? DT_RIGHT
+                : (it.fmt & HDF_JUSTIFYMASK) == HDF_CENTER ? DT_CENTER
+                                                           : DT_LEFT;
     CtlText(dc, it.text, tr, just | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, COLOR_BTNTEXT);
   }
 }
@@ -426,7 +428,8 @@ void PaintView(HWND h, CListView* v) {
       if (s == 0 && v->images[LVSIL_SMALL] && it.image >= 0) {
         int cx = 0, cy = 0;
         ImageList_GetIconSize(v->images[LVSIL_SMALL], &cx, &cy);
-        ImageList_Draw(v->images[LVSIL_SMALL], it.image, dc, tr.left, cell.top + (cell.bottom - cell.top - cy) / 2, ILD_NORMAL);
+        ImageList_Draw(v->images[LVSIL_SMALL], it.image, dc, tr.left, cell.top + (cell.bottom - cell.top - cy) / 2,
+                       ILD_NORMAL);
         tr.left += cx + 2;
       }
       int fmt = s < (int)v->cols.size() ? v->cols[(size_t)s].fmt : LVCFMT_LEFT;
@@ -547,8 +550,10 @@ LRESULT OnDeleteItem(HWND h, CListView* v, WPARAM wp, LPARAM) {
   n.lParam = v->items[wp].param;
   CtlNotify(h, LVN_DELETEITEM, &n.hdr);
   v->items.erase(v->items.begin() + (int)wp);
-  if (v->mark == (int)wp) v->mark = -1;
-  else if (v->mark > (int)wp) --v->mark;
+  if (v->mark == (int)wp)
+    v->mark = -1;
+  else if (v->mark > (int)wp)
+    --v->mark;
   ScrollTo(h, v, v->top);
   InvalidateRect(h, nullptr, TRUE);
   return TRUE;
@@ -694,8 +699,10 @@ LRESULT OnGetItemRect(HWND h, CListView* v, WPARAM wp, LPARAM lp) {
 LRESULT OnEnsureVisible(HWND h, CListView* v, WPARAM wp, LPARAM) {
   int i = (int)wp;
   if (!HasItem(v, i)) return FALSE;
-  if (i < v->top) ScrollTo(h, v, i);
-  else if (i >= v->top + PerPage(h, v)) ScrollTo(h, v, i - PerPage(h, v) + 1);
+  if (i < v->top)
+    ScrollTo(h, v, i);
+  else if (i >= v->top + PerPage(h, v))
+    ScrollTo(h, v, i - PerPage(h, v) + 1);
   return TRUE;
 }
 
@@ -787,16 +794,16 @@ const ViewMessage kViewMessages[] = {
        return target ? SendMessageA(target, WM_DRAWITEM, wp, lp) : 0;
      }},
     {LVM_GETITEMCOUNT, [](HWND, CListView* v, WPARAM, LPARAM) { return (LRESULT)v->items.size(); }},
-    {LVM_INSERTITEMA, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return InsertItem(h, v, (const LVITEMA*)lp); }},
+    {LVM_INSERTITEMA,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return InsertItem(h, v, (const LVITEMA*)lp); }},
     {LVM_GETITEMA, [](HWND, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return GetItem(v, (LVITEMA*)lp); }},
-    {LVM_SETITEMA, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetItem(h, v, (const LVITEMA*)lp); }},
+    {LVM_SETITEMA,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetItem(h, v, (const LVITEMA*)lp); }},
     {LVM_SETITEMTEXTA, OnSetItemText},
     {LVM_GETITEMTEXTA, OnGetItemText},
     {LVM_SETITEMSTATE, OnSetItemState},
-    {LVM_GETITEMSTATE,
-     [](HWND, CListView* v, WPARAM wp, LPARAM lp) {
-       return HasItem(v, (int)wp) ? (LRESULT)(v->items[wp].state & (UINT)lp) : 0;
-     }},
+    {LVM_GETITEMSTATE, [](HWND, CListView* v, WPARAM wp,
+                          LPARAM lp) { return HasItem(v, (int)wp) ? (LRESULT)(v->items[wp].state & (UINT)lp) : 0; }},
     {LVM_DELETEITEM, OnDeleteItem},
     {LVM_DELETEALLITEMS, OnDeleteAllItems},
     {LVM_INSERTCOLUMNA, OnInsertColumn},
@@ -809,14 +816,16 @@ const ViewMessage kViewMessages[] = {
      }},
     {LVM_SETCOLUMNWIDTH, OnSetColumnWidth},
     {LVM_GETHEADER, [](HWND, CListView* v, WPARAM, LPARAM) { return (LRESULT)v->header; }},
-    {LVM_GETNEXTITEM, [](HWND, CListView* v, WPARAM wp, LPARAM lp) -> LRESULT { return NextItem(v, (int)wp, (UINT)lp); }},
+    {LVM_GETNEXTITEM,
+     [](HWND, CListView* v, WPARAM wp, LPARAM lp) -> LRESULT { return NextItem(v, (int)wp, (UINT)lp); }},
     {LVM_GETSELECTEDCOUNT, OnGetSelectedCount},
     {LVM_GETSELECTIONMARK, [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT { return v->mark; }},
     {LVM_SETSELECTIONMARK, OnSetSelectionMark},
     {LVM_FINDITEMA, OnFindItem},
     {LVM_GETSTRINGWIDTHA, OnGetStringWidth},
     {LVM_GETITEMRECT, OnGetItemRect},
-    {LVM_HITTEST, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return lp ? HitTest(h, v, (LVHITTESTINFO*)lp) : -1; }},
+    {LVM_HITTEST,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return lp ? HitTest(h, v, (LVHITTESTINFO*)lp) : -1; }},
     {LVM_SUBITEMHITTEST,
      [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return lp ? HitTest(h, v, (LVHITTESTINFO*)lp) : -1; }},
     {LVM_GETTOPINDEX, [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT { return v->top; }},
@@ -831,20 +840,31 @@ const ViewMessage kViewMessages[] = {
     {LVM_GETEXTENDEDLISTVIEWSTYLE, [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT { return v->exStyle; }},
     {LVM_SETBKCOLOR, [](HWND h, CListView* v, WPARAM, LPARAM lp) { return SetColor(h, v, &CListView::bk, lp); }},
     {LVM_SETTEXTCOLOR, [](HWND h, CListView* v, WPARAM, LPARAM lp) { return SetColor(h, v, &CListView::text, lp); }},
-    {LVM_SETTEXTBKCOLOR, [](HWND h, CListView* v, WPARAM, LPARAM lp) { return SetColor(h, v, &CListView::textBk, lp); }},
+    {LVM_SETTEXTBKCOLOR,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) { return SetColor(h, v, &CListView::textBk, lp); }},
     {LVM_GETBKCOLOR,
      [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT { return v->colorsSet ? v->bk : GetSysColor(COLOR_WINDOW); }},
     {LVM_GETTEXTCOLOR,
-     [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT { return v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT); }},
+     [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT {
+       return v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT);
+     }},
     {LVM_GETTEXTBKCOLOR,
-     [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT { return v->colorsSet ? v->textBk : GetSysColor(COLOR_WINDOW); }},
-    {LVM_REDRAWITEMS, [](HWND h, CListView*, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(h, nullptr, TRUE), TRUE; }},
+     [](HWND, CListView* v, WPARAM, LPARAM) -> LRESULT {
+       return v->colorsSet ? v->textBk : GetSysColor(COLOR_WINDOW);
+     }},
+    {LVM_REDRAWITEMS,
+     [](HWND h, CListView*, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(h, nullptr, TRUE), TRUE; }},
     {LVM_UPDATE, [](HWND h, CListView*, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(h, nullptr, TRUE), TRUE; }},
-    {WM_LBUTTONDOWN, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetFocus(h), Click(h, v, lp, NM_CLICK), 0; }},
-    {WM_LBUTTONDBLCLK, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return Click(h, v, lp, NM_DBLCLK), 0; }},
-    {WM_RBUTTONDOWN, [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetFocus(h), Click(h, v, lp, NM_RCLICK), 0; }},
+    {WM_LBUTTONDOWN,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetFocus(h), Click(h, v, lp, NM_CLICK), 0; }},
+    {WM_LBUTTONDBLCLK,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return Click(h, v, lp, NM_DBLCLK), 0; }},
+    {WM_RBUTTONDOWN,
+     [](HWND h, CListView* v, WPARAM, LPARAM lp) -> LRESULT { return SetFocus(h), Click(h, v, lp, NM_RCLICK), 0; }},
     {WM_MOUSEWHEEL,
-     [](HWND h, CListView* v, WPARAM wp, LPARAM) -> LRESULT { return ScrollTo(h, v, v->top - (short)HIWORD(wp) / 40), 0; }},
+     [](HWND h, CListView* v, WPARAM wp, LPARAM) -> LRESULT {
+       return ScrollTo(h, v, v->top - (short)HIWORD(wp) / 40), 0;
+     }},
     {WM_VSCROLL, OnVScroll},
     {WM_KEYDOWN, OnKeyDown},
     {WM_SETFOCUS, [](HWND h, CListView*, WPARAM, LPARAM) { return OnFocus(h, NM_SETFOCUS); }},

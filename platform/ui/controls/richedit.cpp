@@ -21,7 +21,7 @@ struct CRich {
   std::vector<CPiece> pieces;
   std::vector<int> lineTops;  // y of each line, plus the end
   int width = -1;
-  int top = 0;  // first line shown
+  int top = 0;        // first line shown
   bool vbar = false;  // created with WS_VSCROLL: the bar shows the lines
   COLORREF bk = CRtfRun::kAutoColor;
   DWORD eventMask = 0;
@@ -191,8 +191,10 @@ LRESULT StreamIn(HWND h, CRich* e, WPARAM format, EDITSTREAM* es) {
       if (c != '\r') r.text += c;
     runs.push_back(r);
   }
-  if (format & SFF_SELECTION) e->runs.insert(e->runs.end(), runs.begin(), runs.end());
-  else e->runs = runs;
+  if (format & SFF_SELECTION)
+    e->runs.insert(e->runs.end(), runs.begin(), runs.end());
+  else
+    e->runs = runs;
   e->pieces.clear();
   e->width = -1;
   e->top = 0;
@@ -214,7 +216,10 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       e->width = -1;
       return 0;
     case WM_GETFONT: return (LRESULT)e->font;
-    case WM_SIZE: e->width = -1; Layout(h, e); return 0;
+    case WM_SIZE:
+      e->width = -1;
+      Layout(h, e);
+      return 0;
     case WM_SETTEXT: {
       CRtfRun r;
       r.color = CRtfRun::kAutoColor;
@@ -248,7 +253,10 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_GETLINECOUNT: Layout(h, e); return LineCount(e);
     case EM_GETFIRSTVISIBLELINE: return e->top;
-    case EM_LINESCROLL: Layout(h, e); ScrollTo(h, e, e->top + (int)lp); return TRUE;
+    case EM_LINESCROLL:
+      Layout(h, e);
+      ScrollTo(h, e, e->top + (int)lp);
+      return TRUE;
     case WM_VSCROLL: {
       Layout(h, e);
       RECT c;
@@ -272,8 +280,8 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       static const struct {
         WPARAM vk;
         WORD code;
-      } kKeys[] = {{VK_UP, SB_LINEUP}, {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP}, {VK_NEXT, SB_PAGEDOWN},
-                   {VK_HOME, SB_TOP},  {VK_END, SB_BOTTOM}};
+      } kKeys[] = {{VK_UP, SB_LINEUP},     {VK_DOWN, SB_LINEDOWN}, {VK_PRIOR, SB_PAGEUP},
+                   {VK_NEXT, SB_PAGEDOWN}, {VK_HOME, SB_TOP},      {VK_END, SB_BOTTOM}};
       for (auto& k : kKeys)
         if (k.vk == wp) SendMessageA(h, WM_VSCROLL, k.code, 0);
       return 0;

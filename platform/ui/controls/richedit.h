@@ -40,9 +40,9 @@ struct CRtfRun {
   bool bold = false;
   bool italic = false;
   bool underline = false;
-  COLORREF color = 0;     // from the colour table; kAutoColor: the default text colour
-  int halfPoints = 24;    // \fs
-  std::string face;       // from the font table ("" when it has none)
+  COLORREF color = 0;   // from the colour table; kAutoColor: the default text colour
+  int halfPoints = 24;  // \fs
+  std::string face;     // from the font table ("" when it has none)
   static constexpr COLORREF kAutoColor = 0xFF000000;
 };
 

@@ -23,10 +23,11 @@ struct CState {
 };
 
 // Destinations whose text is not shown.
-const char* const kSkipped[] = {"stylesheet", "info",   "pict",     "header", "footer",  "headerl", "headerr",
-                                "footerl",    "footerr", "footnote", "object", "listtable", "listoverridetable",
-                                "rsidtbl",    "generator", "xmlnstbl", "themedata", "colorschememapping",
-                                "latentstyles", "datastore", "fldinst", "bkmkstart", "bkmkend", "revtbl"};
+const char* const kSkipped[] = {
+    "stylesheet",        "info",      "pict",      "header",    "footer",    "headerl",
+    "headerr",           "footerl",   "footerr",   "footnote",  "object",    "listtable",
+    "listoverridetable", "rsidtbl",   "generator", "xmlnstbl",  "themedata", "colorschememapping",
+    "latentstyles",      "datastore", "fldinst",   "bkmkstart", "bkmkend",   "revtbl"};
 
 class CReader {
  public:
@@ -77,8 +78,10 @@ class CReader {
     switch (St().dest) {
       case Dest::kText: Emit(std::string(1, c)); break;
       case Dest::kFontTable:
-        if (c == ';') FinishFace();
-        else m_faceText += c;
+        if (c == ';')
+          FinishFace();
+        else
+          m_faceText += c;
         break;
       case Dest::kColorTable:
         if (c == ';') {
@@ -114,8 +117,10 @@ class CReader {
       char c = m_in[m_pos];
       if (c == '{' || c == '}') return;
       if (c == '\\') {
-        if (m_pos + 1 < m_in.size() && m_in[m_pos + 1] == '\'') m_pos = std::min(m_in.size(), m_pos + 4);
-        else return;  // a control word ends the fallback
+        if (m_pos + 1 < m_in.size() && m_in[m_pos + 1] == '\'')
+          m_pos = std::min(m_in.size(), m_pos + 4);
+        else
+          return;  // a control word ends the fallback
       } else {
         ++m_pos;
       }
@@ -128,12 +133,15 @@ class CReader {
     if (!isalpha((unsigned char)c)) {
       ++m_pos;
       switch (c) {
-        case '\\': case '{': case '}': Char(c); break;
+        case '\\':
+        case '{':
+        case '}': Char(c); break;
         case '~': Emit("\xA0"); break;
         case '_': Emit("-"); break;
         case '-': break;  // optional hyphen
         case '*': St().dest = Dest::kSkip; break;
-        case '\n': case '\r': Emit("\n"); break;  // "\<newline>" is \par
+        case '\n':
+        case '\r': Emit("\n"); break;  // "\<newline>" is \par
         case '\'': {
           if (m_pos + 2 > m_in.size()) {
             m_pos = m_in.size();
@@ -143,8 +151,10 @@ class CReader {
           m_pos += 2;
           if (!isxdigit((unsigned char)hex[0]) || !isxdigit((unsigned char)hex[1])) return;
           char b = (char)strtol(hex.c_str(), nullptr, 16);
-          if (St().dest == Dest::kFontTable) m_faceText += b;
-          else Emit(std::string(1, b));
+          if (St().dest == Dest::kFontTable)
+            m_faceText += b;
+          else
+            Emit(std::string(1, b));
           break;
         }
         default: break;
@@ -178,12 +188,19 @@ class CReader {
     if (w == "rquote") return Emit("\x92");
     if (w == "ldblquote") return Emit("\x93");
     if (w == "rdblquote") return Emit("\x94");
-    if (w == "b") look.bold = on;
-    else if (w == "i") look.italic = on;
-    else if (w == "ul") look.underline = on;
-    else if (w == "ulnone") look.underline = false;
-    else if (w == "cf") look.color = hasParam && param > 0 && (size_t)param < m_colors.size() ? m_colors[(size_t)param] : CRtfRun::kAutoColor;
-    else if (w == "fs" && hasParam && param > 0) look.halfPoints = (int)std::min(param, 3276L);
+    if (w == "b")
+      look.bold = on;
+    else if (w == "i")
+      look.italic = on;
+    else if (w == "ul")
+      look.underline = on;
+    else if (w == "ulnone")
+      look.underline = false;
+    else if (w == "cf")
+      look.color =
+          hasParam && param > 0 && (size_t)param < m_colors.size() ? m_colors[(size_t)param] : CRtfRun::kAutoColor;
+    else if (w == "fs" && hasParam && param > 0)
+      look.halfPoints = (int)std::min(param, 3276L);
     else if (w == "f" && hasParam) {
       St().font = (int)param;
     } else if (w == "plain") {

@@ -59,8 +59,10 @@ UiMenuItem* Locate(HMENU m, UINT item, UINT flags, HMENU* owner = nullptr, size_
 UiMenuItem FromFlags(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   UiMenuItem it;
   it.separator = (flags & MF_SEPARATOR) != 0;
-  if (flags & MF_POPUP) it.popup = (HMENU)idOrPopup;
-  else it.id = (UINT)idOrPopup;
+  if (flags & MF_POPUP)
+    it.popup = (HMENU)idOrPopup;
+  else
+    it.id = (UINT)idOrPopup;
   if (text && !it.separator && !(flags & (MF_BITMAP | MF_OWNERDRAW))) it.text = text;
   it.state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_DEFAULT);
   return it;
@@ -245,8 +247,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     SendMessageA(owner, WM_INITMENUPOPUP, (WPARAM)menu, 0);
   }
   std::vector<UiMenuItem> items = UiMenuItems(menu);  // after WM_INITMENUPOPUP's changes
-  UINT chosen = chooser ? chooser(menu, items, POINT{x, y})
-                        : UiMenuWindowsWanted() ? UiRunMenuWindow(items, flags, POINT{x, y}, owner) : 0;
+  UINT chosen = chooser                 ? chooser(menu, items, POINT{x, y})
+                : UiMenuWindowsWanted() ? UiRunMenuWindow(items, flags, POINT{x, y}, owner)
+                                        : 0;
   if (chosen) {
     // Only an enabled command item of this menu (or its sub-menus) can be picked.
     std::lock_guard<std::recursive_mutex> lock(g_lock);

@@ -118,7 +118,8 @@ bool UiTrayMouse(HWND hwnd, UINT id, UINT mouseMsg) {
   UINT cb = 0;
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    auto it = std::find_if(g_icons.begin(), g_icons.end(), [&](const UiTrayIcon& i) { return i.hwnd == hwnd && i.id == id; });
+    auto it =
+        std::find_if(g_icons.begin(), g_icons.end(), [&](const UiTrayIcon& i) { return i.hwnd == hwnd && i.id == id; });
     if (it == g_icons.end() || !it->callbackMessage) return false;
     cb = it->callbackMessage;
   }
@@ -174,7 +175,8 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA d) {
       if (d->uFlags & NIF_TIP) it->tip = TipOf(d);
       char icon[32];
       snprintf(icon, sizeof(icon), "%s", it->icon ? "icon" : "noicon");
-      g_log.push_back(std::string(kNames[message]) + " " + std::to_string(d->uID) + " " + icon + " \"" + it->tip + "\"");
+      g_log.push_back(std::string(kNames[message]) + " " + std::to_string(d->uID) + " " + icon + " \"" + it->tip +
+                      "\"");
     }
   }
   Notify();

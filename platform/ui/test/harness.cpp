@@ -38,13 +38,14 @@ HWND CUiHarness::FindDialog(int templateId) const {
 }
 
 HWND CUiHarness::FindChildDialog(HWND root, int templateId) const {
-  return FindUnder(root, [](HWND h, int id) { return TemplateOf(h) == id; }, templateId);
+  return FindUnder(
+      root, [](HWND h, int id) { return TemplateOf(h) == id; }, templateId);
 }
 
 HWND CUiHarness::Control(HWND root, int id) const {
   if (HWND h = GetDlgItem(root, id)) return h;
-  return FindUnder(root, [](HWND h, int i) { return (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && GetDlgCtrlID(h) == i; },
-                   id);
+  return FindUnder(
+      root, [](HWND h, int i) { return (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && GetDlgCtrlID(h) == i; }, id);
 }
 
 void CUiHarness::ClickAt(HWND hwnd, POINT client) {

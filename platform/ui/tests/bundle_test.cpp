@@ -80,10 +80,8 @@ TEST_F(BundleTest, OnlyABareNameInTheProgramsFolderLoadsAndOnlyAsData) {
     DWORD error;
   } cases[] = {
       {"UIResource.dll", ERROR_MOD_NOT_FOUND},  // not beside the program
-      {"sub\\UIResource.dll", ERROR_MOD_NOT_FOUND},
-      {"C:\\WINDOWS\\system32\\UIResource.dll", ERROR_MOD_NOT_FOUND},
-      {"..\\UIResource.dll", ERROR_MOD_NOT_FOUND},
-      {"", ERROR_MOD_NOT_FOUND},
+      {"sub\\UIResource.dll", ERROR_MOD_NOT_FOUND}, {"C:\\WINDOWS\\system32\\UIResource.dll", ERROR_MOD_NOT_FOUND},
+      {"..\\UIResource.dll", ERROR_MOD_NOT_FOUND},  {"", ERROR_MOD_NOT_FOUND},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,8 +158,8 @@ END
     EXPECT_EQ(items[i].style, want[i].style | base) << i;
     EXPECT_EQ(items[i].exStyle, want[i].ex) << i;
   }
-  EXPECT_FALSE(sim::UiParseResources("DIALOG 1 0 0 1 1\n CONTROL 1 \"x\" \"\" 0 0 1 1 LVS_NOSUCH\nEND\n", ".", &set,
-                                     &err));
+  EXPECT_FALSE(
+      sim::UiParseResources("DIALOG 1 0 0 1 1\n CONTROL 1 \"x\" \"\" 0 0 1 1 LVS_NOSUCH\nEND\n", ".", &set, &err));
   EXPECT_NE(err.find("LVS_NOSUCH"), std::string::npos);
 }
 

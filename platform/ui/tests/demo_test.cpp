@@ -21,9 +21,7 @@ LRESULT CALLBACK DemoButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_LBUTTONUP:
-    case BM_CLICK:
-      SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h);
-      return 0;
+    case BM_CLICK: SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);

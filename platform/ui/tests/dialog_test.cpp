@@ -275,8 +275,10 @@ TEST_F(DialogTest, ResourcesStringsModulesAndParseErrors) {
   // A bundle consulted first for strings and dialogs, never for accelerators.
   std::string path = machine.Root() + "/UIResource.dll";
   FILE* f = fopen(path.c_str(), "w");
-  fputs("STRINGTABLE\n 303 \"Verdana\"\nEND\nACCELERATORS 230\n \"Z\" 1 VIRTKEY\nEND\n"
-        "VERSION\n TRANSLATION 0x0407 1200\nEND\n", f);
+  fputs(
+      "STRINGTABLE\n 303 \"Verdana\"\nEND\nACCELERATORS 230\n \"Z\" 1 VIRTKEY\nEND\n"
+      "VERSION\n TRANSLATION 0x0407 1200\nEND\n",
+      f);
   fclose(f);
   HINSTANCE bundle = sim::UiLoadResourceModule(path);
   ASSERT_NE(bundle, nullptr);

@@ -71,8 +71,9 @@ TEST(EventsTest, DeviceRemovalArrivesAsWmDeviceChangeWithTheAnsiRecord) {
   DEV_BROADCAST_DEVICEINTERFACE_A filter{};
   filter.dbcc_size = sizeof(filter);
   filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-  ASSERT_NE(RegisterDeviceNotificationA(top, &filter, DEVICE_NOTIFY_WINDOW_HANDLE | DEVICE_NOTIFY_ALL_INTERFACE_CLASSES),
-            nullptr);
+  ASSERT_NE(
+      RegisterDeviceNotificationA(top, &filter, DEVICE_NOTIFY_WINDOW_HANDLE | DEVICE_NOTIFY_ALL_INTERFACE_CLASSES),
+      nullptr);
   ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
   ASSERT_TRUE(sim::DeviceSetPresent("0007", true));
   ASSERT_TRUE(PumpUntil([&] { return got.size() >= 2; }));

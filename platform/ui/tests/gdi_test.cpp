@@ -68,22 +68,21 @@ TEST_P(RopTest, TernaryRasterOperationCombinesPatternSourceAndDestination) {
 // operation gives a distinct answer.
 INSTANTIATE_TEST_SUITE_P(
     Rops, RopTest,
-    ::testing::Values(RopCase{"SRCCOPY", SRCCOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0},
-                      RopCase{"SRCAND", SRCAND, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 & 0x0F0F0F},
-                      RopCase{"SRCPAINT", SRCPAINT, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 | 0x0F0F0F},
-                      RopCase{"SRCINVERT", SRCINVERT, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 ^ 0x0F0F0F},
-                      RopCase{"SRCERASE", SRCERASE, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 & (~0x0F0F0F & 0xFFFFFF)},
-                      RopCase{"NOTSRCCOPY", NOTSRCCOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, ~0x3060C0 & 0xFFFFFF},
-                      RopCase{"NOTSRCERASE", NOTSRCERASE, 0x00FF00, 0x3060C0, 0x0F0F0F,
-                              ~(0x3060C0 | 0x0F0F0F) & 0xFFFFFF},
-                      RopCase{"MERGECOPY", MERGECOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x00FF00 & 0x3060C0},
-                      RopCase{"MERGEPAINT", MERGEPAINT, 0x00FF00, 0x3060C0, 0x0F0F0F,
-                              (~0x3060C0 & 0xFFFFFF) | 0x0F0F0F},
-                      RopCase{"PATCOPY", PATCOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x00FF00},
-                      RopCase{"PATINVERT", PATINVERT, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x00FF00 ^ 0x0F0F0F},
-                      RopCase{"DSTINVERT", DSTINVERT, 0x00FF00, 0x3060C0, 0x0F0F0F, ~0x0F0F0F & 0xFFFFFF},
-                      RopCase{"BLACKNESS", BLACKNESS, 0x00FF00, 0x3060C0, 0x0F0F0F, 0},
-                      RopCase{"WHITENESS", WHITENESS, 0x00FF00, 0x3060C0, 0x0F0F0F, 0xFFFFFF}),
+    ::testing::Values(
+        RopCase{"SRCCOPY", SRCCOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0},
+        RopCase{"SRCAND", SRCAND, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 & 0x0F0F0F},
+        RopCase{"SRCPAINT", SRCPAINT, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 | 0x0F0F0F},
+        RopCase{"SRCINVERT", SRCINVERT, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 ^ 0x0F0F0F},
+        RopCase{"SRCERASE", SRCERASE, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x3060C0 & (~0x0F0F0F & 0xFFFFFF)},
+        RopCase{"NOTSRCCOPY", NOTSRCCOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, ~0x3060C0 & 0xFFFFFF},
+        RopCase{"NOTSRCERASE", NOTSRCERASE, 0x00FF00, 0x3060C0, 0x0F0F0F, ~(0x3060C0 | 0x0F0F0F) & 0xFFFFFF},
+        RopCase{"MERGECOPY", MERGECOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x00FF00 & 0x3060C0},
+        RopCase{"MERGEPAINT", MERGEPAINT, 0x00FF00, 0x3060C0, 0x0F0F0F, (~0x3060C0 & 0xFFFFFF) | 0x0F0F0F},
+        RopCase{"PATCOPY", PATCOPY, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x00FF00},
+        RopCase{"PATINVERT", PATINVERT, 0x00FF00, 0x3060C0, 0x0F0F0F, 0x00FF00 ^ 0x0F0F0F},
+        RopCase{"DSTINVERT", DSTINVERT, 0x00FF00, 0x3060C0, 0x0F0F0F, ~0x0F0F0F & 0xFFFFFF},
+        RopCase{"BLACKNESS", BLACKNESS, 0x00FF00, 0x3060C0, 0x0F0F0F, 0},
+        RopCase{"WHITENESS", WHITENESS, 0x00FF00, 0x3060C0, 0x0F0F0F, 0xFFFFFF}),
     [](const ::testing::TestParamInfo<RopCase>& i) { return std::string(i.param.name); });
 
 TEST(GdiMonoTest, ColourToMonoUsesTheSourceBackgroundAndMonoToColourTheDestinationColours) {
@@ -289,7 +288,7 @@ TEST(GdiWindowTest, PaintingAChildLandsInItsTopLevelSurfaceClippedToTheUpdate) {
   sim::UiSurfaceView v;
   ASSERT_TRUE(sim::UiSnapshot(top, &v));
   auto px = [&](int x, int y) { return v.pixels[(size_t)y * v.width + x]; };
-  EXPECT_EQ(px(11, 6), 0u);          // the child's client origin (inside its 1-pixel border)
+  EXPECT_EQ(px(11, 6), 0u);  // the child's client origin (inside its 1-pixel border)
   EXPECT_EQ(px(14, 9), 0u);
   EXPECT_EQ(px(15, 10), 0xFFFFFFu);  // outside the invalidated corner
   EXPECT_EQ(px(5, 5), 0xFFFFFFu);    // the parent untouched
@@ -336,9 +335,9 @@ TEST(GdiDrawStateTest, DisabledTextIsEmbossedInShadowOverHighlight) {
   SetTextColor(c.dc, RGB(0, 0, 255));
   ASSERT_TRUE(DrawStateA(c.dc, nullptr, nullptr, (LPARAM) "A", 1, 1, 1, 0, 0, DST_TEXT | DSS_DISABLED));
   COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
-  EXPECT_EQ(c.At(1, 1), shadow);   // the glyph itself in the shadow colour, not the text colour
+  EXPECT_EQ(c.At(1, 1), shadow);  // the glyph itself in the shadow colour, not the text colour
   EXPECT_EQ(c.At(4, 8), shadow);
-  EXPECT_EQ(c.At(5, 9), light);    // its copy one pixel down-right shows only past the glyph
+  EXPECT_EQ(c.At(5, 9), light);  // its copy one pixel down-right shows only past the glyph
   EXPECT_EQ(c.At(2, 9), light);
   EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));
   EXPECT_EQ(c.At(6, 1), RGB(255, 255, 255));

@@ -117,11 +117,12 @@ TEST(BroadcastTest, RegisteredMessageReachesTheOtherProcessAndSendWaitsForIt) {
   PostMessageA(HWND_BROADCAST, msg, 3, 0);
   SendMessageA(HWND_BROADCAST, msg, 2, 2);  // returns once the peer has handled it
   EXPECT_NE(Read(log).find("2/2\n"), std::string::npos);
-  EXPECT_EQ(local.Take(), "mine:0x" + [&] {
-    char b[8];
-    snprintf(b, sizeof(b), "%04X", msg);
-    return std::string(b);
-  }());  // the sent one at once; the posted one waits in the queue
+  EXPECT_EQ(
+      local.Take(), "mine:0x" + [&] {
+        char b[8];
+        snprintf(b, sizeof(b), "%04X", msg);
+        return std::string(b);
+      }());  // the sent one at once; the posted one waits in the queue
   uitest::PumpAll();
   EXPECT_EQ(Reap(peer), 0);
   // The posted one arrived too, before the peer's loop ended (which of the two came first

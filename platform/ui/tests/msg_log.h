@@ -34,6 +34,8 @@ struct MsgLog {
 };
 
 inline const char* MsgName(UINT m) {
+  // Names several to a line.
+  // clang-format off
   static const std::map<UINT, const char*> kNames = {
       {WM_CREATE, "WM_CREATE"}, {WM_DESTROY, "WM_DESTROY"}, {WM_MOVE, "WM_MOVE"}, {WM_SIZE, "WM_SIZE"},
       {WM_ACTIVATE, "WM_ACTIVATE"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_KILLFOCUS, "WM_KILLFOCUS"},
@@ -56,6 +58,7 @@ inline const char* MsgName(UINT m) {
       {WM_NEXTDLGCTL, "WM_NEXTDLGCTL"}, {WM_CHANGEUISTATE, "WM_CHANGEUISTATE"},
       {WM_UPDATEUISTATE, "WM_UPDATEUISTATE"}, {WM_SYSCOLORCHANGE, "WM_SYSCOLORCHANGE"}, {WM_GETMINMAXINFO, "WM_GETMINMAXINFO"},
   };
+  // clang-format on
   auto it = kNames.find(m);
   return it == kNames.end() ? nullptr : it->second;
 }
@@ -70,10 +73,10 @@ inline LRESULT CALLBACK LogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       std::string who = it != log->names.end() ? it->second : "?";
       const char* name = MsgName(msg);
       log->lines.push_back(who + ":" + (name ? name : ("0x" + [&] {
-        char b[8];
-        snprintf(b, sizeof(b), "%04X", msg);
-        return std::string(b);
-      }())));
+                             char b[8];
+                             snprintf(b, sizeof(b), "%04X", msg);
+                             return std::string(b);
+                           }())));
     }
     LRESULT r = 0;
     if (log->handler && log->handler(hwnd, msg, wParam, lParam, &r)) return r;

@@ -26,12 +26,12 @@ TEST(TemplateFontTest, BaseUnitsFollowEachTemplatesFaceAndSize) {
   struct Case {
     const char* face;
     int points;
-    int bx, by;        // the dialog base units
+    int bx, by;         // the dialog base units
     int width, height;  // a 418 x 278 template's client area in pixels
   } cases[] = {
-      {"Arial", 8, 6, 12, 627, 417},          // the main window and its status strip
-      {"Arial", 9, 7, 14, 732, 487},          // the wizard frame
-      {"Arial Black", 11, 9, 17, 941, 591},   // the two popups
+      {"Arial", 8, 6, 12, 627, 417},         // the main window and its status strip
+      {"Arial", 9, 7, 14, 732, 487},         // the wizard frame
+      {"Arial Black", 11, 9, 17, 941, 591},  // the two popups
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.points));
@@ -110,7 +110,7 @@ TEST(MessageBoxIconTest, EachKindDrawsItsSign) {
     sim::UiDrawMessageBoxIcon(dc, all, c.icon);
     EXPECT_EQ(GetPixel(dc, 10, 24), c.body);
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));  // outside the shape
-    int other = 0;  // the sign inside: white or black over the body
+    int other = 0;                                      // the sign inside: white or black over the body
     for (int y = 8; y < 24; ++y)
       for (int x = 12; x < 20; ++x) other += GetPixel(dc, x, y) != c.body;
     EXPECT_GT(other, 8);

@@ -45,8 +45,7 @@ TEST_F(WindowTest, CreationAndDestructionMessagesComeInWindowsOrder) {
   // WM_DESTROY goes parent first, WM_NCDESTROY children first.
   DestroyWindow(top);
   std::string seq = log.Take();
-  EXPECT_NE(seq.find("top:WM_DESTROY child:WM_DESTROY child:WM_NCDESTROY top:WM_NCDESTROY"), std::string::npos)
-      << seq;
+  EXPECT_NE(seq.find("top:WM_DESTROY child:WM_DESTROY child:WM_NCDESTROY top:WM_NCDESTROY"), std::string::npos) << seq;
   EXPECT_NE(seq.find("child:WM_KILLFOCUS"), std::string::npos) << seq;
   EXPECT_FALSE(IsWindow(top));
   EXPECT_FALSE(IsWindow(child));
@@ -69,8 +68,8 @@ TEST_F(WindowTest, CreationFailsWhenTheWindowRefusesOrTheClassIsUnknown) {
 }
 
 TEST_F(WindowTest, HiddenLibraryStyleWindowIsATopLevelChildOfTheDesktop) {
-  HWND h = CreateWindowExA(0, "static", "Hello", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetDesktopWindow(),
-                           (HMENU)1235, nullptr, nullptr);
+  HWND h = CreateWindowExA(0, "static", "Hello", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, GetDesktopWindow(), (HMENU)1235,
+                           nullptr, nullptr);
   ASSERT_NE(h, nullptr);
   made.push_back(h);
   ShowWindow(h, SW_HIDE);
@@ -105,13 +104,14 @@ TEST_F(WindowTest, WindowLongsSubclassingAndExtraBytes) {
   static WNDPROC previous;
   static int seen;
   seen = 0;
-  previous = (WNDPROC)SetWindowLongPtrA(h, GWLP_WNDPROC, (LONG_PTR)+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-    if (m == WM_USER) {
-      ++seen;
-      return 77;
-    }
-    return CallWindowProcA(previous, w, m, wp, lp);
-  });
+  previous = (WNDPROC)SetWindowLongPtrA(
+      h, GWLP_WNDPROC, (LONG_PTR) + [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_USER) {
+          ++seen;
+          return 77;
+        }
+        return CallWindowProcA(previous, w, m, wp, lp);
+      });
   EXPECT_EQ(previous, (WNDPROC)DefWindowProcA);
   EXPECT_EQ(SendMessageA(h, WM_USER, 0, 0), 77);
   EXPECT_EQ(seen, 1);
@@ -165,8 +165,7 @@ TEST_F(WindowTest, GeometryOfFramesAndCoordinates) {
   EXPECT_EQ(adjusted.top, -22);
   log.Take();
   MoveWindow(child, 20, 10, 30, 30, TRUE);
-  EXPECT_EQ(log.Take("child"),
-            "child:WM_WINDOWPOSCHANGING child:WM_WINDOWPOSCHANGED child:WM_MOVE child:WM_SIZE");
+  EXPECT_EQ(log.Take("child"), "child:WM_WINDOWPOSCHANGING child:WM_WINDOWPOSCHANGED child:WM_MOVE child:WM_SIZE");
   MoveWindow(child, 20, 10, 30, 30, TRUE);  // no change: no WM_MOVE/WM_SIZE
   EXPECT_EQ(log.Take("child"), "child:WM_WINDOWPOSCHANGING child:WM_WINDOWPOSCHANGED");
 }

@@ -35,7 +35,8 @@ std::string Quote(const std::string& s) {
 
 void WriteImage(std::ostream& o, const char* map, int id, const sim::UiImage& img) {
   o << "  {\n    static const uint32_t px[] = {";
-  for (size_t i = 0; i < img.pixels.size(); ++i) o << (i % 12 ? "" : "\n      ") << "0x" << std::hex << img.pixels[i] << std::dec << ",";
+  for (size_t i = 0; i < img.pixels.size(); ++i)
+    o << (i % 12 ? "" : "\n      ") << "0x" << std::hex << img.pixels[i] << std::dec << ",";
   o << "};\n    sim::UiImage& img = out->" << map << "[" << id << "];\n";
   o << "    img.width = " << img.width << ";\n    img.height = " << img.height << ";\n";
   o << "    img.pixels.assign(px, px + " << img.pixels.size() << ");\n";

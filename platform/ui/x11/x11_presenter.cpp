@@ -45,20 +45,55 @@ const struct {
   KeySym sym;
   UINT vk;
 } kKeys[] = {
-    {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_Tab, VK_TAB},
-    {XK_ISO_Left_Tab, VK_TAB}, {XK_BackSpace, VK_BACK}, {XK_Delete, VK_DELETE}, {XK_Insert, VK_INSERT},
-    {XK_Home, VK_HOME}, {XK_End, VK_END}, {XK_Page_Up, VK_PRIOR}, {XK_Page_Down, VK_NEXT},
-    {XK_Left, VK_LEFT}, {XK_Right, VK_RIGHT}, {XK_Up, VK_UP}, {XK_Down, VK_DOWN},
-    {XK_Shift_L, VK_SHIFT}, {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL}, {XK_Control_R, VK_CONTROL},
-    {XK_Alt_L, VK_MENU}, {XK_Alt_R, VK_MENU}, {XK_Meta_L, VK_MENU}, {XK_ISO_Level3_Shift, VK_MENU},
-    {XK_Super_L, VK_LWIN}, {XK_Super_R, VK_RWIN}, {XK_Menu, VK_APPS}, {XK_space, VK_SPACE},
-    {XK_Caps_Lock, VK_CAPITAL}, {XK_Num_Lock, VK_NUMLOCK}, {XK_Scroll_Lock, VK_SCROLL}, {XK_Pause, VK_PAUSE},
+    {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},
+    {XK_Escape, VK_ESCAPE},
+    {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},
+    {XK_BackSpace, VK_BACK},
+    {XK_Delete, VK_DELETE},
+    {XK_Insert, VK_INSERT},
+    {XK_Home, VK_HOME},
+    {XK_End, VK_END},
+    {XK_Page_Up, VK_PRIOR},
+    {XK_Page_Down, VK_NEXT},
+    {XK_Left, VK_LEFT},
+    {XK_Right, VK_RIGHT},
+    {XK_Up, VK_UP},
+    {XK_Down, VK_DOWN},
+    {XK_Shift_L, VK_SHIFT},
+    {XK_Shift_R, VK_SHIFT},
+    {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},
+    {XK_Alt_L, VK_MENU},
+    {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},
+    {XK_ISO_Level3_Shift, VK_MENU},
+    {XK_Super_L, VK_LWIN},
+    {XK_Super_R, VK_RWIN},
+    {XK_Menu, VK_APPS},
+    {XK_space, VK_SPACE},
+    {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},
+    {XK_Pause, VK_PAUSE},
     {XK_Print, VK_SNAPSHOT},
-    {XK_minus, VK_OEM_MINUS}, {XK_equal, VK_OEM_PLUS}, {XK_period, VK_OEM_PERIOD}, {XK_comma, VK_OEM_COMMA},
-    {XK_slash, VK_OEM_2}, {XK_semicolon, VK_OEM_1}, {XK_grave, VK_OEM_3}, {XK_bracketleft, VK_OEM_4},
-    {XK_backslash, VK_OEM_5}, {XK_bracketright, VK_OEM_6}, {XK_apostrophe, VK_OEM_7},
-    {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD}, {XK_KP_Subtract, VK_SUBTRACT},
-    {XK_KP_Decimal, VK_DECIMAL}, {XK_KP_Divide, VK_DIVIDE},
+    {XK_minus, VK_OEM_MINUS},
+    {XK_equal, VK_OEM_PLUS},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_slash, VK_OEM_2},
+    {XK_semicolon, VK_OEM_1},
+    {XK_grave, VK_OEM_3},
+    {XK_bracketleft, VK_OEM_4},
+    {XK_backslash, VK_OEM_5},
+    {XK_bracketright, VK_OEM_6},
+    {XK_apostrophe, VK_OEM_7},
+    {XK_KP_Multiply, VK_MULTIPLY},
+    {XK_KP_Add, VK_ADD},
+    {XK_KP_Subtract, VK_SUBTRACT},
+    {XK_KP_Decimal, VK_DECIMAL},
+    {XK_KP_Divide, VK_DIVIDE},
 };
 
 UINT VkOf(KeySym sym) {
@@ -129,8 +164,10 @@ class CX11Presenter : public IUiPresenter {
         if (dw > 0 && dh > 0 && view.pixels.size() >= (size_t)dw * (size_t)dh) {
           for (int y = 0; y < dh; ++y)
             std::copy_n(&view.pixels[(size_t)y * dw], dw, &w.view.pixels[(size_t)(d.top + y) * view.width + d.left]);
-          if (IsRectEmpty(&w.damage)) w.damage = d;
-          else UnionRect(&w.damage, &w.damage, &d);
+          if (IsRectEmpty(&w.damage))
+            w.damage = d;
+          else
+            UnionRect(&w.damage, &w.damage, &d);
         }
         w.view.x = view.x;
         w.view.y = view.y;
@@ -216,9 +253,9 @@ class CX11Presenter : public IUiPresenter {
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                    KeyReleaseMask | StructureNotifyMask;
     a.override_redirect = popup ? True : False;
-    w.xid = XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
-                          CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect,
-                          &a);
+    w.xid =
+        XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect, &a);
     XSetWMProtocols(m_dpy, w.xid, &m_deleteAtom, 1);
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | USPosition;
@@ -237,11 +274,11 @@ class CX11Presenter : public IUiPresenter {
     klass->res_class = cls;
     XSetClassHint(m_dpy, w.xid, klass);
     XFree(klass);
-    const char* type = !popup                                ? (framed ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")
+    const char* type = !popup ? (framed ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")
                        : strcmp(cls, "ComboLBox") == 0        ? "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"
                        : strcmp(cls, "tooltips_class32") == 0 ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
-                       : (ex & WS_EX_TOOLWINDOW)             ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
-                                                             : "_NET_WM_WINDOW_TYPE_UTILITY";
+                       : (ex & WS_EX_TOOLWINDOW)              ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+                                                              : "_NET_WM_WINDOW_TYPE_UTILITY";
     Atom typeAtom = XInternAtom(m_dpy, type, False);
     XChangeProperty(m_dpy, w.xid, XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                     (unsigned char*)&typeAtom, 1);
@@ -280,8 +317,9 @@ class CX11Presenter : public IUiPresenter {
     int depth = DefaultDepth(m_dpy, screen);
     if (depth < 24) return;  // 0x00RRGGBB matches 24/32-bit TrueColor only
     // XImage borrows the data; XDestroyImage would free it, so detach before destroying.
-    XImage* img = XCreateImage(m_dpy, visual, (unsigned)depth, ZPixmap, 0,
-                               (char*)const_cast<uint32_t*>(v.pixels.data()), (unsigned)v.width, (unsigned)v.height, 32, 0);
+    XImage* img =
+        XCreateImage(m_dpy, visual, (unsigned)depth, ZPixmap, 0, (char*)const_cast<uint32_t*>(v.pixels.data()),
+                     (unsigned)v.width, (unsigned)v.height, 32, 0);
     if (!img) return;
     GC gc = DefaultGC(m_dpy, screen);
     XPutImage(m_dpy, w.xid, gc, img, d.left, d.top, d.left, d.top, (unsigned)(d.right - d.left),
@@ -305,8 +343,10 @@ class CX11Presenter : public IUiPresenter {
       if (e.type == Expose) {
         RECT ex{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width, e.xexpose.y + e.xexpose.height};
         RECT& dmg = w->second.damage;
-        if (IsRectEmpty(&dmg)) dmg = ex;
-        else UnionRect(&dmg, &dmg, &ex);
+        if (IsRectEmpty(&dmg))
+          dmg = ex;
+        else
+          UnionRect(&dmg, &dmg, &ex);
         w->second.dirty = true;
       }
       // A tray that goes away hands its icons back to the root: the icon returns to its corner.

@@ -112,7 +112,8 @@ class CMainDlgFixture : public ::testing::Test {
 
   // simhost's exit status for the words (quoted where they need it) on this machine.
   int Simhost(const std::string& words) const {
-    std::string cmd = ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(m_root) + " " + words + " >/dev/null 2>&1";
+    std::string cmd =
+        ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(m_root) + " " + words + " >/dev/null 2>&1";
     int rc = system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -123,7 +124,8 @@ class CMainDlgFixture : public ::testing::Test {
     std::filesystem::create_directories(ProgramFolder());
     std::string to = ProgramFolder() + "/" + kResourceBundleName;
     if (text.empty()) {
-      std::filesystem::copy_file(BinaryPath(kResourceBundleName), to, std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(BinaryPath(kResourceBundleName), to,
+                                 std::filesystem::copy_options::overwrite_existing);
     } else {
       FILE* f = fopen(to.c_str(), "w");
       ASSERT_NE(f, nullptr);

@@ -225,7 +225,8 @@ TEST_F(MainDlgKeys, ExitWithDialogsOpenEndsEveryLoop) {
   AltKey('D');  // the Advanced dialog; the box opens inside it
   sender.join();
   ui.Advance(100);
-  sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
+  sim::UiSetMessageBoxResponder(
+      [](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
   EXPECT_TRUE(steps.Done());
   EXPECT_EQ(boxAnswer, IDOK) << "the box ends as its Escape would";
   EXPECT_TRUE(atBoxEnd[0]) << "the tray icon went before any loop returned";

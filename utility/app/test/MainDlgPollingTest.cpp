@@ -55,8 +55,8 @@ class PollTest : public wdtest::CMainDlgFixture {
   void SetWindowsManages(bool on) {
     std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + wdtest::kSeededId;
     HKEY h = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &h, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
     DWORD flags = on ? 0x8000 : 0;
     RegSetValueExA(h, "ControlFlags", 0, REG_DWORD, (const BYTE*)&flags, sizeof flags);
     RegCloseKey(h);
@@ -140,7 +140,8 @@ TEST_F(PollTest, UnconnectedTicksReapplyEveryThirdAndTheManagerDecidesTheTabs) {
 TEST_F(PollTest, SignalLevelsAndTheFlickerOfASteadySignal) {
   struct {
     int signal, level;
-  } bounds[] = {{100, 8}, {84, 8}, {83, 7}, {79, 7}, {78, 6}, {64, 4}, {63, 3}, {59, 3}, {58, 2}, {56, 2}, {55, 1}, {0, 1}};
+  } bounds[] = {{100, 8}, {84, 8}, {83, 7}, {79, 7}, {78, 6}, {64, 4},
+                {63, 3},  {59, 3}, {58, 2}, {56, 2}, {55, 1}, {0, 1}};
   for (const auto& b : bounds) EXPECT_EQ(b.level, CMainDlg::SignalToLevel(b.signal)) << b.signal;
   EXPECT_EQ(7, JitterSignalLevel(8));
   EXPECT_EQ(4, JitterSignalLevel(3));
@@ -192,7 +193,9 @@ TEST_F(PollTest, ChannelSsidAndColoursFollowTheConnection) {
     DWORD state;
     BYTE channel;
     const char* shown;
-  } channels[] = {{CONN_STATE_IDLE_INFRA, 13, "2"}, {CONN_STATE_IDLE_INFRA, 0, "6"}, {CONN_STATE_IDLE_INFRA, 11, "11"},
+  } channels[] = {{CONN_STATE_IDLE_INFRA, 13, "2"},
+                  {CONN_STATE_IDLE_INFRA, 0, "6"},
+                  {CONN_STATE_IDLE_INFRA, 11, "11"},
                   {CONN_STATE_ASSOCIATED, 13, "13"}};
   for (const auto& c : channels) {
     Show(Status(c.state, 70, c.channel));

@@ -71,8 +71,8 @@ class ReachTest : public wdtest::CMainDlgFixture {
   void SetProfileValue(const char* name, const char* value) {
     std::string key = std::string(wdtest::kSeededDriverKey).substr(5) + "\\Profile";
     HKEY h = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                             &h, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
     RegSetValueExA(h, name, 0, REG_SZ, (const BYTE*)value, (DWORD)strlen(value) + 1);
     RegCloseKey(h);
   }
@@ -90,7 +90,8 @@ class ReachTest : public wdtest::CMainDlgFixture {
     NDIS_802_11_SSID s = {};
     s.SsidLength = (ULONG)strlen(ssid);
     memcpy(s.Ssid, ssid, s.SsidLength);
-    ASSERT_EQ(NDIS_STATUS_SUCCESS, sim::DriverSetOid(wdtest::kSeededId, OID_802_11_SSID, &s, sizeof s, nullptr, nullptr));
+    ASSERT_EQ(NDIS_STATUS_SUCCESS,
+              sim::DriverSetOid(wdtest::kSeededId, OID_802_11_SSID, &s, sizeof s, nullptr, nullptr));
     ui.Advance(2500 + 2000);
     ASSERT_TRUE(dlg->Manager().WasConnected());
     ASSERT_NE("0.0.0.0", dlg->Reachability().GetIpText());

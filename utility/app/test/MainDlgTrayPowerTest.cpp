@@ -71,8 +71,9 @@ class TrayPowerTest : public wdtest::CMainDlgFixture {
 TEST_F(TrayPowerTest, ClicksRestoreOrShowTheMenuWhoseItemsActAndGreyOut) {
   // The adapter's settings live in its "Profile" key, which the first stored profile makes.
   HKEY profile = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(wdtest::kSeededDriverKey).substr(5) + "\\Profile").c_str(),
-                                           0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &profile, nullptr));
+  ASSERT_EQ(ERROR_SUCCESS,
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(wdtest::kSeededDriverKey).substr(5) + "\\Profile").c_str(),
+                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &profile, nullptr));
   RegCloseKey(profile);
   Start();
   ui.Advance(20);

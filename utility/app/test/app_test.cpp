@@ -134,7 +134,9 @@ TEST_F(MainDlgTabs, HelpTogglesByItsStateWhateverTheButtonSays) {
   RECT open;
   GetWindowRect(Main(), &open);
   EXPECT_EQ(open.bottom - open.top, closed.bottom - closed.top + g_nHelpAreaHeight);
-  SetWindowTextA(Control(IDC_HELP_TOGGLE), "Hilfe schlie\xdf" "en");
+  SetWindowTextA(Control(IDC_HELP_TOGGLE),
+                 "Hilfe schlie\xdf"
+                 "en");
   ui.Click(Control(IDC_HELP_TOGGLE));
   EXPECT_FALSE(dlg->IsHelpOpen());
   EXPECT_FALSE(dlg->HasExited());

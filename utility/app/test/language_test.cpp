@@ -27,12 +27,12 @@ TEST_P(UiLanguage, TranslationRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiLanguage,
-    ::testing::Values(LANGUAGE_CASE{"ExactUserLanguage", "  TRANSLATION 0x0411 1200\n  TRANSLATION 0x0409 1200\n", 0x04B00409},
-                      LANGUAGE_CASE{"SamePrimaryLanguage", "  TRANSLATION 0x0411 1200\n  TRANSLATION 0x0809 1200\n", 0x04B00809},
-                      LANGUAGE_CASE{"Neutral", "  TRANSLATION 0x0411 1200\n  TRANSLATION 0x0000 1200\n", 0x04B00000},
-                      LANGUAGE_CASE{"GermanOnlyIsTheFirstEntry", "  TRANSLATION 0x0407 1200\n", 0x04B00407},
-                      LANGUAGE_CASE{"NoVersionBlock", "", 0},
-                      LANGUAGE_CASE{"NoBundle", nullptr, 0}),
+    ::testing::Values(
+        LANGUAGE_CASE{"ExactUserLanguage", "  TRANSLATION 0x0411 1200\n  TRANSLATION 0x0409 1200\n", 0x04B00409},
+        LANGUAGE_CASE{"SamePrimaryLanguage", "  TRANSLATION 0x0411 1200\n  TRANSLATION 0x0809 1200\n", 0x04B00809},
+        LANGUAGE_CASE{"Neutral", "  TRANSLATION 0x0411 1200\n  TRANSLATION 0x0000 1200\n", 0x04B00000},
+        LANGUAGE_CASE{"GermanOnlyIsTheFirstEntry", "  TRANSLATION 0x0407 1200\n", 0x04B00407},
+        LANGUAGE_CASE{"NoVersionBlock", "", 0}, LANGUAGE_CASE{"NoBundle", nullptr, 0}),
     [](const ::testing::TestParamInfo<LANGUAGE_CASE>& i) { return std::string(i.param.name); });
 
 class UiFont : public CMainDlgFixture {

@@ -15,7 +15,6 @@
 #include "utility/app/UtilityApp.h"
 #include "utility/app/test/SeededMachineNames.h"
 
-
 namespace {
 
 using x11test::CChild;
@@ -24,9 +23,9 @@ class Program : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(Simhost("init"), 0);
-    ASSERT_EQ(Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
-                      " DomainSelected REG_SZ 1"),
-              0);
+    ASSERT_EQ(
+        Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected REG_SZ 1"),
+        0);
     setenv("SIMHOST_ROOT", m_root.c_str(), 1);
     unsetenv("DISPLAY");
   }
@@ -105,9 +104,9 @@ TEST_F(Program, OfTwoCopiesStartedAtOnceExactlyOneRunsUntilStop) {
   ASSERT_TRUE(Wavedesk(&b, "-HIDE"));
   int status = 0;
   auto oneEnded = [&] {
-    return waitpid(a.pid, &status, WNOHANG) == a.pid ? (a.pid = -1, true)
-                                                      : waitpid(b.pid, &status, WNOHANG) == b.pid ? (b.pid = -1, true)
-                                                                                                  : false;
+    return waitpid(a.pid, &status, WNOHANG) == a.pid   ? (a.pid = -1, true)
+           : waitpid(b.pid, &status, WNOHANG) == b.pid ? (b.pid = -1, true)
+                                                       : false;
   };
   ASSERT_TRUE(WaitFor(oneEnded)) << "the second copy should end at once";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -174,7 +173,8 @@ class ProgramOnDisplay : public Program {
     if (n < 0) GTEST_SKIP() << "no free display number";
     display = ":" + std::to_string(n);
     ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
-    ASSERT_TRUE(WaitFor([&] { return Run("xdpyinfo -display " + display) == 0 || Run("xdotool getdisplaygeometry") == 0; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Run("xdpyinfo -display " + display) == 0 || Run("xdotool getdisplaygeometry") == 0; }));
   }
   int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
   bool Visible(const std::string& name) const {

@@ -24,7 +24,7 @@ END
 
 class CHelpDlg : public CSkinDialog {
  public:
-  explicit CHelpDlg(UINT id, CWnd *parent = nullptr) : CSkinDialog(id, parent) {}
+  explicit CHelpDlg(UINT id, CWnd* parent = nullptr) : CSkinDialog(id, parent) {}
 };
 
 CRect InParent(HWND child) {
@@ -44,8 +44,8 @@ TEST_F(SkinDialogTest, ExpandAndCollapseMoveAndStretchTheRegisteredControls) {
   ASSERT_TRUE(dlg.Create(500));
   dlg.SetWindowPos(nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   HWND button = ui.Control(dlg, 1001), help = ui.Control(dlg, 1002), status = ui.Control(dlg, 1003);
-  CWnd *moved = CWnd::FromHandle(status);
-  CWnd *stretched = CWnd::FromHandle(help);
+  CWnd* moved = CWnd::FromHandle(status);
+  CWnd* stretched = CWnd::FromHandle(help);
   dlg.AddMovedControl(moved);
   dlg.AddStretchedControl(stretched);
   dlg.SetCollapseHeight(126);

@@ -61,7 +61,7 @@ TEST_F(SettingsDialogsTest, AdHocChannelListsByBandAndRegion) {
     size_t count;
     const char* last;
   } cases[] = {
-      {0, 0x5553, 7, "14"}, {3, 0x5553, 7, "14"}, {5, 0x5553, 7, "14"},
+      {0, 0x5553, 7, "14"},        {3, 0x5553, 7, "14"},        {5, 0x5553, 7, "14"},
       {0, 0x4A50, 6, "13"},  // Japan: no channel 14
       {1, 0x5553, 1, "Automatic"}, {2, 0x5553, 1, "Automatic"}, {4, 0x5553, 1, "Automatic"},
   };
@@ -128,8 +128,8 @@ TEST_F(SettingsDialogsTest, AdvancedBandFlagsCorrectionsAndTheLastBox) {
     BOOL b11, g54, a54, a108;
     DWORD expected;
   } corrections[] = {
-      {2, 0, 1, 1, 0, 1}, {2, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 1, 2}, {3, 0, 0, 1, 0, 1},
-      {0, 0, 1, 0, 0, 0}, {0, 0, 1, 1, 0, 1}, {0, 1, 0, 0, 0, 0}, {3, 0, 1, 0, 0, 3}, {5, 0, 0, 0, 0, 5},
+      {2, 0, 1, 1, 0, 1}, {2, 0, 1, 0, 0, 0}, {1, 0, 1, 0, 1, 2}, {3, 0, 0, 1, 0, 1}, {0, 0, 1, 0, 0, 0},
+      {0, 0, 1, 1, 0, 1}, {0, 1, 0, 0, 0, 0}, {3, 0, 1, 0, 0, 3}, {5, 0, 0, 0, 0, 5},
   };
   for (const Case& c : corrections)
     EXPECT_EQ(CAdvancedSettingsDlg::CorrectAdHocBand(c.band, c.b11, c.g54, c.a54, c.a108), c.expected)

@@ -260,9 +260,9 @@ TEST_F(SettingsRulesTest, CollectedTextsStayInTheirFields) {
 
 // The enable matrix: {infrastructure, ad hoc} x {off, WEP passphrase, WEP manual, WPA}.
 TEST_F(SettingsRulesTest, SecurityEnableMatrix) {
-  const int ids[] = {IDC_INITIATE_ADHOC, IDC_SECURITY_WPA, IDC_KEY_MODE_PASSPHRASE, IDC_WEP_PASSPHRASE,
-                     IDC_KEY_SIZE,       IDC_KEY_INDEX,    IDC_KEY_TEXT,            IDC_KEY_LENGTH,
-                     IDC_HIDDEN_KEY1,    IDC_WPA_PASSPHRASE, IDC_WPA_TYPE};
+  const int ids[] = {
+      IDC_INITIATE_ADHOC, IDC_SECURITY_WPA, IDC_KEY_MODE_PASSPHRASE, IDC_WEP_PASSPHRASE, IDC_KEY_SIZE, IDC_KEY_INDEX,
+      IDC_KEY_TEXT,       IDC_KEY_LENGTH,   IDC_HIDDEN_KEY1,         IDC_WPA_PASSPHRASE, IDC_WPA_TYPE};
   struct Case {
     BOOL infra;
     int security, mode;

@@ -69,7 +69,8 @@ class CSettingsPageFixture : public CMainDlgFixture {
     sim::UiSetMessageBoxResponder([answer](const sim::UiMessageBoxRecord&) { return answer; });
   }
   void AnswerBoxesByDefault() {
-    sim::UiSetMessageBoxResponder([](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
+    sim::UiSetMessageBoxResponder(
+        [](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
   }
   std::vector<std::string> BoxTexts() const {
     std::vector<std::string> out;

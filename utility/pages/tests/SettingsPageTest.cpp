@@ -88,9 +88,8 @@ TEST_F(SettingsPageTest, ChoosingAScannedAdHocWpa2NetworkPreparesTheNullProfile)
 // WEP passphrase, WEP manual, WPA}.
 TEST_F(SettingsPageTest, EnableMatrixThroughTheRadios) {
   StartOnSettings();
-  const int ids[] = {IDC_INITIATE_ADHOC, IDC_SECURITY_WPA, IDC_KEY_MODE_PASSPHRASE, IDC_WEP_PASSPHRASE,
-                     IDC_KEY_SIZE,       IDC_KEY_INDEX,    IDC_KEY_TEXT,            IDC_KEY_LENGTH,
-                     IDC_WPA_PASSPHRASE, IDC_WPA_TYPE};
+  const int ids[] = {IDC_INITIATE_ADHOC, IDC_SECURITY_WPA, IDC_KEY_MODE_PASSPHRASE, IDC_WEP_PASSPHRASE, IDC_KEY_SIZE,
+                     IDC_KEY_INDEX,      IDC_KEY_TEXT,     IDC_KEY_LENGTH,          IDC_WPA_PASSPHRASE, IDC_WPA_TYPE};
   struct Case {
     int network, security, mode;
     const char* expected;

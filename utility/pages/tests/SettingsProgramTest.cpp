@@ -70,8 +70,9 @@ TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
   ClickAt(IDC_SAVE_PROFILE);
   ClickAt(IDC_TAB_BUTTON_APPLY);
 
-  EXPECT_TRUE(wdtest::WaitUntil([&] { return SimhostOutput("adapter show 0007").find("state: connected") != std::string::npos; }))
-      << SimhostOutput("adapter show 0007");
+  EXPECT_TRUE(wdtest::WaitUntil([&] {
+    return SimhostOutput("adapter show 0007").find("state: connected") != std::string::npos;
+  })) << SimhostOutput("adapter show 0007");
   EXPECT_NE(SimhostOutput("adapter show 0007").find("ssid: Orchard Home"), std::string::npos);
   std::string stored = SimhostOutput("reg query " + wdtest::ShellQuote(ProfileKey("Orchard")));
   EXPECT_NE(stored.find("Orchard Home"), std::string::npos) << stored;

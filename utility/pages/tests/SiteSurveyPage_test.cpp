@@ -26,8 +26,8 @@ Bytes Neighbourhood() {
   Network legacy = Net("Old Tower", 5, 0x0011, Wpa({1}));
   legacy.layout = SCAN_LAYOUT_LEGACY;
   legacy.channel = 3;
-  return Buffer({Entry(Net("Cafe", 1)), Entry(Net("Office", 2, 0x0011, Rsn({1}))), Entry(Net("Home", 3, 0x0011, Rsn({2}))),
-                 Entry(adhoc), Entry(legacy)});
+  return Buffer({Entry(Net("Cafe", 1)), Entry(Net("Office", 2, 0x0011, Rsn({1}))),
+                 Entry(Net("Home", 3, 0x0011, Rsn({2}))), Entry(adhoc), Entry(legacy)});
 }
 
 class NetworksPage : public wdtest::CMainDlgFixture {
@@ -64,7 +64,8 @@ TEST_F(NetworksPage, SurveyRebuildsAtTwoFourAndSixSecondsAndEnablesAtSix) {
     DWORD at;  // ms after StartScan
     int refreshes;
     bool enabled;
-  } steps[] = {{2050, 0, false}, {2150, 1, false}, {4050, 1, false}, {4150, 2, false}, {6050, 2, false}, {6150, 3, true}};
+  } steps[] = {{2050, 0, false}, {2150, 1, false}, {4050, 1, false},
+               {4150, 2, false}, {6050, 2, false}, {6150, 3, true}};
   DWORD now = 0;
   for (const auto& s : steps) {
     ui.Advance(s.at - now);
@@ -177,14 +178,10 @@ TEST(SurveyConnectProfile, FieldsByRowTexts) {
     WORD wepUse, networkType;
     DWORD adHocBand;
   } cases[] = {
-      {"none", "Access Point", "6  (G)", 0, 0, 0, 0, 1, 9},
-      {"WEP", "Access Point", "6  (G)", 1, 0, 0, 1, 1, 9},
-      {"WPA-PSK", "Access Point", "6  (G)", 3, 4, 4, 0, 1, 9},
-      {"wpa", "Access Point", "6  (G)", 3, 4, 4, 0, 1, 9},
-      {"WPA2", "Access Point", "6  (G)", 3, 7, 6, 0, 1, 9},
-      {"WPA2-PSK", "ad-hoc", "36  (A)", 3, 7, 6, 0, 0, 1},
-      {"none", "Ad-Hoc", "11  (B)", 0, 0, 0, 0, 0, 0},
-      {"none", "Ad-Hoc", "6  (N)", 0, 0, 0, 0, 0, 9},
+      {"none", "Access Point", "6  (G)", 0, 0, 0, 0, 1, 9},    {"WEP", "Access Point", "6  (G)", 1, 0, 0, 1, 1, 9},
+      {"WPA-PSK", "Access Point", "6  (G)", 3, 4, 4, 0, 1, 9}, {"wpa", "Access Point", "6  (G)", 3, 4, 4, 0, 1, 9},
+      {"WPA2", "Access Point", "6  (G)", 3, 7, 6, 0, 1, 9},    {"WPA2-PSK", "ad-hoc", "36  (A)", 3, 7, 6, 0, 0, 1},
+      {"none", "Ad-Hoc", "11  (B)", 0, 0, 0, 0, 0, 0},         {"none", "Ad-Hoc", "6  (N)", 0, 0, 0, 0, 0, 9},
   };
   for (const auto& c : cases) {
     _TAG_PROPERTY p = {};
@@ -297,9 +294,12 @@ TEST_F(NetworksPage, SeededNetworksWithTheirSecurityChannelAndSignal) {
     const char* security;
     const char* mode;
   } seeded[] = {
-      {"Harbour Cafe Guest", "1  (G)", "none", "Access Point"}, {"Lantern House", "6  (G)", "WEP", "Access Point"},
-      {"Quarry Lane", "11  (G)", "WPA-PSK", "Access Point"},    {"Orchard Home", "6  (G)", "WPA2-PSK", "Access Point"},
-      {"Meridian Corp", "1  (G)", "WPA2", "Access Point"},      {"", "3  (G)", "WPA2-PSK", "Access Point"},
+      {"Harbour Cafe Guest", "1  (G)", "none", "Access Point"},
+      {"Lantern House", "6  (G)", "WEP", "Access Point"},
+      {"Quarry Lane", "11  (G)", "WPA-PSK", "Access Point"},
+      {"Orchard Home", "6  (G)", "WPA2-PSK", "Access Point"},
+      {"Meridian Corp", "1  (G)", "WPA2", "Access Point"},
+      {"", "3  (G)", "WPA2-PSK", "Access Point"},
       {"Picnic Share", "10  (B)", "none", "Ad-Hoc"},
   };
   for (const auto& n : seeded) {

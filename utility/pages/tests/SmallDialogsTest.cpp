@@ -75,12 +75,14 @@ TEST_F(SmallDialogsTest, SecurityNoticeLinesByKind) {
     int kind;
     const char* lines[3];
   } cases[] = {
-      {1, {"WEP security has been detected on this", "network.You will be prompted for the",
-           "required passphrase or Hex key."}},
-      {3, {"WPA-PSK security has been detected", "on this network. You will be prompted",
-           "for the required passphrase."}},
-      {7, {"WPA2-PSK security has been detected", "on this network. You will be prompted",
-           "for the required passphrase."}},
+      {1,
+       {"WEP security has been detected on this", "network.You will be prompted for the",
+        "required passphrase or Hex key."}},
+      {3,
+       {"WPA-PSK security has been detected", "on this network. You will be prompted", "for the required passphrase."}},
+      {7,
+       {"WPA2-PSK security has been detected", "on this network. You will be prompted",
+        "for the required passphrase."}},
       {4, {"", "", ""}},
       {6, {"", "", ""}},
       {0, {"", "", ""}},
@@ -168,8 +170,8 @@ TEST_F(SmallDialogsTest, AnimatedRunShowsAtOnceForASystemTimerOrKey) {
 }
 
 TEST_F(SmallDialogsTest, OwnerIsDisabledDuringTheRunAndActiveAfter) {
-  HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr, nullptr,
+                               nullptr);
   CWnd ownerWnd;
   ownerWnd.Attach(owner);
   class COwned : public CAnimatedDialog {
@@ -189,8 +191,8 @@ TEST_F(SmallDialogsTest, OwnerIsDisabledDuringTheRunAndActiveAfter) {
 }
 
 TEST_F(SmallDialogsTest, PleaseWaitPopupPaintsWhiteOnItsColourAndSnapshots) {
-  HWND owner = CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr,
-                               nullptr);
+  HWND owner =
+      CreateWindowExA(0, "Static", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   CWnd ownerWnd;
   ownerWnd.Attach(owner);
   CPleaseWaitDlg wait(&ownerWnd);

@@ -56,11 +56,11 @@ class SurveyOnDisplay : public wdtest::CMainDlgFixture {
 
   // Measured on the headless run.
   POINT tabs[4] = {};
-  POINT openRow = {};      // inside the open network's row
-  POINT connect = {};      // the Connect button
-  RECT status = {};  // the survey's status line, from the main window's top-left
+  POINT openRow = {};               // inside the open network's row
+  POINT connect = {};               // the Connect button
+  RECT status = {};                 // the survey's status line, from the main window's top-left
   std::vector<uint32_t> completed;  // its pixels once the scan has completed
-  RECT statistics = {};  // the Statistics page, from the main window's top-left
+  RECT statistics = {};             // the Statistics page, from the main window's top-left
 };
 
 TEST_F(SurveyOnDisplay, TheUserConnectsToTheOpenNetworkAndTheCountersMove) {

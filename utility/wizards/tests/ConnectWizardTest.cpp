@@ -51,7 +51,7 @@ class ConnectWizardTest : public WizardRig {
   void Type(int id, const char* text) {
     HWND edit = PageControl(id);
     SetFocus(edit);
-    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)"");
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "");
     ui->Type(text);
   }
 };
@@ -216,7 +216,8 @@ TEST_F(ConnectWizardTest, FirstScanRunsBehindThePopupThenFillsStrongestFirstWith
   std::vector<std::string> labels;
   bool popupWhileHidden = false;
   CModalScript script(50);
-  script.Do([&] {
+  script
+      .Do([&] {
         HWND popup = ui->FindDialog(kPleaseWaitTemplate);
         popupWhileHidden = popup && IsWindowVisible(popup) && !FrameShown();
         EXPECT_EQ(host->surveys, 1);
@@ -311,9 +312,8 @@ struct RADIO_CASE {
 
 TEST_F(ConnectWizardTest, HiddenSsidRadioFromSecurityUseAndNextOnlyWhileItShows) {
   const RADIO_CASE cases[] = {
-      {0, 4, IDC_RADIO_NONE, 1, true},       {1, 4, IDC_RADIO_WEP, 2, true},
-      {3, 4, IDC_RADIO_WPAPSK, 4, true},     {4, 0, IDC_RADIO_WPAPSK, 4, true},
-      {3, 7, IDC_RADIO_WPA2PSK, 8, true},    {7, 7, IDC_RADIO_WPA2PSK, 8, true},
+      {0, 4, IDC_RADIO_NONE, 1, true},    {1, 4, IDC_RADIO_WEP, 2, true},     {3, 4, IDC_RADIO_WPAPSK, 4, true},
+      {4, 0, IDC_RADIO_WPAPSK, 4, true},  {3, 7, IDC_RADIO_WPA2PSK, 8, true}, {7, 7, IDC_RADIO_WPA2PSK, 8, true},
       {3, 4, IDC_RADIO_WPAPSK, 8, false},  // the chosen radio is hidden
   };
   host->AddRow("", "None", "50");

@@ -28,10 +28,11 @@ class KeyPagesTest : public WizardRig {
     host->AddRow(ssid, security, "70");
     if (first) steps.push_front(first);
     CModalScript script;
-    script.Then([] {
-      return g_pConnectionWizard && IsWindowVisible(g_pConnectionWizard->m_hWnd) &&
-             g_pConnectionWizard->m_pSelectPage->m_list.GetItemCount() > 0;
-    })
+    script
+        .Then([] {
+          return g_pConnectionWizard && IsWindowVisible(g_pConnectionWizard->m_hWnd) &&
+                 g_pConnectionWizard->m_pSelectPage->m_list.GetItemCount() > 0;
+        })
         .Do([&] { Press(IDC_WIZ_NEXT); })
         .Then([&] {
           auto* w = g_pConnectionWizard;
@@ -56,7 +57,7 @@ class KeyPagesTest : public WizardRig {
   void Type(int id, const std::string& text) {
     HWND edit = PageControl(id);
     SetFocus(edit);
-    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)"");
+    SendMessageA(edit, WM_SETTEXT, 0, (LPARAM) "");
     ui->Type(text);
   }
   void Then(CModalScript::Step s) { steps.push_back(std::move(s)); }
@@ -94,8 +95,9 @@ TEST_F(KeyPagesTest, WpaPassphraseOfSevenEightAndSixtyFourCharacters) {
     Press(IDCANCEL);
   });
   EXPECT_EQ(RunFrom("Wpa2Net", "WPA2-PSK", nullptr), IDCANCEL);
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Please enter more than 8 characters!",
-                                                      "Passphase is too long, should be maximum of 63 characters long."}));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"Please enter more than 8 characters!",
+                                      "Passphase is too long, should be maximum of 63 characters long."}));
   EXPECT_STREQ(record.Sec.szWpaPassphrase, "abcdefgh");
 }
 
@@ -175,8 +177,8 @@ TEST_F(KeyPagesTest, WepPassphraseAt128BitsGivesTheGeneratedKeysAndLevels) {
     Type(IDC_WEP_PASSPHRASE, "hello");
     // A length change clears the passphrase.
     SendMessageA(PageControl(IDC_WEP_PASS_LENGTH), CB_SETCURSEL, 1, 0);
-    SendMessageA(g_pConnectionWizard->GetCurrentPage()->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_WEP_PASS_LENGTH, CBN_SELCHANGE),
-                 (LPARAM)PageControl(IDC_WEP_PASS_LENGTH));
+    SendMessageA(g_pConnectionWizard->GetCurrentPage()->m_hWnd, WM_COMMAND,
+                 MAKEWPARAM(IDC_WEP_PASS_LENGTH, CBN_SELCHANGE), (LPARAM)PageControl(IDC_WEP_PASS_LENGTH));
     EXPECT_EQ(ui->Text(PageControl(IDC_WEP_PASSPHRASE)), "");
     EXPECT_FALSE(NextEnabled());
     Type(IDC_WEP_PASSPHRASE, "hello");
@@ -215,7 +217,7 @@ TEST_F(KeyPagesTest, SaveNamesBackslashPromptAndOverwriteWithoutRegardToCase) {
     Type(IDC_PROFILE_NAME, "a\\b");
     EXPECT_EQ(ui->Text(PageControl(IDC_PROFILE_NAME)), "ab");
     EXPECT_FALSE(ui->Beeps().empty());
-    SendMessageA(PageControl(IDC_PROFILE_NAME), WM_SETTEXT, 0, (LPARAM)"a\\b");
+    SendMessageA(PageControl(IDC_PROFILE_NAME), WM_SETTEXT, 0, (LPARAM) "a\\b");
     Press(IDC_WIZ_NEXT);
     EXPECT_EQ(CurrentTemplate(), IDD_SAVE_PROFILE);
     Type(IDC_PROFILE_NAME, "HOME");
@@ -242,11 +244,12 @@ TEST_F(KeyPagesTest, SaveNamesBackslashPromptAndOverwriteWithoutRegardToCase) {
     EXPECT_EQ(ui->Text(PageControl(IDC_REVIEW_PROFILE)), "Profile");
     Press(IDCANCEL);
   });
-  EXPECT_EQ(RunFrom("Wpa2Net", "WPA2-PSK", [&] {
-              Type(IDC_WPA_PASSPHRASE, "passphrase1");
-              Press(IDC_WIZ_NEXT);
-              return true;
-            }),
+  EXPECT_EQ(RunFrom("Wpa2Net", "WPA2-PSK",
+                    [&] {
+                      Type(IDC_WPA_PASSPHRASE, "passphrase1");
+                      Press(IDC_WIZ_NEXT);
+                      return true;
+                    }),
             IDCANCEL);
   auto boxes = sim::UiMessageBoxes();
   ASSERT_EQ(boxes.size(), 1u);

@@ -18,7 +18,8 @@ class FirstRunTest : public wdtest::CMainDlgFixture {
     g_bFirstRunDone = FALSE;
   }
   void RemoveDomainSelected() {
-    ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
+    ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"),
+              0);
   }
   std::string DriverKeyExport() {
     std::string out;
@@ -61,8 +62,8 @@ TEST_F(FirstRunTest, AnAdministratorWithoutDomainSelectedGetsTheWizardAndAgreeWr
   EXPECT_NE(reg.find("\\Ndi\\params\\Country]\n@=hex(1):55,53\n"), std::string::npos) << reg;
   bool recorded = false;
   std::string acl;
-  ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE,
-                                std::string(wdtest::kSeededDriverKey).substr(5) + "\\Profile", &recorded, &acl),
+  ASSERT_EQ(sim::RegKeySecurity(HKEY_LOCAL_MACHINE, std::string(wdtest::kSeededDriverKey).substr(5) + "\\Profile",
+                                &recorded, &acl),
             ERROR_SUCCESS);
   EXPECT_EQ(acl, "D:(A;0x3;0x0003001f;S-1-5-32-545)");
 }
@@ -102,9 +103,9 @@ TEST_F(FirstRunTest, NoWizardForANonAdministratorOrWithDomainSelected) {
     Stop();
     if (!admin) {
       ASSERT_EQ(Simhost("admin on"), 0);
-      ASSERT_EQ(Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
-                        " DomainSelected REG_SZ 1"),
-                0);
+      ASSERT_EQ(
+          Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected REG_SZ 1"),
+          0);
     }
   }
 }

@@ -47,7 +47,8 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
   // drawn in the current step's blue.
   bool StepShown(const RECT& label) const {
     return wdtest::WaitUntil([&] {
-      std::vector<uint32_t> pixels = run.GrabArea(label.left, label.top, label.right - label.left, label.bottom - label.top);
+      std::vector<uint32_t> pixels =
+          run.GrabArea(label.left, label.top, label.right - label.left, label.bottom - label.top);
       return std::find(pixels.begin(), pixels.end(), wdtest::XPixelOf(0xFF0000)) != pixels.end();
     });
   }

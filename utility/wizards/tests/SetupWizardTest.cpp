@@ -169,26 +169,24 @@ TEST_F(SetupWizardTest, WindowsChoiceOnOsKind4FinishesAtTheChoicePage) {
   SetUpMachine(4);
   std::vector<std::string> captions;
   CModalScript script;
-  script.Then([&] { return Shown(); })
-      .Do([&] { Press(IDC_WIZ_NEXT); })
-      .Do([&] {
-        ASSERT_EQ(wizard->GetCurrentPage(), (CWizardPage*)wizard->m_pChoicePage);
-        captions.push_back(Caption(IDC_WIZ_NEXT));
-        EXPECT_EQ(ui->Text(Frame()), "KORVANE Wireless Adapter");
-        EXPECT_FALSE(IsWindowVisible(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_DONT_SHOW)));
-        Snapshot(Frame(), "wizard-wzc-choice");
-        ui->Click(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_RADIO_WINDOWS));
-        captions.push_back(Caption(IDC_WIZ_NEXT));
-        ui->Click(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_RADIO_UTILITY));
-        captions.push_back(Caption(IDC_WIZ_NEXT));
-        // Back to the country page and forward again: the choice is kept.
-        Press(IDC_WIZ_BACK);
-        captions.push_back(Caption(IDC_WIZ_NEXT));
-        Press(IDC_WIZ_NEXT);
-        ui->Click(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_RADIO_WINDOWS));
-        captions.push_back(Caption(IDC_WIZ_NEXT));
-        Press(IDC_WIZ_NEXT);
-      });
+  script.Then([&] { return Shown(); }).Do([&] { Press(IDC_WIZ_NEXT); }).Do([&] {
+    ASSERT_EQ(wizard->GetCurrentPage(), (CWizardPage*)wizard->m_pChoicePage);
+    captions.push_back(Caption(IDC_WIZ_NEXT));
+    EXPECT_EQ(ui->Text(Frame()), "KORVANE Wireless Adapter");
+    EXPECT_FALSE(IsWindowVisible(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_DONT_SHOW)));
+    Snapshot(Frame(), "wizard-wzc-choice");
+    ui->Click(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_RADIO_WINDOWS));
+    captions.push_back(Caption(IDC_WIZ_NEXT));
+    ui->Click(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_RADIO_UTILITY));
+    captions.push_back(Caption(IDC_WIZ_NEXT));
+    // Back to the country page and forward again: the choice is kept.
+    Press(IDC_WIZ_BACK);
+    captions.push_back(Caption(IDC_WIZ_NEXT));
+    Press(IDC_WIZ_NEXT);
+    ui->Click(ui->Control(wizard->m_pChoicePage->m_hWnd, IDC_RADIO_WINDOWS));
+    captions.push_back(Caption(IDC_WIZ_NEXT));
+    Press(IDC_WIZ_NEXT);
+  });
   EXPECT_EQ(Run(0), IDOK);
   EXPECT_TRUE(script.Done());
   EXPECT_EQ(captions, (std::vector<std::string>{"&Next >", "Finish(&N)", "&Next >", "&Agree", "Finish(&N)"}));
@@ -254,12 +252,14 @@ TEST_F(SetupWizardTest, DisagreeThenNoStaysThenYesEndsWithCancel) {
 TEST_F(SetupWizardTest, CountryPagesOwnOkAppliesAndEndsThePage) {
   SetUpMachine(2);
   CModalScript script;
-  script.Then([&] { return Shown(); }).Do([&] {
-    // Enter inside the page applies the country there and then.
-    SendMessageA(wizard->m_pCountryPage->m_hWnd, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(Country(), "US");
-    Press(IDC_WIZ_NEXT);
-  }).Do([&] { Press(IDC_WIZ_NEXT); });
+  script.Then([&] { return Shown(); })
+      .Do([&] {
+        // Enter inside the page applies the country there and then.
+        SendMessageA(wizard->m_pCountryPage->m_hWnd, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(Country(), "US");
+        Press(IDC_WIZ_NEXT);
+      })
+      .Do([&] { Press(IDC_WIZ_NEXT); });
   EXPECT_EQ(Run(0), IDOK);
   EXPECT_EQ(Country(), "US");
 }
@@ -295,7 +295,8 @@ TEST_F(SetupWizardTest, TheProfileKeyIsMadeForUsersExceptOnWindows9x) {
 TEST_F(SetupWizardTest, AnExistingProfileKeyGetsTheUsersListToo) {
   SetUpMachine(2);
   std::string error;
-  ASSERT_TRUE(sim::RegImportText(std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\") + kDriverKey + "\\Profile]\n", &error));
+  ASSERT_TRUE(
+      sim::RegImportText(std::string("REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\") + kDriverKey + "\\Profile]\n", &error));
   CModalScript script;
   script.Then([&] { return Shown(); }).Do([&] { Press(IDC_WIZ_NEXT); }).Do([&] { Press(IDC_WIZ_NEXT); });
   EXPECT_EQ(Run(0), IDOK);

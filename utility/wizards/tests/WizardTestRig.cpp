@@ -28,7 +28,8 @@ CTestWizardHost::CTestWizardHost() {
   wc.lpfnWndProc = SurveyParentProc;
   wc.lpszClassName = "WizTestSurvey";
   RegisterClassA(&wc);
-  m_surveyParent = CreateWindowExA(0, "WizTestSurvey", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
+  m_surveyParent =
+      CreateWindowExA(0, "WizTestSurvey", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr, nullptr, nullptr);
   m_list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 200), CWnd::FromHandle(m_surveyParent),
                 kSurveyListId);
   const char* columns[] = {"SSID", "BSSID", "Channel", "Security", "Signal", "Rate", "Mode"};

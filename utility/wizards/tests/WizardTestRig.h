@@ -27,8 +27,7 @@
 
 namespace wiztest {
 
-constexpr char kDriverKey[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+constexpr char kDriverKey[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
 // Stand-in templates of the small dialogs the host makes.
 constexpr int kNoticeTemplate = 9263;
 constexpr int kPleaseWaitTemplate = 9291;

@@ -28,8 +28,7 @@ LRESULT CALLBACK ParentProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       g_events->push_back("ntf:" + std::to_string(n->idFrom) + ":" + std::to_string((int)n->code));
       if (n->code == NM_CUSTOMDRAW) return ((NMCUSTOMDRAW*)lp)->dwDrawStage == CDDS_PREPAINT ? g_notifyAnswer : 0;
       if (g_vetoCode && n->code == g_vetoCode) return TRUE;
-      if (n->code == LVN_COLUMNCLICK)
-        g_events->push_back("col:" + std::to_string(((NMLISTVIEW*)lp)->iSubItem));
+      if (n->code == LVN_COLUMNCLICK) g_events->push_back("col:" + std::to_string(((NMLISTVIEW*)lp)->iSubItem));
     }
     if (msg == WM_HSCROLL) g_events->push_back("hs:" + std::to_string(LOWORD(wp)));
   }
@@ -189,10 +188,7 @@ TEST_F(ControlsTest, EditTypingHonoursStyles) {
     const char* typed;
     const char* result;
   } cases[] = {
-      {0, "Ab1", "Ab1"},
-      {ES_NUMBER, "a1b2", "12"},
-      {ES_UPPERCASE, "Ab1", "AB1"},
-      {ES_LOWERCASE, "Ab1", "ab1"},
+      {0, "Ab1", "Ab1"},        {ES_NUMBER, "a1b2", "12"}, {ES_UPPERCASE, "Ab1", "AB1"}, {ES_LOWERCASE, "Ab1", "ab1"},
       {ES_READONLY, "Ab1", ""},
   };
   int id = 30;
@@ -223,11 +219,11 @@ TEST_F(ControlsTest, ComboSearchesItemDataAndInfo) {
     const char* text;
     int expect;
   } cases[] = {
-      {CB_FINDSTRINGEXACT, -1, "alpha", 0},     // no case
-      {CB_FINDSTRINGEXACT, 0, "alpha", 3},      // starts after the start index
-      {CB_FINDSTRINGEXACT, 3, "alpha", 0},      // and wraps round
-      {CB_FINDSTRINGEXACT, -1, "alph", CB_ERR}, // exact means whole
-      {CB_FINDSTRING, 0, "alph", 1},            // prefix
+      {CB_FINDSTRINGEXACT, -1, "alpha", 0},      // no case
+      {CB_FINDSTRINGEXACT, 0, "alpha", 3},       // starts after the start index
+      {CB_FINDSTRINGEXACT, 3, "alpha", 0},       // and wraps round
+      {CB_FINDSTRINGEXACT, -1, "alph", CB_ERR},  // exact means whole
+      {CB_FINDSTRING, 0, "alph", 1},             // prefix
       {CB_FINDSTRING, -1, "beta", 2},
       {CB_FINDSTRING, -1, "gamma", CB_ERR},
   };
@@ -261,8 +257,8 @@ TEST_F(ControlsTest, ComboSearchesItemDataAndInfo) {
 
 TEST_F(ControlsTest, DropDownComboEditsAndDropsItsList) {
   HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWN, 11, RECT{10, 10, 210, 150});  // the height dropped
-  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"net-one");
-  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"net-two");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM) "net-one");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM) "net-two");
   COMBOBOXINFO info{};
   info.cbSize = sizeof(info);
   ASSERT_TRUE(GetComboBoxInfo(cb, &info));
@@ -295,7 +291,7 @@ TEST_F(ControlsTest, ListBoxItemsSelectionAndSort) {
   char buf[8];
   SendMessageA(lb, LB_GETTEXT, 0, (LPARAM)buf);
   EXPECT_STREQ(buf, "a");
-  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRINGEXACT, -1, (LPARAM)"C"), 2);
+  EXPECT_EQ(SendMessageA(lb, LB_FINDSTRINGEXACT, -1, (LPARAM) "C"), 2);
   EXPECT_EQ(SendMessageA(lb, LB_SETCURSEL, 5, 0), LB_ERR);
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), -1);
   Take();
@@ -425,8 +421,8 @@ TEST_F(ListViewTest, ScrollingAndEnsureVisible) {
   SendMessageA(lv, LVM_SCROLL, 0, -100000);  // clamped at the top
   EXPECT_EQ(SendMessageA(lv, LVM_GETTOPINDEX, 0, 0), 0);
   EXPECT_FALSE(SendMessageA(lv, LVM_ENSUREVISIBLE, 99, FALSE));
-  EXPECT_GT(SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM)"wide text"),
-            SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM)"w"));
+  EXPECT_GT(SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM) "wide text"),
+            SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM) "w"));
 }
 
 TEST_F(ListViewTest, CustomDrawAsksPerItemWhenTheParentWantsIt) {
@@ -435,7 +431,8 @@ TEST_F(ListViewTest, CustomDrawAsksPerItemWhenTheParentWantsIt) {
   ui.PumpUntilIdle();
   std::string seq = Take();
   size_t n = 0;
-  for (size_t at = seq.find(Ntf(20, NM_CUSTOMDRAW)); at != std::string::npos; at = seq.find(Ntf(20, NM_CUSTOMDRAW), at + 1))
+  for (size_t at = seq.find(Ntf(20, NM_CUSTOMDRAW)); at != std::string::npos;
+       at = seq.find(Ntf(20, NM_CUSTOMDRAW), at + 1))
     ++n;
   EXPECT_EQ(n, 1u + 3u) << seq;  // the pre-paint and one per item
 }
@@ -450,12 +447,12 @@ TEST_F(ControlsTest, ProgressPositionStaysInItsRange) {
     int pos;
   } steps[] = {
       {PBM_SETRANGE32, 0, 50, -99, 0},
-      {PBM_SETPOS, 70, 0, 0, 50},     // returns the previous position, clamps the new one
+      {PBM_SETPOS, 70, 0, 0, 50},  // returns the previous position, clamps the new one
       {PBM_SETPOS, (WPARAM)-5, 0, 50, 0},
       {PBM_DELTAPOS, 30, 0, 0, 30},
       {PBM_DELTAPOS, 100, 0, 30, 50},
       {PBM_SETSTEP, 20, 0, 10, 50},
-      {PBM_STEPIT, 0, 0, 50, 20},     // past the end wraps round
+      {PBM_STEPIT, 0, 0, 50, 20},                                     // past the end wraps round
       {PBM_SETRANGE, 0, MAKELPARAM(25, 40), MAKELRESULT(0, 50), 25},  // the position follows the range
   };
   for (auto& s : steps) {
@@ -477,7 +474,7 @@ TEST_F(ControlsTest, TrackbarRangesTicsPagesAndScrollNotifications) {
     UINT msg;
     LPARAM value;
     int pos;
-  } cases[] = {{TBM_SETPOS, 3, 3}, {TBM_SETPOS, 9, 5}, {TBM_SETPOS, -2, 1}, {TBM_SETRANGEMIN, 2, 2},
+  } cases[] = {{TBM_SETPOS, 3, 3},      {TBM_SETPOS, 9, 5}, {TBM_SETPOS, -2, 1},    {TBM_SETRANGEMIN, 2, 2},
                {TBM_SETRANGEMAX, 4, 2}, {TBM_SETPOS, 4, 4}, {TBM_SETRANGEMAX, 3, 3}};
   for (auto& c : cases) {
     SendMessageA(tb, c.msg, TRUE, c.value);
@@ -539,7 +536,7 @@ TEST_F(ControlsTest, ControlsDrawAsClassicControls) {
   HWND e = Make(WC_EDITA, 0, 4, RECT{10, 44, 200, 66}, "text");
   SetWindowLongA(e, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
   HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWNLIST, 5, RECT{10, 76, 200, 100});
-  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"choice");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM) "choice");
   SendMessageA(cb, CB_SETCURSEL, 0, 0);
   HWND pb = Make(PROGRESS_CLASSA, 0, 6, RECT{10, 110, 200, 130});
   SendMessageA(pb, PBM_SETPOS, 60, 0);
@@ -575,7 +572,8 @@ TEST_F(ControlsTest, ControlsDrawAsClassicControls) {
   // The same controls as a person reads them: in the metric-compatible face of the dialogs.
   sim::GdiUseTestFontForAll(false);
   HFONT face = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) SendMessageA(c, WM_SETFONT, (WPARAM)face, FALSE);
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    SendMessageA(c, WM_SETFONT, (WPARAM)face, FALSE);
   InvalidateRect(parent, nullptr, TRUE);
   ui.PumpUntilIdle();
   EXPECT_EQ(ui.Pixel(pb, 4, 10), GetSysColor(COLOR_HIGHLIGHT));
@@ -600,7 +598,7 @@ TEST_F(ControlsTest, MinimumTabWidthWidensShortLabels) {
   EXPECT_EQ(SendMessageA(tab, TCM_SETMINTABWIDTH, 0, networks), 0);  // answers the previous minimum
   for (int i = 0; i < 2; ++i) SendMessageA(tab, TCM_GETITEMRECT, i, (LPARAM)&wide[i]);
   EXPECT_EQ(wide[0].right - wide[0].left, networks);
-  EXPECT_EQ(wide[1].right - wide[1].left, networks);  // a label already wider keeps its width
+  EXPECT_EQ(wide[1].right - wide[1].left, networks);                  // a label already wider keeps its width
   EXPECT_EQ(SendMessageA(tab, TCM_SETMINTABWIDTH, 0, -1), networks);  // -1: back to the default
   SendMessageA(tab, TCM_GETITEMRECT, 0, (LPARAM)&wide[0]);
   EXPECT_EQ(wide[0].right, natural[0].right);

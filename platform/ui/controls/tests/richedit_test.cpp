@@ -27,8 +27,7 @@ const char kFixture[] =
 TEST(RtfReaderTest, EachConstructOfTheFixture) {
   std::vector<sim::CRtfRun> runs = sim::RtfRead(kFixture);
   // \u8364 is the euro sign, 0x80 in Windows-1252; its fallback ('?', then "xx" after \uc2) is skipped.
-  EXPECT_EQ(sim::RtfPlainText(runs),
-            "Plain bold italic\nred\tblue\ncaf\xE9 \x80\x80\nbraces { } \\ mono\n");
+  EXPECT_EQ(sim::RtfPlainText(runs), "Plain bold italic\nred\tblue\ncaf\xE9 \x80\x80\nbraces { } \\ mono\n");
   auto find = [&](const std::string& text) -> const sim::CRtfRun* {
     for (auto& r : runs)
       if (r.text == text) return &r;
@@ -55,8 +54,9 @@ TEST(RtfReaderTest, EachConstructOfTheFixture) {
 }
 
 TEST(RtfReaderTest, MalformedInputEndsQuietly) {
-  const char* cases[] = {"{\\rtf1 text \\'", "{\\rtf1 text \\'4", "{\\rtf1 \\u", "{\\rtf1 {{{ deep", "}}}{\\rtf1 x}",
-                         "{\\rtf1 \\cf99 nocolour}", "{\\rtf1 \\fs-5 size}", "{\\rtf1 \\uc99999\\u65 AB}"};
+  const char* cases[] = {
+      "{\\rtf1 text \\'", "{\\rtf1 text \\'4",        "{\\rtf1 \\u",          "{\\rtf1 {{{ deep",
+      "}}}{\\rtf1 x}",    "{\\rtf1 \\cf99 nocolour}", "{\\rtf1 \\fs-5 size}", "{\\rtf1 \\uc99999\\u65 AB}"};
   for (const char* c : cases) {
     std::vector<sim::CRtfRun> runs = sim::RtfRead(c);
     for (auto& r : runs) EXPECT_GT(r.halfPoints, 0) << c;
@@ -85,7 +85,8 @@ TEST(RichEditTest, StreamsRtfScrollsAndDraws) {
   sim::CScopedTestFont font;
   sim::CUiHarness ui;
   InitCommonControls();
-  HWND top = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 120, nullptr, nullptr, nullptr, nullptr);
+  HWND top =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 120, nullptr, nullptr, nullptr, nullptr);
   HWND re = CreateWindowExA(0, RICHEDIT_CLASSA, "", 0x50B00844, 0, 0, 240, 120, top, (HMENU)1187, nullptr, nullptr);
   ASSERT_NE(re, nullptr);
   CStreamSource src{kFixture};
@@ -120,7 +121,8 @@ TEST(RichEditTest, ReadableSnapshotInTheDialogFace) {
   sim::CScopedTestMachine machine;
   sim::CUiHarness ui;
   InitCommonControls();
-  HWND top = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 160, nullptr, nullptr, nullptr, nullptr);
+  HWND top =
+      CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 160, nullptr, nullptr, nullptr, nullptr);
   HWND re = CreateWindowExA(0, RICHEDIT_CLASSA, "", 0x50B00844, 0, 0, 320, 160, top, (HMENU)1187, nullptr, nullptr);
   ASSERT_NE(re, nullptr);
   CStreamSource src{kFixture};

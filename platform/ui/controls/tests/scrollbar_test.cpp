@@ -277,8 +277,8 @@ class ScrolledControlsTest : public ScrollBarTest {
 
 TEST_F(ScrolledControlsTest, AListViewScrollsByItsThumbAndItsBarFollowsTheWheel) {
   g_log = nullptr;
-  HWND lv = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 170, 150, wnd,
-                            (HMENU)(UINT_PTR)7, nullptr, nullptr);
+  HWND lv = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 170, 150,
+                            wnd, (HMENU)(UINT_PTR)7, nullptr, nullptr);
   AddRows(lv, 3);
   EXPECT_FALSE(GetWindowLongA(lv, GWL_STYLE) & WS_VSCROLL);  // all rows fit: no bar
   for (int i = 3; i < 40; ++i) {
@@ -349,9 +349,9 @@ TEST_F(ScrolledControlsTest, AListBoxAndAMultiLineEditScrollByTheirArrows) {
   g_log = nullptr;
   HWND lb = CreateWindowExA(0, WC_LISTBOXA, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER, 0, 0, 90, 100, wnd,
                             (HMENU)(UINT_PTR)8, nullptr, nullptr);
-  SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)"one");
+  SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM) "one");
   EXPECT_FALSE(GetWindowLongA(lb, GWL_STYLE) & WS_VSCROLL);  // one item fits: no bar
-  for (int i = 0; i < 30; ++i) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)"item");
+  for (int i = 0; i < 30; ++i) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM) "item");
   EXPECT_TRUE(GetWindowLongA(lb, GWL_STYLE) & WS_VSCROLL);
   ui.PumpUntilIdle();
   RECT c;

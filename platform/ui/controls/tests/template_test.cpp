@@ -128,7 +128,7 @@ TEST_F(TemplateTest, DropDownComboIsOneLineHighAndItsListDropsOnlyWhileOpen) {
   GetTextMetricsA(dc, &tm);
   ReleaseDC(combo, dc);
   EXPECT_EQ(cr.bottom - cr.top, tm.tmHeight + tm.tmExternalLeading + 8);  // one line and its edges
-  EXPECT_LT(cr.bottom, lr.top);                                          // clear of the list below
+  EXPECT_LT(cr.bottom, lr.top);                                           // clear of the list below
   SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
   RECT probe{0, 0, 0, 80};
   MapDialogRect(dlg, &probe);
@@ -206,7 +206,7 @@ TEST_F(TemplateTest, AltOrF10AloneAsksForTheMenuAndAltLetterStaysAMnemonic) {
   EXPECT_NE(ui.Checked(Item(111)), before);
   EXPECT_EQ(GetFocus(), Item(111));
   for (LPARAM l : g_sysCommands) EXPECT_NE(l, 0);  // no plain menu request
-  ui.Key(VK_F10, true);  // Shift+F10 is the context-menu key
+  ui.Key(VK_F10, true);                            // Shift+F10 is the context-menu key
   EXPECT_TRUE(std::find(g_sysCommands.begin(), g_sysCommands.end(), 0) == g_sysCommands.end());
 }
 
@@ -225,18 +225,18 @@ TEST(TabTemplateTest, ChangingTabsRepaintsTheStripNotTheSiblingOverIt) {
   sim::CScopedTestMachine machine;
   sim::CUiHarness ui;
   InitCommonControls();
-  HWND top = CreateWindowExA(0, "Static", "tabs", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                             nullptr);
-  HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, top, (HMENU)1, nullptr,
-                             nullptr);
+  HWND top =
+      CreateWindowExA(0, "Static", "tabs", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND tab =
+      CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, top, (HMENU)1, nullptr, nullptr);
   for (const char* s : {"Settings", "Networks"}) {
     TCITEMA it{};
     it.mask = TCIF_TEXT;
     it.pszText = const_cast<char*>(s);
     SendMessageA(tab, TCM_INSERTITEMA, 9, (LPARAM)&it);
   }
-  HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 20, 40,
-                              200, 120, top, (HMENU)2, nullptr, nullptr);
+  HWND list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 20, 40, 200,
+                              120, top, (HMENU)2, nullptr, nullptr);
   LVCOLUMNA col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH;
   col.pszText = const_cast<char*>("SSID");

@@ -155,7 +155,7 @@ TEST_F(ShellTest, MenuItemsByPositionAndCommandIncludingSubMenus) {
   EXPECT_TRUE(ModifyMenuA(g_menu, 10, MF_BYCOMMAND | MF_STRING, 12, "Renamed"));
   EXPECT_EQ(GetMenuItemID(g_menu, 1), 12u);
   EXPECT_TRUE(DeleteMenu(g_menu, 2, MF_BYPOSITION));
-  EXPECT_FALSE(IsMenu(sub));  // deleted with its item
+  EXPECT_FALSE(IsMenu(sub));                                // deleted with its item
   EXPECT_EQ(EnableMenuItem(g_menu, 99, MF_BYCOMMAND), -1);  // no such item
 }
 

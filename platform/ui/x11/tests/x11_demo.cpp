@@ -65,8 +65,8 @@ int RunPage() {
   sim::UiRegisterResources((HINSTANCE)0x400000, set);
   HWND dlg = CreateDialogParamA((HINSTANCE)0x400000, MAKEINTRESOURCE(300), nullptr, PageProc, 0);
   HWND cb = GetDlgItem(dlg, 20), lv = GetDlgItem(dlg, 21);
-  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"Infrastructure");
-  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"Ad hoc");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM) "Infrastructure");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM) "Ad hoc");
   SendMessageA(cb, CB_SETCURSEL, 0, 0);
   LVCOLUMNA col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -127,8 +127,9 @@ int RunScroll() {
   RegisterClassA(&wc);
   HWND top = CreateWindowExA(0, "X11Scroll", "Scroll", WS_CAPTION | WS_SYSMENU, 20, 20, 300, 260, nullptr, nullptr,
                              nullptr, nullptr);
-  HWND lv = g_scrolled = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER,
-                                         10, 10, 250, 200, top, (HMENU)(UINT_PTR)2, nullptr, nullptr);
+  HWND lv = g_scrolled =
+      CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, 10, 10,
+                      250, 200, top, (HMENU)(UINT_PTR)2, nullptr, nullptr);
   SendMessageA(lv, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
   LVCOLUMNA col{};
   col.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -193,11 +194,11 @@ int main(int argc, char** argv) {
   wc.lpszClassName = "X11Demo";
   wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   RegisterClassA(&wc);
-  HWND top = CreateWindowExA(0, "X11Demo", "Demo", WS_CAPTION | WS_SYSMENU, 20, 20, 420, 320, nullptr, nullptr,
-                             nullptr, nullptr);
+  HWND top = CreateWindowExA(0, "X11Demo", "Demo", WS_CAPTION | WS_SYSMENU, 20, 20, 420, 320, nullptr, nullptr, nullptr,
+                             nullptr);
   auto child = [&](const char* cls, DWORD style, int id, int x, int y, int w, int hgt) {
-    HWND c = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, w, hgt, top, (HMENU)(UINT_PTR)id,
-                             nullptr, nullptr);
+    HWND c = CreateWindowExA(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, w, hgt, top, (HMENU)(UINT_PTR)id, nullptr,
+                             nullptr);
     SendMessageA(c, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
     return c;
   };
@@ -230,7 +231,7 @@ int main(int argc, char** argv) {
     SendMessageA(lv, LVM_SETITEMTEXTA, (WPARAM)i, (LPARAM)&it);
   }
   HWND cb = child(WC_COMBOBOXA, CBS_DROPDOWNLIST, 3, 20, 180, 200, 24);
-  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)"Infrastructure");
+  SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM) "Infrastructure");
   SendMessageA(cb, CB_SETCURSEL, 0, 0);
   g_progress = child(PROGRESS_CLASSA, 0, 4, 20, 215, 370, 20);
   SendMessageA(g_progress, PBM_SETPOS, 40, 0);

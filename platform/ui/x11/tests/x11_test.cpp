@@ -73,7 +73,8 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
   ASSERT_EQ(pixel(sx, sy + 50), blank);
 
   CChild click;
-  ASSERT_TRUE(click.Start({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}, display, false));
+  ASSERT_TRUE(
+      click.Start({"xdotool", "mousemove", std::to_string(cx), std::to_string(cy), "click", "1"}, display, false));
   int status = 0;
   ASSERT_TRUE(click.WaitExit(10000, &status));
   ASSERT_TRUE(demo.ReadLine(&line, 10000)) << "the click did not reach the tab control";
@@ -95,7 +96,8 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
   ASSERT_NE(img, nullptr);
   std::vector<uint32_t> pixels((size_t)ra.width * (size_t)ra.height);
   for (int y = 0; y < ra.height; ++y)
-    for (int x = 0; x < ra.width; ++x) pixels[(size_t)y * (size_t)ra.width + (size_t)x] = (uint32_t)XGetPixel(img, x, y) & 0xFFFFFF;
+    for (int x = 0; x < ra.width; ++x)
+      pixels[(size_t)y * (size_t)ra.width + (size_t)x] = (uint32_t)XGetPixel(img, x, y) & 0xFFFFFF;
   XDestroyImage(img);
   EXPECT_TRUE(sim::PngWrite(std::string(WD_BINARY_DIR) + "/x11_demo.png", ra.width, ra.height, pixels));
   // The demo, the connection and then the server end as the locals go, in that order.
@@ -142,7 +144,8 @@ TEST(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
     poll(nullptr, 0, 100);
   auto click = [&](int x, int y) {
     CChild tool;
-    ASSERT_TRUE(tool.Start({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, display, false));
+    ASSERT_TRUE(
+        tool.Start({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, display, false));
     int status = 0;
     ASSERT_TRUE(tool.WaitExit(10000, &status));
   };

@@ -162,7 +162,8 @@ class TrayX11Test : public ::testing::Test {
   // The icon window a dock request names (0: no request came).
   Window AwaitDockRequest(Display* on, Window tray) {
     XEvent e{};
-    if (!NextEvent(&e, [&](const XEvent& x) { return x.type == ClientMessage && x.xclient.window == tray; }, 10000, on))
+    if (!NextEvent(
+            &e, [&](const XEvent& x) { return x.type == ClientMessage && x.xclient.window == tray; }, 10000, on))
       return 0;
     EXPECT_EQ(e.xclient.message_type, XInternAtom(on, "_NET_SYSTEM_TRAY_OPCODE", False));
     EXPECT_EQ(e.xclient.format, 32);
@@ -219,8 +220,8 @@ TEST_F(TrayX11Test, IconIsDockedIntoTheTrayPaintedClickedAndUndockedOnDelete) {
   // Deleting the icon destroys its window, which takes it out of the tray.
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   XEvent e{};
-  EXPECT_TRUE(NextEvent(&e, [&](const XEvent& x) { return x.type == DestroyNotify && x.xdestroywindow.window == iconWin; },
-                        10000));
+  EXPECT_TRUE(NextEvent(
+      &e, [&](const XEvent& x) { return x.type == DestroyNotify && x.xdestroywindow.window == iconWin; }, 10000));
 }
 
 TEST_F(TrayX11Test, WhenTheTrayGoesTheDockedIconReturnsToTheCorner) {
@@ -254,7 +255,9 @@ TEST_F(TrayX11Test, WithoutATrayTheIconKeepsItsWindowAtTheCorner) {
   ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &d));
 
   XEvent e{};
-  ASSERT_TRUE(NextEvent(&e, [&](const XEvent& x) { return x.type == MapNotify; }, 10000)) << "the icon's window is not shown";
+  ASSERT_TRUE(NextEvent(
+      &e, [&](const XEvent& x) { return x.type == MapNotify; }, 10000))
+      << "the icon's window is not shown";
   Window iconWin = e.xmap.window;
   XWindowAttributes wa{};
   ASSERT_TRUE(XGetWindowAttributes(dpy, iconWin, &wa));
@@ -267,8 +270,8 @@ TEST_F(TrayX11Test, WithoutATrayTheIconKeepsItsWindowAtTheCorner) {
   EXPECT_TRUE(PumpUntil([&] { return Saw(WM_LBUTTONDOWN) && Saw(WM_LBUTTONUP); }, 10000));
 
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
-  EXPECT_TRUE(NextEvent(&e, [&](const XEvent& x) { return x.type == DestroyNotify && x.xdestroywindow.window == iconWin; },
-                        10000));
+  EXPECT_TRUE(NextEvent(
+      &e, [&](const XEvent& x) { return x.type == DestroyNotify && x.xdestroywindow.window == iconWin; }, 10000));
 }
 
 }  // namespace
