@@ -22,25 +22,33 @@ using namespace x11test;
 
 uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
-TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
-  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  sim::CScopedTestMachine machine;
-  int n = FreeDisplay();
-  if (n < 0) GTEST_SKIP() << "no free display number";
-  std::string display = ":" + std::to_string(n);
-  CChild xvfb;
-  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
-  Display* dpy = nullptr;
-  for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-    poll(nullptr, 0, 100);
-    dpy = XOpenDisplay(display.c_str());
+// A private machine and an Xvfb server on a free display, with a connection of the test's
+// own to read the screen. The programs a test starts end with its body, before the server.
+class X11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    int n = FreeDisplay();
+    if (n < 0) GTEST_SKIP() << "no free display number";
+    display = ":" + std::to_string(n);
+    ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
+    for (int waited = 0; !dpy && waited < 10000; waited += 100) {
+      poll(nullptr, 0, 100);
+      dpy = XOpenDisplay(display.c_str());
+    }
+    if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
   }
-  if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
-  struct CCloser {
-    Display* d;
-    ~CCloser() { XCloseDisplay(d); }
-  } closer{dpy};
+  ~X11Test() override {
+    if (dpy) XCloseDisplay(dpy);
+  }
 
+  sim::CScopedTestMachine machine;
+  CChild xvfb;
+  std::string display;
+  Display* dpy = nullptr;
+};
+
+TEST_F(X11Test, DemoWindowIsShownClickedAndCaptured) {
   CChild demo;
   ASSERT_TRUE(demo.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo"}, display, true));
   std::string line;
@@ -106,24 +114,7 @@ TEST(X11Test, DemoWindowIsShownClickedAndCaptured) {
 // A page from a template in a real server: xdotool clicks the check box inside a group box
 // that lies in front of it, and the first row of a list view just below a closed drop-down
 // combo; the program reports the state each click left.
-TEST(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
-  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  sim::CScopedTestMachine machine;
-  int n = FreeDisplay();
-  if (n < 0) GTEST_SKIP() << "no free display number";
-  std::string display = ":" + std::to_string(n);
-  CChild xvfb;
-  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
-  Display* dpy = nullptr;
-  for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-    poll(nullptr, 0, 100);
-    dpy = XOpenDisplay(display.c_str());
-  }
-  if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
-  struct CCloser {
-    Display* d;
-    ~CCloser() { XCloseDisplay(d); }
-  } closer{dpy};
+TEST_F(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
   CChild page;
   ASSERT_TRUE(page.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo", "page"}, display, true));
   std::string line;
@@ -160,24 +151,7 @@ TEST(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
 // A list view's thumb dragged with xdotool in a real server: the rows move (the program
 // reports its new top row), the selected first row leaves the screen and the thumb is drawn
 // at the end of the track.
-TEST(X11Test, DraggingAListViewsThumbScrollsItsRows) {
-  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-  sim::CScopedTestMachine machine;
-  int n = FreeDisplay();
-  if (n < 0) GTEST_SKIP() << "no free display number";
-  std::string display = ":" + std::to_string(n);
-  CChild xvfb;
-  ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp"}, "", false));
-  Display* dpy = nullptr;
-  for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-    poll(nullptr, 0, 100);
-    dpy = XOpenDisplay(display.c_str());
-  }
-  if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
-  struct CCloser {
-    Display* d;
-    ~CCloser() { XCloseDisplay(d); }
-  } closer{dpy};
+TEST_F(X11Test, DraggingAListViewsThumbScrollsItsRows) {
   CChild list;
   ASSERT_TRUE(list.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo", "scroll"}, display, true));
   std::string line;
