@@ -1,7 +1,7 @@
 # Helpers every folder uses, so targets are declared one way.
 #
 #   wd_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ...)
-#   wd_test(NAME SOURCES a_test.cpp DEPS lib ... [RUNS program ...] [DEFINES NAME=value ...])
+#   wd_test(NAME SOURCES a_test.cpp DEPS lib ... [RUNS program ...] [DEFINES NAME=value ...] [LOCK resource])
 #                                                      -> gtest executable, ctest-discovered; RUNS
 #                                                         names what it starts or reads at run time
 #                                                         (programs, made files), built before it
@@ -52,7 +52,7 @@ function(wd_test name)
   if(NOT WD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;RUNS;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;RUNS;DEFINES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -63,7 +63,13 @@ function(wd_test name)
     add_dependencies(${name} ${A_RUNS})
   endif()
   wd_expect_targets(${name} ${A_DEPS} ${A_RUNS})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # LOCK names a resource the tests share across processes (the service's ports): ctest
+  # runs no two tests holding one lock at the same time.
+  if(A_LOCK)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${A_LOCK})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 function(wd_bench name)
