@@ -6,6 +6,7 @@
 #include "platform/mfc/cctrls.h"
 #include "utility/controls/CharFilterEdit.h"
 #include "utility/controls/HintWnd.h"
+#include "utility/controls/ImageButton.h"
 #include "utility/wizards/WizardPage.h"
 #include "wlanlib/adapter/TagProperty.h"
 
@@ -59,6 +60,7 @@ class CReviewPage : public CWizardPage {
   BOOL m_bSummaryShown = TRUE;
   BOOL m_bNoSave = FALSE;
   BOOL m_bNoSecurity = FALSE;
+  CImageButton m_frame;  // the frame around the three values
 
  protected:
   void ToggleSummary();

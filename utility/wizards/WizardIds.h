@@ -16,6 +16,11 @@
 #define IDD_WZC_CHOICE 273
 #define IDD_HELP_CONNECT 267
 
+// The connection pages' pictures.
+#define IDB_WIZARD_BANNER 288
+#define IDB_WIZARD_CORNER 253
+#define IDB_WIZARD_CHECK 262
+
 // The frame's buttons (IDOK 1 and the second Cancel 3 are hidden).
 #define IDC_WIZ_CANCEL2 3
 #define IDC_WIZ_NEXT 4

@@ -17,6 +17,9 @@ namespace {
 constexpr int kStepNumber = 1244, kStepText = 1226;
 constexpr COLORREF kCurrentStep = 0xFF0000;  // blue
 constexpr COLORREF kOtherStep = 0xDCDCDC;    // grey
+// The step column in dialog units: the banner sits above its list, the corner picture at its
+// bottom right.
+constexpr int kStepColumnLeft = 8, kStepColumnRight = 92, kBannerTop = 4, kCornerBottom = 158;
 int StepOf(int id) {
   if (id >= kStepNumber && id < kStepNumber + 4) return id - kStepNumber + 1;
   if (id >= kStepText && id < kStepText + 4) return id - kStepText + 1;
@@ -57,6 +60,9 @@ BOOL CWizardPage::OnInitDialog() {
     for (int i = 0; i < 4; ++i)
       for (int id : {kStepNumber + i, kStepText + i})
         if (CWnd* label = GetDlgItem(id)) label->SetFont(&m_stepFont);
+    m_banner.LoadBitmap(IDB_WIZARD_BANNER);
+    m_corner.LoadBitmap(IDB_WIZARD_CORNER);
+    m_check.LoadBitmap(IDB_WIZARD_CHECK);
   }
   return TRUE;
 }
@@ -92,5 +98,38 @@ void CWizardPage::DoDataExchange(CDataExchange*) {}
 
 BOOL CWizardPage::OnEraseBkgnd(CDC* dc) {
   dc->FillSolidRect(&m_rcClient, WIZARD_WHITE);
+  if (m_nStep) DrawPictures(dc);
   return TRUE;
+}
+
+void CWizardPage::DrawPictures(CDC* dc) {
+  CDC mem;
+  if (!mem.CreateCompatibleDC(dc)) return;
+  // Places in dialog units, so the pictures keep to the step column under any font.
+  auto blit = [&](CBitmap& bitmap, int x, int y, bool fromRight, bool fromBottom) {
+    BITMAP bm{};
+    if (!bitmap.GetSafeHandle() || !bitmap.GetBitmap(&bm)) return;
+    CRect at(x, y, x, y);
+    MapDialogRect(&at);
+    int left = fromRight ? at.left - (int)bm.bmWidth : at.left;
+    int top = fromBottom ? at.top - (int)bm.bmHeight : at.top;
+    HGDIOBJ old = mem.SelectObject((HGDIOBJ)(HBITMAP)bitmap);
+    dc->BitBlt(left, top, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+  };
+  blit(m_banner, kStepColumnLeft, kBannerTop, false, false);
+  blit(m_corner, kStepColumnRight, kCornerBottom, true, true);
+  for (int step = 1; step < m_nStep && step <= 4; ++step)
+    if (CWnd* number = GetDlgItem(kStepNumber + step - 1)) {
+      CRect r;
+      number->GetWindowRect(&r);
+      ScreenToClient(&r);
+      BITMAP bm{};
+      if (!m_check.GetSafeHandle() || !m_check.GetBitmap(&bm)) continue;
+      HGDIOBJ old = mem.SelectObject((HGDIOBJ)(HBITMAP)m_check);
+      // Left of the step's number, centred on its line.
+      dc->BitBlt(r.left - (int)bm.bmWidth - 1, r.top + (r.Height() - (int)bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight,
+                 &mem, 0, 0, SRCCOPY);
+      mem.SelectObject(old);
+    }
 }

@@ -44,6 +44,9 @@ class CWizardPage : public CDialog {
   enum TEXT_FIELD_KIND { TEXT_FIELD_PLAIN, TEXT_FIELD_KEY };
   void SetUpTextField(CCharFilterEdit& edit, int id, int limit, TEXT_FIELD_KIND kind, const char* allowed = nullptr);
   BOOL OnEraseBkgnd(CDC* dc);
+  // The connection pages' pictures on the white: the banner above the step list, the corner
+  // picture below it and a check beside each step already done.
+  void DrawPictures(CDC* dc);
   // Labels on the page's white; the step list marks the page's own step.
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
@@ -56,6 +59,7 @@ class CWizardPage : public CDialog {
   CBrush m_white;
   CFont m_stepFont;
   CFont m_textFont;
+  CBitmap m_banner, m_corner, m_check;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -170,6 +170,60 @@ TEST_F(ConnectWizardTest, FinishBackAndPageLevelOkCancelThroughTheFrame) {
   EXPECT_STREQ(record.Head.szESSID, "Cafe");
 }
 
+// The banner above the step list, the corner picture below it, a check beside each step done,
+// and the review page's frame as an image button.
+TEST_F(ConnectWizardTest, PagesDrawTheirPicturesAndChecksBesideTheStepsDone) {
+  host->AddRow("Cafe", "None", "80");
+  // Whether anything but the page's white shows in a rectangle of the current page.
+  auto inked = [&](CRect r) {
+    HWND page = g_pConnectionWizard->GetCurrentPage()->m_hWnd;
+    UpdateWindow(page);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if ((ui->Pixel(page, x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+  };
+  auto dialogRect = [&](int l, int t, int r, int b) {
+    CRect rect(l, t, r, b);
+    g_pConnectionWizard->GetCurrentPage()->MapDialogRect(&rect);
+    return rect;
+  };
+  // Left of step n's number.
+  auto checkArea = [&](int step) {
+    CRect number;
+    HWND page = g_pConnectionWizard->GetCurrentPage()->m_hWnd;
+    GetWindowRect(ui->Control(page, IDC_STEP_NUMBER1 + step - 1), &number);
+    MapWindowPoints(nullptr, page, (POINT*)&number, 2);
+    return CRect(0, number.top, number.left, number.bottom);
+  };
+  std::vector<bool> checks;
+  CModalScript script;
+  script.Then(Ready)
+      .Do([&] {
+        EXPECT_TRUE(inked(dialogRect(8, 4, 92, 30)));     // banner
+        EXPECT_TRUE(inked(dialogRect(52, 110, 92, 158)));  // corner picture
+        for (int step = 1; step <= 4; ++step) checks.push_back(inked(checkArea(step)));
+        Press(IDC_WIZ_NEXT);
+      })
+      .Do([&] {
+        Type(IDC_PROFILE_NAME, "Office");
+        Press(IDC_WIZ_NEXT);
+      })
+      .Do([&] {
+        EXPECT_EQ(CurrentTemplate(), IDD_REVIEW);
+        for (int step = 1; step <= 4; ++step) checks.push_back(inked(checkArea(step)));
+        HWND frame = PageControl(IDC_REVIEW_FRAME);
+        EXPECT_EQ(CWnd::FromHandlePermanent(frame), &g_pConnectionWizard->m_pReviewPage->m_frame);
+        EXPECT_EQ(GetWindowLongA(frame, GWL_STYLE) & 0xF, BS_OWNERDRAW);
+        Snapshot(Frame(), "wizard-review-pictures");
+        Press(IDCANCEL);
+      });
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_TRUE(script.Done());
+  // Select page: no step done; review page: steps 1 to 3 done.
+  EXPECT_EQ(checks, (std::vector<bool>{false, false, false, false, true, true, true, false}));
+}
+
 TEST_F(ConnectWizardTest, NoSelectionKeepsTheSelectPageAndEscCancels) {
   host->AddRow("Cafe", "None", "80");
   CModalScript script;
