@@ -38,6 +38,7 @@ struct CXWin {
   bool trayAsked = false;  // a tray icon's window: the dock request was tried
   bool docked = false;     // the system tray holds it, places it and maps it
   int x = 0, y = 0, w = 0, h = 0;
+  std::string title;  // what the X window is named: the record's text when last applied
 };
 
 // X keysyms that are not letters or digits, to virtual keys (US layout, unshifted keysyms).
@@ -213,6 +214,14 @@ class CX11Presenter : public IUiPresenter {
       const UiSurfaceView& v = w.view;
       if (v.width <= 0 || v.height <= 0) continue;
       if (!w.xid) Create(entry.first, w);
+      // A caption set after the window was made (a dialog's OnInitDialog) is redrawn, so
+      // the update that shows it also renames the X window. The record's text, not
+      // WM_GETTEXT: a send to the window's thread could wait on this thread.
+      std::string title = UiGetText(entry.first);
+      if (title != w.title) {
+        XStoreName(m_dpy, w.xid, title.c_str());
+        w.title = title;
+      }
       if (!w.docked && (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h)) {
         XMoveResizeWindow(m_dpy, w.xid, v.x, v.y, (unsigned)v.width, (unsigned)v.height);
         w.x = v.x, w.y = v.y, w.w = v.width, w.h = v.height;
@@ -288,8 +297,6 @@ class CX11Presenter : public IUiPresenter {
       Atom m = XInternAtom(m_dpy, "_MOTIF_WM_HINTS", False);
       XChangeProperty(m_dpy, w.xid, m, m, 32, PropModeReplace, (unsigned char*)motif, 5);
     }
-    // The record's text, not WM_GETTEXT: a send to the window's thread could wait on us.
-    XStoreName(m_dpy, w.xid, UiGetText(hwnd).c_str());
     m_byXid[w.xid] = hwnd;
   }
 
