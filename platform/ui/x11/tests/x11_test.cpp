@@ -41,6 +41,13 @@ class X11Test : public ::testing::Test {
   ~X11Test() override {
     if (dpy) XCloseDisplay(dpy);
   }
+  // The screen's colour at a point (0xRRGGBB), 0 when it cannot be read.
+  uint32_t Pixel(int x, int y) const {
+    XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), x, y, 1, 1, AllPlanes, ZPixmap);
+    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
+    if (img) XDestroyImage(img);
+    return v;
+  }
 
   sim::CScopedTestMachine machine;
   CChild xvfb;
@@ -63,13 +70,7 @@ TEST_F(X11Test, DemoWindowIsShownClickedAndCaptured) {
 
   // Wait (bounded) until the window is on the screen: the tab control's face colour where
   // the second tab is.
-  Window root = DefaultRootWindow(dpy);
-  auto pixel = [&](int x, int y) {
-    XImage* img = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
-    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
-    if (img) XDestroyImage(img);
-    return v;
-  };
+  auto pixel = [&](int x, int y) { return Pixel(x, y); };
   for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_BTNFACE)) && waited < 10000; waited += 100)
     poll(nullptr, 0, 100);
   ASSERT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_BTNFACE))) << "the progress bar's empty end is not shown";
@@ -99,6 +100,7 @@ TEST_F(X11Test, DemoWindowIsShownClickedAndCaptured) {
 
   // The screenshot.
   XWindowAttributes ra{};
+  Window root = DefaultRootWindow(dpy);
   XGetWindowAttributes(dpy, root, &ra);
   XImage* img = XGetImage(dpy, root, 0, 0, (unsigned)ra.width, (unsigned)ra.height, AllPlanes, ZPixmap);
   ASSERT_NE(img, nullptr);
@@ -123,13 +125,7 @@ TEST_F(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
   ASSERT_EQ(sscanf(line.c_str(), "check %d %d", &cx, &cy), 2) << line;
   ASSERT_TRUE(page.ReadLine(&line, 5000));
   ASSERT_EQ(sscanf(line.c_str(), "row %d %d", &rx, &ry), 2) << line;
-  Window root = DefaultRootWindow(dpy);
-  auto pixel = [&](int x, int y) {
-    XImage* img = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
-    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
-    if (img) XDestroyImage(img);
-    return v;
-  };
+  auto pixel = [&](int x, int y) { return Pixel(x, y); };
   // Shown once the list's window colour is on the screen at the row.
   for (int waited = 0; pixel(rx, ry) != Rgb(GetSysColor(COLOR_WINDOW)) && waited < 10000; waited += 100)
     poll(nullptr, 0, 100);
@@ -164,13 +160,7 @@ TEST_F(X11Test, DraggingAListViewsThumbScrollsItsRows) {
   ASSERT_EQ(sscanf(line.c_str(), "row %d %d", &rx, &ry), 2) << line;
   ASSERT_TRUE(list.ReadLine(&line, 5000));
   ASSERT_EQ(sscanf(line.c_str(), "last %d", &last), 1) << line;
-  Window root = DefaultRootWindow(dpy);
-  auto pixel = [&](int x, int y) {
-    XImage* img = XGetImage(dpy, root, x, y, 1, 1, AllPlanes, ZPixmap);
-    uint32_t v = img ? (uint32_t)XGetPixel(img, 0, 0) & 0xFFFFFF : 0;
-    if (img) XDestroyImage(img);
-    return v;
-  };
+  auto pixel = [&](int x, int y) { return Pixel(x, y); };
   const uint32_t selected = Rgb(GetSysColor(COLOR_HIGHLIGHT)), face = Rgb(GetSysColor(COLOR_3DFACE));
   // Shown once the selected first row and the thumb are on the screen.
   for (int waited = 0; (pixel(rx, ry) != selected || pixel(tx, ty) != face) && waited < 10000; waited += 100)
