@@ -10,11 +10,42 @@
 
 namespace sim {
 
+namespace {
+
+// A query's copy of the model's view. One per thread is kept and assigned into, so its
+// strings keep their storage from one query to the next; a query made while another is
+// answered on the same thread gets a fresh one.
+struct ViewCopy {
+  AdapterModel model;
+  SimDevice device;
+  bool inUse = false;
+};
+
+class CViewCopyLease {
+ public:
+  CViewCopyLease() : m_copy(Kept().inUse ? m_fresh : Kept()) { m_copy.inUse = true; }
+  ~CViewCopyLease() { m_copy.inUse = false; }
+  CViewCopyLease(const CViewCopyLease&) = delete;
+  CViewCopyLease& operator=(const CViewCopyLease&) = delete;
+  ViewCopy& operator*() { return m_copy; }
+
+ private:
+  static ViewCopy& Kept() {
+    thread_local ViewCopy kept;
+    return kept;
+  }
+  ViewCopy m_fresh;
+  ViewCopy& m_copy;
+};
+
+}  // namespace
+
 NDIS_STATUS CSimDriver::Run(OidIo& io) {
   // A query that changes nothing answers from the model's view, without a transaction.
   if (!io.set && !QueryWrites(io.oid)) {
-    AdapterModel m;
-    SimDevice device;
+    CViewCopyLease lease;
+    AdapterModel& m = (*lease).model;
+    SimDevice& device = (*lease).device;
     if (ModelView(m_id, &m, &device, &io.now)) {
       if (!device.present) return NDIS_STATUS_ADAPTER_REMOVED;
       io.device = &device;
