@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
@@ -204,8 +204,6 @@ void StartOwnIbss(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
   m.ownNetwork = true;
 }
 
-// Whether Resolve would change the stored state now; when not, *rssi is the network's
-// current RSSI for a connected adapter (the one change Resolve makes without a transition).
 // Whether the network of a connection (not one this station started) still carries it: in
 // the air under the same SSID and accepting the settings; *rssi its RSSI then. Depends only
 // on what is stored, so a view keeps the answer while the machine stamp stands.
@@ -218,8 +216,9 @@ bool NetworkHolds(const AdapterModel& m, LONG* rssi) {
   return true;
 }
 
-// Whether the stored state must be resolved (and stored) before it can be reported now.
-// `holds` and `networkRssi` are NetworkHolds' answer for a connection.
+// Whether Resolve would change the stored state now; when not, *rssi is the network's
+// current RSSI for a connected adapter (the one change Resolve makes without a transition).
+// `holds` and `networkRssi` are NetworkHolds' answer for the connection.
 bool Pending(const AdapterModel& m, const SimDevice& device, ULONGLONG now, bool holds, LONG networkRssi, LONG* rssi) {
   *rssi = m.rssi;
   if (!device.present) return m.state != AssocState::Disconnected;
