@@ -129,6 +129,10 @@ void CMainDlg::InitAdapterView(const char* listText) {
     KillTimer(TIMER_START_POLLING);
     Sleep(2000);
     StartDeviceRestart();
+  } else if (firstRun) {
+    // No restart brings the adapter back to open the connection wizard the help page was
+    // answered for; its timer starts from here.
+    SetTimer(TIMER_AFTER_FIRST_RUN, 3000);
   }
   // 6.
   if (CWnd* settings = Page(PAGE_SETTINGS)) {
