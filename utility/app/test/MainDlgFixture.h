@@ -27,6 +27,7 @@
 #include "platform/base/clock.h"
 #include "platform/machine/machine.h"
 #include "platform/os/paths.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/shell/shellapi.h"
 #include "platform/ui/test/harness.h"
 #include "utility/app/MainDlg.h"
@@ -151,6 +152,37 @@ class CMainDlgFixture : public ::testing::Test {
       sim::UiFreeResourceModule(bundle);
       bundle = nullptr;
     }
+  }
+  // Windows' wireless service manages the adapter (bit 0x8000 of its interface's
+  // "ControlFlags"), or the utility does; WZCSVC runs on the seeded machine.
+  void SetWindowsManages(bool on) {
+    std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + kSeededId;
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
+    DWORD flags = on ? 0x8000 : 0;
+    RegSetValueExA(h, "ControlFlags", 0, REG_DWORD, (const BYTE*)&flags, sizeof flags);
+    RegCloseKey(h);
+  }
+  // The interface's "ControlFlags" (0xFFFFFFFF when it cannot be read).
+  DWORD WindowsControlFlags() const {
+    std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + kSeededId;
+    HKEY h = nullptr;
+    DWORD flags = 0xFFFFFFFF, size = sizeof flags;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return flags;
+    if (RegQueryValueExA(h, "ControlFlags", nullptr, nullptr, (BYTE*)&flags, &size) != ERROR_SUCCESS)
+      flags = 0xFFFFFFFF;
+    RegCloseKey(h);
+    return flags;
+  }
+  // Whether the main dialog has the timer set, and its period.
+  bool MainTimer(UINT_PTR id, UINT* period = nullptr) const {
+    for (const sim::UiTimerState& t : ui.Timers(Main()))
+      if (t.id == id) {
+        if (period) *period = t.periodMs;
+        return true;
+      }
+    return false;
   }
   HWND Main() const { return dlg ? dlg->m_hWnd : nullptr; }
   // The tray icons of this dialog (the tray host outlives the windows of earlier tests).

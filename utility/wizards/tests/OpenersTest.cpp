@@ -167,14 +167,6 @@ class AfterFirstRunTest : public FirstRunTest {
     std::lock_guard<std::mutex> lock(g_restartLock);
     return g_restartCalls;
   }
-  bool MainTimer(UINT_PTR id, UINT* period = nullptr) const {
-    for (const sim::UiTimerState& t : ui.Timers(Main()))
-      if (t.id == id) {
-        if (period) *period = t.periodMs;
-        return true;
-      }
-    return false;
-  }
   // Pumps until the restarted adapter is back (the worker ran, its removal and arrival
   // reached the window); the virtual clock stands still meanwhile.
   bool RestartEnds() {
