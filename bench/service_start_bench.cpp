@@ -1,5 +1,5 @@
 // Starting the service: from StartServiceA to the port file holding a port, for the built
-// zmt and for a program service that does nothing but report RUNNING and write the file
+// zmt and kr740dzmt and for a program service that does nothing but report RUNNING and write the file
 // (the floor: process launch and the service manager's handshake). The resident memory of
 // each right after its start is reported as a counter. Both run on one private machine
 // seeded by simhost with the adapter and NdisUIO, as a real start finds it.
@@ -127,9 +127,13 @@ void BM_StartIdleService(benchmark::State& state) {
   BM_StartService(state, std::string(WD_BINARY_DIR) + "/bench/bench_idle_service");
 }
 void BM_StartZmt(benchmark::State& state) { BM_StartService(state, std::string(WD_BINARY_DIR) + "/bin/zmt"); }
+void BM_StartKr740dzmt(benchmark::State& state) {
+  BM_StartService(state, std::string(WD_BINARY_DIR) + "/bin/kr740dzmt");
+}
 
 BENCHMARK(BM_StartIdleService)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartZmt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartKr740dzmt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

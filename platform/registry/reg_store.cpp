@@ -75,7 +75,7 @@ struct LookupCache {
   std::map<std::pair<KeyId, std::string>, std::pair<LONG, KeyId>> children;
   std::map<KeyId, AppliedRow> applied;
   std::map<std::pair<KeyId, std::string>, PointRow> values;  // small values read by name
-  std::map<KeyId, std::vector<ValueRow>> lists;              // keys of small values, whole
+  std::map<KeyId, ValueSetRef> lists;                        // keys of small values, whole
   size_t Size() const { return children.size() + applied.size() + values.size() + lists.size(); }
 };
 constexpr size_t kMaxCachedValueBytes = 4096;
@@ -106,9 +106,31 @@ KeyId RootId(HKEY root) {
   return (KeyId)n + 1;
 }
 
+namespace {
+// AnsiUpper as a table: folding runs for every name looked up.
+struct FoldTable {
+  unsigned char upper[256];
+  FoldTable() {
+    for (int c = 0; c < 256; ++c) upper[c] = AnsiUpper((unsigned char)c);
+  }
+};
+const unsigned char* Upper() {
+  static const FoldTable table;  // made on first use: other files' statics may fold early
+  return table.upper;
+}
+
+// FNV-1a over the folded bytes; a name not yet folded is folded as it is hashed.
+uint32_t FoldedHash(const unsigned char* bytes, size_t length, const unsigned char* upper) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < length; ++i) h = (h ^ (upper ? upper[bytes[i]] : bytes[i])) * 16777619u;
+  return h;
+}
+}  // namespace
+
 std::string Fold(const std::string& name) {
   std::string out(name);
-  for (char& c : out) c = (char)AnsiUpper((unsigned char)c);
+  const unsigned char* upper = Upper();
+  for (char& c : out) c = (char)upper[(unsigned char)c];
   return out;
 }
 
@@ -219,7 +241,41 @@ LONG Depth(KeyId key, DWORD* depth) {
   return ERROR_SUCCESS;
 }
 
-LONG ValueList(KeyId key, std::vector<ValueRow>* out) {
+void ValueSet::Index() {
+  size_t size = 8;
+  while (size < folds.size() * 2) size *= 2;
+  slots.assign(size, 0);
+  for (size_t row = 0; row < folds.size(); ++row) {
+    size_t i = FoldedHash((const unsigned char*)folds[row].data(), folds[row].size(), nullptr) & (size - 1);
+    while (slots[i]) i = (i + 1) & (size - 1);
+    slots[i] = (uint32_t)row + 1;
+  }
+}
+
+const ValueRow* ValueSet::Find(const char* name, size_t length) const {
+  if (slots.empty()) return nullptr;
+  const unsigned char* upper = Upper();
+  const unsigned char* bytes = (const unsigned char*)name;
+  size_t mask = slots.size() - 1;
+  for (size_t i = FoldedHash(bytes, length, upper) & mask;; i = (i + 1) & mask) {
+    uint32_t slot = slots[i];
+    if (!slot) return nullptr;
+    const std::string& fold = folds[slot - 1];
+    if (fold.size() != length) continue;
+    size_t k = 0;
+    while (k < length && (unsigned char)fold[k] == upper[bytes[k]]) ++k;
+    if (k == length) return &rows[slot - 1];
+  }
+}
+
+ValueSetRef CachedValues(KeyId key) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  LookupCache& cache = CurrentLookups();
+  auto known = cache.lists.find(key);
+  return known != cache.lists.end() ? known->second : nullptr;
+}
+
+LONG Values(KeyId key, ValueSetRef* out) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   LookupCache& cache = CurrentLookups();
   auto known = cache.lists.find(key);
@@ -227,28 +283,41 @@ LONG ValueList(KeyId key, std::vector<ValueRow>* out) {
     *out = known->second;
     return ERROR_SUCCESS;
   }
-  out->clear();
+  auto set = std::make_shared<ValueSet>();
+  size_t bytes = 0;
   {
     // In the key's index order, then into creation order here: SQLite would sort through a
     // temporary b-tree, which costs more than the rows themselves for a key of a few dozen.
-    CMachineStmt s("SELECT id, name, type, data FROM reg_value WHERE key=?1");
+    CMachineStmt s("SELECT id, name, fold, type, data FROM reg_value WHERE key=?1");
     if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
     sqlite3_bind_int64(*s, 1, key);
-    std::vector<std::pair<int64_t, ValueRow>> rows;
+    struct Read {
+      int64_t id;
+      ValueRow row;
+      std::string fold;
+    };
+    std::vector<Read> rows;
     int rc;
     while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
-      rows.emplace_back(sqlite3_column_int64(*s, 0),
-                        ValueRow{ColumnBytes(*s, 1), (DWORD)sqlite3_column_int64(*s, 2), ColumnBytes(*s, 3)});
+      rows.push_back(Read{sqlite3_column_int64(*s, 0),
+                          ValueRow{ColumnBytes(*s, 1), (DWORD)sqlite3_column_int64(*s, 3), ColumnBytes(*s, 4)},
+                          ColumnBytes(*s, 2)});
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    out->reserve(rows.size());
-    for (auto& row : rows) out->push_back(std::move(row.second));
+    std::sort(rows.begin(), rows.end(), [](const Read& a, const Read& b) { return a.id < b.id; });
+    set->rows.reserve(rows.size());
+    set->folds.reserve(rows.size());
+    for (Read& r : rows) {
+      bytes += r.row.name.size() + r.row.data.size();
+      set->rows.push_back(std::move(r.row));
+      set->folds.push_back(std::move(r.fold));
+    }
   }
-  LONG rc = out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
-  size_t bytes = 0;
-  for (const ValueRow& v : *out) bytes += v.name.size() + v.data.size();
-  if (rc == ERROR_SUCCESS && bytes <= kMaxCachedValueBytes * 4) cache.lists[key] = *out;
-  return rc;
+  set->Index();
+  LONG rc = set->rows.empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+  if (rc != ERROR_SUCCESS) return rc;
+  *out = set;
+  if (bytes <= kMaxCachedValueBytes * 4) cache.lists[key] = std::move(set);
+  return ERROR_SUCCESS;
 }
 
 LONG ChildList(KeyId key, std::vector<ChildRow>* out) {

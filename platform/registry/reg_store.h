@@ -7,6 +7,7 @@
 // import of a whole file is one transaction too.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,24 @@ struct ChildRow {
   std::string keyClass;
   KeyId id = 0;
 };
-LONG ValueList(KeyId key, std::vector<ValueRow>* out);
+// A key's values as one statement read them at one change stamp. Every handle that reads the
+// key while the stamp holds shares the one set, and nobody changes it once made, so a holder
+// may keep it past a change as long as it compares stamps before answering from it.
+struct ValueSet {
+  std::vector<ValueRow> rows;      // enumeration order
+  std::vector<std::string> folds;  // rows[i]'s folded name, as the table keeps it
+  std::vector<uint32_t> slots;     // row index + 1 by folded-name hash, open addressing; 0 empty
+  // The row named `name` (length bytes, any case), or nullptr. Folds as it hashes and
+  // compares, so a lookup allocates nothing: a profile read asks for sixty names.
+  const ValueRow* Find(const char* name, size_t length) const;
+  // Fills slots from folds (at most half of them used, so every probe ends).
+  void Index();
+};
+typedef std::shared_ptr<const ValueSet> ValueSetRef;
+// The key's values now: the set already read at the current stamp, else one statement.
+LONG Values(KeyId key, ValueSetRef* out);
+// The set already read at the current stamp, without a query; nullptr when there is none.
+ValueSetRef CachedValues(KeyId key);
 LONG ChildList(KeyId key, std::vector<ChildRow>* out);
 
 // Changes whenever the registry may have changed (the machine's change stamp). The

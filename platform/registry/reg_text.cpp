@@ -313,15 +313,15 @@ void ExportValue(const RegValueItem& v, std::string* out) {
 // explicit stack: an imported tree of any depth must not run the exporter out of stack.
 LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
   std::vector<std::pair<KeyId, std::string>> stack{{top, topPath}};
-  std::vector<regdb::ValueRow> values;
+  regdb::ValueSetRef values;
   std::vector<regdb::ChildRow> children;
   while (!stack.empty()) {
     std::pair<KeyId, std::string> at = std::move(stack.back());
     stack.pop_back();
     *out += "\n[" + at.second + "]\n";
-    LONG rc = regdb::ValueList(at.first, &values);
+    LONG rc = regdb::Values(at.first, &values);
     if (rc != ERROR_SUCCESS) return rc;
-    for (const regdb::ValueRow& v : values) ExportValue(RegValueItem{v.name, v.type, v.data}, out);
+    for (const regdb::ValueRow& v : values->rows) ExportValue(RegValueItem{v.name, v.type, v.data}, out);
     rc = regdb::ChildList(at.first, &children);
     if (rc != ERROR_SUCCESS) return rc;
     for (auto it = children.rbegin(); it != children.rend(); ++it)

@@ -26,24 +26,24 @@ namespace {
 // A walk over a key's values or subkeys reads them once into the handle and answers each
 // index from there, so walking n entries costs O(n), not n queries with OFFSET. Reading a
 // second value by name through the same handle loads the values the same way (a profile is
-// dozens of values of one key: one statement instead of one each). The snapshot is dropped
-// whenever the registry changes (any process's write), so answers still follow the live key
-// as on Windows.
+// dozens of values of one key: one statement instead of one each), and a handle opened on a
+// key whose values this process already read at the current stamp takes that set at once.
+// The snapshot is used only while the change stamp holds (any process's write moves it), so
+// answers still follow the live key as on Windows. Read and filled under MachineLock().
 struct EnumSnapshot {
-  std::mutex mutex;
-  bool haveValues = false, haveChildren = false;
-  uint64_t valuesStamp = 0, childrenStamp = 0;
-  std::vector<sim::regdb::ValueRow> values;
+  sim::regdb::ValueSetRef values;
+  uint64_t valuesStamp = 0;
+  bool haveChildren = false;
+  uint64_t childrenStamp = 0;
   std::vector<sim::regdb::ChildRow> children;
-  std::unordered_map<std::string, size_t> valueByFold;  // built with values
-  uint64_t pointStamp = 0;                              // a single value was read by name at this stamp
+  uint64_t pointStamp = 0;  // a single value was read by name at this stamp
 };
 
 struct KeyHandle {
   KeyId id;
   REGSAM access;
   std::string path;  // full path as the caller spelt it, for faults and diagnostics
-  std::shared_ptr<EnumSnapshot> snapshot = std::make_shared<EnumSnapshot>();
+  mutable EnumSnapshot snapshot;
 };
 typedef std::shared_ptr<const KeyHandle> KeyRef;
 
@@ -78,7 +78,7 @@ REGSAM MapAccess(REGSAM sam) {
 
 KeyRef Resolve(HKEY key) {
   KeyId root = sim::regdb::RootId(key);
-  if (root) return std::make_shared<KeyHandle>(KeyHandle{root, kAllRights, sim::RegRootName(key)});
+  if (root) return std::make_shared<KeyHandle>(KeyHandle{root, kAllRights, sim::RegRootName(key), {}});
   KeyRef ref;
   ULONG_PTR v = (ULONG_PTR)key;
   if (v == 0 || v > 0xFFFFFFFFu || !Handles().Lookup((uint32_t)v, &ref)) return nullptr;
@@ -86,80 +86,13 @@ KeyRef Resolve(HKEY key) {
 }
 
 HKEY AddHandle(KeyId id, REGSAM access, std::string path) {
-  uint32_t h = Handles().Add(std::make_shared<KeyHandle>(KeyHandle{id, access, std::move(path)}));
+  uint32_t h = Handles().Add(std::make_shared<KeyHandle>(KeyHandle{id, access, std::move(path), {}}));
   return (HKEY)(ULONG_PTR)h;
 }
 
 std::string Join(const std::string& base, const char* sub) {
   if (!sub || !*sub) return base;
   return base + "\\" + sub;
-}
-
-// The index-th value or subkey of the handle's key, from its snapshot (reloaded when stale).
-LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueRow* out) {
-  EnumSnapshot& snap = *k.snapshot;
-  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());  // stamp and reload in one view
-  std::lock_guard<std::mutex> lock(snap.mutex);
-  uint64_t stamp = sim::regdb::ChangeStamp();
-  if (!snap.haveValues || snap.valuesStamp != stamp) {
-    snap.haveValues = false;
-    snap.valueByFold.clear();
-    LONG rc = sim::regdb::ValueList(k.id, &snap.values);
-    if (rc != ERROR_SUCCESS) return rc;
-    snap.haveValues = true;
-    snap.valuesStamp = stamp;
-  }
-  if (index >= snap.values.size()) return ERROR_NO_MORE_ITEMS;
-  *out = snap.values[index];
-  return ERROR_SUCCESS;
-}
-
-// The named value: a point read the first time, from the handle's snapshot once the same
-// handle reads a second value with nothing changed in between.
-LONG ValueByName(const KeyHandle& k, const std::string& name, DWORD* type, std::string* data) {
-  EnumSnapshot& snap = *k.snapshot;
-  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
-  std::lock_guard<std::mutex> lock(snap.mutex);
-  uint64_t stamp = sim::regdb::ChangeStamp();
-  bool fresh = snap.haveValues && snap.valuesStamp == stamp;
-  if (!fresh && snap.pointStamp != stamp) {
-    snap.pointStamp = stamp;
-    return sim::regdb::GetValue(k.id, name, type, data);
-  }
-  if (!fresh) {
-    snap.haveValues = false;
-    LONG rc = sim::regdb::ValueList(k.id, &snap.values);
-    if (rc != ERROR_SUCCESS) return rc;
-    snap.haveValues = true;
-    snap.valuesStamp = stamp;
-    snap.valueByFold.clear();
-  }
-  if (snap.valueByFold.size() != snap.values.size()) {
-    snap.valueByFold.clear();
-    for (size_t i = 0; i < snap.values.size(); ++i) snap.valueByFold.emplace(sim::regdb::Fold(snap.values[i].name), i);
-  }
-  auto it = snap.valueByFold.find(sim::regdb::Fold(name));
-  if (it == snap.valueByFold.end()) return ERROR_FILE_NOT_FOUND;  // the key was there when loaded
-  *type = snap.values[it->second].type;
-  *data = snap.values[it->second].data;
-  return ERROR_SUCCESS;
-}
-
-LONG ChildAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ChildRow* out) {
-  EnumSnapshot& snap = *k.snapshot;
-  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
-  std::lock_guard<std::mutex> lock(snap.mutex);
-  uint64_t stamp = sim::regdb::ChangeStamp();
-  if (!snap.haveChildren || snap.childrenStamp != stamp) {
-    snap.haveChildren = false;
-    LONG rc = sim::regdb::ChildList(k.id, &snap.children);
-    if (rc != ERROR_SUCCESS) return rc;
-    snap.haveChildren = true;
-    snap.childrenStamp = stamp;
-  }
-  if (index >= snap.children.size()) return ERROR_NO_MORE_ITEMS;
-  *out = snap.children[index];
-  return ERROR_SUCCESS;
 }
 
 bool Faulted(const char* call, const std::string& subject, LONG* rc) {
@@ -171,7 +104,7 @@ bool Faulted(const char* call, const std::string& subject, LONG* rc) {
 
 // A value call's fault point; its subject (the value's path) is built only when a test has
 // armed a fault.
-bool FaultedValue(const char* call, const KeyHandle& k, const std::string& value, LONG* rc) {
+bool FaultedValue(const char* call, const KeyHandle& k, const char* value, LONG* rc) {
   return FaultRulesActive() && Faulted(call, k.path + "\\" + value, rc);
 }
 
@@ -201,6 +134,74 @@ LONG CopyData(const std::string& data, LPBYTE out, LPDWORD cb) {
   return ERROR_SUCCESS;
 }
 
+// The handle's values as they are now: its snapshot while the stamp holds, else the set this
+// process read at the current stamp, else one statement. Call under MachineLock().
+LONG FreshValues(const KeyHandle& k, uint64_t stamp) {
+  EnumSnapshot& snap = k.snapshot;
+  if (snap.values && snap.valuesStamp == stamp) return ERROR_SUCCESS;
+  snap.values.reset();
+  LONG rc = sim::regdb::Values(k.id, &snap.values);
+  if (rc == ERROR_SUCCESS) snap.valuesStamp = stamp;
+  return rc;
+}
+
+// The index-th value of the handle's key, from its snapshot; the set is shared and never
+// changes, so the caller reads the row after the lock is gone.
+LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueSetRef* set) {
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());  // stamp and reload in one view
+  LONG rc = FreshValues(k, sim::regdb::ChangeStamp());
+  if (rc != ERROR_SUCCESS) return rc;
+  if (index >= k.snapshot.values->rows.size()) return ERROR_NO_MORE_ITEMS;
+  *set = k.snapshot.values;
+  return ERROR_SUCCESS;
+}
+
+// RegQueryValueExA's read of the named value into the caller's buffers: a point read the
+// first time, from the values of the key once the same handle reads a second value with
+// nothing changed in between, or at once when this process already holds them.
+LONG QueryByName(const KeyHandle& k, const char* name, size_t length, LPDWORD type, LPBYTE data, LPDWORD cb) {
+  EnumSnapshot& snap = k.snapshot;
+  sim::CMachineStampScope view;  // holds the machine lock; one look at other processes' commits
+  uint64_t stamp = sim::regdb::ChangeStamp();
+  if (!(snap.values && snap.valuesStamp == stamp)) {
+    snap.values = sim::regdb::CachedValues(k.id);
+    if (snap.values) {
+      snap.valuesStamp = stamp;
+    } else if (snap.pointStamp != stamp) {
+      snap.pointStamp = stamp;
+      DWORD pointType = REG_NONE;
+      std::string pointData;
+      LONG rc = sim::regdb::GetValue(k.id, std::string(name, length), &pointType, &pointData);
+      if (rc != ERROR_SUCCESS) return rc;
+      if (type) *type = pointType;
+      return CopyData(pointData, data, cb);
+    } else {
+      LONG rc = FreshValues(k, stamp);
+      if (rc != ERROR_SUCCESS) return rc;
+    }
+  }
+  const sim::regdb::ValueRow* row = snap.values->Find(name, length);
+  if (!row) return ERROR_FILE_NOT_FOUND;  // the key was there when its values were read
+  if (type) *type = row->type;
+  return CopyData(row->data, data, cb);
+}
+
+LONG ChildAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ChildRow* out) {
+  EnumSnapshot& snap = k.snapshot;
+  std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
+  uint64_t stamp = sim::regdb::ChangeStamp();
+  if (!snap.haveChildren || snap.childrenStamp != stamp) {
+    snap.haveChildren = false;
+    LONG rc = sim::regdb::ChildList(k.id, &snap.children);
+    if (rc != ERROR_SUCCESS) return rc;
+    snap.haveChildren = true;
+    snap.childrenStamp = stamp;
+  }
+  if (index >= snap.children.size()) return ERROR_NO_MORE_ITEMS;
+  *out = snap.children[index];
+  return ERROR_SUCCESS;
+}
+
 sim::RegSecuritySerializer g_serializer = nullptr;
 sim::RegAccessCheck g_accessCheck = nullptr;
 
@@ -215,7 +216,7 @@ struct ResolveCache {
     DWORD depth;
   };
   uint64_t stamp = 0;
-  std::unordered_map<std::string, KeyId> paths;  // base id, then each folded component
+  std::unordered_map<std::string, KeyId> paths;  // base id, "\\", the folded path
   std::unordered_map<KeyId, Applied> security;
 
   // Call with the machine lock held, before any look.
@@ -234,24 +235,23 @@ ResolveCache& Resolved() {
   return *cache;
 }
 
-std::string PathCacheKey(KeyId base, const std::vector<std::string>& parts) {
-  std::string key = std::to_string(base);
-  for (const std::string& part : parts) key += "\\" + sim::regdb::Fold(part);
-  return key;
-}
-
-// sim::regdb::Walk, answered from the cache for a path it already resolved.
-LONG WalkPath(KeyId base, const std::vector<std::string>& parts, KeyId* found) {
-  if (parts.empty()) return sim::regdb::Walk(base, parts, found);  // the key itself may be gone
+// Splits and walks a subkey path below base (ERROR_INVALID_NAME for a path SplitPath
+// refuses), answered from the cache for a path it already resolved. The cache is keyed by the
+// whole folded path: folding keeps every "\" and neither makes nor removes a character the
+// name check refuses, so a path found there was valid and splits as it did then.
+LONG WalkPath(KeyId base, const char* subKey, KeyId* found) {
+  if (!subKey || !*subKey) return sim::regdb::Walk(base, {}, found);  // the key itself may be gone
   std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
   ResolveCache& cache = Resolved();
   cache.Refresh();
-  std::string key = PathCacheKey(base, parts);
+  std::string key = std::to_string(base) + "\\" + sim::regdb::Fold(subKey);
   auto it = cache.paths.find(key);
   if (it != cache.paths.end()) {
     *found = it->second;
     return ERROR_SUCCESS;
   }
+  std::vector<std::string> parts;
+  if (!sim::regdb::SplitPath(subKey, &parts)) return ERROR_INVALID_NAME;
   LONG rc = sim::regdb::Walk(base, parts, found);
   if (rc == ERROR_SUCCESS) cache.paths.emplace(std::move(key), *found);
   return rc;
@@ -318,10 +318,8 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDes
   std::string path = Join(base->path, lpSubKey);
   LONG rc;
   if (Faulted("RegOpenKeyExA", path, &rc)) return rc;
-  std::vector<std::string> parts;
-  if (!sim::regdb::SplitPath(lpSubKey, &parts)) return ERROR_INVALID_NAME;
   KeyId id = 0;
-  rc = WalkPath(base->id, parts, &id);
+  rc = WalkPath(base->id, lpSubKey, &id);
   if (rc != ERROR_SUCCESS) return rc;
   REGSAM granted = 0, wanted = MapAccess(samDesired);
   rc = Granted(id, wanted, &granted);
@@ -398,20 +396,14 @@ LSTATUS RegFlushKey(HKEY hKey) { return Resolve(hKey) ? ERROR_SUCCESS : ERROR_IN
 
 LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                          LPDWORD lpcbData) {
-  sim::CMachineStampScope view;
   KeyRef k = Resolve(hKey);
   if (!k) return ERROR_INVALID_HANDLE;
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
-  std::string name = lpValueName ? lpValueName : "";
+  const char* name = lpValueName ? lpValueName : "";
   LONG rc;
   if (FaultedValue("RegQueryValueExA", *k, name, &rc)) return rc;
   if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  DWORD type = REG_NONE;
-  std::string data;
-  rc = ValueByName(*k, name, &type, &data);
-  if (rc != ERROR_SUCCESS) return rc;
-  if (lpType) *lpType = type;
-  return CopyData(data, lpData, lpcbData);
+  return QueryByName(*k, name, strlen(name), lpType, lpData, lpcbData);
 }
 
 LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData) {
@@ -419,7 +411,7 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
   if (!k) return ERROR_INVALID_HANDLE;
   std::string name = lpValueName ? lpValueName : "";
   LONG rc;
-  if (FaultedValue("RegSetValueExA", *k, name, &rc)) return rc;
+  if (FaultedValue("RegSetValueExA", *k, name.c_str(), &rc)) return rc;
   if (!(k->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   if (!sim::regdb::ValidValueName(name)) return ERROR_INVALID_NAME;
   if (!lpData && cbData) return ERROR_NOACCESS;
@@ -431,7 +423,7 @@ LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   if (!k) return ERROR_INVALID_HANDLE;
   std::string name = lpValueName ? lpValueName : "";
   LONG rc;
-  if (FaultedValue("RegDeleteValueA", *k, name, &rc)) return rc;
+  if (FaultedValue("RegDeleteValueA", *k, name.c_str(), &rc)) return rc;
   if (!(k->access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   return sim::regdb::InTransaction([&] { return sim::regdb::DeleteValue(k->id, name); });
 }
@@ -512,9 +504,10 @@ LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcch
   LONG rc;
   if (Faulted("RegEnumValueA", k->path, &rc)) return rc;
   if (!(k->access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  sim::regdb::ValueRow value;
-  rc = ValueAtIndex(*k, dwIndex, &value);
+  sim::regdb::ValueSetRef values;
+  rc = ValueAtIndex(*k, dwIndex, &values);
   if (rc != ERROR_SUCCESS) return rc;
+  const sim::regdb::ValueRow& value = values->rows[dwIndex];
   rc = CopyName(value.name, lpValueName, lpcchValueName);
   if (rc != ERROR_SUCCESS) return rc;
   if (lpType) *lpType = value.type;
@@ -627,9 +620,10 @@ LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueIte
   if (rc != ERROR_SUCCESS) return rc;
   KeyRef k = Resolve(key);
   if (values) {
-    std::vector<regdb::ValueRow> rows;
-    rc = regdb::ValueList(k->id, &rows);
-    for (regdb::ValueRow& r : rows) values->push_back(RegValueItem{std::move(r.name), r.type, std::move(r.data)});
+    regdb::ValueSetRef set;
+    rc = regdb::Values(k->id, &set);
+    if (rc == ERROR_SUCCESS)
+      for (const regdb::ValueRow& r : set->rows) values->push_back(RegValueItem{r.name, r.type, r.data});
   }
   if (subKeys && rc == ERROR_SUCCESS) {
     std::vector<regdb::ChildRow> rows;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -544,6 +545,77 @@ TEST_F(Registry, ValuesReadThroughOneHandleFollowEveryChange) {
   ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Snap"), ERROR_SUCCESS);
   EXPECT_EQ(read("B", &v), ERROR_KEY_DELETED);
   RegCloseKey(reader);
+}
+
+// The values one handle read are shared with the next handle opened on the key while nothing
+// changes, so each kind of change must keep a fresh handle from taking what was read before
+// it: its first read (by name), its second (the key's values) and another handle's first.
+TEST_F(Registry, FreshHandlesTakeNoValuesReadBeforeAChange) {
+  HKEY writer = Create("SOFTWARE\\Shared");
+  auto put = [&](const char* name, DWORD v) {
+    ASSERT_EQ(RegSetValueExA(writer, name, 0, REG_DWORD, (const BYTE*)&v, 4), ERROR_SUCCESS);
+  };
+  put("A", 1);
+  put("B", 2);
+  auto read = [&](HKEY k, const char* name, DWORD* v) {
+    DWORD size = 4;
+    *v = 0;
+    return RegQueryValueExA(k, name, nullptr, nullptr, (BYTE*)v, &size);
+  };
+  auto readThroughTwoHandles = [&] {  // leaves the key's values read at the current stamp
+    HKEY k = Open("SOFTWARE\\Shared", KEY_READ);
+    DWORD v = 0;
+    read(k, "A", &v);
+    read(k, "B", &v);
+    RegCloseKey(k);
+  };
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  auto otherDoes = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    const char* name;
+    LONG rc;
+    DWORD value;
+  };
+  const Case cases[] = {
+      {"this process's write", [&] { put("A", 3); }, "a", ERROR_SUCCESS, 3},
+      {"another process's write", [&] { otherDoes("UPDATE reg_value SET data = x'07000000' WHERE fold = x'42'"); }, "B",
+       ERROR_SUCCESS, 7},
+      {"another process's new value",
+       [&] {
+         otherDoes(
+             "INSERT INTO reg_value(key, name, fold, type, data)"
+             " SELECT key, x'43', x'43', 4, x'05000000' FROM reg_value WHERE fold = x'42'");
+       },
+       "c", ERROR_SUCCESS, 5},
+      {"another process's deletion", [&] { otherDoes("DELETE FROM reg_value WHERE fold = x'41'"); }, "A",
+       ERROR_FILE_NOT_FOUND, 0},
+      {"a rolled-back transaction that read its own write",
+       [&] {
+         sim::CMachineTxn txn;
+         put("B", 9);
+         readThroughTwoHandles();
+       },
+       "B", ERROR_SUCCESS, 7},
+  };
+  for (const Case& c : cases) {
+    readThroughTwoHandles();
+    c.make();
+    HKEY fresh = Open("SOFTWARE\\Shared", KEY_READ), next = Open("SOFTWARE\\Shared", KEY_READ);
+    DWORD v = 0;
+    for (HKEY k : {fresh, fresh, next}) {
+      EXPECT_EQ(read(k, c.name, &v), c.rc) << c.change;
+      EXPECT_EQ(v, c.value) << c.change;
+    }
+    RegCloseKey(fresh);
+    RegCloseKey(next);
+  }
+  sqlite3_close(other);
+  RegCloseKey(writer);
 }
 
 // Opening a path again after the key behind it was replaced, rolled back or removed by

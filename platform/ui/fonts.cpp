@@ -6,6 +6,8 @@
 // Liberation Sans lays out as it does on Windows. Text is Windows-1252; glyphs are grey
 // antialiased and blended over the target (thresholded on monochrome bitmaps). When no font
 // file can be found the test font stands in, so drawing never fails for want of fonts.
+// FreeType and fontconfig are opened at the first lookup of a real face, not at start: a
+// program that draws no text (or only in the test font) never maps them.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -21,6 +23,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/delay_load.h"
 #include "platform/base/text.h"
 #include "platform/ui/gdi_internal.h"
 #include "platform/ui/gdi_sim.h"
@@ -29,6 +32,43 @@ namespace sim {
 namespace {
 
 std::atomic<bool> g_testForAll{false};
+
+// clang-format off
+#define FREETYPE_FUNCTIONS(F) \
+  F(FT_Init_FreeType)         \
+  F(FT_New_Face)              \
+  F(FT_Get_Sfnt_Table)        \
+  F(FT_Set_Pixel_Sizes)       \
+  F(FT_Load_Char)
+// clang-format on
+struct CFreeTypeFunctions {
+  FREETYPE_FUNCTIONS(DELAY_LOAD_MEMBER)
+};
+const CFreeTypeFunctions& Ft() {
+  static const char* const kNames[] = {FREETYPE_FUNCTIONS(DELAY_LOAD_NAME)};
+  return DelayLoadTable<CFreeTypeFunctions>(WD_FREETYPE_SONAME, kNames);
+}
+
+// clang-format off
+#define FONTCONFIG_FUNCTIONS(F) \
+  F(FcPatternCreate)            \
+  F(FcPatternDestroy)           \
+  F(FcPatternAddString)         \
+  F(FcPatternAddInteger)        \
+  F(FcPatternAddBool)           \
+  F(FcPatternGetString)         \
+  F(FcPatternGetInteger)        \
+  F(FcConfigSubstitute)         \
+  F(FcDefaultSubstitute)        \
+  F(FcFontMatch)
+// clang-format on
+struct CFontconfigFunctions {
+  FONTCONFIG_FUNCTIONS(DELAY_LOAD_MEMBER)
+};
+const CFontconfigFunctions& Fc() {
+  static const char* const kNames[] = {FONTCONFIG_FUNCTIONS(DELAY_LOAD_NAME)};
+  return DelayLoadTable<CFontconfigFunctions>(WD_FONTCONFIG_SONAME, kNames);
+}
 
 struct CFaceKey {
   std::string family;
@@ -47,7 +87,7 @@ struct CFace {
 FT_Library Library() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    if (Ft().FT_Init_FreeType(&l) != 0) l = nullptr;
     return l;
   }();
   return lib;
@@ -73,17 +113,17 @@ bool IsTest(const LOGFONTA& lf) {
 
 // Whether fontconfig has a font of the family itself (not a substitute for it).
 bool Installed(const std::string& family) {
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  FcPattern* pat = Fc().FcPatternCreate();
+  Fc().FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)family.c_str());
+  Fc().FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  Fc().FcDefaultSubstitute(pat);
   FcResult res;
-  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPattern* match = Fc().FcFontMatch(nullptr, pat, &res);
   FcChar8* got = nullptr;
-  bool same = match && FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
+  bool same = match && Fc().FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
               strcasecmp((const char*)got, family.c_str()) == 0;
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pat);
+  if (match) Fc().FcPatternDestroy(match);
+  Fc().FcPatternDestroy(pat);
   return same;
 }
 
@@ -117,26 +157,26 @@ CFace* FindFace(const LOGFONTA& lf) {
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
   CFace* result = nullptr;
-  FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)key.family.c_str());
-  FcPatternAddInteger(pat, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pat, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
+  FcPattern* pat = Fc().FcPatternCreate();
+  Fc().FcPatternAddString(pat, FC_FAMILY, (const FcChar8*)key.family.c_str());
+  Fc().FcPatternAddInteger(pat, FC_WEIGHT, key.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  Fc().FcPatternAddInteger(pat, FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  Fc().FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  Fc().FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  Fc().FcDefaultSubstitute(pat);
   FcResult res;
-  FcPattern* match = FcFontMatch(nullptr, pat, &res);
+  FcPattern* match = Fc().FcFontMatch(nullptr, pat, &res);
   FcChar8* file = nullptr;
   int index = 0;
-  if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  if (match && Fc().FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    Fc().FcPatternGetInteger(match, FC_INDEX, 0, &index);
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), (const char*)file, index, &face) == 0) {
+    if (Ft().FT_New_Face(Library(), (const char*)file, index, &face) == 0) {
       result = new CFace;
       result->face = face;
       result->file = (const char*)file;
       result->upem = face->units_per_EM ? face->units_per_EM : 2048;
-      TT_OS2* os2 = (TT_OS2*)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
+      TT_OS2* os2 = (TT_OS2*)Ft().FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
       if (os2 && os2->usWinAscent) {
         result->winAscent = os2->usWinAscent;
         result->winDescent = os2->usWinDescent;
@@ -148,8 +188,8 @@ CFace* FindFace(const LOGFONTA& lf) {
       }
     }
   }
-  if (match) FcPatternDestroy(match);
-  FcPatternDestroy(pat);
+  if (match) Fc().FcPatternDestroy(match);
+  Fc().FcPatternDestroy(pat);
   faces[key] = result;
   return result;
 }
@@ -214,8 +254,8 @@ const CGlyph& Glyph(CFace* f, int ppem, unsigned char c) {
   if (cache->size() > 20000) cache->clear();  // many sizes in a long run: start again
   CGlyph& g = (*cache)[CGlyphKey{f, ppem, c}];
   if (g.ok || g.advance) return g;
-  FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)ppem);
-  if (FT_Load_Char(f->face, Unicode(c), FT_LOAD_RENDER) != 0) {
+  Ft().FT_Set_Pixel_Sizes(f->face, 0, (FT_UInt)ppem);
+  if (Ft().FT_Load_Char(f->face, Unicode(c), FT_LOAD_RENDER) != 0) {
     g.advance = -1;  // remembered as missing
     return g;
   }

@@ -1,5 +1,8 @@
 // WLANProfile documents: libxml2 builds the tree, the checks below walk it.
 //
+// libxml2 (with the Unicode and compression libraries it brings) is opened at the first
+// parse, not at start: most programs carrying the WLAN API never read a profile.
+//
 // The parser never fetches anything (no network, no external entities) and refuses any
 // document with a DTD, so a profile can name no file and expand no entity bomb. The
 // element checks are one table of which children each element may hold; the values are
@@ -12,9 +15,29 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/base/delay_load.h"
+
 namespace sim {
 
 namespace {
+
+// clang-format off
+#define XML_FUNCTIONS(F)  \
+  F(xmlInitParser)        \
+  F(xmlReadMemory)        \
+  F(xmlDocGetRootElement) \
+  F(xmlNodeGetContent)    \
+  F(xmlFreeDoc)           \
+  F(xmlFree)
+// clang-format on
+struct CXmlFunctions {
+  XML_FUNCTIONS(DELAY_LOAD_MEMBER)
+};
+
+const CXmlFunctions& Xml() {
+  static const char* const kNames[] = {XML_FUNCTIONS(DELAY_LOAD_NAME)};
+  return DelayLoadTable<CXmlFunctions>(WD_LIBXML2_SONAME, kNames);
+}
 
 std::string Utf16ToUtf8(const WCHAR* text) {
   std::string out;
@@ -49,7 +72,7 @@ std::string Utf16ToUtf8(const WCHAR* text) {
 struct CXmlDoc {
   xmlDocPtr doc = nullptr;
   ~CXmlDoc() {
-    if (doc) xmlFreeDoc(doc);
+    if (doc) Xml().xmlFreeDoc(doc);
   }
 };
 
@@ -69,10 +92,10 @@ xmlNodePtr Child(xmlNodePtr parent, const char* name) {
 std::string Text(xmlNodePtr node) {
   std::string out;
   if (!node) return out;
-  xmlChar* content = xmlNodeGetContent(node);
+  xmlChar* content = Xml().xmlNodeGetContent(node);
   if (content) {
     out = (const char*)content;
-    xmlFree(content);
+    (*Xml().xmlFree)(content);
   }
   return out;
 }
@@ -310,14 +333,14 @@ bool DecodeWepKeyMaterial(const std::string& text, std::string* keyBytes) {
 
 DWORD ParseWlanProfileXml(const std::string& utf8, WlanProfileSettings* out) {
   static std::once_flag init;
-  std::call_once(init, [] { xmlInitParser(); });
+  std::call_once(init, [] { Xml().xmlInitParser(); });
   *out = WlanProfileSettings();
 
   CXmlDoc parsed;
-  parsed.doc = xmlReadMemory(utf8.data(), int(utf8.size()), "profile.xml", "UTF-8",
-                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  parsed.doc = Xml().xmlReadMemory(utf8.data(), int(utf8.size()), "profile.xml", "UTF-8",
+                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!parsed.doc || parsed.doc->intSubset || parsed.doc->extSubset) return WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA;
-  xmlNodePtr root = xmlDocGetRootElement(parsed.doc);
+  xmlNodePtr root = Xml().xmlDocGetRootElement(parsed.doc);
   if (!IsProfileElement(root, "WLANProfile") || !ChildrenAllowed(root)) return WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA;
 
   xmlNodePtr name = Child(root, "name");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/delay_load.h"
 #include "platform/base/text.h"
 #include "platform/wlan/wlan_testing.h"
 
@@ -11,6 +12,20 @@ using sim::WlanProfileSettings;
 using namespace wlantest;
 
 namespace {
+
+// The XML library is mapped only once a document is read (a service carrying the WLAN API
+// mostly never reads one). Run in a fresh process, as the other tests here read documents.
+TEST(WlanProfileDeathTest, XmlLibraryOpensAtTheFirstDocument) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    bool before = sim::SharedLibraryMapped("libxml2.so");
+    WlanProfileSettings s;
+    DWORD reason = ParseWlanProfileXml(Doc(DocParts()), &s);
+    fprintf(stderr, "before %d reason %u after %d\n", before, (unsigned)reason, sim::SharedLibraryMapped("libxml2.so"));
+    exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "before 0 reason 0 after 1");
+}
 
 TEST(WlanProfile, ReadsTheDocumentsTheServicesWrite) {
   WlanProfileSettings s;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/delay_load.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/presenter.h"
@@ -323,6 +324,48 @@ TEST(GdiFontTest, ArialResolvesToLiberationSansAndPngRoundTrips) {
   EXPECT_GT(inked, 10);
   remove(path.c_str());
   DeleteObject(f);
+}
+
+// A program that draws nothing, or only in the test font, never maps the font and image
+// libraries (the services carry this code for a hidden window). Run in a fresh process, as
+// the other tests here open them.
+TEST(GdiFontDeathTest, FontAndImageLibrariesOpenAtTheirFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto mapped = [] {
+    return std::string(sim::SharedLibraryMapped("libfreetype.so") ? "F" : "") +
+           (sim::SharedLibraryMapped("libfontconfig.so") ? "C" : "") + (sim::SharedLibraryMapped("libpng") ? "P" : "");
+  };
+  auto run = [&] {
+    std::string seen = mapped();
+    {
+      LOGFONTA lf{};
+      lf.lfHeight = -12;
+      snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "%s", UI_TEST_FONT_FACE);
+      Canvas c(40, 16);
+      HGDIOBJ old = GetCurrentObject(c.dc, OBJ_FONT);
+      HFONT testFont = CreateFontIndirectA(&lf);
+      SelectObject(c.dc, testFont);
+      TextOutA(c.dc, 0, 0, "Hi", 2);
+      seen += "|" + mapped();
+      std::string path = testing::TempDir() + "/gdi_first_use.png";
+      sim::PngWrite(path, 1, 1, {0xFFFFFF});
+      remove(path.c_str());
+      seen += "|" + mapped();
+      snprintf(lf.lfFaceName, sizeof(lf.lfFaceName), "Arial");
+      HFONT arial = CreateFontIndirectA(&lf);
+      SelectObject(c.dc, arial);
+      TextOutA(c.dc, 0, 0, "Hi", 2);
+      seen += "|" + mapped();
+      SelectObject(c.dc, old);
+      DeleteObject(testFont);
+      DeleteObject(arial);
+    }
+    fprintf(stderr, "mapped %s\n", seen.c_str());
+    exit(0);
+  };
+  // Nothing at start or for the test font; libpng for a PNG; FreeType and fontconfig (which
+  // need libpng themselves) for Arial.
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "mapped \\|\\|P\\|FCP\n");
 }
 
 TEST(GdiDrawStateTest, DisabledTextIsEmbossedInShadowOverHighlight) {
