@@ -240,4 +240,55 @@ TEST_F(AfterFirstRunTest, TheDeviceRestartsTwoSecondsAfterTheFirstRunAndTheConne
   }
 }
 
+// The first run's Windows choice (OS kind 4) is carried out whoever manages the adapter at
+// that moment, and it is asked once: after the restart the adapter stays where the user put
+// it, the tabs follow, and the connection wizard opens only for this utility.
+TEST_F(AfterFirstRunTest, TheFirstRunsWindowsChoiceIsCarriedOutWhoeverManagedTheAdapter) {
+  struct {
+    bool windowsManaged, chooseWindows;
+  } cases[] = {{false, true}, {true, false}, {true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.windowsManaged ? "Windows managed, " : "the utility managed, ") +
+                 (c.chooseWindows ? "Windows chosen" : "this utility chosen"));
+    RemoveDomainSelected();
+    SetWindowsManages(c.windowsManaged);
+    g_bFirstRunDone = FALSE;
+    int choiceOnly = 0;
+    bool connectionWizard = false;
+    wdtest::CModalScript script;
+    script
+        .Then([&] {
+          if (!Shown()) return false;
+          CWizardPage* page = Wizard()->GetCurrentPage();
+          bool windowsChoice = page == Wizard()->m_pChoicePage && c.chooseWindows;
+          if (windowsChoice) Press(IDC_RADIO_WINDOWS);  // Next becomes "Finish(&N)"
+          Press(IDC_WIZ_NEXT);
+          return windowsChoice || page == Wizard()->m_pHelpPage;
+        })
+        .Then([&] {
+          // Whatever opens next: a second question (answered as before), the connection wizard.
+          if (Shown() && Wizard()->GetStartIndex() == 1) {
+            ++choiceOnly;
+            if (c.chooseWindows) Press(IDC_RADIO_WINDOWS);
+            Press(IDC_WIZ_NEXT);
+            return false;
+          }
+          if (!g_pConnectionWizard) return false;
+          connectionWizard = true;
+          g_pConnectionWizard->EndDialog(IDCANCEL);
+          return true;
+        });
+    Start();
+    ASSERT_FALSE(dlg->HasExited());
+    ASSERT_TRUE(g_bFirstRunDone);
+    ASSERT_TRUE(RestartEnds());
+    ui.Advance(3000);
+    EXPECT_EQ(choiceOnly, 0) << "asked once, in the first run";
+    EXPECT_EQ(WindowsControlFlags() & 0x8000, c.chooseWindows ? 0x8000u : 0u);
+    EXPECT_EQ(dlg->GetTabMode(), c.chooseWindows ? TAB_MODE_TWO : TAB_MODE_FOUR);
+    EXPECT_EQ(connectionWizard, !c.chooseWindows);
+    Stop();
+  }
+}
+
 }  // namespace
