@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/base/ResultCodes.h"
 #include "wlanlib/core/ProfileStore.h"
@@ -62,6 +63,25 @@ void BM_ReadProfile(benchmark::State& state) {
   if (strcmp(read.Sec.szWpaPassphrase, f.profile.Sec.szWpaPassphrase) != 0) state.SkipWithError("round trip");
 }
 BENCHMARK(BM_ReadProfile);
+
+// The first read after any change to the machine (here an unrelated value written outside
+// the timing): nothing read before may be kept, so the key is walked and its values listed.
+void BM_ReadProfileAfterAChange(benchmark::State& state) {
+  Fixture& f = F();
+  f.store.WriteProfile("Home", &f.profile);
+  _TAG_PROPERTY read;
+  DWORD n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++n;
+    SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Elsewhere", "Counter", REG_DWORD, &n, sizeof(n));
+    state.ResumeTiming();
+    f.store.ReadProfile("Home", &read);
+    benchmark::DoNotOptimize(read);
+  }
+  if (strcmp(read.Sec.szWpaPassphrase, f.profile.Sec.szWpaPassphrase) != 0) state.SkipWithError("round trip");
+}
+BENCHMARK(BM_ReadProfileAfterAChange);
 
 void BM_WriteThenReadProfile(benchmark::State& state) {
   Fixture& f = F();

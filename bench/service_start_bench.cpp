@@ -1,16 +1,19 @@
 // Starting the service: from StartServiceA to the port file holding a port, for the built
-// zmt and kr740dzmt and for a program service that does nothing but report RUNNING and write the file
-// (the floor: process launch and the service manager's handshake). The resident memory of
-// each right after its start is reported as a counter. Both run on one private machine
+// zmt and kr740dzmt and for a program service that does nothing but report RUNNING and
+// write the file (the floor: process launch and the service manager's handshake). The
+// resident memory of each right after its start is reported as a counter, with the median
+// start (on a shared machine one slow start moves the mean). All run on one private machine
 // seeded by simhost with the adapter and NdisUIO, as a real start finds it.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/machine/machine.h"
@@ -91,6 +94,7 @@ void BM_StartService(benchmark::State& state, const std::string& program) {
   SC_HANDLE service = manager ? OpenServiceA(manager, kService, SERVICE_ALL_ACCESS) : nullptr;
   if (!service) return state.SkipWithError("no service");
   long rssKb = 0;
+  std::vector<double> startsMs;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     if (!StartServiceA(service, 0, nullptr)) {
@@ -108,6 +112,7 @@ void BM_StartService(benchmark::State& state, const std::string& program) {
       break;
     }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    startsMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     Sleep(50);  // the service's start settles (its threads are up) before memory is read
     sim::ServiceRecord record;
     if (sim::ServiceGet(kService, &record) && record.pid) rssKb = ResidentKb(record.pid);
@@ -119,6 +124,10 @@ void BM_StartService(benchmark::State& state, const std::string& program) {
     }
   }
   state.counters["rss_kb"] = (double)rssKb;
+  if (!startsMs.empty()) {
+    std::nth_element(startsMs.begin(), startsMs.begin() + startsMs.size() / 2, startsMs.end());
+    state.counters["median_ms"] = startsMs[startsMs.size() / 2];
+  }
   CloseServiceHandle(service);
   CloseServiceHandle(manager);
 }

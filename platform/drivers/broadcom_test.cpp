@@ -4,6 +4,7 @@
 
 #include "platform/drivers/broadcom.h"
 #include "platform/drivers/test_rig.h"
+#include "platform/machine/machine.h"
 
 using namespace sim;
 
@@ -54,6 +55,27 @@ TEST_F(BroadcomTest, NmodeChangesOnlyWhileTheDriverIsDown) {
   // A value that would lie past the buffer.
   BYTE shortSet[8] = "nrate";
   EXPECT_EQ(NDIS_STATUS_INVALID_LENGTH, Set(kSetVar, shortSet, sizeof shortSet));
+}
+
+// Variables are read once per machine stamp: what another process stores (here its own
+// connection to the machine database) shows in the next query, and a removal too.
+TEST_F(BroadcomTest, VariablesFollowAnotherProcessesWrites) {
+  DWORD v = 9;
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, GetVar("nrate", &v));
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, GetVar("nrate", &v));
+  const DWORD unset = v;
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(MachineDbPath().c_str(), &other));
+  sqlite3_busy_timeout(other, 5000);
+  const std::string insert = std::string("INSERT OR REPLACE INTO drv_vars(connection_id, name, value) VALUES('") +
+                             kRigId + "', 'var:nrate', x'8F000000')";
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, insert.c_str(), nullptr, nullptr, nullptr));
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, GetVar("nrate", &v));
+  EXPECT_EQ(0x8Fu, v) << "stored elsewhere";
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "DELETE FROM drv_vars", nullptr, nullptr, nullptr));
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, GetVar("nrate", &v));
+  EXPECT_EQ(unset, v) << "removed elsewhere";
+  sqlite3_close(other);
 }
 
 TEST_F(BroadcomTest, DriverDownDropsTheAssociationAndUpResumesIt) {

@@ -1,6 +1,7 @@
 // The OID entry of every transport: test drivers first, then the simulated chip drivers.
 #include "platform/drivers/driver.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -29,7 +30,11 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// How many test drivers are installed: a request looks them up only when there are any.
+std::atomic<size_t> g_testDriverCount{0};
+
 std::shared_ptr<IOidDriver> TestDriverFor(const std::string& id) {
+  if (g_testDriverCount.load(std::memory_order_acquire) == 0) return nullptr;
   std::lock_guard<std::mutex> lock(TestMutex());
   auto it = TestDrivers().find(Upper(id));
   return it == TestDrivers().end() ? nullptr : it->second;
@@ -47,6 +52,7 @@ std::shared_ptr<IOidDriver> Resolve(const std::string& adapter, NDIS_STATUS* sta
 }
 
 bool Faulted(const char* call, const std::string& adapter, NDIS_OID oid, NDIS_STATUS* status) {
+  if (!FaultRulesActive()) return false;  // the subject is built only when a test armed a fault
   char subject[300];
   snprintf(subject, sizeof(subject), "%s 0x%08X", DriverAdapterId(adapter).c_str(), (unsigned)oid);
   DWORD err = 0;
@@ -60,7 +66,7 @@ bool Faulted(const char* call, const std::string& adapter, NDIS_OID oid, NDIS_ST
 std::string DriverAdapterId(const std::string& name) {
   static const char kPrefix[] = "\\DEVICE\\";
   const size_t n = sizeof(kPrefix) - 1;
-  if (name.size() >= n && Upper(name.substr(0, n)) == kPrefix) return name.substr(n);
+  if (name.size() >= n && AnsiCompareNoCase(name.c_str(), kPrefix, n) == 0) return name.substr(n);
   return name;
 }
 
@@ -109,6 +115,7 @@ void InstallTestDriver(const std::string& connectionId, std::shared_ptr<IOidDriv
     TestDrivers()[key] = std::move(driver);
   else
     TestDrivers().erase(key);
+  g_testDriverCount.store(TestDrivers().size(), std::memory_order_release);
 }
 
 }  // namespace sim

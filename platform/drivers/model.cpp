@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <sstream>
 
 #include "platform/base/clock.h"
@@ -205,17 +206,28 @@ void StartOwnIbss(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
 
 // Whether Resolve would change the stored state now; when not, *rssi is the network's
 // current RSSI for a connected adapter (the one change Resolve makes without a transition).
-bool Pending(const AdapterModel& m, const SimDevice& device, ULONGLONG now, LONG* rssi) {
+// Whether the network of a connection (not one this station started) still carries it: in
+// the air under the same SSID and accepting the settings; *rssi its RSSI then. Depends only
+// on what is stored, so a view keeps the answer while the machine stamp stands.
+bool NetworkHolds(const AdapterModel& m, LONG* rssi) {
+  RadioNetwork n;
+  if (!m.radioOn || !m.driverUp || !RadioFindByBssid(m.bssid, &n) || n.ssid != m.ssid ||
+      !ModelNetworkAccepts(n, m, nullptr))
+    return false;
+  *rssi = n.rssi;
+  return true;
+}
+
+// Whether the stored state must be resolved (and stored) before it can be reported now.
+// `holds` and `networkRssi` are NetworkHolds' answer for a connection.
+bool Pending(const AdapterModel& m, const SimDevice& device, ULONGLONG now, bool holds, LONG networkRssi, LONG* rssi) {
   *rssi = m.rssi;
   if (!device.present) return m.state != AssocState::Disconnected;
   if (m.generation != device.generation) return true;
   if (m.state == AssocState::Associating) return Elapsed(m.stateSinceMs, now) >= kAssociateDelayMs;
   if (m.state != AssocState::Connected || m.ownNetwork) return false;
-  RadioNetwork n;
-  if (!m.radioOn || !m.driverUp || !RadioFindByBssid(m.bssid, &n) || n.ssid != m.ssid ||
-      !ModelNetworkAccepts(n, m, nullptr))
-    return true;
-  *rssi = n.rssi;
+  if (!holds) return true;
+  *rssi = networkRssi;
   return false;
 }
 
@@ -374,39 +386,60 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
 
 namespace {
 
-// The stored rows as last read, per connection id, with the machine stamp they were read at.
+// What a view reads of the machine for one adapter name, as of one machine stamp: the
+// device, the stored row and whether its network still carries a connection. Requests come
+// many to a stamp (a status read is a few dozen), and none of this changes in between.
 struct StoredRow {
+  std::string name;  // as the request spelt it
   uint64_t stamp = 0;
+  SimDevice device;
   AdapterModel model;
+  bool holds = false;  // NetworkHolds, for a connection to a network this station did not start
+  LONG networkRssi = 0;
 };
-std::map<std::string, StoredRow>& StoredRows() {
-  static auto* rows = new std::map<std::string, StoredRow>;
+std::vector<StoredRow>& StoredRows() {
+  static auto* rows = new std::vector<StoredRow>;
   return *rows;
+}
+
+// The row for this name as of the stamp, read again when the stamp moved; null when there
+// is no such adapter or no stored state yet. Call under MachineLock().
+const StoredRow* CurrentRow(const std::string& connectionId) {
+  uint64_t stamp = MachineChangeStamp();
+  std::vector<StoredRow>& rows = StoredRows();
+  StoredRow* row = nullptr;
+  for (StoredRow& r : rows)
+    if (r.name == connectionId) row = &r;
+  if (row && row->stamp == stamp) return row;
+  if (!row) {
+    if (rows.size() >= 16) rows.clear();  // names seen once (a test's spellings) do not pile up
+    rows.emplace_back();
+    row = &rows.back();
+    row->name = connectionId;
+  }
+  row->stamp = 0;
+  row->model = AdapterModel();  // a load sets only the fields the row holds
+  if (!DeviceFind(connectionId, &row->device) || row->device.connectionId.empty() ||
+      !Load(row->device.connectionId, &row->model))
+    return nullptr;  // no row yet: the write path creates it
+  row->model.connectionId = row->device.connectionId;
+  const AdapterModel& m = row->model;
+  row->holds = m.state == AssocState::Connected && !m.ownNetwork && NetworkHolds(m, &row->networkRssi);
+  row->stamp = stamp;
+  return row;
 }
 
 }  // namespace
 
 bool ModelView(const std::string& connectionId, AdapterModel* out, SimDevice* device, ULONGLONG* now) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
-  if (!DeviceFind(connectionId, device) || device->connectionId.empty()) return false;
-  uint64_t stamp = MachineChangeStamp();
-  std::string key = device->connectionId;
-  if (!key.empty()) CharUpperA(&key[0]);
-  StoredRow& row = StoredRows()[key];
-  if (row.stamp != stamp) {
-    AdapterModel m;
-    if (!Load(device->connectionId, &m)) {
-      StoredRows().erase(key);
-      return false;  // no row yet: the write path creates it
-    }
-    row.model = m;
-    row.stamp = stamp;
-  }
+  const StoredRow* row = CurrentRow(connectionId);
+  if (!row) return false;
   *now = GetTickCount64();
   LONG rssi = 0;
-  if (Pending(row.model, *device, *now, &rssi)) return false;
-  *out = row.model;
-  out->connectionId = device->connectionId;
+  if (Pending(row->model, row->device, *now, row->holds, row->networkRssi, &rssi)) return false;
+  *device = row->device;
+  *out = row->model;
   out->rssi = rssi;
   ViewCounters(*out, *now);
   return true;
@@ -446,16 +479,48 @@ void ModelResetAll() {
   txn.Commit();
 }
 
-bool ModelGetVar(const std::string& connectionId, const std::string& name, std::vector<BYTE>* value) {
+namespace {
+
+// One variable as read at one machine stamp: whether it is stored, and its value.
+struct ReadVar {
+  bool found = false;
+  std::vector<BYTE> value;
+};
+
+bool SelectVar(const std::string& connectionId, const std::string& name, ReadVar* out) {
   CMachineStmt st("SELECT value FROM drv_vars WHERE connection_id = ?1 AND name = ?2");
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(*st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(*st) != SQLITE_ROW) return false;
-  const BYTE* b = (const BYTE*)sqlite3_column_blob(*st, 0);
-  int n = sqlite3_column_bytes(*st, 0);
-  if (value) value->assign(b, b + (b ? n : 0));
-  return true;
+  int rc = sqlite3_step(*st);
+  if (rc == SQLITE_ROW) {
+    const BYTE* b = (const BYTE*)sqlite3_column_blob(*st, 0);
+    int n = sqlite3_column_bytes(*st, 0);
+    out->found = true;
+    out->value.assign(b, b + (b ? n : 0));
+  }
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool ModelGetVar(const std::string& connectionId, const std::string& name, std::vector<BYTE>* value) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  // A status read asks for the same variables several times: each is read once per stamp.
+  static uint64_t s_stamp = 0;
+  static auto* s_read = new std::map<std::pair<std::string, std::string>, ReadVar>;
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp != s_stamp || s_read->size() > 256) s_read->clear();
+  s_stamp = stamp;
+  auto key = std::make_pair(connectionId, name);
+  auto it = s_read->find(key);
+  if (it == s_read->end()) {
+    ReadVar read;
+    if (!SelectVar(connectionId, name, &read)) return false;  // a failed read is not kept
+    it = s_read->emplace(std::move(key), std::move(read)).first;
+  }
+  if (it->second.found && value) *value = it->second.value;
+  return it->second.found;
 }
 
 bool ModelSetVar(const std::string& connectionId, const std::string& name, const std::vector<BYTE>& value) {

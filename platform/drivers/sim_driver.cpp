@@ -6,6 +6,7 @@
 #include "platform/base/clock.h"
 #include "platform/drivers/chips.h"
 #include "platform/drivers/model_internal.h"
+#include "platform/machine/change_stamp.h"
 
 namespace sim {
 
@@ -69,7 +70,9 @@ NDIS_STATUS CSimDriver::SetOid(NDIS_OID oid, const void* buffer, ULONG length, U
   return status;
 }
 
-std::shared_ptr<IOidDriver> ChipDriverFor(const std::string& connectionId, NDIS_STATUS* status) {
+namespace {
+
+std::shared_ptr<IOidDriver> LookUpChipDriver(const std::string& connectionId, NDIS_STATUS* status) {
   SimDevice device;
   if (!DeviceFind(connectionId, &device) || device.connectionId.empty()) {
     *status = NDIS_STATUS_ADAPTER_NOT_FOUND;
@@ -82,6 +85,33 @@ std::shared_ptr<IOidDriver> ChipDriverFor(const std::string& connectionId, NDIS_
   *status = NDIS_STATUS_SUCCESS;
   if (device.chip == "broadcom") return MakeBroadcomDriver(device.connectionId);
   return MakeVendorDriver(device.chip, device.connectionId);
+}
+
+// A name's driver (or why there is none) as of one machine stamp. The drivers keep no state
+// of their own, so one object serves every request until the devices may have changed.
+struct ChosenDriver {
+  std::string name;
+  NDIS_STATUS status;
+  std::shared_ptr<IOidDriver> driver;
+};
+
+}  // namespace
+
+std::shared_ptr<IOidDriver> ChipDriverFor(const std::string& connectionId, NDIS_STATUS* status) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  static uint64_t s_stamp = 0;
+  static auto* s_chosen = new std::vector<ChosenDriver>;
+  uint64_t stamp = MachineChangeStamp();
+  if (stamp != s_stamp) s_chosen->clear();
+  s_stamp = stamp;
+  for (const ChosenDriver& c : *s_chosen)
+    if (c.name == connectionId) {
+      *status = c.status;
+      return c.driver;
+    }
+  std::shared_ptr<IOidDriver> driver = LookUpChipDriver(connectionId, status);
+  if (s_chosen->size() < 16) s_chosen->push_back({connectionId, *status, driver});
+  return driver;
 }
 
 }  // namespace sim

@@ -35,6 +35,8 @@ const bool g_schema = MachineRegisterSchema(
     "  name BLOB NOT NULL, fold BLOB NOT NULL,"
     "  type INTEGER NOT NULL, data BLOB NOT NULL,"
     "  UNIQUE(key, fold));"
+    // A key's values in creation order (enumeration, the whole-key read) without a sort.
+    "CREATE INDEX IF NOT EXISTS reg_value_order ON reg_value(key, id);"
     "INSERT OR IGNORE INTO reg_key(id, parent, name, fold) VALUES"
     "  (1, NULL, 'HKEY_CLASSES_ROOT', 'HKEY_CLASSES_ROOT'),"
     "  (2, NULL, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),"
@@ -286,31 +288,18 @@ LONG Values(KeyId key, ValueSetRef* out) {
   auto set = std::make_shared<ValueSet>();
   size_t bytes = 0;
   {
-    // In the key's index order, then into creation order here: SQLite would sort through a
-    // temporary b-tree, which costs more than the rows themselves for a key of a few dozen.
-    CMachineStmt s("SELECT id, name, fold, type, data FROM reg_value WHERE key=?1");
+    // Creation order straight from the (key, id) index: no sort, and the row lookups go up
+    // the table in order, each a step from the one before.
+    CMachineStmt s("SELECT name, fold, type, data FROM reg_value WHERE key=?1 ORDER BY id");
     if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
     sqlite3_bind_int64(*s, 1, key);
-    struct Read {
-      int64_t id;
-      ValueRow row;
-      std::string fold;
-    };
-    std::vector<Read> rows;
     int rc;
-    while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
-      rows.push_back(Read{sqlite3_column_int64(*s, 0),
-                          ValueRow{ColumnBytes(*s, 1), (DWORD)sqlite3_column_int64(*s, 3), ColumnBytes(*s, 4)},
-                          ColumnBytes(*s, 2)});
-    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-    std::sort(rows.begin(), rows.end(), [](const Read& a, const Read& b) { return a.id < b.id; });
-    set->rows.reserve(rows.size());
-    set->folds.reserve(rows.size());
-    for (Read& r : rows) {
-      bytes += r.row.name.size() + r.row.data.size();
-      set->rows.push_back(std::move(r.row));
-      set->folds.push_back(std::move(r.fold));
+    while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+      set->rows.push_back(ValueRow{ColumnBytes(*s, 0), (DWORD)sqlite3_column_int64(*s, 2), ColumnBytes(*s, 3)});
+      set->folds.push_back(ColumnBytes(*s, 1));
+      bytes += set->rows.back().name.size() + set->rows.back().data.size();
     }
+    if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
   set->Index();
   LONG rc = set->rows.empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
@@ -540,6 +529,17 @@ bool Step(const char* sql) {
   return s.Ok() && sqlite3_step(*s) == SQLITE_DONE;
 }
 }  // namespace
+
+// A read-only transaction's end runs neither the commit nor the rollback hook, so a read
+// view never moves the change stamp.
+bool BeginRead() {
+  sqlite3* db = MachineDb();
+  return db && sqlite3_get_autocommit(db) && Step("BEGIN");
+}
+
+void EndRead(bool began) {
+  if (began && !Step("COMMIT")) Step("ROLLBACK");
+}
 
 bool BeginWrite(bool* nested) {
   MachineLock().lock();  // released by EndWrite

@@ -252,6 +252,7 @@ LONG WalkPath(KeyId base, const char* subKey, KeyId* found) {
   }
   std::vector<std::string> parts;
   if (!sim::regdb::SplitPath(subKey, &parts)) return ERROR_INVALID_NAME;
+  sim::CRegReadView view;  // a statement per component, one read of the machine
   LONG rc = sim::regdb::Walk(base, parts, found);
   if (rc == ERROR_SUCCESS) cache.paths.emplace(std::move(key), *found);
   return rc;
@@ -601,6 +602,9 @@ CRegTransaction::CRegTransaction() : m_txn(new CMachineTxn) {}
 CRegTransaction::~CRegTransaction() = default;
 bool CRegTransaction::Ok() const { return m_txn->Ok(); }
 bool CRegTransaction::Commit() { return m_txn->Commit(); }
+
+CRegReadView::CRegReadView() : m_lock(MachineLock()), m_began(regdb::BeginRead()) {}
+CRegReadView::~CRegReadView() { regdb::EndRead(m_began); }
 
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes) {
   KeyId rootId = regdb::RootId(root);

@@ -19,6 +19,7 @@
 // "HKEY_LOCAL_MACHINE\System\...", &err).
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,23 @@ class CRegTransaction {
 
  private:
   std::unique_ptr<CMachineTxn> m_txn;
+};
+
+// Several registry reads as one look at the machine: every registry call this thread makes
+// while the object lives reads within one read transaction (other threads of the process
+// wait), so a reader of a key's sixty values locks the database's shared index once instead
+// of once per statement, and sees no other process's write half-way. For reads only: a
+// write inside would have to upgrade the snapshot the view began with.
+class CRegReadView {
+ public:
+  CRegReadView();
+  ~CRegReadView();
+  CRegReadView(const CRegReadView&) = delete;
+  CRegReadView& operator=(const CRegReadView&) = delete;
+
+ private:
+  std::unique_lock<std::recursive_mutex> m_lock;
+  bool m_began;
 };
 
 // "REG_SZ" ... for a type, "" for one without a name; and back (false when unknown).

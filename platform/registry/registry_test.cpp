@@ -618,6 +618,46 @@ TEST_F(Registry, FreshHandlesTakeNoValuesReadBeforeAChange) {
   RegCloseKey(writer);
 }
 
+// A read view is one snapshot while it lives and nothing afterwards: the reads after it see
+// what was committed meanwhile, and writes work as before (inside a write transaction it
+// opens nothing of its own).
+TEST_F(Registry, AReadViewIsOneSnapshotAndEndsWithItsScope) {
+  HKEY writer = Create("SOFTWARE\\View");
+  const DWORD one = 1, two = 2;
+  ASSERT_EQ(RegSetValueExA(writer, "A", 0, REG_DWORD, (const BYTE*)&one, 4), ERROR_SUCCESS);
+  auto valueOf = [&] {
+    HKEY k = Open("SOFTWARE\\View", KEY_READ);
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExA(k, "A", nullptr, nullptr, (BYTE*)&v, &size), ERROR_SUCCESS);
+    RegCloseKey(k);
+    return v;
+  };
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  {
+    sim::CRegReadView view;
+    EXPECT_EQ(valueOf(), 1u);
+    ASSERT_EQ(
+        sqlite3_exec(other, "UPDATE reg_value SET data = x'07000000' WHERE fold = x'41'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(valueOf(), 1u) << "another process's commit stays out of the view";
+  }
+  EXPECT_EQ(valueOf(), 7u) << "and is seen once the view ends";
+  sqlite3_close(other);
+  {
+    sim::CRegTransaction txn;
+    {
+      sim::CRegReadView view;
+      ASSERT_EQ(RegSetValueExA(writer, "A", 0, REG_DWORD, (const BYTE*)&two, 4), ERROR_SUCCESS);
+      EXPECT_EQ(valueOf(), 2u);
+    }
+    ASSERT_TRUE(txn.Commit());
+  }
+  EXPECT_EQ(valueOf(), 2u);
+  RegCloseKey(writer);
+}
+
 // Opening a path again after the key behind it was replaced, rolled back or removed by
 // another process reaches what the database holds now, not the key it found before.
 TEST_F(Registry, OpensFollowKeysReplacedElsewhere) {

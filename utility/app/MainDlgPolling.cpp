@@ -170,8 +170,8 @@ void CMainDlg::OnAfterFirstRunTimer() {
 // ---- the refresh ----
 
 void CMainDlg::RefreshStatus() {
-  // No machine view is held across the read: the library's lock comes first (a device
-  // restart holds it while it writes the machine).
+  // The manager takes one machine view for the read, inside its library lock; none is held
+  // here (a device restart holds the library lock while it writes the machine).
   if (_ADAPTER_STATUS* status = m_manager.GetStatus()) ShowStatus(status);
 }
 

@@ -56,7 +56,10 @@ void CGraphCtrl::DrawSegment(CDC* dc, int x0, int y0, int x1, int y1) {
   for (size_t i = 1; i < pts.size(); ++i) dc->LineTo(pts[i]);
 }
 
-void CGraphCtrl::ClearSurface() { m_surface.Fill(m_crBack); }
+void CGraphCtrl::ClearSurface() {
+  m_surface.Fill(m_crBack);
+  m_nScaleZoom = -1;
+}
 
 void CGraphCtrl::DrawGrid(int fromX, int firstX) {
   CDC* dc = m_surface.DC();
@@ -96,6 +99,7 @@ void CGraphCtrl::DrawScale() {
   r.SetRect(0, m_nHeight - 20, right, m_nHeight);
   dc->DrawText("0%", -1, &r, DT_LEFT | DT_BOTTOM | DT_SINGLELINE);
   dc->SelectObject(oldFont);
+  m_nScaleZoom = m_nZoom;
 }
 
 void CGraphCtrl::PreSubclassWindow() {
@@ -151,7 +155,14 @@ void CGraphCtrl::AddValue(int series, int value, BOOL scroll) {
   value = std::max(0, std::min(100, value));
   CDC* dc = m_surface.DC();
   if (scroll) {
-    if (m_nWidth > kStep) {
+    // The scale column is all DrawScale's (its fill, line and texts cover it): while it shows
+    // the current zoom, only the plot right of it moves and the scale is not drawn again.
+    bool keepScale = m_bScale && m_nScaleZoom == m_nZoom && m_nWidth > kScaleWidth + 1 + kStep;
+    if (keepScale) {
+      const int plot = kScaleWidth + 1;
+      dc->BitBlt(plot, 0, m_nWidth - kStep - plot, m_nHeight, m_shown.DC(), plot + kStep, 0, SRCCOPY);
+      dc->FillSolidRect(m_nWidth - kStep, 0, kStep, m_nHeight, m_crBack);
+    } else if (m_nWidth > kStep) {
       // The copy covers all but the new strip: only the strip needs the background.
       dc->BitBlt(0, 0, m_nWidth - kStep, m_nHeight, m_shown.DC(), kStep, 0, SRCCOPY);
       dc->FillSolidRect(m_nWidth - kStep, 0, kStep, m_nHeight, m_crBack);
@@ -168,7 +179,12 @@ void CGraphCtrl::AddValue(int series, int value, BOOL scroll) {
       m_nLastGridX = x;
     }
     dc->SelectObject(old);
-    if (m_bScale) DrawScale();
+    if (!keepScale) {
+      if (m_bScale)
+        DrawScale();
+      else
+        m_nScaleZoom = -1;  // the scroll moved the plot over the scale column
+    }
   }
   int y0 = ValueToY(m_lastValues[(size_t)series]), y1 = ValueToY(value);
   HGDIOBJ old = dc->SelectObject((HGDIOBJ)m_pens[(size_t)series]->m_hObject);

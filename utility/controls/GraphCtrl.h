@@ -60,6 +60,7 @@ class CGraphCtrl : public CWnd {
   std::vector<int> m_lastValues;
   int m_nLastGridX = 0;
   int m_nZoom = 0;
+  int m_nScaleZoom = -1;      // the zoom the surface's scale column shows; -1 when it shows none
   std::deque<int> m_history;  // newest first
 };
 

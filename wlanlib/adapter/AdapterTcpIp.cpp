@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/base/text.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
@@ -149,6 +150,7 @@ DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK ip) {
 }
 
 DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK* ip) {
+  sim::CMachineStampScope view;  // the key and its values: one look at the machine
   CScopedRegKey key;
   if (IsNtLayout(m_dwOsKind)) {
     if (key.Open(HKEY_LOCAL_MACHINE, CString(kInterfacesKey) + m_szDeviceId, KEY_READ) != ERROR_SUCCESS)

@@ -15,6 +15,7 @@
 #include "platform/base/record.h"
 #include "platform/base/sync.h"
 #include "platform/mfc/carray.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/mfc/cstring.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/base/BuildFlavour.h"
@@ -231,6 +232,15 @@ class CAdapterManager {
     explicit CLibraryLock(CAdapterManager* m) : cs(&m->m_csLibrary) { EnterCriticalSection(cs); }
     ~CLibraryLock() { LeaveCriticalSection(cs); }
     CRITICAL_SECTION* cs;
+  };
+  // A read of many calls (the status, who manages the adapter) sees the machine once: the
+  // library lock first, then one machine view, the order the restart worker takes them in
+  // (its device restart writes the machine under the library lock), so the two never wait
+  // on each other.
+  struct CLibraryReadView {
+    explicit CLibraryReadView(CAdapterManager* m) : lock(m) {}
+    CLibraryLock lock;
+    sim::CMachineStampScope view;
   };
   static BOOL Trace(const char* name, void* output, DWORD* result);
   // A call's first output: its first writable data pointer, or else its first read-only one.

@@ -145,4 +145,19 @@ TEST_F(ManagerEndToEnd, AnAdministratorsApplyRestartsTheDevice) {
   CloseSupplicantAdapter();
 }
 
+// The status and Windows-management reads hold one machine view each while the restart
+// worker writes the machine under the library lock: the reads take the library lock first,
+// as the worker does, so neither waits on the other for good.
+TEST_F(ManagerEndToEnd, StatusReadsRunBesideARestart) {
+  Make(true);
+  mgr->ApplyProfile(Wpa2Profile());
+  while (mgr->IsRestartPending()) {
+    mgr->GetStatus();
+    mgr->GetWzcState();
+  }
+  mgr->WaitForRestart();
+  EXPECT_EQ((DWORD)WLAN_OK, mgr->GetRestartResult());
+  CloseSupplicantAdapter();
+}
+
 }  // namespace

@@ -394,6 +394,7 @@ void CAdapterManager::SetWzcEnabled(BOOL on) {
 
 DWORD CAdapterManager::GetWzcState() {
   if (m_dwOsKind == 2) return WLAN_UTILITY_MANAGES;
+  CLibraryReadView view(this);
   DWORD service = MGR_LIB(WLanQueryWirelessService);
   if (service == WLAN_FAILED || service == WLAN_SERVICE_STOPPED) return WLAN_UTILITY_MANAGES;
   DWORD r = MGR_LIB(WLanQueryWlansvcControl, m_hAdapter);

@@ -52,6 +52,7 @@ DWORD CAdapterManager::GetConnectionState() {
 }
 
 _ADAPTER_STATUS* CAdapterManager::GetStatus() {
+  CLibraryReadView view(this);
   _ADAPTER_STATUS& s = m_status;
   memset(&s, 0, sizeof(s));
   s.dwConnectionState = GetConnectionState();

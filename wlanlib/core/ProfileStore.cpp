@@ -328,9 +328,10 @@ void CProfileStore::ReadSecurityArea(const CScopedRegKey& key, _TAG_PROPERTY* pr
 // ---- operations -----------------------------------------------------------------------
 
 DWORD CProfileStore::ReadProfile(const char* name, _TAG_PROPERTY* profile) const {
-  // About sixty values of one key: one look for other processes' changes, then the values
-  // come from the key handle's snapshot in one statement.
+  // About sixty values of one key: one look for other processes' changes and one read
+  // transaction, then the values come from the key handle's snapshot in one statement.
   sim::CMachineStampScope view;
+  sim::CRegReadView read;
   memset(profile, 0, sizeof(*profile));
   BYTE* record = (BYTE*)profile;
   CScopedRegKey key;

@@ -61,27 +61,40 @@ class CNdisUioFile : public CDeviceFile {
     memcpy(&wide[0], in, inLen);
     std::string name = WideToAnsi(wide.c_str(), wide.size());
     std::string id = DriverAdapterId(name);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_adapter.empty()) return Fail(ERROR_BUSY);
+    // The binding's mutex guards only its two fields and is never held while the machine is
+    // read: a request may come with a machine view already held.
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (!m_adapter.empty()) return Fail(ERROR_BUSY);
+    }
     NDIS_STATUS why = 0;
     if (id == name || !DriverAdapterAvailable(id, &why))
       return Fail(why == NDIS_STATUS_ADAPTER_REMOVED ? ERROR_DEVICE_NOT_CONNECTED : ERROR_FILE_NOT_FOUND);
     SimDevice device;
-    m_generation = !DriverHasTestDriver(id) && DeviceFind(id, &device) ? device.generation : 0;
+    DWORD generation = !DriverHasTestDriver(id) && DeviceFind(id, &device) ? device.generation : 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_adapter.empty()) return Fail(ERROR_BUSY);  // another open came first
+    m_generation = generation;
     m_adapter = id;
     return TRUE;
   }
 
   // The bound adapter, or 0 with the error of an unbound or torn-down binding.
   DWORD Bound(std::string* id) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_adapter.empty()) return ERROR_DEVICE_NOT_CONNECTED;
-    if (m_generation) {
+    std::string adapter;
+    DWORD generation;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      adapter = m_adapter;
+      generation = m_generation;
+    }
+    if (adapter.empty()) return ERROR_DEVICE_NOT_CONNECTED;
+    if (generation) {
       SimDevice device;
-      if (!DeviceFind(m_adapter, &device) || !device.present || device.generation != m_generation)
+      if (!DeviceFind(adapter, &device) || !device.present || device.generation != generation)
         return ERROR_DEV_NOT_EXIST;
     }
-    *id = m_adapter;
+    *id = adapter;
     return 0;
   }
 

@@ -17,6 +17,7 @@
 #include "platform/base/text.h"
 #include "platform/devices/device_table.h"
 #include "platform/drivers/driver.h"
+#include "platform/machine/change_stamp.h"
 
 namespace {
 
@@ -184,7 +185,10 @@ DWORD W32N_MakeNdisRequest(HANDLE adapter, PW32N_REQUEST request, LPVOID overlap
   ULONG done = 0, needed = 0;
   NDIS_STATUS status;
   {
-    // One request record per adapter: requests on one handle never overlap.
+    // One request record per adapter: requests on one handle never overlap. The machine
+    // first, then the handle: a caller may already hold a machine view (a status read), and
+    // the two are always taken in this order.
+    sim::CMachineStampScope view;
     std::lock_guard<std::mutex> lock(a->lock);
     status = request->RequestType == W32N_REQUEST_SET
                  ? sim::DriverSetOid(a->connectionId, request->Oid, buffer, length, &done, &needed)

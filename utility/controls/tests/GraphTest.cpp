@@ -78,6 +78,32 @@ TEST_F(GraphTest, ValuesAreClampedAndTheHistoryFitsThePlot) {
   EXPECT_EQ(narrow.GetHistoryCount(), 0);
 }
 
+TEST_F(GraphTest, TheScaleColumnStaysWholeWhileThePlotScrolls) {
+  // A graph scrolled with a steady zoom keeps a scale column like one just drawn, also after
+  // the plot was scrolled over it with the scale off.
+  CGraphCtrl fresh(kBack, kGrid), scrolled(kBack, kGrid);
+  for (CGraphCtrl* g : {&fresh, &scrolled}) g->AddSeries(kLine);
+  Attach(fresh, CRect(10, 10, 210, 111), 100);
+  Attach(scrolled, CRect(10, 150, 210, 251), 101);
+  auto sameScale = [&](const char* when) {
+    scrolled.Redraw();
+    ui.PumpUntilIdle();
+    int differing = 0;
+    for (int y = 0; y < 101; ++y)
+      for (int x = 0; x <= CGraphCtrl::kScaleWidth; ++x) differing += ui.Pixel(fresh, x, y) != ui.Pixel(scrolled, x, y);
+    EXPECT_EQ(differing, 0) << when;
+  };
+  scrolled.m_bScale = TRUE;
+  for (int i = 0; i < 30; ++i) scrolled.AddValue(0, i % 2 ? 90 : 80, TRUE);  // zoom 100 throughout
+  ASSERT_EQ(scrolled.GetZoomTop(), 100);
+  sameScale("scrolled with the scale on");
+  scrolled.m_bScale = FALSE;
+  for (int i = 0; i < 12; ++i) scrolled.AddValue(0, 90, TRUE);
+  scrolled.m_bScale = TRUE;
+  scrolled.AddValue(0, 90, TRUE);
+  sameScale("scale back on after the plot ran over it");
+}
+
 TEST(GraphSegmentTest, SegmentsBendTowardsTheirMiddle) {
   const struct {
     int x0, y0, x1, y1;
