@@ -449,7 +449,12 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     RECT r = GdiRectToTarget(*dc, t, *rect);
     IntersectRect(&t.clip, &t.clip, &r);
   }
-  if (!text || !length) return TRUE;
+  if (!text || !length) {
+    // An opaque rectangle alone (a solid fill) changed the surface too: without the record
+    // a presenter that takes only the changed part never shows it.
+    if (rect && (options & ETO_OPAQUE) && t.surface) t.surface->Drew(t.clip);
+    return TRUE;
+  }
   if (dc->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
     CBrushObj b;
     b.color = dc->st.bk;

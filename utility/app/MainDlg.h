@@ -278,6 +278,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   // written when its box was ticked.
   INT_PTR RunSetupWizard(BOOL choiceOnly, BOOL* helpConnectYes, BOOL* choseUtility = nullptr);
   BOOL SetupHelpConnectYes() const;
+  BOOL SetupChoseWindows() const;
   void ApplySetupChoice();
   void DeleteSetupWizard();
   void EndOpenDialogs();

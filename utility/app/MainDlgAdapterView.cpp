@@ -129,6 +129,10 @@ void CMainDlg::InitAdapterView(const char* listText) {
     KillTimer(TIMER_START_POLLING);
     Sleep(2000);
     StartDeviceRestart();
+  } else if (firstRun) {
+    // No restart brings the adapter back to open the connection wizard the help page was
+    // answered for; its timer starts from here.
+    SetTimer(TIMER_AFTER_FIRST_RUN, 3000);
   }
   // 6.
   if (CWnd* settings = Page(PAGE_SETTINGS)) {
@@ -198,11 +202,21 @@ void CMainDlg::ReadCountry() {
 
 void CMainDlg::ApplyWzcState(BOOL firstRun) {
   DWORD state = m_manager.GetWzcState();
+  // A first run that gave the adapter to Windows while this utility manages it: the answer
+  // is carried out here too, or it would be lost (and the connection wizard would follow
+  // for an adapter the user handed to Windows). The adapter is Windows' from here; its
+  // service may still be starting, so the state is not read back.
+  BOOL applied = FALSE;
+  if (firstRun && state == WLAN_UTILITY_MANAGES && SetupChoseWindows()) {
+    ApplySetupChoice();
+    applied = TRUE;
+    state = WLAN_WINDOWS_MANAGES;
+  }
   m_dwWzcState = state;
   if (state == WLAN_WINDOWS_MANAGES && m_nTabMode != TAB_MODE_TWO) {
     m_nTabMode = TAB_MODE_TWO;
     SetTwoTabs();
-    if (g_bIsAdmin) {
+    if (g_bIsAdmin && !applied) {
       if (!firstRun) {
         RunViewSetupWizard(1);
         // The choice page alone does not show the help-connect page: its default Yes stands.

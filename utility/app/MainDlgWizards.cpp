@@ -36,6 +36,11 @@ BOOL CMainDlg::SetupHelpConnectYes() const {
   return !m_pSetupWizardObj || !m_pSetupWizardObj->m_pHelpPage || m_pSetupWizardObj->m_pHelpPage->m_nChoice == 0;
 }
 
+// Only OS kind 4 lists the choice page, so elsewhere the answer stays "this utility".
+BOOL CMainDlg::SetupChoseWindows() const {
+  return m_pSetupWizardObj && m_pSetupWizardObj->m_pChoicePage && m_pSetupWizardObj->m_pChoicePage->m_nChoice == 1;
+}
+
 // The Windows-choice page's answers: "Do not show this message again" writes "ControlUtil";
 // the choice hands the adapter to Windows or takes it for the utility.
 void CMainDlg::ApplySetupChoice() {

@@ -153,7 +153,8 @@ BOOL CReviewPage::OnInitDialog() {
   CWizardPage::OnInitDialog();
   m_hint.SetOwner(this);
   if (m_frame.SubclassDlgItem(IDC_REVIEW_FRAME, this))
-    for (UINT index : {CImageButton::BTNST_COLOR_BK_IN, CImageButton::BTNST_COLOR_BK_OUT, CImageButton::BTNST_COLOR_BK_FOCUS})
+    for (UINT index :
+         {CImageButton::BTNST_COLOR_BK_IN, CImageButton::BTNST_COLOR_BK_OUT, CImageButton::BTNST_COLOR_BK_FOCUS})
       m_frame.SetColor(index, WIZARD_WHITE, FALSE);
   GetDlgItemText(IDC_STEP_SAVE, m_stepSave);
   GetDlgItemText(IDC_STEP_SECURITY, m_stepSecurity);

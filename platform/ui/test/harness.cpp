@@ -133,6 +133,15 @@ bool CUiHarness::Checked(HWND hwnd) const { return SendMessageA(hwnd, BM_GETCHEC
 
 std::vector<UINT> CUiHarness::Beeps() const { return UiBeeps(); }
 
+std::vector<UiTimerState> CUiHarness::Timers(HWND hwnd) const {
+  std::vector<UiTimerState> out;
+  CMsgQueue& q = UiMyQueue();
+  std::lock_guard<std::mutex> lock(q.lock);
+  for (const CTimer& t : q.timers)
+    if (t.hwnd == hwnd) out.push_back(UiTimerState{t.id, t.period});
+  return out;
+}
+
 COLORREF CUiHarness::Pixel(HWND hwnd, int x, int y) const {
   HDC dc = GetDC(hwnd);
   COLORREF c = GetPixel(dc, x, y);

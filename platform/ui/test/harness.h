@@ -12,6 +12,12 @@
 
 namespace sim {
 
+// A timer of a window as SetTimer left it: its id and period (10 ms at least).
+struct UiTimerState {
+  UINT_PTR id = 0;
+  UINT periodMs = 0;
+};
+
 class CUiHarness {
  public:
   // Answers every message box with its default button unless a test sets a responder.
@@ -44,6 +50,8 @@ class CUiHarness {
   bool Enabled(HWND hwnd) const { return IsWindowEnabled(hwnd) != 0; }
   std::vector<UiMessageBoxRecord> MessageBoxes() const { return UiMessageBoxes(); }
   std::vector<UINT> Beeps() const;
+  // The timers set for the window on this thread, in the order they were set.
+  std::vector<UiTimerState> Timers(HWND hwnd) const;
 
   // Pixels of a window (its part of its top-level surface) in its client coordinates.
   COLORREF Pixel(HWND hwnd, int x, int y) const;

@@ -297,6 +297,41 @@ TEST(GdiWindowTest, PaintingAChildLandsInItsTopLevelSurfaceClippedToTheUpdate) {
   DestroyWindow(top);
 }
 
+// What a presenter that shows only the changed part of a surface receives after a solid
+// fill made as an opaque rectangle without text (CDC::FillSolidRect draws so).
+TEST(GdiWindowTest, AnOpaqueRectangleWithoutTextReachesThePresenter) {
+  sim::CScopedTestMachine machine;
+  struct CRecorder : sim::IUiPresenter {
+    std::vector<sim::UiSurfaceView> views;
+    void SurfaceChanged(const sim::UiSurfaceView& v) override { views.push_back(v); }
+    void SurfaceDestroyed(HWND) override {}
+  } recorder;
+  uitest::MsgLog log;
+  HWND top = uitest::MakeLogged(log, "top", WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{0, 0, 40, 30});
+  uitest::PumpAll();
+  sim::UiSetPresenter(&recorder);
+  HDC dc = GetDC(top);
+  RECT all{0, 0, 40, 30};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  ReleaseDC(top, dc);  // the presenter has the whole surface from here
+  recorder.views.clear();
+  dc = GetDC(top);
+  RECT part{5, 6, 15, 12};
+  SetBkColor(dc, RGB(255, 255, 255));
+  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &part, nullptr, 0, nullptr);
+  ReleaseDC(top, dc);
+  sim::UiSetPresenter(nullptr);
+  ASSERT_FALSE(recorder.views.empty());
+  const sim::UiSurfaceView& v = recorder.views.back();
+  RECT got = v.partial ? v.damage : RECT{0, 0, v.width, v.height};
+  RECT covered;
+  UnionRect(&covered, &got, &part);
+  EXPECT_TRUE(EqualRect(&covered, &got)) << "the filled rectangle is part of the update";
+  int w = got.right - got.left;
+  EXPECT_EQ(v.pixels[(size_t)(part.top - got.top) * w + (part.left - got.left)], 0xFFFFFFu);
+  DestroyWindow(top);
+}
+
 TEST(GdiFontTest, ArialResolvesToLiberationSansAndPngRoundTrips) {
   LOGFONTA lf{};
   lf.lfHeight = -12;

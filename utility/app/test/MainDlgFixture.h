@@ -19,7 +19,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,10 +27,12 @@
 #include "platform/base/clock.h"
 #include "platform/machine/machine.h"
 #include "platform/os/paths.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/shell/shellapi.h"
 #include "platform/ui/test/harness.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/app/test/ModalScript.h"
 #include "utility/app/test/SeededMachineNames.h"
 #include "utility/res/UtilityResources.h"
 
@@ -60,38 +61,6 @@ class CScopedAppFilter {
   }
   static inline CWinApp* s_app = nullptr;
   HHOOK m_hook = nullptr;
-};
-
-// Steps run from a thread timer inside whatever modal loop runs (a wizard, a dialog the
-// main window opens); a step that answers false is tried again on the next tick.
-class CModalSteps {
- public:
-  using Step = std::function<bool()>;
-  explicit CModalSteps(UINT tickMs = 50) {
-    s_current = this;
-    m_timer = SetTimer(nullptr, 0, tickMs, Tick);
-  }
-  ~CModalSteps() {
-    KillTimer(nullptr, m_timer);
-    s_current = nullptr;
-  }
-  CModalSteps& Then(Step step) {
-    m_steps.push_back(std::move(step));
-    return *this;
-  }
-  bool Done() const { return m_steps.empty(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    CModalSteps* s = s_current;
-    if (!s || s->m_steps.empty()) return;
-    Step step = s->m_steps.front();
-    s->m_steps.pop_front();  // before it runs: a step may run a nested loop that ticks on
-    if (!step()) s->m_steps.push_front(step);
-  }
-  static inline CModalSteps* s_current = nullptr;
-  std::deque<Step> m_steps;
-  UINT_PTR m_timer = 0;
 };
 
 class CMainDlgFixture : public ::testing::Test {
@@ -143,6 +112,13 @@ class CMainDlgFixture : public ::testing::Test {
   // Starts the utility as the program's InitInstance does from step 7 on, with the command
   // line word ("", "-HIDE", "ConnectWizard"), and pumps until idle.
   void Start(const char* commandLine = "") {
+    Construct(commandLine);
+    Create();
+  }
+  // Start's two halves: the dialog constructed (the adapter manager has opened the adapter),
+  // then its window created (OnInitDialog) and pumped. A test may change the machine between
+  // them, after the adapter's own opens.
+  void Construct(const char* commandLine = "") {
     app = std::make_unique<CUtilityApp>();
     app->m_hInstance = TestInstance();
     app->m_lpCmdLine = commandLine;
@@ -157,6 +133,8 @@ class CMainDlgFixture : public ::testing::Test {
     dlg = std::make_unique<CMainDlg>();
     dlg->m_bStartWithWizard = IsCommandWord(commandLine, "ConnectWizard");
     app->m_pMainWnd = dlg.get();
+  }
+  void Create() {
     ASSERT_TRUE(dlg->CreateHidden());
     ui.PumpUntilIdle();
   }
@@ -174,6 +152,37 @@ class CMainDlgFixture : public ::testing::Test {
       sim::UiFreeResourceModule(bundle);
       bundle = nullptr;
     }
+  }
+  // Windows' wireless service manages the adapter (bit 0x8000 of its interface's
+  // "ControlFlags"), or the utility does; WZCSVC runs on the seeded machine.
+  void SetWindowsManages(bool on) {
+    std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + kSeededId;
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
+    DWORD flags = on ? 0x8000 : 0;
+    RegSetValueExA(h, "ControlFlags", 0, REG_DWORD, (const BYTE*)&flags, sizeof flags);
+    RegCloseKey(h);
+  }
+  // The interface's "ControlFlags" (0xFFFFFFFF when it cannot be read).
+  DWORD WindowsControlFlags() const {
+    std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + kSeededId;
+    HKEY h = nullptr;
+    DWORD flags = 0xFFFFFFFF, size = sizeof flags;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return flags;
+    if (RegQueryValueExA(h, "ControlFlags", nullptr, nullptr, (BYTE*)&flags, &size) != ERROR_SUCCESS)
+      flags = 0xFFFFFFFF;
+    RegCloseKey(h);
+    return flags;
+  }
+  // Whether the main dialog has the timer set, and its period.
+  bool MainTimer(UINT_PTR id, UINT* period = nullptr) const {
+    for (const sim::UiTimerState& t : ui.Timers(Main()))
+      if (t.id == id) {
+        if (period) *period = t.periodMs;
+        return true;
+      }
+    return false;
   }
   HWND Main() const { return dlg ? dlg->m_hWnd : nullptr; }
   // The tray icons of this dialog (the tray host outlives the windows of earlier tests).

@@ -88,7 +88,7 @@ TEST_P(MainDlgDialogKeys, ActOnlyWhileTheirDialogIsOpen) {
   StartShown();
   ASSERT_EQ(g_nCurrentTab, CONTEXT_SETTINGS);
   int context = -1;
-  wdtest::CModalSteps steps;
+  wdtest::CModalScript steps(50);
   steps.Then([&] {
     CDialog* open = Open();
     if (!open || !open->m_hWnd || !IsWindowVisible(open->m_hWnd)) return false;
@@ -197,7 +197,7 @@ TEST_F(MainDlgKeys, ExitWithDialogsOpenEndsEveryLoop) {
   int boxAnswer = -1;
   bool atBoxEnd[3] = {};
   std::thread sender;
-  wdtest::CModalSteps steps;
+  wdtest::CModalScript steps(50);
   steps.Then([&] {
     if (!g_pAdvancedDlg || !g_pAdvancedDlg->m_hWnd || !IsWindowVisible(g_pAdvancedDlg->m_hWnd)) return false;
     boxAnswer = MessageBoxA(g_pAdvancedDlg->m_hWnd, "A question nobody answers", "Probe", MB_OK);

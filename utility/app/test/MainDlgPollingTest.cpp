@@ -52,15 +52,6 @@ class PollTest : public wdtest::CMainDlgFixture {
     ui.Advance(1000);
     CAdapterManager::SetFlatTrace(nullptr, nullptr);
   }
-  void SetWindowsManages(bool on) {
-    std::string key = std::string("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + wdtest::kSeededId;
-    HKEY h = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS,
-              RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr));
-    DWORD flags = on ? 0x8000 : 0;
-    RegSetValueExA(h, "ControlFlags", 0, REG_DWORD, (const BYTE*)&flags, sizeof flags);
-    RegCloseKey(h);
-  }
   std::string StripText(int id) { return ui.Text(ui.Control(Strip()->m_hWnd, id)); }
   CStatusStripDlg* Strip() { return dlg->m_pStatusStrip; }
   HICON Icon(UINT id) { return dlg->TrayIconHandle(id); }

@@ -197,7 +197,7 @@ TEST_F(SecondStart, RestoresTheRunningCopyAndOpensTheWizardTwoSecondsLater) {
   bool restored = false;
   uint64_t wizardAt = 0;
   int wizards = 0;
-  wdtest::CModalSteps steps;
+  wdtest::CModalScript steps(50);
   steps.Then([&] {
     if (!g_pConnectionWizard) return false;
     wizardAt = MachineClock().NowMs();

@@ -1,9 +1,18 @@
 // The main window's first-run opener with the real setup wizard on the seeded machine: who
-// gets the wizard, what "&Agree" leaves in the driver key, and a refusal ending the utility.
+// gets the wizard, what "&Agree" leaves in the driver key, a refusal ending the utility, a
+// driver key that does not open, and what follows a first run: the device restart for the
+// country and the connection wizard after the help page's Yes.
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/base/faults.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/msgbox.h"
 #include "utility/app/UtilityGlobals.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/SetupPages.h"
 #include "utility/wizards/SetupWizard.h"
 #include "utility/wizards/WizardIds.h"
@@ -26,6 +35,7 @@ class FirstRunTest : public wdtest::CMainDlgFixture {
     sim::RegExportText(wdtest::kSeededDriverKey, &out);
     return out;
   }
+  void SetOs(const char* version) { ASSERT_EQ(Simhost(std::string("os set ") + version), 0); }
   static CSetupWizard* Wizard() { return g_pSetupWizard; }
   static bool Shown() { return g_pSetupWizard && IsWindowVisible(g_pSetupWizard->m_hWnd); }
   void Press(int id) { ui.Click(ui.Control(g_pSetupWizard->m_hWnd, id)); }
@@ -34,7 +44,7 @@ class FirstRunTest : public wdtest::CMainDlgFixture {
 TEST_F(FirstRunTest, AnAdministratorWithoutDomainSelectedGetsTheWizardAndAgreeWritesTheCountry) {
   RemoveDomainSelected();
   std::vector<int> pages;
-  wiztest::CModalScript script;
+  wdtest::CModalScript script;
   script.Then(Shown)
       .Do([&] {
         pages.push_back((int)Wizard()->GetCurrentPage()->m_nIDTemplate);
@@ -70,7 +80,7 @@ TEST_F(FirstRunTest, AnAdministratorWithoutDomainSelectedGetsTheWizardAndAgreeWr
 
 TEST_F(FirstRunTest, DisagreeConfirmedEndsTheUtility) {
   RemoveDomainSelected();
-  wiztest::CModalScript script;
+  wdtest::CModalScript script;
   script.Then(Shown).Do([&] { Press(IDCANCEL); }).Then([&] {
     HWND warning = ui.FindDialog(289);
     if (!warning || !IsWindowVisible(warning)) return false;
@@ -92,7 +102,7 @@ TEST_F(FirstRunTest, NoWizardForANonAdministratorOrWithDomainSelected) {
       ASSERT_EQ(Simhost("admin off"), 0);
     }
     bool opened = false;
-    wiztest::CModalScript script;
+    wdtest::CModalScript script;
     script.Then([&] {
       opened |= g_pSetupWizard != nullptr;
       return false;
@@ -107,6 +117,177 @@ TEST_F(FirstRunTest, NoWizardForANonAdministratorOrWithDomainSelected) {
           Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected REG_SZ 1"),
           0);
     }
+  }
+}
+
+// The driver key stops opening after the adapter was opened (its own opens went through):
+// the first-run check cannot read it, says so and ends the utility before any wizard.
+TEST_F(FirstRunTest, ADriverKeyThatDoesNotOpenEndsTheUtilityBeforeAnyWizard) {
+  RemoveDomainSelected();
+  bool opened = false;
+  wdtest::CModalScript script;
+  script.Then([&] {
+    opened |= g_pSetupWizard != nullptr;
+    return false;
+  });
+  Construct();
+  {
+    CScopedFault fault("RegOpenKeyExA", "{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007", 0, ERROR_ACCESS_DENIED);
+    Create();
+  }
+  std::vector<sim::UiMessageBoxRecord> boxes = ui.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Fatal Error(3)! Utility is Terminated!!");
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_TRUE(dlg->HasExited());
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(g_bFirstRunDone);
+  EXPECT_TRUE(TrayIcons().empty());
+  EXPECT_EQ(DriverKeyExport().find("DomainSelected"), std::string::npos);
+}
+
+// The manager's restart call, seen on the restart worker with the machine's time.
+std::mutex g_restartLock;
+std::vector<uint64_t> g_restartCalls;
+BOOL RecordRestart(const char* name, void*, DWORD*, void*) {
+  if (strcmp(name, "WLanRestartDevice") == 0) {
+    std::lock_guard<std::mutex> lock(g_restartLock);
+    g_restartCalls.push_back(MachineClock().NowMs());
+  }
+  return FALSE;
+}
+
+class AfterFirstRunTest : public FirstRunTest {
+ protected:
+  void TearDown() override {
+    CAdapterManager::SetFlatTrace(nullptr, nullptr);
+    FirstRunTest::TearDown();
+  }
+  std::vector<uint64_t> RestartCalls() {
+    std::lock_guard<std::mutex> lock(g_restartLock);
+    return g_restartCalls;
+  }
+  // Pumps until the restarted adapter is back (the worker ran, its removal and arrival
+  // reached the window); the virtual clock stands still meanwhile.
+  bool RestartEnds() {
+    for (int i = 0; i < 3000 && (dlg->Manager().IsRestartPending() || dlg->IsRestartPending()); ++i) {
+      ui.PumpUntilIdle();
+      usleep(10000);
+    }
+    return !dlg->IsRestartPending();
+  }
+};
+
+// An administrator's first run, through to the connection wizard: on OS kinds 2 and 4 the
+// device restarts 2 s after the wizard ended, so that the country takes effect, and the
+// connection wizard follows the adapter's return by 3 s; elsewhere nothing restarts and the
+// connection wizard follows the first run by 3 s. A "No" on the help page opens none.
+TEST_F(AfterFirstRunTest, TheDeviceRestartsTwoSecondsAfterTheFirstRunAndTheConnectionWizardFollows) {
+  struct {
+    const char* os;
+    bool restart;
+    bool helpYes;
+  } cases[] = {{"5.1", true, true}, {"5.0", true, false}, {"5.0", true, true}, {"6.0", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.os) + (c.helpYes ? " help Yes" : " help No"));
+    RemoveDomainSelected();
+    SetOs(c.os);
+    {
+      std::lock_guard<std::mutex> lock(g_restartLock);
+      g_restartCalls.clear();
+    }
+    g_bFirstRunDone = FALSE;
+    CAdapterManager::SetFlatTrace(RecordRestart, nullptr);
+    uint64_t ended = 0;
+    bool connectionWizard = false;
+    wdtest::CModalScript script;
+    script.Then([&] {
+      if (!Shown()) return false;
+      bool last = Wizard()->GetCurrentPage() == Wizard()->m_pHelpPage;
+      if (last && !c.helpYes) Press(IDC_RADIO_NO);
+      ended = MachineClock().NowMs();
+      Press(IDC_WIZ_NEXT);  // "&Agree", Next, and on the help page the end
+      return last;
+    });
+    Start();
+    ASSERT_TRUE(script.Done());
+    ASSERT_FALSE(dlg->HasExited());
+    EXPECT_TRUE(g_bFirstRunDone);
+    if (c.restart) {
+      ASSERT_TRUE(RestartEnds()) << "the restarted adapter came back";
+      std::vector<uint64_t> calls = RestartCalls();
+      ASSERT_EQ(calls.size(), 1u);
+      // The wizard's end, the UI thread's 2 s wait, then the worker's one call.
+      EXPECT_GE(calls[0] - ended, 2000u);
+      EXPECT_LT(calls[0] - ended, 2100u);
+    } else {
+      EXPECT_TRUE(RestartCalls().empty());
+    }
+    UINT period = 0;
+    ASSERT_TRUE(MainTimer(TIMER_AFTER_FIRST_RUN, &period));
+    EXPECT_EQ(period, 3000u);
+    script.Then([&] {
+      if (!g_pConnectionWizard) return false;
+      connectionWizard = true;
+      g_pConnectionWizard->EndDialog(IDCANCEL);
+      return true;
+    });
+    ui.Advance(3000);
+    EXPECT_EQ(connectionWizard, c.helpYes);
+    EXPECT_FALSE(g_bFirstRunDone) << "cleared by the timer";
+    CAdapterManager::SetFlatTrace(nullptr, nullptr);
+    Stop();
+  }
+}
+
+// The first run's Windows choice (OS kind 4) is carried out whoever manages the adapter at
+// that moment, and it is asked once: after the restart the adapter stays where the user put
+// it, the tabs follow, and the connection wizard opens only for this utility.
+TEST_F(AfterFirstRunTest, TheFirstRunsWindowsChoiceIsCarriedOutWhoeverManagedTheAdapter) {
+  struct {
+    bool windowsManaged, chooseWindows;
+  } cases[] = {{false, true}, {true, false}, {true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.windowsManaged ? "Windows managed, " : "the utility managed, ") +
+                 (c.chooseWindows ? "Windows chosen" : "this utility chosen"));
+    RemoveDomainSelected();
+    SetWindowsManages(c.windowsManaged);
+    g_bFirstRunDone = FALSE;
+    int choiceOnly = 0;
+    bool connectionWizard = false;
+    wdtest::CModalScript script;
+    script
+        .Then([&] {
+          if (!Shown()) return false;
+          CWizardPage* page = Wizard()->GetCurrentPage();
+          bool windowsChoice = page == Wizard()->m_pChoicePage && c.chooseWindows;
+          if (windowsChoice) Press(IDC_RADIO_WINDOWS);  // Next becomes "Finish(&N)"
+          Press(IDC_WIZ_NEXT);
+          return windowsChoice || page == Wizard()->m_pHelpPage;
+        })
+        .Then([&] {
+          // Whatever opens next: a second question (answered as before), the connection wizard.
+          if (Shown() && Wizard()->GetStartIndex() == 1) {
+            ++choiceOnly;
+            if (c.chooseWindows) Press(IDC_RADIO_WINDOWS);
+            Press(IDC_WIZ_NEXT);
+            return false;
+          }
+          if (!g_pConnectionWizard) return false;
+          connectionWizard = true;
+          g_pConnectionWizard->EndDialog(IDCANCEL);
+          return true;
+        });
+    Start();
+    ASSERT_FALSE(dlg->HasExited());
+    ASSERT_TRUE(g_bFirstRunDone);
+    ASSERT_TRUE(RestartEnds());
+    ui.Advance(3000);
+    EXPECT_EQ(choiceOnly, 0) << "asked once, in the first run";
+    EXPECT_EQ(WindowsControlFlags() & 0x8000, c.chooseWindows ? 0x8000u : 0u);
+    EXPECT_EQ(dlg->GetTabMode(), c.chooseWindows ? TAB_MODE_TWO : TAB_MODE_FOUR);
+    EXPECT_EQ(connectionWizard, !c.chooseWindows);
+    Stop();
   }
 }
 

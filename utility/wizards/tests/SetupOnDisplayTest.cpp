@@ -78,7 +78,7 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     Start();
     ui.Advance(7000);
     bool measured = false;
-    wdtest::CModalSteps steps;
+    wdtest::CModalScript steps(50);
     steps
         .Then([&] {
           CConnectWizard* wizard = g_pConnectionWizard;

@@ -19,8 +19,6 @@ LRESULT CALLBACK SurveyParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   return DefWindowProcA(h, m, w, l);
 }
 
-CModalScript* g_script = nullptr;
-
 }  // namespace
 
 CTestWizardHost::CTestWizardHost() {
@@ -58,26 +56,6 @@ void CTestWizardHost::StartSurvey() {
   ++surveys;
   m_list.EnableWindow(FALSE);
   SetTimer(m_surveyParent, kScanDoneTimer, scanMs, nullptr);
-}
-
-CModalScript::CModalScript(UINT tickMs) {
-  g_script = this;
-  m_timer = SetTimer(nullptr, 0, tickMs, Tick);
-}
-
-CModalScript::~CModalScript() {
-  KillTimer(nullptr, m_timer);
-  g_script = nullptr;
-}
-
-// A step may block in a nested modal loop (Next that opens the security notice); the ticks
-// that loop runs take the following steps, so a step leaves the list before it runs.
-void CALLBACK CModalScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  CModalScript* s = g_script;
-  if (!s || s->m_steps.empty()) return;
-  Step step = s->m_steps.front();
-  s->m_steps.pop_front();
-  if (!step()) s->m_steps.push_front(step);
 }
 
 void WizardRig::SetUpMachine(int osKind) {

@@ -6,7 +6,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +19,7 @@
 #include "platform/ui/msgbox.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/test/harness.h"
+#include "utility/app/test/ModalScript.h"
 #include "utility/wizards/WizardHost.h"
 #include "utility/wizards/WizardIds.h"
 #include "wlanlib/api/AdapterManager.h"
@@ -109,31 +109,7 @@ class CTestWizardHost : public CWizardHost {
   CListCtrl m_list;
 };
 
-// Steps run from a thread timer inside whatever modal loop runs; a step that answers false
-// is tried again on the next tick.
-class CModalScript {
- public:
-  using Step = std::function<bool()>;
-  explicit CModalScript(UINT tickMs = 100);
-  ~CModalScript();
-  CModalScript& Then(Step step) {
-    m_steps.push_back(std::move(step));
-    return *this;
-  }
-  // A step that always completes.
-  CModalScript& Do(std::function<void()> action) {
-    return Then([action] {
-      action();
-      return true;
-    });
-  }
-  bool Done() const { return m_steps.empty(); }
-
- private:
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
-  std::deque<Step> m_steps;
-  UINT_PTR m_timer = 0;
-};
+using wdtest::CModalScript;
 
 class WizardRig : public ::testing::Test {
  protected:
