@@ -37,6 +37,13 @@ class FirstRunTest : public wdtest::CMainDlgFixture {
   }
   void SetOs(const char* version) { ASSERT_EQ(Simhost(std::string("os set ") + version), 0); }
   static CSetupWizard* Wizard() { return g_pSetupWizard; }
+  // Notes whether a setup wizard opens while the script's loops run; the step never ends.
+  static void NoteWizard(wdtest::CModalScript& script, bool* opened) {
+    script.Then([opened] {
+      *opened |= g_pSetupWizard != nullptr;
+      return false;
+    });
+  }
   static bool Shown() { return g_pSetupWizard && IsWindowVisible(g_pSetupWizard->m_hWnd); }
   void Press(int id) { ui.Click(ui.Control(g_pSetupWizard->m_hWnd, id)); }
 };
@@ -103,10 +110,7 @@ TEST_F(FirstRunTest, NoWizardForANonAdministratorOrWithDomainSelected) {
     }
     bool opened = false;
     wdtest::CModalScript script;
-    script.Then([&] {
-      opened |= g_pSetupWizard != nullptr;
-      return false;
-    });
+    NoteWizard(script, &opened);
     Start();
     EXPECT_FALSE(opened);
     EXPECT_FALSE(dlg->HasExited());
@@ -126,10 +130,7 @@ TEST_F(FirstRunTest, ADriverKeyThatDoesNotOpenEndsTheUtilityBeforeAnyWizard) {
   RemoveDomainSelected();
   bool opened = false;
   wdtest::CModalScript script;
-  script.Then([&] {
-    opened |= g_pSetupWizard != nullptr;
-    return false;
-  });
+  NoteWizard(script, &opened);
   Construct();
   {
     CScopedFault fault("RegOpenKeyExA", "{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007", 0, ERROR_ACCESS_DENIED);
