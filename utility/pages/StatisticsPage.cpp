@@ -1,5 +1,7 @@
 #include "utility/pages/StatisticsPage.h"
 
+#include <cstring>
+
 #include "utility/app/MainDlg.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
@@ -91,13 +93,21 @@ void CStatisticsPage::EnableDisplay(BOOL enable) {
   }
 }
 
-// A text is set only when it changed, so the one-second poll repaints a few controls.
+// A text is set only when it changed, so the one-second poll repaints a few controls. The
+// read-outs are short: one read into a small buffer tells, a longer text is read whole.
 void CStatisticsPage::SetText(int id, const CString& text) {
-  CWnd* w = GetDlgItem(id);
+  HWND w = ::GetDlgItem(m_hWnd, id);
   if (!w) return;
-  CString now;
-  w->GetWindowText(now);
-  if (now != text) w->SetWindowText(text);
+  char shown[64];
+  int length = ::GetWindowTextA(w, shown, (int)sizeof shown);
+  if (length < (int)sizeof shown - 1) {
+    if (text.GetLength() == length && memcmp(shown, (LPCTSTR)text, (size_t)length) == 0) return;
+  } else {
+    CString now;
+    CWnd::FromHandle(w)->GetWindowText(now);
+    if (now == text) return;
+  }
+  ::SetWindowTextA(w, text);
 }
 
 void CStatisticsPage::UpdateCounters(const _ADAPTER_STATUS* record) {
