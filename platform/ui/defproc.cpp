@@ -118,7 +118,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         LRESULT r = SendMessageA(parent, WM_MOUSEACTIVATE, wParam, lParam);
         if (r) return r;
       }
-      return 1;  // MA_ACTIVATE
+      return MA_ACTIVATE;
     }
     case WM_NCHITTEST: return HitTest(hwnd, lParam);
     case WM_NCLBUTTONDOWN:

@@ -164,7 +164,12 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
       q.lastMouse = target;
       if (IsButtonDown(message)) q.menuKeyAlone = false;
       if (IsButtonDown(message)) {
-        if (top != q.active) SetActiveWindow(top);
+        // A press in an inactive window activates it unless the window answers otherwise
+        // (a dropped combo list, a menu, the tray's stand-in: the focus stays where it is).
+        if (top != q.active) {
+          LRESULT ask = SendMessageA(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM(hit, message));
+          if (ask != MA_NOACTIVATE && ask != MA_NOACTIVATEANDEAT) SetActiveWindow(top);
+        }
         std::lock_guard<std::recursive_mutex> lock(UiLock());
         CWindowRec* w = UiFind(target);
         uint64_t now = MachineClock().NowMs();

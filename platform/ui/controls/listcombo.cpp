@@ -101,6 +101,16 @@ void SetTop(HWND h, CListBox* l, int top) {
   UpdateScrollBar(h, l);
 }
 
+// Scrolls as little as needed for item i to show, as a selection by key or message does.
+void EnsureVisible(HWND h, CListBox* l, int i) {
+  if (!Has(l, (WPARAM)i)) return;
+  int page = PageItems(h, l);
+  if (i < l->top)
+    SetTop(h, l, i);
+  else if (i >= l->top + page)
+    SetTop(h, l, i - page + 1);
+}
+
 void PaintList(HWND h, CListBox* l) {
   CCtlPaint p(h, l->font);
   HDC dc = p.dc();
@@ -137,11 +147,22 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: g_lists.Drop(h); break;
     case WM_CREATE:
     case WM_SIZE: UpdateScrollBar(h, l); return 0;
-    case WM_VSCROLL: SetTop(h, l, CtlVScrollTarget(wp, l->top, PageItems(h, l), (int)l->items.size())); return 0;
+    case WM_VSCROLL:
+      SetTop(h, l, CtlVScrollTarget(wp, l->top, PageItems(h, l), (int)l->items.size()));
+      // The bar let go of the mouse: a dropped list takes it back, so a press outside still
+      // closes it.
+      if (LOWORD(wp) == SB_ENDSCROLL && l->combo && IsWindowVisible(h) && GetCapture() != h) SetCapture(h);
+      return 0;
     case WM_MOUSEWHEEL:
-      if (!l->combo) SetTop(h, l, l->top - (short)HIWORD(wp) / 40);
+      // A closed combo's list does not scroll; a dropped one does, as a list box.
+      if (!l->combo || IsWindowVisible(h)) SetTop(h, l, l->top - (short)HIWORD(wp) / 40);
       return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEACTIVATE:
+      // A dropped list is pressed without taking the activation (and so the focus) from
+      // the combo's window: that would close it.
+      if (l->combo) return MA_NOACTIVATE;
+      break;
     case WM_SETFONT:
       l->font = (HFONT)wp;
       l->itemHeight = 0;
@@ -173,7 +194,10 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case LB_GETCOUNT: return (LRESULT)l->items.size();
     case LB_GETCURSEL: return l->cur;
-    case LB_SETCURSEL: Select(h, l, (int)wp, false); return Has(l, wp) ? (LRESULT)wp : LB_ERR;
+    case LB_SETCURSEL:
+      Select(h, l, (int)wp, false);
+      EnsureVisible(h, l, l->cur);
+      return Has(l, wp) ? (LRESULT)wp : LB_ERR;
     case LB_GETSEL: return Has(l, wp) ? (LRESULT)l->items[wp].selected : LB_ERR;
     case LB_SETSEL:
       if ((int)lp == -1) {
@@ -218,11 +242,18 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK: {
       if (!l->combo) SetFocus(h);
       if (l->combo) {
-        // A dropped list holds the mouse: a press outside it closes it unchosen.
+        // A dropped list holds the mouse: a press on its own scroll bar scrolls it, a press
+        // anywhere else outside it closes it unchosen.
         RECT r;
         GetClientRect(h, &r);
         if (!PtInRect(&r, CtlPoint(lp))) {
-          SendMessageA(l->combo, CB_SHOWDROPDOWN, FALSE, 0);
+          POINT screen = CtlPoint(lp);
+          ClientToScreen(h, &screen);
+          LPARAM at = MAKELPARAM(screen.x, screen.y);
+          if (SendMessageA(h, WM_NCHITTEST, 0, at) == HTVSCROLL)
+            DefWindowProcA(h, WM_NCLBUTTONDOWN, HTVSCROLL, at);
+          else
+            SendMessageA(l->combo, CB_SHOWDROPDOWN, FALSE, 0);
           return 0;
         }
       }
@@ -244,7 +275,10 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: {
       int n = (int)l->items.size();
       int next = wp == VK_DOWN ? l->cur + 1 : wp == VK_UP ? l->cur - 1 : wp == VK_HOME ? 0 : wp == VK_END ? n - 1 : -2;
-      if (next != -2 && n > 0) Select(h, l, std::max(0, std::min(next, n - 1)), true);
+      if (next != -2 && n > 0) {
+        Select(h, l, std::max(0, std::min(next, n - 1)), true);
+        EnsureVisible(h, l, l->cur);
+      }
       return 0;
     }
     case WM_ERASEBKGND: return 1;
@@ -266,6 +300,7 @@ struct CCombo {
   // A drop-down combo's height as created or moved is its height while dropped; the
   // window itself is one edit line high (ClosedHeight) and the list drops below it.
   int dropHeight = 0;
+  DWORD listScroll = 0;  // the scroll-bar styles the combo was made with: its list's
 };
 CCtlStates<CCombo> g_combos;
 
@@ -322,6 +357,7 @@ void Drop(HWND h, CCombo* c, bool down, bool accepted) {
     int fit = std::max(1, (c->dropHeight - (wr.bottom - wr.top) - 2) / ih);
     int n = std::max(1, std::min(fit, (int)SendMessageA(c->list, LB_GETCOUNT, 0, 0)));
     SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, n * ih + 2, SWP_NOACTIVATE);
+    if (CListBox* l = g_lists.Get(c->list)) EnsureVisible(c->list, l, l->cur);
     ShowWindow(c->list, SW_SHOWNA);
     // Windows paints the dropped list at once, before CB_SHOWDROPDOWN returns.
     UpdateWindow(c->list);
@@ -385,11 +421,15 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (f.cb == msg) return SendMessageA(c->list, f.lb, wp, lp);
   }
   switch (msg) {
-    case WM_NCCREATE:
-      g_combos.Create(h)->dropHeight = ((CREATESTRUCTA*)lp)->cy;
-      // A combo's scroll-bar styles are its list's: the closed box has no scroll bar.
+    case WM_NCCREATE: {
+      CCombo* made = g_combos.Create(h);
+      made->dropHeight = ((CREATESTRUCTA*)lp)->cy;
+      // A combo's scroll-bar styles are its list's: the closed box has no scroll bar. A list
+      // box shows only a vertical bar.
+      made->listScroll = (DWORD)GetWindowLongA(h, GWL_STYLE) & WS_VSCROLL;
       SetWindowLongA(h, GWL_STYLE, GetWindowLongA(h, GWL_STYLE) & ~(LONG)(WS_VSCROLL | WS_HSCROLL));
       break;
+    }
     case WM_CREATE: {
       FitClosed(h, c);
       RECT r;
@@ -399,8 +439,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, b.left - 4,
                                   r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
       }
-      c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER, 0, 0, 10, 10, h, nullptr,
-                                nullptr, nullptr);
+      c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER | c->listScroll, 0, 0, 10, 10,
+                                h, nullptr, nullptr, nullptr);
       if (CListBox* l = g_lists.Get(c->list)) l->combo = h;
       if (!c->list) return -1;
       return 0;
@@ -519,6 +559,10 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SendMessageA(c->list, WM_KEYDOWN, wp, lp);
       }
       return 0;
+    case WM_MOUSEWHEEL:
+      // The wheel goes to the focus, the combo; while dropped it scrolls the list.
+      if (c->dropped) return SendMessageA(c->list, WM_MOUSEWHEEL, wp, lp);
+      break;
     case WM_SETFOCUS:
       if (c->edit) {
         SetFocus(c->edit);

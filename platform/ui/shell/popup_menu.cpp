@@ -12,9 +12,6 @@ namespace sim {
 namespace {
 
 const int kItemHeight = 18;
-#ifndef MA_NOACTIVATE
-#define MA_NOACTIVATE 3
-#endif
 const int kSeparatorHeight = 8;
 bool g_forced = false;
 bool g_forcedOn = false;

@@ -38,7 +38,7 @@ LRESULT CALLBACK StandInProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     UiTrayMouse(owner, id, msg);
     return 0;
   }
-  if (msg == WM_MOUSEACTIVATE) return 3;  // no activation: the owner's window keeps it
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;  // no activation: the owner's window keeps it
   if (msg == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);

@@ -384,4 +384,74 @@ TEST_F(ScrolledControlsTest, AListBoxAndAMultiLineEditScrollByTheirArrows) {
   EXPECT_EQ(GetScrollPos(ed, SB_VERT), 1);
 }
 
+TEST_F(ScrolledControlsTest, ADroppedComboListScrollsByItsBarAndTheWheelAndStaysOpen) {
+  g_log = nullptr;
+  // The height as made is the height dropped: the list shows some of the 30 items.
+  HWND cb = CreateWindowExA(0, WC_COMBOBOXA, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120,
+                            120, wnd, (HMENU)(UINT_PTR)10, nullptr, nullptr);
+  for (int i = 0; i < 30; ++i) SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)("country " + std::to_string(i)).c_str());
+  SendMessageA(cb, CB_SETCURSEL, 20, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+  HWND list = info.hwndList;
+  // The combo has the focus in the active window, as in a dialog in use (a press in an
+  // inactive window would activate it and take the focus, closing the list).
+  SetActiveWindow(wnd);
+  SetFocus(cb);
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  ui.PumpUntilIdle();
+  ASSERT_TRUE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL);
+  RECT c;
+  GetClientRect(list, &c);
+  int ih = (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0);
+  int page = c.bottom / ih;
+  ASSERT_LT(page, 30);
+  // Dropped, the list shows the chosen item.
+  int top = (int)SendMessageA(list, LB_GETTOPINDEX, 0, 0);
+  EXPECT_LE(top, 20);
+  EXPECT_GT(top + page, 20);
+
+  // The bar's down arrow scrolls a line, and the list stays dropped, holding the mouse.
+  Press(list, POINT{c.right + 8, c.bottom - 8});
+  Mouse(WM_LBUTTONUP, list, POINT{c.right + 8, c.bottom - 8});
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(GetCapture(), list);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), std::min(top + 1, 30 - page));
+  // The thumb dragged to the top shows the first items.
+  POINT t = Thumb(list);
+  Press(list, t);
+  Mouse(WM_MOUSEMOVE, list, POINT{t.x, -1000});
+  Mouse(WM_LBUTTONUP, list, POINT{t.x, -1000});
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // The wheel, sent to the focus (the combo), scrolls the dropped list: three items a notch.
+  sim::UiInjectWheel(-WHEEL_DELTA, Screen(list, POINT{10, 10}));
+  ui.PumpUntilIdle();
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 3);
+  EXPECT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  // An item scrolled into view is chosen by a click, which closes the list.
+  Press(list, POINT{10, ih / 2});
+  Mouse(WM_LBUTTONUP, list, POINT{10, ih / 2});
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
+  // Dropped again, a press outside the list and its bar still closes it unchosen.
+  SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  ui.PumpUntilIdle();
+  Press(wnd, POINT{170, 180});
+  EXPECT_FALSE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 3);
+  DestroyWindow(cb);
+
+  // Made without WS_VSCROLL, the dropped list has no bar, as on Windows.
+  HWND plain = CreateWindowExA(0, WC_COMBOBOXA, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 120, 120, wnd,
+                               (HMENU)(UINT_PTR)11, nullptr, nullptr);
+  for (int i = 0; i < 30; ++i) SendMessageA(plain, CB_ADDSTRING, 0, (LPARAM) "item");
+  ASSERT_TRUE(GetComboBoxInfo(plain, &info));
+  SendMessageA(plain, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_FALSE(GetWindowLongA(info.hwndList, GWL_STYLE) & WS_VSCROLL);
+  SendMessageA(plain, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(plain);
+}
+
 }  // namespace
