@@ -389,43 +389,27 @@ namespace {
 // device, the stored row and whether its network still carries a connection. Requests come
 // many to a stamp (a status read is a few dozen), and none of this changes in between.
 struct StoredRow {
-  std::string name;  // as the request spelt it
-  uint64_t stamp = 0;
   SimDevice device;
   AdapterModel model;
   bool holds = false;  // NetworkHolds, for a connection to a network this station did not start
   LONG networkRssi = 0;
 };
-std::vector<StoredRow>& StoredRows() {
-  static auto* rows = new std::vector<StoredRow>;
-  return *rows;
-}
 
-// The row for this name as of the stamp, read again when the stamp moved; null when there
-// is no such adapter or no stored state yet. Call under MachineLock().
+// The row for this name (as the request spelt it) as of the stamp; null when there is no
+// such adapter or no stored state yet. Call under MachineLock().
 const StoredRow* CurrentRow(const std::string& connectionId) {
-  uint64_t stamp = MachineChangeStamp();
-  std::vector<StoredRow>& rows = StoredRows();
-  StoredRow* row = nullptr;
-  for (StoredRow& r : rows)
-    if (r.name == connectionId) row = &r;
-  if (row && row->stamp == stamp) return row;
-  if (!row) {
-    if (rows.size() >= 16) rows.clear();  // names seen once (a test's spellings) do not pile up
-    rows.emplace_back();
-    row = &rows.back();
-    row->name = connectionId;
-  }
-  row->stamp = 0;
-  row->model = AdapterModel();  // a load sets only the fields the row holds
-  if (!DeviceFind(connectionId, &row->device) || row->device.connectionId.empty() ||
-      !Load(row->device.connectionId, &row->model))
+  static auto* rows = new CStampedMap<std::string, StoredRow>(16);
+  std::map<std::string, StoredRow>& current = rows->Current();
+  auto it = current.find(connectionId);
+  if (it != current.end()) return &it->second;
+  StoredRow row;
+  if (!DeviceFind(connectionId, &row.device) || row.device.connectionId.empty() ||
+      !Load(row.device.connectionId, &row.model))
     return nullptr;  // no row yet: the write path creates it
-  row->model.connectionId = row->device.connectionId;
-  const AdapterModel& m = row->model;
-  row->holds = m.state == AssocState::Connected && !m.ownNetwork && NetworkHolds(m, &row->networkRssi);
-  row->stamp = stamp;
-  return row;
+  row.model.connectionId = row.device.connectionId;
+  const AdapterModel& m = row.model;
+  row.holds = m.state == AssocState::Connected && !m.ownNetwork && NetworkHolds(m, &row.networkRssi);
+  return &current.emplace(connectionId, std::move(row)).first->second;
 }
 
 }  // namespace
@@ -506,17 +490,14 @@ bool SelectVar(const std::string& connectionId, const std::string& name, ReadVar
 bool ModelGetVar(const std::string& connectionId, const std::string& name, std::vector<BYTE>* value) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   // A status read asks for the same variables several times: each is read once per stamp.
-  static uint64_t s_stamp = 0;
-  static auto* s_read = new std::map<std::pair<std::string, std::string>, ReadVar>;
-  uint64_t stamp = MachineChangeStamp();
-  if (stamp != s_stamp || s_read->size() > 256) s_read->clear();
-  s_stamp = stamp;
+  static auto* s_read = new CStampedMap<std::pair<std::string, std::string>, ReadVar>(256);
+  std::map<std::pair<std::string, std::string>, ReadVar>& current = s_read->Current();
   auto key = std::make_pair(connectionId, name);
-  auto it = s_read->find(key);
-  if (it == s_read->end()) {
+  auto it = current.find(key);
+  if (it == current.end()) {
     ReadVar read;
     if (!SelectVar(connectionId, name, &read)) return false;  // a failed read is not kept
-    it = s_read->emplace(std::move(key), std::move(read)).first;
+    it = current.emplace(std::move(key), std::move(read)).first;
   }
   if (it->second.found && value) *value = it->second.value;
   return it->second.found;

@@ -121,7 +121,6 @@ std::shared_ptr<IOidDriver> LookUpChipDriver(const std::string& connectionId, ND
 // A name's driver (or why there is none) as of one machine stamp. The drivers keep no state
 // of their own, so one object serves every request until the devices may have changed.
 struct ChosenDriver {
-  std::string name;
   NDIS_STATUS status;
   std::shared_ptr<IOidDriver> driver;
 };
@@ -130,19 +129,16 @@ struct ChosenDriver {
 
 std::shared_ptr<IOidDriver> ChipDriverFor(const std::string& connectionId, NDIS_STATUS* status) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
-  static uint64_t s_stamp = 0;
-  static auto* s_chosen = new std::vector<ChosenDriver>;
-  uint64_t stamp = MachineChangeStamp();
-  if (stamp != s_stamp) s_chosen->clear();
-  s_stamp = stamp;
-  for (const ChosenDriver& c : *s_chosen)
-    if (c.name == connectionId) {
-      *status = c.status;
-      return c.driver;
-    }
-  std::shared_ptr<IOidDriver> driver = LookUpChipDriver(connectionId, status);
-  if (s_chosen->size() < 16) s_chosen->push_back({connectionId, *status, driver});
-  return driver;
+  static auto* s_chosen = new CStampedMap<std::string, ChosenDriver>(16);
+  std::map<std::string, ChosenDriver>& current = s_chosen->Current();
+  auto it = current.find(connectionId);
+  if (it == current.end()) {
+    ChosenDriver chosen;
+    chosen.driver = LookUpChipDriver(connectionId, &chosen.status);
+    it = current.emplace(connectionId, std::move(chosen)).first;
+  }
+  *status = it->second.status;
+  return it->second.driver;
 }
 
 }  // namespace sim

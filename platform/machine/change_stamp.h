@@ -1,7 +1,9 @@
 // The machine's change stamp: lets a process keep what it read from the machine database
 // until anything may have changed.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,5 +56,27 @@ const std::vector<Row>& CachedMachineRows(const std::string& sql, Row (*read)(sq
   *cacheStamp = rc == SQLITE_DONE ? stamp : 0;  // stamps start at 1: 0 never matches
   return *cache;
 }
+
+// Values by key as read at one machine stamp: the map is emptied when the stamp moves, and
+// when it outgrows `bound` (keys seen once, such as a test's spellings, do not pile up).
+// Use under MachineLock(), together with the reads that fill it.
+template <class Key, class Value>
+class CStampedMap {
+ public:
+  explicit CStampedMap(size_t bound) : m_bound(bound) {}
+  std::map<Key, Value>& Current() {
+    uint64_t stamp = MachineChangeStamp();
+    if (stamp != m_stamp || m_map.size() > m_bound) {
+      m_map.clear();
+      m_stamp = stamp;
+    }
+    return m_map;
+  }
+
+ private:
+  size_t m_bound;
+  uint64_t m_stamp = 0;
+  std::map<Key, Value> m_map;
+};
 
 }  // namespace sim

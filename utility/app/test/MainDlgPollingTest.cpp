@@ -276,16 +276,7 @@ class NetworksRowTest : public PollTest {
   int Rows() { return (int)SendMessageA(List(), LVM_GETITEMCOUNT, 0, 0); }
   int Top() { return (int)SendMessageA(List(), LVM_GETTOPINDEX, 0, 0); }
   int Selected() { return (int)SendMessageA(List(), LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED); }
-  std::string Cell(int row, int column) {
-    char buf[128] = {};
-    LVITEMA item;
-    memset(&item, 0, sizeof item);
-    item.iSubItem = column;
-    item.pszText = buf;
-    item.cchTextMax = sizeof buf;
-    SendMessageA(List(), LVM_GETITEMTEXTA, row, (LPARAM)&item);
-    return buf;
-  }
+  std::string Cell(int row, int column) { return dlg->m_pNetworksPage->NetworkList().GetItemText(row, column).Str(); }
   int RowOf(const std::string& bssid) {
     for (int row = 0; row < Rows(); ++row)
       if (Cell(row, 5) == bssid) return row;
