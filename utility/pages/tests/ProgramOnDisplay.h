@@ -69,6 +69,8 @@ class CProgramOnDisplay {
     if (!m_xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false)) return false;
     return WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; });
   }
+  // openbox on the display (StartDisplay first); false when it is missing or did not start.
+  bool StartWindowManager() { return x11test::StartWindowManager(&m_wm, display); }
   // wavedesk on the machine at root, with an optional command-line word.
   bool StartProgram(const std::string& root, const std::string& word = "") {
     m_root = root;
@@ -143,6 +145,7 @@ class CProgramOnDisplay {
  private:
   std::string m_root;
   x11test::CChild m_xvfb;
+  x11test::CChild m_wm;
   x11test::CChild m_program;
 };
 

@@ -116,6 +116,18 @@ struct CChild {
   ~CChild() { Stop(); }
 };
 
+// openbox on the display, once it has taken the screen (it names itself on the root window);
+// false when openbox is missing or did not take it within the wait. The holder ends it.
+inline bool StartWindowManager(CChild* wm, const std::string& display) {
+  if (!OnPath("openbox") || !OnPath("xprop")) return false;
+  if (!wm->Start({"openbox", "--sm-disable"}, display, false)) return false;
+  for (int waited = 0; waited <= 10000; waited += 100) {
+    if (RunOnDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0) return true;
+    poll(nullptr, 0, 100);
+  }
+  return false;
+}
+
 // A display number with no server and no lock file, claimed for this process: display
 // tests run in parallel processes, and two that saw the same number free would start two
 // servers on it. The claim is an flock held until the process ends.
