@@ -43,6 +43,18 @@ CDlgState* State(HWND h) {
 
 bool g_showOnIdle = true;
 
+// The top-left corner that centres a window of the size on its owner's window, or on the
+// screen when it has none; kept on the screen.
+POINT CentredOn(HWND owner, int width, int height) {
+  int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  RECT around{0, 0, cx, cy};
+  if (owner) GetWindowRect(owner, &around);
+  POINT p{(around.left + around.right - width) / 2, (around.top + around.bottom - height) / 2};
+  p.x = std::max(0, std::min(p.x, cx - width));
+  p.y = std::max(0, std::min(p.y, cy - height));
+  return p;
+}
+
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefDlgProcA(hwnd, msg, wParam, lParam);
 }
@@ -183,7 +195,11 @@ HWND UiCreateDialog(HINSTANCE instance, const UiDlgTemplate& t, HWND parent, DLG
   RECT r{0, 0, du(t.cx, true), du(t.cy, false)};
   AdjustWindowRectEx(&r, style, FALSE, ex);
   int x = du(t.x, true), y = du(t.y, false);
-  if (!(style & WS_CHILD) && parent) {
+  if (!(style & WS_CHILD) && (style & DS_CENTER)) {
+    POINT p = CentredOn(parent ? GetAncestor(parent, GA_ROOT) : nullptr, r.right - r.left, r.bottom - r.top);
+    x = p.x;
+    y = p.y;
+  } else if (!(style & WS_CHILD) && parent) {
     POINT p{x, y};
     ClientToScreen(parent, &p);
     x = p.x;
@@ -610,7 +626,8 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   UINT kind = type & MB_TYPEMASK;
   if (kind > 5) kind = 0;
   UiDlgTemplate t;
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  // Centred on its owner, over what the user was doing, or on the screen.
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
   t.caption = caption;
   t.hasFont = true;
   t.face = "Arial";
@@ -661,12 +678,6 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
       GetClassNameA(c, cls, sizeof(cls));
       if (strcmp(cls, "UiMsgBoxIcon") == 0) SetWindowLongPtrA(c, GWLP_USERDATA, (LONG_PTR)icon);
     }
-  // Centred on the screen, as the system places its boxes.
-  RECT wr;
-  GetWindowRect(box, &wr);
-  SetWindowPos(box, nullptr, (GetSystemMetrics(SM_CXSCREEN) - (wr.right - wr.left)) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - (wr.bottom - wr.top)) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   INT_PTR result = UiRunModal(box, top, true);
   if (IsWindow(box)) DestroyWindow(box);
   return (int)result;

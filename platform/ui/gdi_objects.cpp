@@ -209,6 +209,13 @@ bool GdiResolve(CDcObj& dc, CTarget* t) {
       OffsetRect(&pc, po.x, po.y);
       IntersectRect(&area, &area, &pc);
     }
+    // A child of a hidden window shows nothing, so it draws nothing: its pixels would land
+    // on whatever is shown in its place. (A hidden top-level's surface is its own.)
+    {
+      std::lock_guard<std::recursive_mutex> lock(UiLock());
+      for (CWindowRec* w = UiFind(dc.hwnd); w && w->hwnd != top; w = UiFind(w->parent))
+        if (!(w->style & WS_VISIBLE)) SetRectEmpty(&area);
+    }
     OffsetRect(&area, -topRect.left, -topRect.top);
     t->ox = origin.x - topRect.left;
     t->oy = origin.y - topRect.top;

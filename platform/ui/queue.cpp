@@ -846,7 +846,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
 BOOL UpdateWindow(HWND hwnd) {
   if (!IsWindow(hwnd)) return FALSE;
   RECT r;
-  if (GetUpdateRect(hwnd, &r, FALSE)) SendMessageA(hwnd, WM_PAINT, 0, 0);
+  // A window that is not shown is not painted: what it still has to paint waits till it is.
+  if (UiIsReallyVisible(hwnd) && GetUpdateRect(hwnd, &r, FALSE)) SendMessageA(hwnd, WM_PAINT, 0, 0);
   return TRUE;
 }
 

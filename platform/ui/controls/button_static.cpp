@@ -84,6 +84,22 @@ void DrawCheckMark(HDC dc, RECT box, UINT check, bool radio) {
   }
 }
 
+// A button's label in its rectangle, centred on the height: one line, or with BS_MULTILINE
+// broken at words into as many lines as the width needs. Answers the rectangle the text took.
+RECT ButtonText(HWND h, HDC dc, const std::string& text, RECT r, UINT align, bool enabled) {
+  if (!(GetWindowLongA(h, GWL_STYLE) & BS_MULTILINE)) {
+    CtlTextAsAsked(dc, text, r, align | DT_VCENTER | DT_SINGLELINE, enabled);
+    return r;
+  }
+  RECT need = r;
+  DrawTextA(dc, text.c_str(), (int)text.size(), &need, align | DT_WORDBREAK | DT_CALCRECT);
+  int height = std::min(need.bottom - need.top, r.bottom - r.top);
+  RECT lines{r.left, r.top + (r.bottom - r.top - height) / 2, r.right, 0};
+  lines.bottom = lines.top + height;
+  CtlTextAsAsked(dc, text, lines, align | DT_WORDBREAK, enabled);
+  return lines;
+}
+
 void PaintButton(HWND h, CButton* b) {
   CCtlPaint p(h, b->font);
   HDC dc = p.dc();
@@ -131,8 +147,8 @@ void PaintButton(HWND h, CButton* b) {
     RECT br{r.left, top, r.left + box, top + box};
     DrawCheckMark(dc, br, b->check, type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
     RECT tr{r.left + box + 4, r.top, r.right, r.bottom};
-    CtlTextAsAsked(dc, text, tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE, enabled);
-    if (b->focus) DrawFocusRect(dc, &tr);
+    RECT drawn = ButtonText(h, dc, text, tr, DT_LEFT, enabled);
+    if (b->focus) DrawFocusRect(dc, &drawn);
     return;
   }
   FillRect(dc, &r, CtlColorBrush(h, dc, WM_CTLCOLORBTN, COLOR_BTNFACE));
@@ -147,7 +163,7 @@ void PaintButton(HWND h, CButton* b) {
   RECT tr = r;
   if (down) OffsetRect(&tr, 1, 1);
   SetBkMode(dc, TRANSPARENT);  // the face is drawn in three colours; the text lies on it
-  CtlTextAsAsked(dc, text, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
+  ButtonText(h, dc, text, tr, DT_CENTER, enabled);
   if (b->focus) {
     InflateRect(&edge, -4, -4);
     DrawFocusRect(dc, &edge);

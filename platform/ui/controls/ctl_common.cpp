@@ -62,9 +62,13 @@ HBRUSH CtlColorBrush(HWND hwnd, HDC dc, UINT ctlColorMsg, int sysColor) {
 void CtlFill(HDC dc, const RECT& r, int sysColor) { FillRect(dc, &r, GetSysColorBrush(sysColor)); }
 
 void CtlText(HDC dc, const std::string& text, RECT r, UINT format, int sysColor) {
-  SetTextColor(dc, GetSysColor(sysColor));
-  SetBkMode(dc, TRANSPARENT);
+  // The DC keeps the colours the parent asked for: a list's next rows are drawn with them
+  // after its highlighted row (white text left behind would draw them white on white).
+  COLORREF ink = SetTextColor(dc, GetSysColor(sysColor));
+  int mode = SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, text.c_str(), (int)text.size(), &r, format);
+  SetTextColor(dc, ink);
+  SetBkMode(dc, mode);
 }
 
 void CtlTextAsAsked(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
@@ -101,17 +105,17 @@ FARPROC User32Export(const char* name) {
 }
 }  // namespace
 
-void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags) {
+void CtlSetBar(HWND hwnd, int bar, int count, int page, int pos, UINT flags) {
   SCROLLINFO now{sizeof(now), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
   int max = std::max(0, count - 1);
-  bool shown = (GetWindowLongA(hwnd, GWL_STYLE) & WS_VSCROLL) != 0;
+  bool shown = (GetWindowLongA(hwnd, GWL_STYLE) & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
   bool fits = count <= page;
   // Unchanged settings and a bar already as it should be: nothing to redraw.
-  if (GetScrollInfo(hwnd, SB_VERT, &now) && now.nMin == 0 && now.nMax == max && now.nPage == (UINT)std::max(0, page) &&
-      now.nPos == top && shown == (!fits || (flags & SIF_DISABLENOSCROLL) != 0))
+  if (GetScrollInfo(hwnd, bar, &now) && now.nMin == 0 && now.nMax == max && now.nPage == (UINT)std::max(0, page) &&
+      now.nPos == pos && shown == (!fits || (flags & SIF_DISABLENOSCROLL) != 0))
     return;
-  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | flags, 0, max, (UINT)std::max(0, page), top, 0};
-  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS | flags, 0, max, (UINT)std::max(0, page), pos, 0};
+  SetScrollInfo(hwnd, bar, &si, TRUE);
 }
 
 int CtlVScrollTarget(WPARAM wParam, int top, int page, int count) {

@@ -102,10 +102,13 @@ int CtlLineHeight(HWND hwnd, HFONT font);
 // copied without the terminator.
 int CtlCopyOut(const std::string& text, char* buffer, int size);
 
-// A control's own vertical scroll bar showing lines 0..count-1 with `page` of them seen
-// from `top`; SetScrollInfo is called only when something changed. `flags` may add
+// A control's own scroll bar (SB_VERT or SB_HORZ) showing units 0..count-1 with `page` of
+// them seen from `pos`; SetScrollInfo is called only when something changed. `flags` may add
 // SIF_DISABLENOSCROLL (the bar stays, disabled, when everything fits).
-void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags);
+void CtlSetBar(HWND hwnd, int bar, int count, int page, int pos, UINT flags);
+inline void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags) {
+  CtlSetBar(hwnd, SB_VERT, count, page, top, flags);
+}
 // The first line a WM_VSCROLL asks for (callers clamp it); SB_ENDSCROLL keeps `top`.
 int CtlVScrollTarget(WPARAM wParam, int top, int page, int count);
 

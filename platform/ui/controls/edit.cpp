@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cctype>
 
+#include "platform/base/text.h"
 #include "platform/ui/controls/ctl_internal.h"
 
 namespace sim {
@@ -181,7 +182,27 @@ void MoveCaret(HWND h, CEdit* e, int pos, bool extend) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-LRESULT Key(HWND h, CEdit* e, WPARAM vk) {
+// The combo box whose text this edit is, or nullptr.
+HWND ComboOf(HWND h) {
+  HWND parent = GetParent(h);
+  char cls[32] = {};
+  if (!parent || !GetClassNameA(parent, cls, sizeof(cls)) || lstrcmpiA(cls, WC_COMBOBOXA) != 0) return nullptr;
+  return parent;
+}
+
+bool ComboDropped(HWND h) {
+  HWND combo = ComboOf(h);
+  return combo && SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0);
+}
+
+LRESULT Key(HWND h, CEdit* e, WPARAM vk, LPARAM lp) {
+  // A combo's edit hands its combo the keys that work the list: F4, the arrows moving the
+  // selection, and Enter and Escape while the list is down.
+  if (HWND combo = ComboOf(h)) {
+    bool listKey = vk == VK_F4 || vk == VK_UP || vk == VK_DOWN;
+    if (listKey || ((vk == VK_RETURN || vk == VK_ESCAPE) && ComboDropped(h)))
+      return SendMessageA(combo, WM_KEYDOWN, vk, lp);
+  }
   bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
   bool ro = (Style(h) & ES_READONLY) != 0;
   switch (vk) {
@@ -220,6 +241,8 @@ struct EditMessage {
 LRESULT OnGetDlgCode(HWND h, CEdit*, WPARAM, LPARAM) {
   LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
   if ((Style(h) & ES_MULTILINE) && (Style(h) & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+  // While its combo's list is down, Enter and Escape close the list, not the dialog.
+  if (ComboDropped(h)) code |= DLGC_WANTALLKEYS;
   return code;
 }
 
@@ -434,13 +457,14 @@ const EditMessage kEditMessages[] = {
     {WM_CLEAR, OnClear},
     {WM_PASTE, OnPaste},
     {WM_CHAR, OnChar},
-    {WM_KEYDOWN, [](HWND h, CEdit* e, WPARAM wp, LPARAM) { return Key(h, e, wp); }},
+    {WM_KEYDOWN, [](HWND h, CEdit* e, WPARAM wp, LPARAM lp) { return Key(h, e, wp, lp); }},
     {WM_SETFOCUS, [](HWND h, CEdit* e, WPARAM, LPARAM) { return OnFocus(h, e, true); }},
     {WM_KILLFOCUS, [](HWND h, CEdit* e, WPARAM, LPARAM) { return OnFocus(h, e, false); }},
     {WM_LBUTTONDOWN, OnLButtonDown},
     {WM_MOUSEMOVE, OnMouseMove},
     {WM_LBUTTONUP, OnLButtonUp},
     {WM_LBUTTONDBLCLK, [](HWND h, CEdit*, WPARAM, LPARAM) -> LRESULT { return SendMessageA(h, EM_SETSEL, 0, -1), 0; }},
+    {WM_ENABLE, [](HWND h, CEdit*, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(h, nullptr, TRUE), 0; }},
     {WM_ERASEBKGND, [](HWND, CEdit*, WPARAM, LPARAM) -> LRESULT { return 1; }},
     {WM_PAINT, [](HWND h, CEdit* e, WPARAM, LPARAM) -> LRESULT { return Paint(h, e), 0; }},
 };

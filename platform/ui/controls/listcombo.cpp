@@ -281,6 +281,7 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
+    case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;  // disabled items are grey
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: PaintList(h, l); return 0;
     default: break;
@@ -436,8 +437,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       GetClientRect(h, &r);
       if (Kind(h) == CBS_DROPDOWN || Kind(h) == CBS_SIMPLE) {
         RECT b = ButtonRect(h);
-        c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 3, 3, b.left - 4,
-                                  r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
+        DWORD disabled = (DWORD)GetWindowLongA(h, GWL_STYLE) & WS_DISABLED;
+        c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | disabled, 3, 3,
+                                  b.left - 4, r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
       }
       c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER | c->listScroll, 0, 0, 10, 10,
                                 h, nullptr, nullptr, nullptr);
@@ -534,6 +536,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
           CtlCommand(h, CBN_SETFOCUS);
         } else if (HIWORD(wp) == EN_KILLFOCUS) {
           c->focus = false;
+          // The focus left the combo: its list closes unchosen (it would float on otherwise).
+          if (c->dropped) Drop(h, c, false, false);
           CtlCommand(h, CBN_KILLFOCUS);
         }
       } else if ((HWND)lp == c->list && HIWORD(wp) == LBN_SELCHANGE) {
@@ -579,6 +583,11 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         InvalidateRect(h, nullptr, TRUE);
         CtlCommand(h, CBN_KILLFOCUS);
       }
+      return 0;
+    case WM_ENABLE:
+      // The edit is enabled with its combo, as on Windows: it paints itself grey or white.
+      if (c->edit) EnableWindow(c->edit, (BOOL)wp);
+      InvalidateRect(h, nullptr, TRUE);
       return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: PaintCombo(h, c); return 0;

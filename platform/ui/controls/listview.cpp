@@ -1,6 +1,7 @@
 // The list view in report view and its header control: columns, items with sub-items,
 // states, item data and images, sorting through the caller's comparison, scrolling by
-// rows, custom draw and the notifications of clicks on items and column headers.
+// rows and sideways by pixels (the header moving with the rows), custom draw and the
+// notifications of clicks on items and column headers.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -166,6 +167,7 @@ struct CListView {
   std::vector<CLvColumn> cols;
   HWND header = nullptr;
   int top = 0;
+  int left = 0;  // how far the columns are scrolled to the left, in pixels
   int mark = -1;
   DWORD exStyle = 0;
   HFONT font = nullptr;
@@ -194,20 +196,54 @@ int PerPage(HWND h, CListView* v) {
   return std::max(1, (c.bottom - HeaderHeight(h, v)) / RowHeight(h, v));
 }
 
+int ColumnsWidth(const CListView* v) {
+  int w = 0;
+  for (auto& col : v->cols) w += col.cx;
+  return w;
+}
+
+int ViewWidth(HWND h) {
+  RECT c;
+  GetClientRect(h, &c);
+  return c.right;
+}
+
+// The farthest the columns scroll: their right end at the view's.
+int MaxLeft(HWND h, CListView* v) { return Report(h) ? std::max(0, ColumnsWidth(v) - ViewWidth(h)) : 0; }
+
 // The vertical bar shows the rows: all of them its range, those that fit its page, the top
-// row its position. It comes and goes as the rows outgrow the view (not with LVS_NOSCROLL).
+// row its position. The horizontal bar shows the columns' pixels, the view's width its page.
+// Each comes and goes as the rows or columns outgrow the view (not with LVS_NOSCROLL); a bar
+// that comes or goes narrows the other's view, and the list lays itself out again (WM_SIZE).
 void UpdateScrollBar(HWND h, CListView* v) {
   if (GetWindowLongA(h, GWL_STYLE) & LVS_NOSCROLL) return;
   CtlSetVertBar(h, (int)v->items.size(), PerPage(h, v), v->top, 0);
+  v->left = std::min(v->left, MaxLeft(h, v));
+  CtlSetBar(h, SB_HORZ, Report(h) ? ColumnsWidth(v) : 0, ViewWidth(h), v->left, 0);
+}
+
+// The header lies over the rows' columns, scrolled with them.
+void PlaceHeader(HWND h, CListView* v) {
+  if (!v->header) return;
+  int hh = HeaderHeight(h, v);
+  MoveWindow(v->header, -v->left, 0, ViewWidth(h) + v->left, hh, TRUE);
+  ShowWindow(v->header, hh ? SW_SHOWNA : SW_HIDE);
 }
 
 void Layout(HWND h, CListView* v) {
   if (!v->header) return;
-  RECT c;
-  GetClientRect(h, &c);
-  int hh = HeaderHeight(h, v);
-  MoveWindow(v->header, 0, 0, c.right, hh, TRUE);
-  ShowWindow(v->header, hh ? SW_SHOWNA : SW_HIDE);
+  UpdateScrollBar(h, v);
+  PlaceHeader(h, v);
+}
+
+// Scrolls the columns so that `left` pixels of them are out of view on the left.
+void ScrollSideways(HWND h, CListView* v, int left) {
+  left = std::max(0, std::min(left, MaxLeft(h, v)));
+  if (left != v->left) {
+    v->left = left;
+    PlaceHeader(h, v);
+    InvalidateRect(h, nullptr, TRUE);
+  }
   UpdateScrollBar(h, v);
 }
 
@@ -217,14 +253,13 @@ RECT ItemRect(HWND h, CListView* v, int i, int sub) {
   int y = HeaderHeight(h, v) + (i - v->top) * RowHeight(h, v);
   RECT r{0, y, c.right, y + RowHeight(h, v)};
   if (sub >= 0 && Report(h)) {
-    int x = 0;
+    int x = -v->left;
     for (int k = 0; k < sub && k < (int)v->cols.size(); ++k) x += v->cols[(size_t)k].cx;
     r.left = x;
     r.right = x + (sub < (int)v->cols.size() ? v->cols[(size_t)sub].cx : 0);
   } else if (Report(h)) {
-    int w = 0;
-    for (auto& col : v->cols) w += col.cx;
-    r.right = w;
+    r.left = -v->left;
+    r.right = ColumnsWidth(v) - v->left;
   }
   return r;
 }
@@ -358,7 +393,7 @@ int HitTest(HWND h, CListView* v, LVHITTESTINFO* info) {
   if (!HasItem(v, i)) return -1;
   RECT r = ItemRect(h, v, i, -1);
   if (Report(h) && info->pt.x >= r.right) return -1;
-  int x = 0;
+  int x = -v->left;
   for (int k = 0; k < (int)v->cols.size(); ++k) {
     if (info->pt.x < x + v->cols[(size_t)k].cx) {
       info->iSubItem = k;
@@ -391,7 +426,10 @@ LRESULT CustomDraw(HWND h, DWORD stage, HDC dc, RECT r, int item, int sub, LPARA
 void PaintView(HWND h, CListView* v) {
   CCtlPaint p(h, v->font);
   HDC dc = p.dc();
-  COLORREF bkColor = v->colorsSet ? v->bk : GetSysColor(COLOR_WINDOW);
+  // Disabled, the rows are grey on the face colour (colours the owner set stay).
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  COLORREF bkColor = v->colorsSet ? v->bk : GetSysColor(enabled ? COLOR_WINDOW : COLOR_3DFACE);
+  COLORREF plain = !enabled ? GetSysColor(COLOR_GRAYTEXT) : v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT);
   HBRUSH bk = CreateSolidBrush(bkColor);
   FillRect(dc, &p.client, bk);
   DeleteObject(bk);
@@ -405,8 +443,7 @@ void PaintView(HWND h, CListView* v) {
     if (row.top >= p.client.bottom) break;
     const CLvItem& it = v->items[(size_t)i];
     bool sel = showSel && (it.state & LVIS_SELECTED);
-    COLORREF text = sel ? GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)
-                        : (v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT));
+    COLORREF text = sel ? GetSysColor(focused ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT) : plain;
     COLORREF textBk = sel ? GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : bkColor;
     LRESULT itemWant = 0;
     if (want & CDRF_NOTIFYITEMDRAW)
@@ -419,7 +456,7 @@ void PaintView(HWND h, CListView* v) {
       if (itemWant & CDRF_NOTIFYSUBITEMDRAW)
         CustomDraw(h, CDDS_ITEMPREPAINT | CDDS_SUBITEM, dc, cell, i, s, it.param, &ct, &cb);
       bool paintSel = s == 0 || fullRow;
-      if (!paintSel) ct = v->colorsSet ? v->text : GetSysColor(COLOR_WINDOWTEXT), cb = bkColor;
+      if (!paintSel) ct = plain, cb = bkColor;
       HBRUSH cbb = CreateSolidBrush(cb);
       FillRect(dc, &cell, cbb);
       DeleteObject(cbb);
@@ -597,6 +634,7 @@ LRESULT OnInsertColumn(HWND h, CListView* v, WPARAM wp, LPARAM lp) {
   hi.fmt = (c.fmt & 3) | HDF_STRING;
   SendMessageA(v->header, HDM_INSERTITEMA, (WPARAM)at, (LPARAM)&hi);
   InvalidateRect(h, nullptr, TRUE);
+  Layout(h, v);  // wider columns may need the horizontal bar
   return at;
 }
 
@@ -607,6 +645,7 @@ LRESULT OnDeleteColumn(HWND h, CListView* v, WPARAM wp, LPARAM) {
     if (it.text.size() > (size_t)wp && wp > 0) it.text.erase(it.text.begin() + (int)wp);
   SendMessageA(v->header, HDM_DELETEITEM, wp, 0);
   InvalidateRect(h, nullptr, TRUE);
+  Layout(h, v);
   return TRUE;
 }
 
@@ -632,6 +671,7 @@ LRESULT OnSetColumn(HWND h, CListView* v, WPARAM wp, LPARAM lp) {
   hi.pszText = const_cast<char*>(c.text.c_str());
   SendMessageA(v->header, HDM_SETITEMA, wp, (LPARAM)&hi);
   InvalidateRect(h, nullptr, TRUE);
+  if (in->mask & LVCF_WIDTH) Layout(h, v);
   return TRUE;
 }
 
@@ -706,12 +746,39 @@ LRESULT OnEnsureVisible(HWND h, CListView* v, WPARAM wp, LPARAM) {
   return TRUE;
 }
 
-LRESULT OnScroll(HWND h, CListView* v, WPARAM, LPARAM lp) {
-  // Report view scrolls vertically by whole rows of pixels.
+LRESULT OnScroll(HWND h, CListView* v, WPARAM wp, LPARAM lp) {
+  // Report view scrolls sideways by pixels, vertically by whole rows of pixels.
+  if ((int)wp) ScrollSideways(h, v, v->left + (int)wp);
   int rows = (int)lp / RowHeight(h, v);
   if (lp != 0 && rows == 0) rows = lp > 0 ? 1 : -1;
   ScrollTo(h, v, v->top + rows);
   return TRUE;
+}
+
+// The view's top-left corner in the list's own coordinates; FALSE in report view, as on
+// Windows, which still tells where it is scrolled to.
+LRESULT OnGetOrigin(HWND h, CListView* v, WPARAM, LPARAM lp) {
+  if (!lp) return FALSE;
+  *(POINT*)lp = POINT{v->left, v->top * RowHeight(h, v)};
+  return Report(h) ? FALSE : TRUE;
+}
+
+LRESULT OnHScroll(HWND h, CListView* v, WPARAM wp, LPARAM) {
+  const int line = 8, page = std::max(line, ViewWidth(h));
+  int to = v->left;
+  switch (LOWORD(wp)) {
+    case SB_LINELEFT: to -= line; break;
+    case SB_LINERIGHT: to += line; break;
+    case SB_PAGELEFT: to -= page; break;
+    case SB_PAGERIGHT: to += page; break;
+    case SB_LEFT: to = 0; break;
+    case SB_RIGHT: to = MaxLeft(h, v); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: to = (int)HIWORD(wp); break;
+    default: break;
+  }
+  ScrollSideways(h, v, to);
+  return 0;
 }
 
 LRESULT OnSortItems(HWND h, CListView* v, WPARAM wp, LPARAM lp) {
@@ -866,9 +933,12 @@ const ViewMessage kViewMessages[] = {
        return ScrollTo(h, v, v->top - (short)HIWORD(wp) / 40), 0;
      }},
     {WM_VSCROLL, OnVScroll},
+    {WM_HSCROLL, OnHScroll},
+    {LVM_GETORIGIN, OnGetOrigin},
     {WM_KEYDOWN, OnKeyDown},
     {WM_SETFOCUS, [](HWND h, CListView*, WPARAM, LPARAM) { return OnFocus(h, NM_SETFOCUS); }},
     {WM_KILLFOCUS, [](HWND h, CListView*, WPARAM, LPARAM) { return OnFocus(h, NM_KILLFOCUS); }},
+    {WM_ENABLE, [](HWND h, CListView*, WPARAM, LPARAM) -> LRESULT { return InvalidateRect(h, nullptr, TRUE), 0; }},
     {WM_ERASEBKGND, [](HWND, CListView*, WPARAM, LPARAM) -> LRESULT { return 1; }},
     {WM_PAINT, [](HWND h, CListView* v, WPARAM, LPARAM) -> LRESULT { return PaintView(h, v), 0; }},
 };

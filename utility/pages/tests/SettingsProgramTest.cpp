@@ -39,9 +39,89 @@ class SettingsProgramOnDisplay : public wdtest::CSettingsPageFixture {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
 
+  // A control's rectangle relative to the main window's top-left, measured on the headless run.
+  void MeasureAreas(std::initializer_list<int> ids) {
+    RECT main;
+    GetWindowRect(Main(), &main);
+    for (int id : ids) {
+      RECT r;
+      GetWindowRect(Control(id), &r);
+      OffsetRect(&r, -main.left, -main.top);
+      area[id] = r;
+    }
+  }
+  // The screen's colour at a point of the main window.
+  uint32_t PixelAt(int x, int y) const {
+    std::vector<uint32_t> p = run.GrabArea(x, y, 1, 1);
+    return p.empty() ? 0 : p[0];
+  }
+
   wdtest::CProgramOnDisplay run;
   std::map<int, POINT> at;
+  std::map<int, RECT> area;
 };
+
+// Under a window manager: choosing WEP enables the key fields, and they look it at once
+// (white passphrase edit, black key-size text), not grey until something else repaints them.
+TEST_F(SettingsProgramOnDisplay, KeyFieldsEnabledByWepLookEnabled) {
+  ASSERT_EQ(Simhost("admin off"), 0);
+  StartOnSettings();
+  ASSERT_FALSE(Enabled(IDC_WEP_PASSPHRASE)) << "the seeded profile has no WEP: its fields start disabled";
+  MeasureControls({IDC_SECURITY_WEP});
+  MeasureAreas({IDC_WEP_PASSPHRASE, IDC_KEY_SIZE});
+  Stop();
+
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  const RECT edit = area[IDC_WEP_PASSPHRASE], size = area[IDC_KEY_SIZE];
+  const uint32_t face = wdtest::XPixelOf(GetSysColor(COLOR_3DFACE)), white = wdtest::XPixelOf(GetSysColor(COLOR_WINDOW));
+  auto editBlank = [&] { return PixelAt(edit.right - 6, (edit.top + edit.bottom) / 2); };
+  // Dark ink in the key-size list's text (grey text never is this dark).
+  auto sizeInk = [&] {
+    int n = 0;
+    for (uint32_t c : run.GrabArea(size.left + 3, size.top + 3, (size.right - size.left) / 2, size.bottom - size.top - 6))
+      n += ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
+    return n;
+  };
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return editBlank() == face; }, 20000)) << "the disabled passphrase did not show";
+  EXPECT_EQ(sizeInk(), 0);
+
+  ClickAt(IDC_SECURITY_WEP);
+  bool repainted = wdtest::WaitUntil([&] { return editBlank() == white && sizeInk() > 0; }, 10000);
+  EXPECT_TRUE(run.Save("settings-wep-enabled"));
+  EXPECT_TRUE(repainted) << "passphrase " << std::hex << editBlank() << std::dec << ", key-size ink " << sizeInk();
+  EXPECT_TRUE(run.StopProgram());
+}
+
+// Under a window manager: Enter in the dropped Profile Name list chooses its item and closes
+// the list; the main window stays (Enter used to reach the dialog and hide it).
+TEST_F(SettingsProgramOnDisplay, EnterInTheDroppedProfileListStaysInTheList) {
+  ASSERT_EQ(Simhost("admin off"), 0);
+  StartOnSettings();
+  MeasureAreas({IDC_PROFILE_COMBO});
+  Stop();
+
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const RECT combo = area[IDC_PROFILE_COMBO];
+  // Right of the list's first row text, below the combo: the page's colour while it is closed.
+  const int lx = combo.right - 30, ly = combo.bottom + 6;
+  const uint32_t closed = PixelAt(lx, ly);
+  ASSERT_TRUE(run.Click(POINT{combo.left + 8, (combo.top + combo.bottom) / 2}));  // into the name
+  ASSERT_TRUE(run.Click(POINT{combo.right - 10, (combo.top + combo.bottom) / 2}));  // the arrow
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) != closed; }, 10000)) << "the list did not drop";
+  Keys("key Return");
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) == closed; }, 10000)) << "Enter left the list open";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(run.WindowMatching("^KORVANE KR740D Airminder$").empty()) << "Enter hid the main window";
+  EXPECT_TRUE(run.Save("settings-profile-enter"));
+  EXPECT_TRUE(run.StopProgram());
+}
 
 TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
   ASSERT_EQ(Simhost("admin off"), 0);

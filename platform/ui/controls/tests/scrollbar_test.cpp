@@ -345,6 +345,66 @@ TEST_F(ScrolledControlsTest, AListViewScrollsByItsThumbAndItsBarFollowsTheWheel)
   DeleteObject(face);
 }
 
+// Columns wider than the view: the horizontal bar comes with them and goes with them; LVM_SCROLL
+// and the bar move the rows, the header and the hit test together, LVM_GETORIGIN tells how far.
+TEST_F(ScrolledControlsTest, AWideListViewScrollsSidewaysByMessageAndBar) {
+  g_log = nullptr;
+  HWND lv = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 10, 170, 150,
+                            wnd, (HMENU)(UINT_PTR)7, nullptr, nullptr);
+  AddRows(lv, 3);  // one column of 150: it fits
+  EXPECT_FALSE(GetWindowLongA(lv, GWL_STYLE) & WS_HSCROLL);
+  LVCOLUMNA col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.cx = 100;
+  col.pszText = const_cast<char*>("Mode");
+  SendMessageA(lv, LVM_INSERTCOLUMNA, 1, (LPARAM)&col);
+  ui.PumpUntilIdle();
+  ASSERT_TRUE(GetWindowLongA(lv, GWL_STYLE) & WS_HSCROLL);
+  RECT c;
+  GetClientRect(lv, &c);
+  SCROLLINFO si{sizeof(si), SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(lv, SB_HORZ, &si);
+  EXPECT_EQ(si.nMax, 249);
+  EXPECT_EQ((int)si.nPage, c.right);
+
+  HWND header = (HWND)SendMessageA(lv, LVM_GETHEADER, 0, 0);
+  RECT row{LVIR_BOUNDS, 0, 0, 0};
+  EXPECT_TRUE(SendMessageA(lv, LVM_SCROLL, 60, 0));
+  POINT origin{-1, -1};
+  EXPECT_FALSE(SendMessageA(lv, LVM_GETORIGIN, 0, (LPARAM)&origin));  // report view, as on Windows
+  EXPECT_EQ(origin.x, 60);
+  EXPECT_EQ(origin.y, 0);
+  EXPECT_EQ(GetScrollPos(lv, SB_HORZ), 60);
+  SendMessageA(lv, LVM_GETITEMRECT, 0, (LPARAM)&row);
+  EXPECT_EQ(row.left, -60);
+  RECT hr;
+  GetWindowRect(header, &hr);
+  POINT corner{0, 0};
+  ClientToScreen(lv, &corner);
+  EXPECT_EQ(hr.left, corner.x - 60);  // the header moved with the rows
+  LVHITTESTINFO hit{};
+  hit.pt = POINT{100, row.top + 2};  // 160 into the columns: the second one
+  SendMessageA(lv, LVM_SUBITEMHITTEST, 0, (LPARAM)&hit);
+  EXPECT_EQ(hit.iItem, 0);
+  EXPECT_EQ(hit.iSubItem, 1);
+
+  // Never past the columns' end; the bar's left arrow and page go back.
+  SendMessageA(lv, LVM_SCROLL, 1000, 0);
+  EXPECT_EQ(GetScrollPos(lv, SB_HORZ), 250 - c.right);
+  SendMessageA(lv, WM_HSCROLL, SB_LINELEFT, 0);
+  EXPECT_EQ(GetScrollPos(lv, SB_HORZ), 250 - c.right - 8);
+  SendMessageA(lv, WM_HSCROLL, SB_PAGELEFT, 0);
+  EXPECT_EQ(GetScrollPos(lv, SB_HORZ), 0);
+  // Narrower columns fit again: the bar goes and the view is back at the left.
+  SendMessageA(lv, LVM_SCROLL, 30, 0);
+  SendMessageA(lv, LVM_SETCOLUMNWIDTH, 1, 10);
+  ui.PumpUntilIdle();
+  EXPECT_FALSE(GetWindowLongA(lv, GWL_STYLE) & WS_HSCROLL);
+  SendMessageA(lv, LVM_GETORIGIN, 0, (LPARAM)&origin);
+  EXPECT_EQ(origin.x, 0);
+  DestroyWindow(lv);
+}
+
 TEST_F(ScrolledControlsTest, AListBoxAndAMultiLineEditScrollByTheirArrows) {
   g_log = nullptr;
   HWND lb = CreateWindowExA(0, WC_LISTBOXA, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_BORDER, 0, 0, 90, 100, wnd,
