@@ -438,8 +438,8 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (Kind(h) == CBS_DROPDOWN || Kind(h) == CBS_SIMPLE) {
         RECT b = ButtonRect(h);
         DWORD disabled = (DWORD)GetWindowLongA(h, GWL_STYLE) & WS_DISABLED;
-        c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | disabled, 3, 3,
-                                  b.left - 4, r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
+        c->edit = CreateWindowExA(0, WC_EDITA, "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | disabled, 3, 3, b.left - 4,
+                                  r.bottom - 6, h, (HMENU)(UINT_PTR)1001, nullptr, nullptr);
       }
       c->list = CreateWindowExA(WS_EX_TOOLWINDOW, WC_COMBOLBOXA, "", WS_POPUP | WS_BORDER | c->listScroll, 0, 0, 10, 10,
                                 h, nullptr, nullptr, nullptr);
@@ -548,6 +548,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDOWN: {
       POINT pt = CtlPoint(lp);
       RECT b = ButtonRect(h);
+      // A press on an editable combo's arrow gives its edit the focus first, as on Windows:
+      // the keys for the dropped list come there.
+      if (c->edit && PtInRect(&b, pt) && GetFocus() != c->edit) SetFocus(c->edit);
       if (!c->edit || PtInRect(&b, pt)) Drop(h, c, !c->dropped, false);
       if (!c->edit) SetFocus(h);
       return 0;

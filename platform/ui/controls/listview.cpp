@@ -217,8 +217,15 @@ int MaxLeft(HWND h, CListView* v) { return Report(h) ? std::max(0, ColumnsWidth(
 // that comes or goes narrows the other's view, and the list lays itself out again (WM_SIZE).
 void UpdateScrollBar(HWND h, CListView* v) {
   if (GetWindowLongA(h, GWL_STYLE) & LVS_NOSCROLL) return;
+  // A view grown (a bar gone, columns narrowed) shows no blank past the last row or column.
+  int top = std::min(v->top, std::max(0, (int)v->items.size() - PerPage(h, v)));
+  int left = std::min(v->left, MaxLeft(h, v));
+  if (top != v->top || left != v->left) {
+    v->top = top;
+    v->left = left;
+    InvalidateRect(h, nullptr, TRUE);
+  }
   CtlSetVertBar(h, (int)v->items.size(), PerPage(h, v), v->top, 0);
-  v->left = std::min(v->left, MaxLeft(h, v));
   CtlSetBar(h, SB_HORZ, Report(h) ? ColumnsWidth(v) : 0, ViewWidth(h), v->left, 0);
 }
 

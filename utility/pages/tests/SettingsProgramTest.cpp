@@ -76,12 +76,14 @@ TEST_F(SettingsProgramOnDisplay, KeyFieldsEnabledByWepLookEnabled) {
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
   const RECT edit = area[IDC_WEP_PASSPHRASE], size = area[IDC_KEY_SIZE];
-  const uint32_t face = wdtest::XPixelOf(GetSysColor(COLOR_3DFACE)), white = wdtest::XPixelOf(GetSysColor(COLOR_WINDOW));
+  const uint32_t face = wdtest::XPixelOf(GetSysColor(COLOR_3DFACE)),
+                 white = wdtest::XPixelOf(GetSysColor(COLOR_WINDOW));
   auto editBlank = [&] { return PixelAt(edit.right - 6, (edit.top + edit.bottom) / 2); };
   // Dark ink in the key-size list's text (grey text never is this dark).
   auto sizeInk = [&] {
     int n = 0;
-    for (uint32_t c : run.GrabArea(size.left + 3, size.top + 3, (size.right - size.left) / 2, size.bottom - size.top - 6))
+    for (uint32_t c :
+         run.GrabArea(size.left + 3, size.top + 3, (size.right - size.left) / 2, size.bottom - size.top - 6))
       n += ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
     return n;
   };
@@ -112,7 +114,7 @@ TEST_F(SettingsProgramOnDisplay, EnterInTheDroppedProfileListStaysInTheList) {
   // Right of the list's first row text, below the combo: the page's colour while it is closed.
   const int lx = combo.right - 30, ly = combo.bottom + 6;
   const uint32_t closed = PixelAt(lx, ly);
-  ASSERT_TRUE(run.Click(POINT{combo.left + 8, (combo.top + combo.bottom) / 2}));  // into the name
+  ASSERT_TRUE(run.Click(POINT{combo.left + 8, (combo.top + combo.bottom) / 2}));    // into the name
   ASSERT_TRUE(run.Click(POINT{combo.right - 10, (combo.top + combo.bottom) / 2}));  // the arrow
   ASSERT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) != closed; }, 10000)) << "the list did not drop";
   Keys("key Return");

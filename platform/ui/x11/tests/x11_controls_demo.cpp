@@ -176,8 +176,8 @@ int RunDrop() {
   for (const char* s : {"100%", "75%", "50%", "25%", "12%", "6%"})
     SendDlgItemMessageA(dlg, 30, CB_ADDSTRING, 0, (LPARAM)s);
   SendDlgItemMessageA(dlg, 30, CB_SETCURSEL, 0, 0);
-  for (const char* s : {"Austria", "Belgium", "Canada", "Denmark", "Estonia", "France", "Germany", "Hungary",
-                        "Ireland", "Japan", "Kenya", "Latvia", "Mexico", "Norway"})
+  for (const char* s : {"Austria", "Belgium", "Canada", "Denmark", "Estonia", "France", "Germany", "Hungary", "Ireland",
+                        "Japan", "Kenya", "Latvia", "Mexico", "Norway"})
     SendDlgItemMessageA(dlg, 31, CB_ADDSTRING, 0, (LPARAM)s);
   SendDlgItemMessageA(dlg, 31, CB_SETCURSEL, 6, 0);
   if (!Show(dlg)) return 2;
@@ -225,6 +225,7 @@ int RunEnter() {
   ClientToScreen(combo, &arrow);
   Say("rect arrow " + std::to_string(arrow.x) + " " + std::to_string(arrow.y) + " 1 1");
   SayWindowRect("combo", combo);
+  SetFocus(GetDlgItem(dlg, 2));  // elsewhere: a press on the arrow brings it to the combo
   Say("ready");
   return Pump(dlg);
 }
@@ -407,8 +408,8 @@ int RunPlace() {
   GetClientRect(g_owner, &c);
   POINT origin{0, 0};
   ClientToScreen(g_owner, &origin);
-  Say("rect client " + std::to_string(origin.x) + " " + std::to_string(origin.y) + " " + std::to_string(c.right) +
-      " " + std::to_string(c.bottom));
+  Say("rect client " + std::to_string(origin.x) + " " + std::to_string(origin.y) + " " + std::to_string(c.right) + " " +
+      std::to_string(c.bottom));
   Say("ready");
   PostMessageA(g_owner, kPlaceNext, 0, 0);
   return Pump(nullptr);

@@ -123,7 +123,8 @@ class X11ControlsTest : public ::testing::Test {
     if (!img) return p;
     p.px.resize((size_t)a.w * (size_t)a.h);
     for (int y = 0; y < a.h; ++y)
-      for (int x = 0; x < a.w; ++x) p.px[(size_t)y * (size_t)a.w + (size_t)x] = (uint32_t)XGetPixel(img, x, y) & 0xFFFFFF;
+      for (int x = 0; x < a.w; ++x)
+        p.px[(size_t)y * (size_t)a.w + (size_t)x] = (uint32_t)XGetPixel(img, x, y) & 0xFFFFFF;
     XDestroyImage(img);
     return p;
   }
@@ -241,7 +242,8 @@ TEST_F(X11ControlsTest, DroppedListsDrawEveryVisibleRow) {
     return blank;
   };
   // Shown once the combos' arrow buttons are.
-  ASSERT_TRUE(Eventually([&] { return Pixel(rects["power"].x + rects["power"].w - 14, rects["power"].y + 5) == Rgb(COLOR_3DFACE); }));
+  ASSERT_TRUE(Eventually(
+      [&] { return Pixel(rects["power"].x + rects["power"].w - 14, rects["power"].y + 5) == Rgb(COLOR_3DFACE); }));
   for (const char* name : {"power", "country"}) {
     const CArea combo = rects[name];
     Click(combo.x + combo.w / 2, combo.y + combo.h / 2);
@@ -300,10 +302,12 @@ TEST_F(X11ControlsTest, ChildOfAHiddenWindowNeverPaints) {
       << "the header did not show";
   Click(rects["connect"].x, rects["connect"].y);
   ASSERT_EQ(Next(), "redrawn");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  CPixels p = Grab(header);
+  // The white page paints (at once, or a moment later on a busy machine) and stays as it is.
+  bool untouched = Eventually([&] { return Grab(header).Count(white) == header.w * header.h; }, 5000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  untouched = untouched && Grab(header).Count(white) == header.w * header.h;
   Snapshot("x11-hidden-page");
-  EXPECT_EQ(p.Count(white), header.w * header.h) << "the hidden header drew over the page shown in its place";
+  EXPECT_TRUE(untouched) << "the hidden header drew over the page shown in its place";
 }
 
 // BS_MULTILINE labels break into lines that fit the button; a label that fits stays one line.
@@ -321,8 +325,10 @@ TEST_F(X11ControlsTest, MultilineButtonsWrapTheirText) {
   const CArea push = rects["push"];
   ASSERT_TRUE(Eventually([&] { return Pixel(push.x + push.w + 20, push.y + push.h / 2) == Rgb(COLOR_3DFACE); }))
       << "the page did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Every label drawn (a busy machine may take a moment).
+  Eventually([&] { return inkHeight(rects["one"], 16) > 0 && inkHeight(rects["push"], 4) > 0; }, 5000);
   Snapshot("x11-multiline");
+  EXPECT_GT(inkHeight(rects["one"], 16), 0);
   EXPECT_LE(inkHeight(rects["one"], 16), line) << "a label that fits is one line";
   EXPECT_GT(inkHeight(rects["radio"], 16), line * 3 / 2) << "the radio's label is cut, not wrapped";
   EXPECT_GT(inkHeight(rects["check"], 16), line * 3 / 2) << "the check box's label is cut, not wrapped";
@@ -379,15 +385,16 @@ TEST_F(X11ControlsTest, WideListViewScrollsSideways) {
               fittedClient = rects["fittedclient"];
   const uint32_t track = Rgb(COLOR_SCROLLBAR), white = Rgb(COLOR_WINDOW);
   const int barY = wide.y + wide.h - 1 - 8, trackX = wide.x + wide.w * 9 / 10;
-  ASSERT_TRUE(Eventually([&] { return Pixel(wide.x + wide.w / 2, wide.y + wide.h / 3) == white ||
-                                      Pixel(trackX, barY) == track; }))
-      << "the list did not show";
+  ASSERT_TRUE(Eventually([&] {
+    return Pixel(wide.x + wide.w / 2, wide.y + wide.h / 3) == white || Pixel(trackX, barY) == track;
+  })) << "the list did not show";
   bool barShown = Eventually([&] { return Pixel(trackX, barY) == track; }, 3000);
   Snapshot("x11-hscroll-before");
   ASSERT_TRUE(barShown) << "no horizontal bar under the wide list";
   // The fitted list: its last column's right edge just left of the vertical bar, no bar below.
   const int lastX = fittedClient.x + fittedClient.w - 1, headerY = fittedClient.y + 8;
-  EXPECT_EQ(Pixel(lastX, headerY), Rgb(COLOR_3DDKSHADOW)) << "the fitted column does not end at the bar";
+  EXPECT_TRUE(Eventually([&] { return Pixel(lastX, headerY) == Rgb(COLOR_3DDKSHADOW); }, 5000))
+      << "the fitted column does not end at the bar";
   EXPECT_NE(Pixel(fitted.x + fitted.w / 2, fitted.y + fitted.h - 1 - 8), track) << "a bar under the fitted list";
 
   const int row = header.y + header.h + 8;
