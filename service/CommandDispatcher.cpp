@@ -7,6 +7,23 @@
 
 #include <cstring>
 
+#include "platform/base/securezero.h"
+
+namespace {
+
+// Deeper than any handler's calls reach, so a wipe of this much stack below the
+// dispatcher's frame covers every copy a request's call chain made of its records.
+constexpr size_t kHandlerStackBytes = 64 * 1024;
+
+// The records a secret row hands down are copied by value from call to call; what those
+// calls leave on the stack is overwritten here, below the dispatcher's own frame.
+__attribute__((noinline)) void WipeHandlerStack() {
+  volatile BYTE area[kHandlerStackBytes];
+  SecureZeroMemory((PVOID)area, sizeof(area));
+}
+
+}  // namespace
+
 CCommandDispatcher::CCommandDispatcher(const CRequestTable& table)
     : m_table(table), m_slots(new _REQUEST_SLOT[kCommandMaxBlocks]), m_reply(kCommandMaxReply) {
   memset(m_slots.get(), 0, sizeof(_REQUEST_SLOT) * kCommandMaxBlocks);
@@ -38,12 +55,28 @@ size_t CCommandDispatcher::Dispatch(const BYTE* request, size_t length, const BY
     at += 4 + n;
   }
 
-  if (!Answer(header)) return 0;
-  DWORD count = header.dwBlockCount;
-  if (ReadWireDword(m_slots[0].data) != 0) count = 1;
-  size_t n = WriteReply(header, count);
-  *reply = m_reply.data();
+  bool answered = Answer(header);
+  size_t n = 0;
+  if (answered) {
+    DWORD count = header.dwBlockCount;
+    if (ReadWireDword(m_slots[0].data) != 0) count = 1;
+    n = WriteReply(header, count);
+    *reply = m_reply.data();
+  }
+  WipeSlots();  // the request and its outputs are in the reply now, or go nowhere
   return n;
+}
+
+void CCommandDispatcher::WipeSlots() {
+  for (DWORD i = 0; i < kCommandMaxBlocks; ++i) {
+    m_slots[i].dwLength = 0;
+    SecureZeroMemory(m_slots[i].data, m_dirty[i]);
+    m_dirty[i] = 0;
+  }
+}
+
+void CCommandDispatcher::WipeReply(size_t length) {
+  SecureZeroMemory(m_reply.data(), length < m_reply.size() ? length : m_reply.size());
 }
 
 // Runs the row of the request's code; false when the request gets no reply.
@@ -63,6 +96,7 @@ bool CCommandDispatcher::Answer(_COMMAND_HEADER& header) {
     count = call.OutCount();
     for (DWORD i = 0; i < kCommandMaxBlocks; ++i)
       if (call.OutExtent((int)i) > m_dirty[i]) m_dirty[i] = call.OutExtent((int)i);
+    if (row->bSecretBlocks) WipeHandlerStack();
   }
   m_slots[0].dwLength = 4;
   WriteWireDword(m_slots[0].data, result);

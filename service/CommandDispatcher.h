@@ -18,6 +18,9 @@ class CCommandDispatcher {
   // (valid until the next call), or returns 0 when the request gets no reply: it is
   // malformed, its code is above 166, or its row says so.
   size_t Dispatch(const BYTE* request, size_t length, const BYTE** reply);
+  // Zeroes the first length bytes of the last reply once it was sent: replies carry
+  // decoded secrets (the slots are wiped by Dispatch itself).
+  void WipeReply(size_t length);
 
   const CRequestTable& Table() const { return m_table; }
 
@@ -27,6 +30,7 @@ class CCommandDispatcher {
  private:
   bool Answer(_COMMAND_HEADER& header);
   size_t WriteReply(_COMMAND_HEADER& header, DWORD count);
+  void WipeSlots();
 
   const CRequestTable& m_table;
   std::unique_ptr<_REQUEST_SLOT[]> m_slots;

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/base/securezero.h"
+
 namespace {
 
 const BYTE kMagicBytes[4] = {0xE1, 0xA7, 0x20, 0x5C};
@@ -43,16 +45,31 @@ FrameCheck CheckFrame(const BYTE* data, size_t length, size_t* total) {
 CFrameReader::CFrameReader() { m_buffer.reserve(2 * kCommandMaxRequest); }
 
 void CFrameReader::Reset() {
+  SecureZeroMemory(m_buffer.data(), m_buffer.size());
   m_buffer.clear();
   m_start = 0;
 }
 
+void CFrameReader::WipeConsumed() { SecureZeroMemory(m_buffer.data(), m_start); }
+
 void CFrameReader::Append(const BYTE* data, size_t length) {
   if (m_start > 0 && m_start == m_buffer.size()) Reset();
-  // Keep the buffer from growing without bound: move the unread tail to the front.
+  // Keep the buffer from growing without bound: move the unread tail to the front, and
+  // zero what the move left behind it.
   if (m_start > kCommandMaxRequest) {
-    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + (long)m_start);
+    size_t tail = m_buffer.size() - m_start;
+    memmove(m_buffer.data(), m_buffer.data() + m_start, tail);
+    SecureZeroMemory(m_buffer.data() + tail, m_start);
+    m_buffer.resize(tail);
     m_start = 0;
+  }
+  if (m_buffer.size() + length > m_buffer.capacity()) {
+    // A larger buffer: the old one is zeroed before it is freed.
+    std::vector<BYTE> larger;
+    larger.reserve(2 * (m_buffer.size() + length));
+    larger.assign(m_buffer.begin(), m_buffer.end());
+    SecureZeroMemory(m_buffer.data(), m_buffer.size());
+    m_buffer.swap(larger);
   }
   m_buffer.insert(m_buffer.end(), data, data + length);
 }

@@ -73,6 +73,9 @@ class CFrameReader {
   // The next whole frame, or false when more bytes are needed. The frame stays valid until
   // the next call. Bad frames are skipped and counted.
   bool Next(const BYTE** frame, size_t* length);
+  // Zeroes the bytes of the frames already handed out (frames carry secrets); the last
+  // frame is no longer valid afterwards. Reset and the buffer's own moves wipe too.
+  void WipeConsumed();
   size_t Buffered() const { return m_buffer.size() - m_start; }
   uint64_t Dropped() const { return m_dropped; }
   void Reset();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/clock.h"
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "service/ServiceLock.h"
 
@@ -262,13 +263,17 @@ bool CCommandServer::ReadRequests(SOCKET client) {
     if (n < 0) return WSAGetLastError() == WSAEWOULDBLOCK;
     bool more = n == (int)m_recvBuffer.size();  // a short read took all there was
     m_reader.Append(m_recvBuffer.data(), (size_t)n);
+    SecureZeroMemory(m_recvBuffer.data(), (size_t)n);  // requests carry secrets
     const BYTE* frame;
     size_t length;
     while (m_reader.Next(&frame, &length)) {
       CServiceLockGuard lock;
       const BYTE* reply;
       size_t replyLength = m_dispatcher.Dispatch(frame, length, &reply);
-      if (replyLength && !SendWhole(client, reply, replyLength)) return false;
+      m_reader.WipeConsumed();
+      bool sent = !replyLength || SendWhole(client, reply, replyLength);
+      m_dispatcher.WipeReply(replyLength);
+      if (!sent) return false;
     }
     // Whatever arrives later is reported again: the receive re-armed FD_READ.
     if (!more) return true;

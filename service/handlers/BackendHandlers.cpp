@@ -20,8 +20,8 @@ DWORD HandleConnectTemporaryProfile(CRequestCall&) { return WLanVistaConnectTemp
 DWORD HandleStartAdHoc(CRequestCall& c) { return WLanVistaStartAdHoc(c.In(1), c.InLength(1)); }
 DWORD HandleDisconnect(CRequestCall&) { return WLanVistaDisconnect(); }
 DWORD HandleBuildProfileXml(CRequestCall& c) {
-  _TAG_PROPERTY profile = InRecord<_TAG_PROPERTY>(c, 1);
-  return WLanVistaBuildProfileXml(&profile);
+  CWipedRecord<_TAG_PROPERTY> profile(InRecord<_TAG_PROPERTY>(c, 1));
+  return WLanVistaBuildProfileXml(&profile.value);
 }
 
 DWORD HandleBssidList(CRequestCall& c) {

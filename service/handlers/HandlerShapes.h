@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/securezero.h"
 #include "service/RequestTable.h"
 #include "wlanlib/api/FlatInterface.h"
 
@@ -24,6 +25,9 @@ T InRecord(const CRequestCall& c, int block) {
   memcpy(&value, c.In(block), sizeof(T));
   return value;
 }
+
+// Records may carry secrets: the shapes' own copies are wiped once the call is done (the
+// dispatcher wipes the slots and what the calls left on the stack).
 
 template <class T>
 void OutRecord(CRequestCall& c, int block, const T& value) {
@@ -55,10 +59,9 @@ DWORD HandleValue(CRequestCall& c) {
 // H -> block 1: a value or record the function fills.
 template <class T, DWORD (*F)(HADAPTER, T*)>
 DWORD HandleOut(CRequestCall& c) {
-  T value;
-  memset(&value, 0, sizeof(value));
-  DWORD result = F(c.Handle(), &value);
-  OutRecord(c, 1, value);
+  CWipedRecord<T> value;
+  DWORD result = F(c.Handle(), &value.value);
+  OutRecord(c, 1, value.value);
   return result;
 }
 
@@ -80,14 +83,17 @@ DWORD HandleInRecord(CRequestCall& c) {
 // H, record in block 1 taken by address.
 template <class T, DWORD (*F)(HADAPTER, const T*)>
 DWORD HandleInPointer(CRequestCall& c) {
-  T value = InRecord<T>(c, 1);
-  return F(c.Handle(), &value);
+  CWipedRecord<T> value(InRecord<T>(c, 1));
+  return F(c.Handle(), &value.value);
 }
 
 // H, text in block 1.
 template <DWORD (*F)(HADAPTER, const char*)>
 DWORD HandleInText(CRequestCall& c) {
-  return F(c.Handle(), c.Text(1).c_str());
+  std::string text = c.Text(1);  // a passphrase, for one of its codes
+  DWORD result = F(c.Handle(), text.c_str());
+  SecureZeroMemory(&text[0], text.size());
+  return result;
 }
 
 // H, Size -> block 1: text written within the caller's size.

@@ -192,7 +192,10 @@ DWORD HandleSetCurrentProfile(CRequestCall& c) {
 DWORD HandleSetProfileValue(CRequestCall& c) {
   std::string name = c.Text(1);
   if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
-  return WLanSetProfileValue(c.Handle(), name.c_str(), c.Text(2).c_str());
+  std::string value = c.Text(2);  // may be a secret's stored text or a secret itself
+  DWORD result = WLanSetProfileValue(c.Handle(), name.c_str(), value.c_str());
+  SecureZeroMemory(&value[0], value.size());
+  return result;
 }
 
 DWORD HandleRenameProfile(CRequestCall& c) {
@@ -209,18 +212,17 @@ DWORD HandleDeleteProfile(CRequestCall& c) {
 DWORD HandleReadProfile(CRequestCall& c) {
   std::string name = c.Text(0);
   if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
-  DWORD result = WLanReadProfile(name.c_str(), &profile);
-  OutRecord(c, 1, profile);
+  CWipedRecord<_TAG_PROPERTY> profile;  // decoded secrets
+  DWORD result = WLanReadProfile(name.c_str(), &profile.value);
+  OutRecord(c, 1, profile.value);
   return result;
 }
 
 DWORD HandleWriteProfile(CRequestCall& c) {
   std::string name = c.Text(0);
   if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
-  _TAG_PROPERTY profile = InRecord<_TAG_PROPERTY>(c, 1);
-  return WLanWriteProfile(name.c_str(), &profile);
+  CWipedRecord<_TAG_PROPERTY> profile(InRecord<_TAG_PROPERTY>(c, 1));
+  return WLanWriteProfile(name.c_str(), &profile.value);
 }
 
 DWORD HandleSetProfilePriority(CRequestCall& c) {
@@ -244,11 +246,10 @@ DWORD HandleSetVendorData(CRequestCall& c) {
 }
 
 DWORD HandleProfileOptions(CRequestCall& c) {
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
+  CWipedRecord<_TAG_PROPERTY> profile;
   DWORD options[15] = {};
-  DWORD result = WLanGetProfileOptions(c.Handle(), profile, options);
-  OutRecord(c, 1, profile);
+  DWORD result = WLanGetProfileOptions(c.Handle(), profile.value, options);
+  OutRecord(c, 1, profile.value);
   memcpy(c.Out(2, sizeof(options)), options, sizeof(options));
   return result;
 }

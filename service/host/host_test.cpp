@@ -1,11 +1,18 @@
 // The service program end to end: started by the simulated service manager on a private
 // machine, reached by the protocol's test client, and stopped in order.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -241,6 +248,80 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   EXPECT_NE(state.find("ssid: Orchard Home"), std::string::npos) << state;
   EXPECT_NE(state.find("state: connected"), std::string::npos) << state;
   ExpectSignalQuality(client, handle);
+}
+
+// How often text occurs in the readable memory of process pid, read through
+// /proc/PID/mem mapping by mapping (the test runs as root or as the service's user).
+size_t CopiesInMemory(pid_t pid, const std::string& text) {
+  const unsigned long long kLargestMapping = 64ull << 30;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  int mem = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
+  if (!maps || mem < 0) {
+    ADD_FAILURE() << "cannot read the memory of process " << pid << ": " << strerror(errno);
+    if (mem >= 0) close(mem);
+    return 0;
+  }
+  size_t copies = 0;
+  std::vector<char> chunk(1 << 20);
+  std::string line;
+  while (std::getline(maps, line)) {
+    unsigned long long start = 0, end = 0;
+    char perms[5] = {};
+    if (sscanf(line.c_str(), "%llx-%llx %4s", &start, &end, perms) != 3 || perms[0] != 'r') continue;
+    if (line.find("[vvar") != std::string::npos) continue;  // not readable through mem
+    if (end - start > kLargestMapping) continue;             // a sanitizer's shadow reservation
+    // Chunks overlap by the text's length, so a copy across a chunk's end is found once.
+    for (unsigned long long at = start; at < end;) {
+      size_t want = (size_t)std::min<unsigned long long>(chunk.size(), end - at);
+      ssize_t got = pread(mem, chunk.data(), want, (off_t)at);
+      if (got <= 0) break;
+      std::string_view view(chunk.data(), (size_t)got);
+      for (size_t hit = view.find(text); hit != std::string_view::npos; hit = view.find(text, hit + 1)) ++copies;
+      if ((size_t)got < want || at + (unsigned long long)got >= end) break;
+      at += (unsigned long long)got - (text.size() - 1);
+    }
+  }
+  close(mem);
+  return copies;
+}
+
+// A passphrase written and read back by a client leaves no copy in the service once that
+// client is gone: requests, replies and decoded records are wiped after use.
+TEST_P(ServiceProgram, NoDecodedSecretOutlivesItsRequests) {
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  const DWORD port = WaitForPort();
+  const std::string passphrase = "known-passphrase-Q7v2Lk9x";
+  {
+    CCommandClient client;
+    ASSERT_TRUE(client.Connect(port));
+    _TAG_PROPERTY profile = OrchardProfile();
+    strcpy(profile.Sec.szWpaPassphrase, passphrase.c_str());
+    CReceivedFrame reply;
+    ASSERT_TRUE(client.Call(92, {std::string("Orchard", 8), Bytes(profile)}, &reply));
+    ASSERT_EQ(reply.Result(), 0u);
+    ASSERT_TRUE(client.Call(91, {std::string("Orchard", 8)}, &reply));
+    ASSERT_EQ(reply.Result(), 0u);
+    ASSERT_EQ(reply.blocks.at(1).find(passphrase), offsetof(_TAG_PROPERTY, Sec.szWpaPassphrase));
+  }
+  // The server has seen the client leave once it listens again.
+  CCommandClient next;
+  bool connected = false;
+  for (int i = 0; i < 50 && !connected; ++i) {
+    connected = next.Connect(WaitForPort());
+    if (!connected) Sleep(100);
+  }
+  ASSERT_TRUE(connected);
+
+  std::string status = root + ".status";
+  ASSERT_EQ(machine.Simhost("service status KR740DZMT", status), 0);
+  std::ifstream in(status);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t at = text.find("pid ");
+  ASSERT_NE(at, std::string::npos) << text;
+  pid_t pid = (pid_t)atoi(text.c_str() + at + 4);
+  ASSERT_GT(pid, 0);
+  EXPECT_GT(CopiesInMemory(pid, "Reachon(tm) JORV Wireless"), 0u) << "the reader sees the service's memory";
+  EXPECT_EQ(CopiesInMemory(pid, passphrase), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, ServiceProgram, ::testing::Values("zmt", "kr740dzmt"));

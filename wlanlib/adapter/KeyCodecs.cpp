@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/securezero.h"
 #include "wlanlib/adapter/Blowfish.h"
 #include "wlanlib/adapter/Rc4.h"
 #include "wlanlib/adapter/TextHelpers.h"
@@ -98,8 +99,10 @@ bool EncodeSecretValue(const char* plainHex, const char* keyText, char* out, siz
   memcpy(work, plainHex, digits);
   BYTE plain[SECRET_MAX_STORED / 2] = {0};
   int bytes = HexPairsToBytes(work, plain, sizeof(plain));
-  if (bytes < 0) return false;
-  return EncodeSecretBytes(plain, (size_t)bytes, keyText, out, outSize);
+  bool done = bytes >= 0 && EncodeSecretBytes(plain, (size_t)bytes, keyText, out, outSize);
+  SecureZeroMemory(work, sizeof(work));
+  SecureZeroMemory(plain, sizeof(plain));
+  return done;
 }
 
 bool EncodeSecretBytes(const BYTE* plain, size_t len, const char* keyText, char* out, size_t outSize) {
@@ -129,6 +132,7 @@ int DecodeStoredSecret(const char* stored, size_t storedSize, const char* keyTex
   BlowfishEcbDecrypt(&ctx, work, BlowfishPaddedLength(n / 2));
   memcpy(out, work, n / 2);
   out[n / 2] = 0;
+  SecureZeroMemory(work, sizeof(work));
   return (int)(n / 2);
 }
 

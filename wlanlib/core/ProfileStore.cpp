@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/registry/registry.h"
@@ -158,8 +159,19 @@ DWORD WepReadBytesForLevel(WORD level) {
   return level < 3 ? kBytes[level] : 0;
 }
 
-// Reads a stored secret into a buffer that holds the longest legal value; a longer stored
-// value fails the read (it is refused, never cut).
+// Decoded secrets on their way into a record; wiped when left (CWipedRecord).
+struct PLAIN_SECRET {
+  BYTE bytes[SECRET_STORED_BUFFER];
+};
+struct LEGACY_TEXT {
+  BYTE bytes[LEGACY_TEXT_BYTES];
+};
+struct WEP_KEY_TEXT {
+  char text[sizeof(((_WEP_BLOCK*)nullptr)->szWepKey[0])];
+};
+
+// Reads a stored secret, with its terminator, into a buffer that holds the longest legal
+// value; a longer stored value fails the read (it is refused, never cut).
 bool QueryStored(const CScopedRegKey& key, const char* value, char (&stored)[SECRET_STORED_BUFFER], DWORD* size) {
   memset(stored, 0, sizeof(stored));
   *size = sizeof(stored) - 1;
@@ -243,14 +255,14 @@ void CProfileStore::ReadSecret(const CScopedRegKey& key, const char* value, char
   DWORD size = 0;
   if (!QueryStored(key, value, stored, &size)) return;
   if (legacy && size == LEGACY_STORED_SIZE) {
-    BYTE text[LEGACY_TEXT_BYTES];
-    LegacyDecode(m_legacy, stored, size, text);  // a failed check still yields the text
-    SafeCopy(field, fieldSize, (const char*)text, sizeof(text));
+    CWipedRecord<LEGACY_TEXT> text;
+    LegacyDecode(m_legacy, stored, size, text.value.bytes);  // a failed check still yields the text
+    SafeCopy(field, fieldSize, (const char*)text.value.bytes, sizeof(text.value.bytes));
     return;
   }
-  BYTE plain[SECRET_STORED_BUFFER] = {0};
-  if (DecodeStoredSecret(stored, size, m_keyText, plain, sizeof(plain)) < 0) return;
-  SafeCopy(field, fieldSize, (const char*)plain, sizeof(plain));
+  CWipedRecord<PLAIN_SECRET> plain;
+  if (DecodeStoredSecret(stored, size, m_keyText, plain.value.bytes, sizeof(plain.value.bytes)) < 0) return;
+  SafeCopy(field, fieldSize, (const char*)plain.value.bytes, sizeof(plain.value.bytes));
 }
 
 // Hex mode: the key text's digits are the plain bytes, so the key itself is encrypted.
@@ -261,10 +273,10 @@ bool CProfileStore::WriteWepKeys(const CScopedRegKey& key, const _WEP_BLOCK& wep
       ok = WriteSecret(key, kWepKeyNames[k], wep.szWepKey[k], sizeof(wep.szWepKey[k])) && ok;
       continue;
     }
-    char digits[sizeof(wep.szWepKey[k])] = {0};
-    memcpy(digits, wep.szWepKey[k], strnlen(wep.szWepKey[k], sizeof(digits) - 1));
+    CWipedRecord<WEP_KEY_TEXT> digits;
+    memcpy(digits.value.text, wep.szWepKey[k], strnlen(wep.szWepKey[k], sizeof(digits.value.text) - 1));
     char stored[SECRET_STORED_BUFFER] = "";
-    ok = EncodeSecretValue(digits, m_keyText, stored, sizeof(stored)) &&
+    ok = EncodeSecretValue(digits.value.text, m_keyText, stored, sizeof(stored)) &&
          key.SetString(kWepKeyNames[k], stored) == ERROR_SUCCESS && ok;
   }
   return ok;
@@ -280,17 +292,17 @@ void CProfileStore::ReadWepKeys(const CScopedRegKey& key, _WEP_BLOCK* wep) const
     DWORD size = 0;
     if (!QueryStored(key, kWepKeyNames[k], stored, &size) || size <= 1) continue;
     if (size == LEGACY_STORED_SIZE) {  // even when it happens to be a long hex text
-      BYTE text[LEGACY_TEXT_BYTES];
-      LegacyDecode(m_legacy, stored, size, text);
-      SafeCopy(field, fieldSize, (const char*)text, sizeof(text));
+      CWipedRecord<LEGACY_TEXT> text;
+      LegacyDecode(m_legacy, stored, size, text.value.bytes);
+      SafeCopy(field, fieldSize, (const char*)text.value.bytes, sizeof(text.value.bytes));
       continue;
     }
-    BYTE plain[SECRET_STORED_BUFFER] = {0};
-    if (DecodeStoredSecret(stored, size, m_keyText, plain, sizeof(plain)) < 0) continue;
+    CWipedRecord<PLAIN_SECRET> plain;
+    if (DecodeStoredSecret(stored, size, m_keyText, plain.value.bytes, sizeof(plain.value.bytes)) < 0) continue;
     if (wep->wWepkeyMode == 1)
-      HexEncodeLower(plain, WepReadBytesForLevel(wep->wKeyLevel[k]), field, fieldSize);
+      HexEncodeLower(plain.value.bytes, WepReadBytesForLevel(wep->wKeyLevel[k]), field, fieldSize);
     else
-      SafeCopy(field, fieldSize, (const char*)plain, sizeof(plain));
+      SafeCopy(field, fieldSize, (const char*)plain.value.bytes, sizeof(plain.value.bytes));
   }
   if (wep->dwPHUse == 1) ReadSecret(key, "PHSeed", wep->szPHSeed, sizeof(wep->szPHSeed), false);
 }
@@ -304,9 +316,10 @@ void CProfileStore::ReadWapiKey(const CScopedRegKey& key, _WAPI_BLOCK* wapi) con
     SafeCopy(wapi->szPresharedKey, sizeof(wapi->szPresharedKey), stored, sizeof(stored));
     return;
   }
-  BYTE plain[SECRET_STORED_BUFFER] = {0};
-  if (DecodeStoredSecret(stored, size, m_keyText, plain, sizeof(plain)) >= 0)
-    SafeCopy(wapi->szPresharedKey, sizeof(wapi->szPresharedKey), (const char*)plain, sizeof(plain));
+  CWipedRecord<PLAIN_SECRET> plain;
+  if (DecodeStoredSecret(stored, size, m_keyText, plain.value.bytes, sizeof(plain.value.bytes)) >= 0)
+    SafeCopy(wapi->szPresharedKey, sizeof(wapi->szPresharedKey), (const char*)plain.value.bytes,
+             sizeof(plain.value.bytes));
 }
 
 void CProfileStore::ReadSecurityArea(const CScopedRegKey& key, _TAG_PROPERTY* profile) const {
@@ -442,11 +455,12 @@ DWORD CProfileStore::RenameProfile(const char* oldName, const char* newName) con
     CScopedRegKey existing;
     if (existing.Open(m_hive, SubkeyPath(newName), KEY_READ) == ERROR_SUCCESS) return WLAN_RENAME_FAILED;
 
-    _TAG_PROPERTY profile;
-    ReadProfile(name, &profile);
-    SafeCopy(profile.Head.szProfileName, sizeof(profile.Head.szProfileName), newName);
-    // The new profile and the old one's removal are one transaction: after any failure or
-    // crash the profile is there under exactly one of its names.
+    CWipedRecord<_TAG_PROPERTY> profile;
+    ReadProfile(name, &profile.value);
+    SafeCopy(profile.value.Head.szProfileName, sizeof(profile.value.Head.szProfileName), newName);
+    // The old key goes first, so the new one is made under the new name. Both steps are one
+    // transaction: after any failure or crash the profile is there under exactly one of its
+    // names.
     sim::CRegTransaction txn;
     if (WriteProfileValues(newName, &profile) != WLAN_OK || DeleteProfile(name) != WLAN_OK || !txn.Commit())
       return WLAN_RENAME_FAILED;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "platform/drivers/supplicant/supplicant.h"
 #include "platform/mfc/cstring.h"
@@ -17,13 +18,9 @@ const size_t kMinPassphrase = 8;
 const size_t kMaxPassphrase = 63;
 const size_t kMaxSsid = 32;
 
-// Wipes the local copy of a secret however the function leaves.
-struct CWipedText {
-  char text[kMaxPassphrase + 1] = {};
-  ~CWipedText() {
-    volatile char* p = text;
-    for (size_t i = 0; i < sizeof(text); ++i) p[i] = 0;
-  }
+// The local copy of a secret, wiped however the function leaves.
+struct PASSPHRASE_TEXT {
+  char text[kMaxPassphrase + 1];
 };
 
 }  // namespace
@@ -45,12 +42,12 @@ DWORD SupplicantStartWpaPsk(const _TAG_PROPERTY* profile) {
   size_t ssidLength = strnlen(profile->Head.szESSID, sizeof(profile->Head.szESSID));
   if (passLength < kMinPassphrase || passLength > kMaxPassphrase || ssidLength > kMaxSsid) return WLAN_FAILED;
 
-  CWipedText passphrase;
-  memcpy(passphrase.text, profile->Sec.szWpaPassphrase, passLength);
+  CWipedRecord<PASSPHRASE_TEXT> passphrase;
+  memcpy(passphrase.value.text, profile->Sec.szWpaPassphrase, passLength);
   char ssid[kMaxSsid + 1] = {};
   memcpy(ssid, profile->Head.szESSID, ssidLength);
 
-  SetWpaPskAscii(passphrase.text, ssid, type == SUPPLICANT_WPA2_PSK);
+  SetWpaPskAscii(passphrase.value.text, ssid, type == SUPPLICANT_WPA2_PSK);
   return StartAuthenticate() != 0 ? WLAN_FAILED : WLAN_OK;
 }
 

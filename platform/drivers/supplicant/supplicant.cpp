@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/base/faults.h"
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "platform/drivers/driver.h"
 #include "platform/drivers/model.h"
@@ -48,8 +49,7 @@ bool Faulted(const char* call, const std::string& subject) {
 }
 
 void Wipe(std::string& secret) {
-  volatile char* p = secret.empty() ? nullptr : &secret[0];
-  for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+  SecureZeroMemory(&secret[0], secret.size());
   secret.clear();
 }
 
