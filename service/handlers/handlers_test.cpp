@@ -3,6 +3,7 @@
 // one table of requests and the replies they must get.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -157,6 +158,50 @@ TEST_F(RequestHandlers, ProfileNamesWalkTheSharedIndex) {
   ASSERT_EQ(read.Result(), 0u);
   ASSERT_EQ(read.blocks.at(1).size(), sizeof(_TAG_PROPERTY));
   EXPECT_STREQ(read.blocks[1].c_str(), "Office");
+}
+
+// Every secret field, at every length the record can hold, is written by code 92 and read
+// back whole by code 91: around the codec's block edges and at the field's own maximum.
+TEST_F(RequestHandlers, EverySecretTheRecordHoldsReadsBackWhole) {
+#define SECRET_FIELD(kind, field) \
+  { #field, kind, offsetof(_TAG_PROPERTY, field), sizeof(((_TAG_PROPERTY*)nullptr)->field) }
+  struct Field {
+    const char* name;
+    DWORD authFun;
+    size_t offset, size;
+  } fields[] = {
+      SECRET_FIELD(AUTHFUN_PASSPHRASE, Sec.szWpaPassphrase),
+      SECRET_FIELD(AUTHFUN_USERPASS, Sec.Cred.UserPass.szUserName),
+      SECRET_FIELD(AUTHFUN_USERPASS, Sec.Cred.UserPass.szPassword),
+      SECRET_FIELD(AUTHFUN_TUNNEL, Sec.Cred.Tunnel.szUserName),
+      SECRET_FIELD(AUTHFUN_TUNNEL, Sec.szTunnelUserName),
+      SECRET_FIELD(AUTHFUN_TUNNEL, Sec.szTunnelPassword),
+      SECRET_FIELD(AUTHFUN_TUNNEL_CERT, Sec.szTunnelPassword),
+      SECRET_FIELD(AUTHFUN_CERT, Sec.Cred.Cert.szUserName),
+      SECRET_FIELD(AUTHFUN_NONE, Wep.szWepKey[0]),
+      SECRET_FIELD(AUTHFUN_NONE, Wep.szWepKey[3]),
+      SECRET_FIELD(AUTHFUN_NONE, Wep.szPHSeed),
+      SECRET_FIELD(AUTHFUN_NONE, Wapi.szPresharedKey),
+  };
+#undef SECRET_FIELD
+  for (const Field& f : fields) {
+    for (size_t length : {0u, 1u, 120u, 121u, 127u, 128u, 847u}) {
+      if (length >= f.size) length = f.size - 1;  // the field's longest text
+      SCOPED_TRACE(std::string(f.name) + " of " + std::to_string(length));
+      _TAG_PROPERTY profile;
+      memset(&profile, 0, sizeof(profile));
+      strcpy(profile.Head.szProfileName, "Secrets");
+      profile.Sec.dwAuthFun = f.authFun;
+      profile.Wep.dwPHUse = 1;  // the passphrase seed is stored only then
+      char* field = (char*)&profile + f.offset;
+      for (size_t i = 0; i < length; ++i) field[i] = (char)('!' + (i * 7) % 90);
+      ASSERT_EQ(Call(92, {Text("Secrets"), std::string((const char*)&profile, sizeof(profile))}).Result(), 0u);
+      Reply read = Call(91, {Text("Secrets")});
+      ASSERT_EQ(read.Result(), 0u);
+      ASSERT_EQ(read.blocks.at(1).size(), sizeof(_TAG_PROPERTY));
+      EXPECT_EQ(read.blocks[1].substr(f.offset, f.size), std::string(field, f.size));
+    }
+  }
 }
 
 std::string RegistryRequest(const std::string& key, const char* value, const char* data, DWORD operation) {

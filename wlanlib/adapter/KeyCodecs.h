@@ -8,8 +8,9 @@
 // - The legacy scrambler: five rounds of RC4 with a CRC-32 check value, written in a
 //   16-character alphabet. Only old stored values and one driver format use it.
 //
-// A plain secret has at most 127 bytes (254 hex digits); its stored text then has at most
-// 256 characters. Longer inputs are refused, never cut into a buffer.
+// A plain secret has at most 848 bytes, the profile record's longest secret field (the
+// tunnel password); its stored text then has at most 1696 characters. Longer inputs are
+// refused, never cut into a buffer.
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,9 @@
 #include "platform/base/wintypes.h"
 #include "platform/mfc/cstring.h"
 
-#define SECRET_MAX_PLAIN 127      // bytes of one plain secret
-#define SECRET_MAX_STORED 256     // characters of its stored text
-#define SECRET_STORED_BUFFER 257  // stored text with its terminator
+#define SECRET_MAX_PLAIN 848       // bytes of one plain secret
+#define SECRET_MAX_STORED 1696     // characters of its stored text
+#define SECRET_STORED_BUFFER 1697  // stored text with its terminator
 #define LEGACY_TEXT_BYTES 52      // the legacy form's plain text, zero-padded
 #define LEGACY_STORED_CHARS 108   // characters of a stored legacy value
 #define LEGACY_STORED_SIZE 109    // ... with the terminator: the size that marks the form
@@ -49,7 +50,7 @@ size_t HexDecodeBounded(size_t limit, const char* text, BYTE* out);
 // Encrypts the plain bytes that plainHex spells (hex digits, either case, an odd last
 // digit forming a byte alone: HexPairsToBytes of TextHelpers.h) under keyText and
 // writes the upper-case hex of the padded cipher text, terminated. An empty plainHex leaves
-// out untouched and succeeds. false (out untouched) for more than 254 digits, a non-hex
+// out untouched and succeeds. false (out untouched) for more than 1696 digits, a non-hex
 // character or an out buffer too small.
 bool EncodeSecretValue(const char* plainHex, const char* keyText, char* out, size_t outSize);
 

@@ -148,7 +148,7 @@ TEST(StoredKeyCodec, EdgesAndRefusals) {
   std::string longest(2 * SECRET_MAX_PLAIN, 'A');
   EXPECT_TRUE(EncodeSecretValue(longest.c_str(), "k", stored, sizeof(stored)));
   EXPECT_EQ(strlen(stored), (size_t)SECRET_MAX_STORED);
-  EXPECT_EQ(DecodeStoredSecret(stored, sizeof(stored), "k", plain, sizeof(plain)), 128);
+  EXPECT_EQ(DecodeStoredSecret(stored, sizeof(stored), "k", plain, sizeof(plain)), SECRET_MAX_PLAIN);
   std::string tooLong(2 * SECRET_MAX_PLAIN + 2, 'A');
   EXPECT_FALSE(EncodeSecretValue(tooLong.c_str(), "k", stored, sizeof(stored)));
   EXPECT_FALSE(EncodeSecretValue("12XY", "k", stored, sizeof(stored)));

@@ -174,9 +174,14 @@ struct WEP_KEY_TEXT {
 // value; a longer stored value fails the read (it is refused, never cut).
 bool QueryStored(const CScopedRegKey& key, const char* value, char (&stored)[SECRET_STORED_BUFFER], DWORD* size) {
   memset(stored, 0, sizeof(stored));
-  *size = sizeof(stored) - 1;
+  *size = sizeof(stored);
   return key.Query(value, stored, size) == ERROR_SUCCESS;
 }
+
+// Every secret field of the record fits the codec, so whatever the record holds is stored
+// and reads back whole.
+static_assert(sizeof(((_TAG_PROPERTY*)nullptr)->Sec.szTunnelPassword) <= SECRET_MAX_PLAIN, "tunnel password");
+static_assert(sizeof(((_TAG_PROPERTY*)nullptr)->Wapi.szPresharedKey) <= SECRET_MAX_PLAIN, "WAPI key");
 
 }  // namespace
 
@@ -237,8 +242,7 @@ bool CProfileStore::WriteValues(const CScopedRegKey& key, const STORE_VALUE* val
 
 // ---- secrets ------------------------------------------------------------------------
 
-// An empty secret is stored as an empty text; a secret the codec cannot hold (over 127
-// bytes) is not written and fails the value.
+// An empty secret is stored as an empty text.
 bool CProfileStore::WriteSecret(const CScopedRegKey& key, const char* value, const char* text, size_t fieldSize) const {
   char stored[SECRET_STORED_BUFFER] = "";
   size_t n = strnlen(text, fieldSize);

@@ -244,14 +244,16 @@ TEST_F(ProfileStoreTest, SecretForms) {
 
 TEST_F(ProfileStoreTest, OversizedValuesAreRefusedNotOverflowed) {
   _TAG_PROPERTY p = SampleProfile(AUTHFUN_TUNNEL);
-  memset(p.Sec.szTunnelPassword, 'x', sizeof(p.Sec.szTunnelPassword));     // no terminator, 848 bytes
-  memset(p.Head.szESSID, 'e', sizeof(p.Head.szESSID));                     // unterminated text field
-  EXPECT_EQ(store.WriteProfile("Cafe", &p), (DWORD)WLAN_VALUE_NOT_FOUND);  // the codec holds 127 bytes
-  EXPECT_EQ(Raw("Cafe", "ESSID").size(), 40u);                             // 39 characters and the terminator
-
-  SetRaw("Cafe", "tunnelSecUserName", std::string(400, 'A'));
-  SetRaw("Cafe", "ESSID", std::string(100, 'e'));
+  memset(p.Sec.szTunnelPassword, 'x', sizeof(p.Sec.szTunnelPassword));  // no terminator, 848 bytes
+  memset(p.Head.szESSID, 'e', sizeof(p.Head.szESSID));                  // unterminated text field
+  EXPECT_EQ(store.WriteProfile("Cafe", &p), (DWORD)WLAN_OK);
+  EXPECT_EQ(Raw("Cafe", "ESSID").size(), 40u);  // 39 characters and the terminator
   _TAG_PROPERTY r;
+  store.ReadProfile("Cafe", &r);
+  EXPECT_EQ(std::string(r.Sec.szTunnelPassword), std::string(sizeof(p.Sec.szTunnelPassword) - 1, 'x'));
+
+  SetRaw("Cafe", "tunnelSecUserName", std::string(SECRET_MAX_STORED + 16, 'A'));  // longer than any secret
+  SetRaw("Cafe", "ESSID", std::string(100, 'e'));
   store.ReadProfile("Cafe", &r);
   EXPECT_STREQ(r.Sec.szTunnelUserName, "");
   EXPECT_STREQ(r.Head.szESSID, "");
