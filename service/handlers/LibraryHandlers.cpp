@@ -44,12 +44,6 @@ DWORD ProfileName(CRequestCall& c, DWORD (*F)(char*, DWORD*), DWORD size, bool w
 }
 }  // namespace
 
-bool IsOwnServiceName(const std::string& name) {
-  if (lstrcmpiA(name.c_str(), "NdisUIO") == 0) return true;
-  const char* wireless = WLanGetOsClass() == 5 ? "Debug_Wlansvc" : "WZCSVC";
-  return lstrcmpiA(name.c_str(), wireless) == 0;
-}
-
 // A second open keeps the objects the engine and the server hold (WLanOpen does).
 DWORD HandleOpen(CRequestCall&) { return WLanOpen(nullptr, 0); }
 DWORD HandleClose(CRequestCall&) { return WLanClose(); }
@@ -274,18 +268,18 @@ DWORD HandleSampleAverageRssi(CRequestCall& c) {
 DWORD HandleQueryServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
   return WithLibrary(
-      [&](CWlanLibMain&) -> DWORD { return IsOwnServiceName(name) ? WLanQueryServiceByName(name.c_str()) : 26; });
+      [&](CWlanLibMain&) -> DWORD { return CWlanLibMain::IsAllowedServiceName(name.c_str()) ? WLanQueryServiceByName(name.c_str()) : 26; });
 }
 DWORD HandleStopServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
   return WithLibrary([&](CWlanLibMain&) -> DWORD {
-    return IsOwnServiceName(name) ? WLanStopServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+    return CWlanLibMain::IsAllowedServiceName(name.c_str()) ? WLanStopServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
   });
 }
 DWORD HandleStartServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
   return WithLibrary([&](CWlanLibMain&) -> DWORD {
-    return IsOwnServiceName(name) ? WLanStartServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
+    return CWlanLibMain::IsAllowedServiceName(name.c_str()) ? WLanStartServiceByName(name.c_str()) : (DWORD)WLAN_FAILED;
   });
 }
 

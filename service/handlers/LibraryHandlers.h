@@ -6,9 +6,6 @@
 
 namespace handlers {
 
-// The services a client may query, stop or start.
-bool IsOwnServiceName(const std::string& name);
-
 DWORD HandleOpen(CRequestCall& c);
 DWORD HandleClose(CRequestCall& c);
 DWORD HandleVersion(CRequestCall& c);

@@ -123,6 +123,10 @@ TEST_F(RequestHandlers, OnlyTheSystemsOwnServicesAndValidProfileNames) {
       {137, {Text("wzcsvc")}, 25},
       {137, {Text("Debug_Wlansvc")}, 26},  // the wireless service of another OS kind
       {89, {Text("")}, 1},
+      {137, {Text("NdisUIO")}, 25},
+      {138, {Text("ndisuio")}, 0},
+      {137, {Text("NdisUIO")}, 26},
+      {139, {Text("NdisUIO")}, 0},
       {89, {Text("..\\Other")}, 1},
       {91, {Text(std::string(43, 'x').c_str())}, 0},  // the longest name: a profile not stored yet
       {91, {Text(std::string(44, 'x').c_str())}, 1},

@@ -14,6 +14,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/drivers/devio.h"
+#include "platform/drivers/ndisuio/ndisuio.h"
 #include "platform/os/osversion.h"
 #include "platform/services/winsvc.h"
 #include "wlanlib/base/BuildFlavour.h"
@@ -30,9 +31,6 @@ constexpr DWORD kMaxWaitHintMs = 10000;
 
 const char kWzcsvc[] = "WZCSVC";
 const char kVistaWlansvc[] = "Debug_Wlansvc";
-
-// The services the request protocol may name.
-const char* const kAllowedServices[] = {kWzcsvc, kVistaWlansvc};
 
 struct StopPlan {
   const char* name;
@@ -153,9 +151,8 @@ DWORD CWlanLibMain::StartWirelessService() { return StartService(WirelessService
 
 bool CWlanLibMain::IsAllowedServiceName(const char* serviceName) {
   if (!serviceName) return false;
-  for (const char* allowed : kAllowedServices)
-    if (AnsiCompareNoCase(serviceName, allowed) == 0) return true;
-  return false;
+  return AnsiCompareNoCase(serviceName, WirelessServiceName()) == 0 ||
+         AnsiCompareNoCase(serviceName, NDISUIO_SERVICE_NAME) == 0;
 }
 
 // The named operations serve the request protocol, whose client is outside the system:

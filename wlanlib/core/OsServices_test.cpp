@@ -116,19 +116,32 @@ TEST_F(WirelessServiceTest, VistaStopLeavesTheServiceOnDemandInTheServices) {
   EXPECT_EQ(kUtilityBuild ? (DWORD)SERVICE_AUTO_START : (DWORD)SERVICE_DEMAND_START, r.startType);
 }
 
-TEST_F(WirelessServiceTest, NamedOperationsServeOnlyTheWirelessServices) {
-  Put("Debug_Wlansvc", SERVICE_RUNNING, 2000);
+TEST_F(WirelessServiceTest, NamedOperationsServeOnlyTheSystemsOwnServices) {
+  Put("WZCSVC", SERVICE_RUNNING, 2000);
+  Put("NdisUIO", SERVICE_RUNNING, 0);
+  Put("Debug_Wlansvc", SERVICE_RUNNING, 0);
   Put("Spooler", SERVICE_RUNNING, 0);
-  EXPECT_EQ((DWORD)WLAN_SERVICE_RUNNING, CWlanLibMain::QueryServiceByName("debug_wlansvc"));
+  EXPECT_EQ((DWORD)WLAN_SERVICE_RUNNING, CWlanLibMain::QueryServiceByName("wzcsvc"));
   DWORD start = GetTickCount();
-  EXPECT_EQ((DWORD)WLAN_OK, CWlanLibMain::StopServiceByName("Debug_Wlansvc"));
+  EXPECT_EQ((DWORD)WLAN_OK, CWlanLibMain::StopServiceByName("WZCSVC"));
   EXPECT_GE(GetTickCount() - start, 2000u);
-  EXPECT_EQ((DWORD)WLAN_OK, CWlanLibMain::StartServiceByName("Debug_Wlansvc"));
+  EXPECT_EQ((DWORD)WLAN_OK, CWlanLibMain::StartServiceByName("WZCSVC"));
+  EXPECT_EQ((DWORD)WLAN_SERVICE_RUNNING, CWlanLibMain::QueryServiceByName("NdisUIO"));
+  EXPECT_EQ((DWORD)WLAN_OK, CWlanLibMain::StopServiceByName("ndisuio"));
+  EXPECT_EQ((DWORD)WLAN_OK, CWlanLibMain::StartServiceByName("NdisUIO"));
 
-  EXPECT_EQ((DWORD)WLAN_FAILED, CWlanLibMain::QueryServiceByName("Spooler"));
-  EXPECT_EQ((DWORD)WLAN_FAILED, CWlanLibMain::StopServiceByName("Spooler"));
-  EXPECT_EQ((DWORD)SERVICE_RUNNING, State("Spooler"));
+  // Vista's wireless service is not this OS kind's, and other services are no concern.
+  for (const char* name : {"Debug_Wlansvc", "Spooler"}) {
+    EXPECT_EQ((DWORD)WLAN_FAILED, CWlanLibMain::QueryServiceByName(name)) << name;
+    EXPECT_EQ((DWORD)WLAN_FAILED, CWlanLibMain::StopServiceByName(name)) << name;
+    EXPECT_EQ((DWORD)SERVICE_RUNNING, State(name)) << name;
+  }
   EXPECT_EQ((DWORD)WLAN_FAILED, CWlanLibMain::StartServiceByName(nullptr));
+  if constexpr (!kUtilityBuild) {
+    SetWindows(2, 6, 0);
+    EXPECT_EQ((DWORD)WLAN_SERVICE_RUNNING, CWlanLibMain::QueryServiceByName("debug_wlansvc"));
+    EXPECT_EQ((DWORD)WLAN_FAILED, CWlanLibMain::QueryServiceByName("WZCSVC"));
+  }
 }
 
 TEST_F(WirelessServiceTest, NamedStopHonoursTheLimitWhateverTheWaitHint) {

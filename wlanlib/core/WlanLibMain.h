@@ -166,7 +166,8 @@ class CWlanLibMain : public CWnd {
   static DWORD StopServiceByName(const char* serviceName);
   static DWORD StartServiceByName(const char* serviceName);
   // The names the request protocol may pass to the named-service operations: the
-  // system's own wireless services (compared without case).
+  // system's own services, the wireless service of this OS kind and NdisUIO (compared
+  // without case).
   static bool IsAllowedServiceName(const char* serviceName);
 
   // ---- By-handle forwarders: (handle, the CAdapter operation's arguments) ------------
