@@ -4,6 +4,7 @@
 
 #include "platform/base/text.h"
 #include "wlanlib/core/ProfileStore.h"
+#include "wlanlib/packetdriver/SupplicantControl.h"
 
 namespace handlers {
 
@@ -345,6 +346,10 @@ DWORD HandleCheckAdapterHandle(CRequestCall& c) {
 }
 
 // The reply's length in block 1 and the one-entry result set in block 2; length 0 ends a walk.
+// The supplicant lives outside the library object: its binding is closed whether or not
+// the library is open.
+DWORD HandleCloseSupplicant(CRequestCall&) { return SupplicantClose(); }
+
 DWORD HandleNextScanResult(CRequestCall& c) {
   CScratch buffer;
   DWORD length = 0;

@@ -62,6 +62,7 @@ DWORD HandleBssidList(CRequestCall& c);
 DWORD HandleRegistryRequest(CRequestCall& c);
 #ifdef WLANLIB_KR740D
 DWORD HandleCheckAdapterHandle(CRequestCall& c);
+DWORD HandleCloseSupplicant(CRequestCall& c);  // code 124: CloseSupplicantAdapter's result
 DWORD HandleNextScanResult(CRequestCall& c);
 DWORD HandleNdisDriverVersion(CRequestCall& c);  // code 158: result 0, u32 version
 #endif

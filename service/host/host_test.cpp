@@ -324,6 +324,47 @@ TEST_P(ServiceProgram, NoDecodedSecretOutlivesItsRequests) {
   EXPECT_EQ(CopiesInMemory(pid, passphrase), 0u);
 }
 
+// The older build: stopping authentication drops the link, and closing the supplicant's
+// adapter leaves nothing a later start could use.
+TEST_P(ServiceProgram, OlderBuildStopsAndClosesTheSupplicant) {
+  if (std::string(GetParam()) != "kr740dzmt") GTEST_SKIP() << "the supplicant codes are the older build's";
+  CCommandClient client;
+  std::string handle;
+  ASSERT_TRUE(StartAndOpenAdapter(client, &handle));
+  CReceivedFrame reply;
+  auto waitForState = [&](const char* wanted) {
+    std::string state;
+    for (int i = 0; i < 50 && state.find(wanted) == std::string::npos; ++i) {
+      Sleep(100);
+      state = AdapterShow();
+    }
+    return state;
+  };
+
+  const _TAG_PROPERTY profile = OrchardProfile();
+  ASSERT_TRUE(client.Call(127, {handle}, &reply));
+  EXPECT_EQ(reply.Result(), 3u) << "bound";
+  ASSERT_TRUE(client.Call(130, {handle, Bytes(profile)}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  std::string state = waitForState("state: connected");
+  EXPECT_NE(state.find("state: connected"), std::string::npos) << state;
+
+  ASSERT_TRUE(client.Call(128, {}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  state = waitForState("state: disconnected");
+  EXPECT_NE(state.find("state: disconnected"), std::string::npos) << state;
+
+  ASSERT_TRUE(client.Call(124, {}, &reply));
+  EXPECT_EQ(reply.Result(), 0u) << "the binding was closed";
+  ASSERT_TRUE(client.Call(124, {}, &reply));
+  EXPECT_EQ(reply.Result(), 1u) << "no binding is left";
+  ASSERT_TRUE(client.Call(130, {handle, Bytes(profile)}, &reply));
+  EXPECT_EQ(reply.Result(), 1u) << "nothing to authenticate on";
+  Sleep(1000);
+  state = AdapterShow();
+  EXPECT_EQ(state.find("state: connected"), std::string::npos) << state;
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, ServiceProgram, ::testing::Values("zmt", "kr740dzmt"));
 
 }  // namespace

@@ -293,12 +293,14 @@ WLAN_ADAPTER(122, WLanGetLinkStatus, SERVED(1, PLAIN, HandleOut<_LINK_STATUS, WL
              (HADAPTER h, _LINK_STATUS* status), lib.GetLinkStatus(h, status))
 WLAN_ADAPTER(123, WLanWriteDriverPassphrase, SERVED(2, SECRET, HandleInText<WLanWriteDriverPassphrase>),
              (HADAPTER h, const char* passphrase), lib.WriteDriverPassphrase(h, passphrase))
-WLAN_OWN(124, WLanSupplicantStub, OLDER_SERVICE_AS("CloseSupplicantAdapter", ANY, PLAIN, NoArguments<WLanSupplicantStub>),
+// The family's entries of 124 and 128 do nothing; the older service answers those codes
+// with the supplicant's close and stop.
+WLAN_OWN(124, WLanSupplicantStub, OLDER_SERVICE_AS("CloseSupplicantAdapter", ANY, PLAIN, HandleCloseSupplicant),
          DWORD, ())
 WLAN_OWN(125, WLanReserved125, OLDER_SERVICE_AS("(none)", ANY, PLAIN, NoArguments<WLanReserved125>), DWORD, ())
 WLAN_REQUEST(126, OLDER_SERVICE_AS("(none)", ANY, PLAIN, HandleLibraryOnly))
 WLAN_OWN_ADAPTER(127, WLanBindSupplicant, OLDER_SERVICE(1, PLAIN, HandleOnly<WLanBindSupplicant>), DWORD, (HADAPTER h))
-WLAN_OWN(128, WLanReserved128, OLDER_SERVICE_AS("WLanStopAuthentication", ANY, PLAIN, HandleOnly<WLanReserved128>),
+WLAN_OWN(128, WLanReserved128, OLDER_SERVICE_AS("WLanStopAuthentication", ANY, PLAIN, HandleOnly<WLanStopAuthentication>),
          DWORD, (HADAPTER h))
 WLAN_REQUEST(129, OLDER_SERVICE_AS("(none)", 1, PLAIN, HandleLibraryOnly))
 WLAN_OWN(130, WLanStartWpaPsk, OLDER_SERVICE(2, SECRET, HandleInPointer<_TAG_PROPERTY, WLanStartWpaPsk>),

@@ -52,3 +52,5 @@ DWORD SupplicantStartWpaPsk(const _TAG_PROPERTY* profile) {
 }
 
 DWORD SupplicantStop() { return StopAuthenticate() != 0 ? WLAN_FAILED : WLAN_OK; }
+
+DWORD SupplicantClose() { return (DWORD)CloseSupplicantAdapter(); }

@@ -24,3 +24,6 @@ DWORD SupplicantBind(const CAdapter& adapter);
 DWORD SupplicantStartWpaPsk(const _TAG_PROPERTY* profile);
 // Stops authentication: 1 when the supplicant reported a failure, else 0.
 DWORD SupplicantStop();
+// Ends the binding, so that the supplicant forgets the passphrase and no later start finds
+// an adapter: 0 when a binding was closed, 1 when there was none.
+DWORD SupplicantClose();
