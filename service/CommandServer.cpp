@@ -74,8 +74,8 @@ BOOL CCommandServer::WritePortFile(DWORD port) { return WritePortFileTo(m_settin
 // ---- starting and stopping ----------------------------------------------------------------
 BOOL CCommandServer::Start(DWORD port) {
   if (m_started) return TRUE;
+  m_settings = ReadServerSettings();  // also where a failed start's port file goes
   if (!m_winsockReady) return FALSE;
-  m_settings = ReadServerSettings();
   m_port = port;
   if (!OpenListener()) return FALSE;
   m_stopRequested = false;

@@ -114,10 +114,18 @@ void WINAPI ServiceMain(DWORD, LPSTR*) {
   g_server = new CCommandServer(ServiceRequestTable());
   char id[MAX_PATH];
   if (g_engine->GetCurrentConnectionId(id, sizeof(id))) g_server->SetDeviceName(id);
-  g_server->Start(ZMT_FIRST_PORT);  // the service runs on without a server
+  StartCommandServer(g_server);
 }
 
 }  // namespace
+
+BOOL StartCommandServer(CCommandServer* server) {
+  if (server->Start(ZMT_FIRST_PORT)) return TRUE;
+  // The service runs on without a server; a port an earlier run announced must not send
+  // a client to a port that nothing of ours listens on.
+  server->WritePortFile(0);
+  return FALSE;
+}
 
 int RunServiceProcess() {
   WLanOpen(nullptr, 0);  // without a library object every request answers 28

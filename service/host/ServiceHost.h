@@ -15,5 +15,12 @@
 
 #define ZMT_SERVICE_NAME "KR740DZMT"
 
+class CCommandServer;
+
 // The whole program; returns its exit status (0).
 int RunServiceProcess();
+
+// ServiceMain's last step: starts the server on port 26100. When it cannot start (every
+// port taken, bind failing, no usable port folder), the service runs on without it and
+// the port file holds 0. 1 when the server started.
+BOOL StartCommandServer(CCommandServer* server);
