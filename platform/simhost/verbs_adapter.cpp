@@ -1,6 +1,7 @@
 // simhost's `adapter show NAME`: the driver's view of an adapter, one "field: value" a line.
 #include <cstdio>
 
+#include "platform/base/text.h"
 #include "platform/devices/device_table.h"
 #include "platform/drivers/model.h"
 #include "platform/simhost/simhost.h"
@@ -14,7 +15,7 @@ int AdapterVerb(const SimhostArgs& args) {
     return SimhostFail("no adapter \"%s\"", args[1].c_str());
   sim::AdapterModel m;
   if (!sim::ModelRead(device.connectionId, &m)) return SimhostFail("cannot read adapter \"%s\"", args[1].c_str());
-  fputs(sim::ModelDescribe(m).c_str(), stdout);
+  fputs(AnsiToUtf8(sim::ModelDescribe(m)).c_str(), stdout);  // the SSID is Windows-1252
   return SIMHOST_OK;
 }
 SIMHOST_VERB("adapter", AdapterVerb, "adapter show NAME");

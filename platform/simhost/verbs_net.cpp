@@ -2,10 +2,15 @@
 // default machine from seed/networks.reg.
 //
 // Keys and passphrases go in, never out: list shows the security kind only.
+//
+// SSIDs are bytes in the air and Windows-1252 text on the machine; the command line is
+// UTF-8. SSIDs and keys are converted on the way in (a character the code page cannot
+// hold is a usage error) and SSIDs back on the way out.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/text.h"
 #include "platform/drivers/radio/radio.h"
 #include "platform/simhost/seed_files.h"
 #include "platform/simhost/simhost.h"
@@ -70,8 +75,18 @@ bool ParseFlag(const std::string& text, bool* out) {
   return false;
 }
 
+// The command line's text in the machine's code page; false (a usage error, reported)
+// when the code page cannot hold it.
+bool MachineText(const std::string& text, std::string* out) {
+  if (SimhostToAnsi(text, out)) return true;
+  SimhostUsageError("\"%s\" holds a character Windows-1252 cannot hold", text.c_str());
+  return false;
+}
+
 // One field, by its option name without dashes; false (a usage error) on a bad value.
-bool ApplyField(RadioNetwork* n, const std::string& field, const std::string& value) {
+bool ApplyField(RadioNetwork* n, const std::string& field, const std::string& shellValue) {
+  std::string value;
+  if (!MachineText(shellValue, &value)) return false;
   if (field == "bssid") return sim::ParseBssid(value, n->bssid);
   if (field == "channel") return ParseChannel(value, &n->channel);
   if (field == "rssi") return ParseRssi(value, &n->rssi);
@@ -90,7 +105,7 @@ int List() {
   size_t width = 4;
   std::vector<std::string> shown;
   for (const RadioNetwork& n : nets) {
-    shown.push_back(n.hidden ? std::string("<hidden>") : ShownSsid(n.ssid));
+    shown.push_back(n.hidden ? std::string("<hidden>") : AnsiToUtf8(ShownSsid(n.ssid)));
     width = std::max(width, shown.back().size());
   }
   printf("%-*s  %-17s  %-7s  %-4s  %-8s  %-5s  %s\n", (int)width, "SSID", "BSSID", "CHANNEL", "RSSI", "SECURITY",
@@ -107,7 +122,7 @@ int List() {
 int Add(const SimhostArgs& args) {
   if (args.size() < 2) return SIMHOST_USAGE;
   RadioNetwork n;
-  n.ssid = args[1];
+  if (!MachineText(args[1], &n.ssid)) return SIMHOST_USAGE;
   for (size_t i = 2; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a.compare(0, 2, "--") != 0) return SIMHOST_USAGE;
@@ -124,14 +139,16 @@ int Add(const SimhostArgs& args) {
     ++i;
   }
   std::string error;
-  if (!sim::RadioAdd(n, &error)) return SimhostFail("cannot add network \"%s\": %s", n.ssid.c_str(), error.c_str());
+  if (!sim::RadioAdd(n, &error)) return SimhostFail("cannot add network \"%s\": %s", args[1].c_str(), error.c_str());
   return SIMHOST_OK;
 }
 
 int Set(const SimhostArgs& args) {
   if (args.size() < 3) return SIMHOST_USAGE;
   RadioNetwork n;
-  if (!sim::RadioFind(args[1], &n)) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
+  std::string ssid;
+  if (!MachineText(args[1], &ssid)) return SIMHOST_USAGE;
+  if (!sim::RadioFind(ssid, &n)) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
   bool internetAsked = false;
   for (size_t i = 2; i < args.size(); ++i) {
     size_t eq = args[i].find('=');
@@ -141,7 +158,7 @@ int Set(const SimhostArgs& args) {
   // Making a network ad hoc takes its Internet away; asking for both is a contradiction.
   if (n.adhoc && internetAsked) return SimhostFail("an ad hoc network never reaches the Internet");
   std::string error;
-  if (!sim::RadioUpdate(args[1], n, &error))
+  if (!sim::RadioUpdate(ssid, n, &error))
     return SimhostFail("cannot change network \"%s\": %s", args[1].c_str(), error.c_str());
   return SIMHOST_OK;
 }
@@ -152,9 +169,10 @@ int NetVerb(const SimhostArgs& args) {
   if (args[0] == "add") return Add(args);
   if (args[0] == "set") return Set(args);
   if (args[0] == "remove") {
-    if (args.size() != 2) return SIMHOST_USAGE;
-    if (!sim::RadioFind(args[1])) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
-    return sim::RadioRemove(args[1]) ? SIMHOST_OK : SimhostFail("cannot remove network \"%s\"", args[1].c_str());
+    std::string ssid;
+    if (args.size() != 2 || !MachineText(args[1], &ssid)) return SIMHOST_USAGE;
+    if (!sim::RadioFind(ssid)) return SimhostFail("no network with SSID \"%s\"", args[1].c_str());
+    return sim::RadioRemove(ssid) ? SIMHOST_OK : SimhostFail("cannot remove network \"%s\"", args[1].c_str());
   }
   return SIMHOST_USAGE;
 }

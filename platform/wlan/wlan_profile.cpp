@@ -16,6 +16,7 @@
 #include <mutex>
 
 #include "platform/base/delay_load.h"
+#include "platform/base/text.h"
 
 namespace sim {
 
@@ -237,7 +238,11 @@ DWORD CheckSsid(xmlNodePtr ssidConfig, WlanProfileSettings* out) {
   if (hex) {
     if (!DecodeHex(Trimmed(hex), &bytes)) return WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA;
   } else if (name) {
-    bytes = Text(name);
+    // The name is text; the SSID is its bytes in the machine's code page, as every ANSI
+    // caller and the drivers see them. A name the code page cannot hold names no SSID.
+    std::string text = Text(name);
+    bytes = Utf8ToAnsi(text);
+    if (AnsiToUtf8(bytes) != text) return WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA;
   } else {
     return WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA;
   }

@@ -73,14 +73,19 @@ TEST(WlanProfile, ReadsTheDocumentsTheServicesWrite) {
   EXPECT_TRUE(keyBytes == std::string("\x01\x02\x03\x04\x05", 5));
 }
 
-TEST(WlanProfile, WideDocumentKeepsNonAsciiSsidAsUtf8) {
+// An SSID's name is text: the SSID is its bytes in the machine's code page, the bytes an
+// ANSI caller and the drivers use for it; a name the code page cannot hold names no SSID.
+TEST(WlanProfile, WideDocumentGivesTheNamesCodePageBytes) {
   DocParts p;
   p.name = "Caf\xC3\xA9";  // as UTF-8 in the test source; the API hands over UTF-16
-  std::string utf8 = Doc(p);
-  WString wide = AnsiToWide(Utf8ToAnsi(utf8));
+  WString wide = AnsiToWide(Utf8ToAnsi(Doc(p)));
   WlanProfileSettings s;
   ASSERT_EQ(ParseWlanProfileXml(wide.c_str(), &s), WLAN_REASON_CODE_SUCCESS);
-  EXPECT_EQ(s.ssid, "Caf\xC3\xA9");
+  EXPECT_EQ(s.ssid, "Caf\xE9");
+
+  p.name = "\xE6\x97\xA5";  // U+65E5
+  std::string utf8 = Doc(p);
+  EXPECT_EQ(ParseWlanProfileXml(utf8, &s), (DWORD)WLAN_REASON_CODE_INVALID_PROFILE_SCHEMA);
 }
 
 TEST(WlanProfile, HexSsidWinsOverName) {

@@ -324,6 +324,66 @@ TEST_P(ServiceProgram, NoDecodedSecretOutlivesItsRequests) {
   EXPECT_EQ(CopiesInMemory(pid, passphrase), 0u);
 }
 
+// A network whose SSID is not ASCII: simhost stores it in the machine's code page, and
+// every road to it hands the driver the same bytes: the driver's own connect request, the
+// ad hoc join through the ad hoc manager, and the WLAN API's temporary profile.
+TEST_P(ServiceProgram, ANonAsciiSsidIsTheSameBytesOnEveryRoad) {
+  if (std::string(GetParam()) != "zmt") GTEST_SKIP() << "the WLAN API roads are the current build's";
+  ASSERT_EQ(Simhost("net add " + Quote("Caf\xC3\xA9 Open") + " --channel 6"), 0);
+  ASSERT_EQ(Simhost("net add " + Quote("Caf\xC3\xA9 Adhoc") + " --adhoc --channel 11"), 0);
+  std::string listed = root + ".nets";
+  ASSERT_EQ(machine.Simhost("net list", listed), 0);
+  std::ifstream nets(listed);
+  std::string list((std::istreambuf_iterator<char>(nets)), std::istreambuf_iterator<char>());
+  EXPECT_NE(list.find("\nCaf\xC3\xA9 Open  "), std::string::npos) << list;
+
+  CCommandClient client;
+  std::string handle;
+  ASSERT_TRUE(StartAndOpenAdapter(client, &handle));
+  CReceivedFrame reply;
+  auto waitForLink = [&](const std::string& ssid) {
+    std::string state;
+    for (int i = 0; i < 50; ++i) {
+      Sleep(100);
+      state = AdapterShow();
+      if (state.find("state: connected") != std::string::npos && state.find("ssid: " + ssid + "\n") != std::string::npos)
+        return std::string();
+    }
+    return state;
+  };
+
+  // The driver's own connect request with the profile head.
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  strcpy(profile.Head.szProfileName, "Cafe");
+  strcpy(profile.Head.szESSID, "Caf\xE9 Open");
+  profile.Head.wNetworkType = 1;
+  profile.Sec.dwAuthFun = AUTHFUN_NONE;
+  ASSERT_TRUE(client.Call(57, {handle, std::string((const char*)&profile.Head, sizeof(profile.Head))}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  EXPECT_EQ(waitForLink("Caf\xC3\xA9 Open"), "");
+
+  // The ad hoc join: the 168-byte request, SSID at 0, security at 32 (0 open), mode at 164
+  // (1 join).
+  std::string adhoc(168, '\0');
+  adhoc.replace(0, 10, "Caf\xE9 Adhoc");
+  adhoc[164] = 1;
+  ASSERT_TRUE(client.Call(163, {handle, adhoc}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  EXPECT_EQ(waitForLink("Caf\xC3\xA9 Adhoc"), "");
+
+  // The WLAN API's temporary profile, built from the record.
+  ASSERT_TRUE(client.Call(166, {handle, Bytes(profile)}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  ASSERT_TRUE(client.Call(162, {handle, handle}, &reply));
+  EXPECT_EQ(reply.Result(), 0u);
+  EXPECT_EQ(waitForLink("Caf\xC3\xA9 Open"), "");
+  ASSERT_TRUE(client.Call(20, {handle}, &reply));  // re-reads the interface's state
+  ASSERT_TRUE(client.Call(21, {handle, WordBlock(40)}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  EXPECT_STREQ(reply.blocks.at(1).c_str(), "Caf\xE9 Open");
+}
+
 // The older build: stopping authentication drops the link, and closing the supplicant's
 // adapter leaves nothing a later start could use.
 TEST_P(ServiceProgram, OlderBuildStopsAndClosesTheSupplicant) {
