@@ -95,6 +95,8 @@ bool IsOwnKey(CWlanLibMain& lib, const std::string& path) {
   std::vector<std::string> key;
   if (!SplitKeyPath(path, &key)) return false;
   if (IsAtOrUnder(key, kProductKey)) return true;
+  // The profile root: "Software\WlanLib" until code 111 moves it to a driver key.
+  if (lib.GetRegistryRootSelector() != 1 && IsAtOrUnder(key, lib.GetProfileRoot().GetString())) return true;
   DWORD savedCursor = g_nAdapterEnumIndex;  // the engine shares the cursor
   bool own = false;
   _ADAPTERINFO info;

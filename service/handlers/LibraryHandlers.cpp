@@ -204,6 +204,13 @@ DWORD HandleDeleteProfile(CRequestCall& c) {
   return IsValidProfileName(name.c_str()) ? WLanDeleteProfile(name.c_str()) : (DWORD)WLAN_FAILED;
 }
 
+// The operation fills the client's buffer in the service; the reply carries the result
+// alone, as the protocol has always answered this code.
+DWORD HandleIpAddress(CRequestCall& c) {
+  _IP_BLOCK block = InRecord<_IP_BLOCK>(c, 1);
+  return WLanGetIpAddress(c.Handle(), &block);
+}
+
 DWORD HandleReadProfile(CRequestCall& c) {
   std::string name = c.Text(0);
   if (!IsValidProfileName(name.c_str())) return WLAN_FAILED;
@@ -339,6 +346,10 @@ DWORD HandleFailedWithLibrary(CRequestCall&) {
 
 #ifdef WLANLIB_KR740D
 // Clients read a word after the result whatever the check says.
+// The supplicant lives outside the library object: its binding is closed whether or not
+// the library is open.
+DWORD HandleCloseSupplicant(CRequestCall&) { return SupplicantClose(); }
+
 DWORD HandleCheckAdapterHandle(CRequestCall& c) {
   DWORD result = WLanCheckAdapterHandle(c.Handle(), nullptr);
   c.OutDword(1, 0);
@@ -346,10 +357,6 @@ DWORD HandleCheckAdapterHandle(CRequestCall& c) {
 }
 
 // The reply's length in block 1 and the one-entry result set in block 2; length 0 ends a walk.
-// The supplicant lives outside the library object: its binding is closed whether or not
-// the library is open.
-DWORD HandleCloseSupplicant(CRequestCall&) { return SupplicantClose(); }
-
 DWORD HandleNextScanResult(CRequestCall& c) {
   CScratch buffer;
   DWORD length = 0;

@@ -40,6 +40,7 @@ DWORD HandleSetVendorData(CRequestCall& c);
 DWORD HandleProfileOptions(CRequestCall& c);
 DWORD HandleMstcpBindings(CRequestCall& c);
 DWORD HandleSampleAverageRssi(CRequestCall& c);
+DWORD HandleIpAddress(CRequestCall& c);  // code 73: the result alone
 DWORD HandleQueryServiceByName(CRequestCall& c);
 DWORD HandleStopServiceByName(CRequestCall& c);
 DWORD HandleStartServiceByName(CRequestCall& c);
@@ -61,8 +62,8 @@ DWORD HandleBssidList(CRequestCall& c);
 // adapter's driver key or the product key, never "UtilityPath".
 DWORD HandleRegistryRequest(CRequestCall& c);
 #ifdef WLANLIB_KR740D
-DWORD HandleCheckAdapterHandle(CRequestCall& c);
 DWORD HandleCloseSupplicant(CRequestCall& c);  // code 124: CloseSupplicantAdapter's result
+DWORD HandleCheckAdapterHandle(CRequestCall& c);
 DWORD HandleNextScanResult(CRequestCall& c);
 DWORD HandleNdisDriverVersion(CRequestCall& c);  // code 158: result 0, u32 version
 #endif

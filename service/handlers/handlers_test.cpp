@@ -93,6 +93,7 @@ TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
       {22, {Word(h), Text("123456789012345678901234567890123")}, 9, {}},
       {56, {Word(h), Word(0)}, 0, {}},
       {56, {Word(h + 1000), Word(0)}, 5, {}},
+      {73, {Word(h), std::string(32, '\0')}, 0, {}},  // the address stays in the service
       {140, {Word(h)}, 0, {}},
       {142, {Word(h), Word(0x01010102), Word(6)}, 0, {6}},  // the permanent address
       {142, {Word(h + 1000), Word(0x01010102), Word(6)}, 5, {}},
@@ -122,11 +123,11 @@ TEST_F(RequestHandlers, OnlyTheSystemsOwnServicesAndValidProfileNames) {
       {139, {Text("Spooler")}, 1},
       {137, {Text("wzcsvc")}, 25},
       {137, {Text("Debug_Wlansvc")}, 26},  // the wireless service of another OS kind
-      {89, {Text("")}, 1},
       {137, {Text("NdisUIO")}, 25},
       {138, {Text("ndisuio")}, 0},
       {137, {Text("NdisUIO")}, 26},
       {139, {Text("NdisUIO")}, 0},
+      {89, {Text("")}, 1},
       {89, {Text("..\\Other")}, 1},
       {91, {Text(std::string(43, 'x').c_str())}, 0},  // the longest name: a profile not stored yet
       {91, {Text(std::string(44, 'x').c_str())}, 1},
@@ -162,6 +163,14 @@ TEST_F(RequestHandlers, ProfileNamesWalkTheSharedIndex) {
   ASSERT_EQ(read.Result(), 0u);
   ASSERT_EQ(read.blocks.at(1).size(), sizeof(_TAG_PROPERTY));
   EXPECT_STREQ(read.blocks[1].c_str(), "Office");
+
+  // A name that does not fit the caller's buffer is a failure, never a cut name.
+  EXPECT_EQ(Call(78, {Word(3)}).Result(), 1u);
+  // A rename that changes only the case keeps the profile under its new spelling.
+  EXPECT_EQ(Call(88, {Text("Home"), Text("HOME")}).Result(), 0u);
+  names = {Call(78, {Word(260)}).blocks.at(2), Call(79, {Word(260)}).blocks.at(2)};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{Text("HOME"), Text("Office")}));
 }
 
 // Every secret field, at every length the record can hold, is written by code 92 and read
@@ -256,6 +265,10 @@ TEST_F(RequestHandlers, RegistryRequestsOnlyUnderTheSystemsOwnKeys) {
       {"SOFTWARE\\Elsewhere", "Note", 1, 1, "SOFTWARE\\Elsewhere", "<no key>"},
       {driverKey + "\\\\Sub", "Note", 1, 1, driverKey, "<no value>"},
       {driverKey, "", 2, 1, driverKey, "written"},  // it has a subkey now: not deleted
+      // The library's profile root before code 111 moves it.
+      {"Software\\WlanLib", "Note", 1, 0, "Software\\WlanLib", "written"},
+      {"Software\\WlanLib\\Profile\\Home", "Note", 1, 0, "Software\\WlanLib\\Profile\\Home", "written"},
+      {"Software\\WlanLibX", "Note", 1, 1, "Software\\WlanLibX", "<no key>"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Call(155, {RegistryRequest(c.key, c.value, "written", c.operation)}).Result(), c.result) << c.key;

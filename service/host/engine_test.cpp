@@ -72,6 +72,16 @@ TEST_F(Engine, CurrentProfileIsFoundWithoutCase) {
   EXPECT_EQ(CurrentSsid(), "Corp");
 }
 
+// A one-character name is a profile like any other, also when it is listed first.
+TEST_F(Engine, AOneCharacterCurrentProfileIsApplied) {
+  Store("A", "Short");
+  Store("Home", "House");
+  SetCurrent("a");
+  engine->ApplyProfileForAdapter();
+  EXPECT_EQ(CurrentName(), "A");
+  EXPECT_EQ(CurrentSsid(), "Short");
+}
+
 TEST_F(Engine, StoredDefaultGivesWayToTheBuiltOne) {
   Store("default", "Stored");
   SetCurrent("default");

@@ -196,7 +196,7 @@ WLAN_ADAPTER(71, WLanGetTcpIpSettings, SERVED(1, PLAIN, HandleOut<_IP_BLOCK, WLa
              (HADAPTER h, _IP_BLOCK* ip), lib.GetTcpIpSettings(h, ip))
 WLAN_ADAPTER(72, WLanSetTcpIpSettings, SERVED(2, PLAIN, HandleInRecord<_IP_BLOCK, WLanSetTcpIpSettings>),
              (HADAPTER h, _IP_BLOCK ip), lib.SetTcpIpSettings(h, ip))
-WLAN_ADAPTER(73, WLanGetIpAddress, SERVED(2, PLAIN, HandleOut<_IP_BLOCK, WLanGetIpAddress>),
+WLAN_ADAPTER(73, WLanGetIpAddress, SERVED(2, PLAIN, HandleIpAddress),
              (HADAPTER h, _IP_BLOCK* ip), lib.GetIpAddress(h, ip))
 WLAN_ADAPTER(74, WLanWriteDriverLeapCredentials,
              SERVED(2, SECRET, HandleInRecord<_LEAP_BLOCK, WLanWriteDriverLeapCredentials>),

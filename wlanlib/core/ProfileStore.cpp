@@ -456,8 +456,12 @@ DWORD CProfileStore::RenameProfile(const char* oldName, const char* newName) con
     if (!oldName || strcmp(name, oldName) != 0) continue;
 
     if (!IsValidProfileName(newName)) return WLAN_RENAME_FAILED;
+    // Key names compare without case: a new name that differs only in case names this
+    // same key, which the rename replaces; any other existing profile is kept.
     CScopedRegKey existing;
-    if (existing.Open(m_hive, SubkeyPath(newName), KEY_READ) == ERROR_SUCCESS) return WLAN_RENAME_FAILED;
+    if (AnsiCompareNoCase(name, newName) != 0 &&
+        existing.Open(m_hive, SubkeyPath(newName), KEY_READ) == ERROR_SUCCESS)
+      return WLAN_RENAME_FAILED;
 
     CWipedRecord<_TAG_PROPERTY> profile;
     ReadProfile(name, &profile.value);
@@ -466,7 +470,7 @@ DWORD CProfileStore::RenameProfile(const char* oldName, const char* newName) con
     // transaction: after any failure or crash the profile is there under exactly one of its
     // names.
     sim::CRegTransaction txn;
-    if (WriteProfileValues(newName, &profile) != WLAN_OK || DeleteProfile(name) != WLAN_OK || !txn.Commit())
+    if (DeleteProfile(name) != WLAN_OK || WriteProfileValues(newName, &profile.value) != WLAN_OK || !txn.Commit())
       return WLAN_RENAME_FAILED;
     return WLAN_OK;
   }

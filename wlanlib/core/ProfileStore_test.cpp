@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/faults.h"
 #include "platform/machine/machine.h"
@@ -296,14 +298,13 @@ TEST_F(ProfileStoreTest, ListAndNames) {
   EXPECT_EQ(store.GetProfileName(2, name, &length), (DWORD)WLAN_FAILED);
 }
 
-TEST_F(ProfileStoreTest, RenameWritesNewBeforeDeletingOld) {
+TEST_F(ProfileStoreTest, RenameMovesTheProfileInOneStep) {
   _TAG_PROPERTY p = SampleProfile(AUTHFUN_USERPASS);
   store.WriteProfile("Cafe", &p);
   store.WriteProfile("Office", &p);
 
   EXPECT_EQ(store.RenameProfile("cafe", "Bar"), (DWORD)WLAN_RENAME_FAILED);     // names compare with case
   EXPECT_EQ(store.RenameProfile("Cafe", "office"), (DWORD)WLAN_RENAME_FAILED);  // the target exists
-  EXPECT_EQ(store.RenameProfile("Cafe", "CAFE"), (DWORD)WLAN_RENAME_FAILED);    // the same key
   EXPECT_EQ(store.RenameProfile("Cafe", "a\\b"), (DWORD)WLAN_RENAME_FAILED);
   EXPECT_TRUE(ProfileKeyExists("Cafe"));
 
@@ -322,6 +323,17 @@ TEST_F(ProfileStoreTest, RenameWritesNewBeforeDeletingOld) {
   EXPECT_STREQ(r.Head.szProfileName, "Bar");
   EXPECT_STREQ(r.Sec.Cred.UserPass.szPassword, "wonderland");
   EXPECT_EQ(store.RenameProfile("Nobody", "X"), (DWORD)WLAN_RENAME_FAILED);
+
+  // A new name that differs only in case is the same key, spelled the new way.
+  EXPECT_EQ(store.RenameProfile("Bar", "BAR"), (DWORD)WLAN_OK);
+  char name[MAX_PATH] = {};
+  DWORD length = sizeof(name);
+  std::vector<std::string> names;
+  for (DWORD i = 0; length = sizeof(name), store.GetProfileName(i, name, &length) == WLAN_OK; ++i) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BAR", "Office"}));
+  store.ReadProfile("BAR", &r);
+  EXPECT_STREQ(r.Sec.Cred.UserPass.szPassword, "wonderland");
 }
 
 TEST_F(ProfileStoreTest, DeleteAndDeleteAll) {
