@@ -9,21 +9,15 @@
 #include "platform/base/faults.h"
 #include "platform/winsock/winsock2.h"
 #include "service/CommandServer.h"
-#include "service/handlers/SeededMachine.h"
+#include "service/handlers/DispatchFixture.h"
 #include "service/handlers/ServiceRequestTable.h"
 #include "service/host/ServiceHost.h"
-#include "wlanlib/api/FlatInterface.h"
 
 namespace {
 
-class HostStart : public ::testing::Test {
+// The library opened on a seeded machine, as the handlers' tests have it.
+class HostStart : public servicetest::RequestHandlers {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(machine.Seed());
-    machine.Enter();
-    ASSERT_EQ(WLanOpen(nullptr, 0), 0u);
-  }
-  void TearDown() override { WLanClose(); }
   std::string PortFile() const { return machine.Root() + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
   void WritePort(DWORD port) {
     std::ofstream out(PortFile(), std::ios::binary | std::ios::trunc);
@@ -35,8 +29,6 @@ class HostStart : public ::testing::Test {
     in.read((char*)&port, sizeof(port));
     return in.gcount() == sizeof(port) ? port : 0xFFFFFFFF;
   }
-
-  servicetest::CSeededMachine machine;
 };
 
 TEST_F(HostStart, AServerThatCannotBindLeavesNoPortAnnounced) {
