@@ -1,5 +1,6 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/change_stamp.h"
+#include "platform/machine/machine_check.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,12 +57,18 @@ void MakeDir0700(const std::string& path) {
 
 std::string LockPath(const std::string& root) { return root + "/machine.lock"; }
 
-// The shared lock every connection holds; blocks while an init holds it exclusively.
-bool TakeSharedLock(State& s) {
-  if (s.lockFd >= 0) return true;
+// This process's hold on the machine lock: exclusive when nobody else holds it (*alone: the
+// files are still, and nobody can open them while this process looks at them), else shared,
+// waiting while an init holds it exclusively. An init of this process already holds it.
+bool TakeLock(State& s, bool* alone) {
+  if (s.lockFd >= 0) {
+    *alone = s.exclusive;
+    return true;
+  }
   int fd = open(LockPath(s.root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  while (flock(fd, LOCK_SH) != 0) {
+  *alone = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  while (!*alone && flock(fd, LOCK_SH) != 0) {
     if (errno != EINTR) {
       close(fd);
       return false;
@@ -77,9 +84,10 @@ void ReleaseLock(State& s) {
   s.exclusive = false;
 }
 
-// Other processes holding <root>/machine.lock open, as "pid N (name)", from /proc.
-std::string LockHolders(const std::string& root) {
-  std::string target = LockPath(root), out;
+// Other processes holding <root>/machine.lock open, from /proc.
+std::vector<int> LockHolderPids(const std::string& root) {
+  std::string target = LockPath(root);
+  std::vector<int> pids;
   std::error_code ec;
   std::string self = std::to_string(getpid());
   for (const auto& proc : std::filesystem::directory_iterator("/proc", ec)) {
@@ -89,18 +97,27 @@ std::string LockHolders(const std::string& root) {
     for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", fdEc)) {
       std::error_code linkEc;
       if (std::filesystem::read_symlink(fd.path(), linkEc).string() != target) continue;
-      std::string name;
-      FILE* f = fopen((proc.path() / "comm").c_str(), "r");
-      if (f) {
-        char buf[64] = {0};
-        if (fgets(buf, sizeof buf, f)) name = buf;
-        fclose(f);
-        while (!name.empty() && name.back() == '\n') name.pop_back();
-      }
-      if (!out.empty()) out += ", ";
-      out += "pid " + pid + (name.empty() ? "" : " (" + name + ")");
+      pids.push_back(atoi(pid.c_str()));
       break;
     }
+  }
+  return pids;
+}
+
+// The holders as "pid N (name)".
+std::string LockHolders(const std::string& root) {
+  std::string out;
+  for (int pid : LockHolderPids(root)) {
+    std::string name;
+    FILE* f = fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r");
+    if (f) {
+      char buf[64] = {0};
+      if (fgets(buf, sizeof buf, f)) name = buf;
+      fclose(f);
+      while (!name.empty() && name.back() == '\n') name.pop_back();
+    }
+    if (!out.empty()) out += ", ";
+    out += "pid " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
   }
   return out;
 }
@@ -163,59 +180,108 @@ bool MachineRegisterSchema(const char* ddl) {
   return true;
 }
 
-sqlite3* MachineDb() {
-  State& s = S();
-  std::lock_guard<std::recursive_mutex> lock(s.mutex);
-  if (s.db) return s.db;
-  std::string root = MachineRoot();
-  MakeDir0700(root);
-  if (!TakeSharedLock(s)) {
-    s.lastError = std::string("cannot lock ") + LockPath(root) + ": " + strerror(errno);
-    return nullptr;
-  }
-  std::string path = root + "/machine.db";
+namespace {
+
+bool Exec(sqlite3* db, const char* sql, std::string* failure) {
+  char* err = nullptr;
+  bool ok = sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK;
+  if (!ok) *failure = err ? err : sqlite3_errmsg(db);
+  sqlite3_free(err);
+  return ok;
+}
+
+// Opens the database, checks it before anything writes to it, sets it up and runs the
+// schema. fresh: there is no database yet (or an empty file in a folder that never held a
+// machine): it is made, marked complete unless this process's init marks it when seeded.
+sqlite3* OpenChecked(State& s, const std::string& path, bool fresh, bool making, std::string* failure) {
   // Create the file 0600 before SQLite does, whatever the umask.
   mode_t old = umask(077);
   sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (fresh ? SQLITE_OPEN_CREATE : 0);
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   umask(old);
   if (rc != SQLITE_OK) {
-    s.lastError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    *failure = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db) sqlite3_close(db);
     return nullptr;
   }
   chmod(path.c_str(), 0600);
   sqlite3_busy_timeout(db, 10000);
+  // Closing a connection refused here must not fold (or delete) the log it looked at.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  bool unmarked = false;
+  bool sound = fresh ? machinecheck::MarkNewDatabase(db, !making, failure)
+                     : (*failure = machinecheck::LookAtContent(db, !making, &unmarked)).empty();
+  // A file that is not a database (or is damaged in its first pages) fails here too.
+  sound = sound && Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", failure);
+  if (sound && unmarked && !machinecheck::MarkNewDatabase(db, true, failure)) sound = false;
+  for (size_t i = 0; sound && i < Schemas().size(); ++i) sound = Exec(db, Schemas()[i].c_str(), failure);
+  if (!sound) {
+    if (failure->empty()) *failure = "cannot set up the database";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   // Every end of a transaction (a commit, or a rollback that undid rows already counted as
   // changed) moves the change stamp; the hooks run under the machine lock.
   sqlite3_commit_hook(
       db, [](void*) { return ++S().txnEnds, 0; }, nullptr);
   sqlite3_rollback_hook(
       db, [](void*) { ++S().txnEnds; }, nullptr);
-  // A file that is not a database (or is damaged in its first pages) fails here: the
-  // connection is refused, so nobody reads an empty machine from it or writes into it.
-  std::string failure;
-  char* err = nullptr;
-  if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr, nullptr,
-                   &err) != SQLITE_OK)
-    failure = err ? err : "cannot set up the database";
-  sqlite3_free(err);
-  for (size_t i = 0; failure.empty() && i < Schemas().size(); ++i) {
-    err = nullptr;
-    if (sqlite3_exec(db, Schemas()[i].c_str(), nullptr, nullptr, &err) != SQLITE_OK)
-      failure = err ? err : "schema failed";
-    sqlite3_free(err);
-  }
-  if (!failure.empty()) {
-    s.lastError = failure;
-    sqlite3_close(db);
-    return nullptr;
-  }
-  s.lastError.clear();
-  s.db = db;
-  ++s.opens;
   return db;
+}
+
+bool SameFile(const struct stat& a, const std::string& path) {
+  struct stat b;
+  return stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+sqlite3* MachineDb() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  if (s.db) return s.db;
+  std::string root = MachineRoot();
+  MakeDir0700(root);
+  std::string path = root + "/machine.db";
+  for (;;) {
+    bool lockExisted = access(LockPath(root).c_str(), F_OK) == 0;
+    bool alone = false;
+    if (!TakeLock(s, &alone)) {
+      s.lastError = std::string("cannot lock ") + LockPath(root) + ": " + strerror(errno);
+      return nullptr;
+    }
+    bool making = s.exclusive;  // this process's init: it makes the machine and marks it once seeded
+    machinecheck::Files files = machinecheck::LookAtFiles(root, alone, lockExisted);
+    std::string failure = making ? "" : files.damage;
+    sqlite3* db = nullptr;
+    if (failure.empty())
+      db = OpenChecked(s, path, files.dbMissing || (files.dbEmpty && (making || !files.holdsMachine)), making,
+                       &failure);
+    if (!db) {
+      s.lastError = failure;
+      if (!making) ReleaseLock(s);
+      return nullptr;
+    }
+    if (alone && !making) {
+      // Others may come in now. The turn to a shared lock may let an init in first: then
+      // the database opened is no longer the machine's, and the open starts again.
+      struct stat opened;
+      bool known = stat(path.c_str(), &opened) == 0;
+      while (flock(s.lockFd, LOCK_SH) != 0 && errno == EINTR) {
+      }
+      if (!known || !SameFile(opened, path)) {
+        sqlite3_close(db);
+        ReleaseLock(s);
+        continue;
+      }
+    }
+    s.lastError.clear();
+    s.db = db;
+    ++s.opens;
+    return db;
+  }
 }
 
 uint64_t MachineChangeStamp() {
@@ -307,6 +373,29 @@ bool MachineLockExclusive(std::string* holders) {
   return true;
 }
 
+bool MachineMarkComplete() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.db && machinecheck::MarkComplete(s.db);
+}
+
+std::vector<int> MachineHolders() { return LockHolderPids(MachineRoot()); }
+
+bool MachineExists() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  std::string root = MachineRoot(), db = root + "/machine.db";
+  // An init holds the lock exclusively while it replaces the database: wait for it. A root
+  // without a lock file has never been opened, so no init is under way in it.
+  int fd = s.lockFd >= 0 ? -1 : open(LockPath(root).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0)
+    while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+  bool exists = access(db.c_str(), F_OK) == 0 || access((db + "-wal").c_str(), F_OK) == 0;
+  if (fd >= 0) close(fd);
+  return exists;
+}
+
 void MachineUnlockExclusive() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
@@ -368,9 +457,12 @@ CMachineStmt::~CMachineStmt() {
 }
 
 CScopedTestMachine::CScopedTestMachine() {
-  char tmpl[] = "/tmp/simhost-test-XXXXXX";
-  char* dir = mkdtemp(tmpl);
-  m_root = dir ? dir : "/tmp/simhost-test";
+  std::error_code ec;
+  std::string temp = std::filesystem::temp_directory_path(ec).string();  // $TMPDIR, else /tmp
+  if (ec || temp.empty()) temp = "/tmp";
+  std::string tmpl = temp + "/simhost-test-XXXXXX";
+  char* dir = mkdtemp(&tmpl[0]);
+  m_root = dir ? dir : temp + "/simhost-test";
   m_previous = MachineRoot();
   SetMachineRoot(m_root);
   setenv("SIMHOST_ROOT", m_root.c_str(), 1);  // children started by the test use it too

@@ -14,6 +14,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -45,6 +46,18 @@ bool MachineCheckIntegrity(std::string* message);
 // held, other processes opening the machine wait; MachineUnlockExclusive lets them in.
 bool MachineLockExclusive(std::string* holders);
 void MachineUnlockExclusive();
+// The pids of the other processes that have the machine open (they hold its lock).
+std::vector<int> MachineHolders();
+// Whether the root holds a machine (its database, or a log without it), once an init under
+// way in it has finished.
+bool MachineExists();
+
+// A machine is refused as damaged (MachineDb fails with "...") when its database is empty,
+// its log's header is unsound, or its content lacks the mark every made machine holds (see
+// machine_check.h): nothing writes to it then. A database this process creates while it holds
+// the machine exclusively (an init) is complete only once MachineMarkComplete() wrote the mark,
+// the init's last write: until then other processes refuse it.
+bool MachineMarkComplete();
 
 // Adds DDL to run once per process on open ("CREATE TABLE IF NOT EXISTS ...").
 // Returns true so it can initialise a static.
@@ -88,7 +101,8 @@ class CMachineStmt {
   sqlite3_stmt* m_stmt;
 };
 
-// A private machine for the scope of a test: a fresh temporary root, removed afterwards.
+// A private machine for the scope of a test: a fresh root in the system temp folder
+// ($TMPDIR, else /tmp), removed afterwards.
 class CScopedTestMachine {
  public:
   CScopedTestMachine();

@@ -364,6 +364,16 @@ const char* Lookup(const Name (&table)[N], DWORD v) {
 }
 }  // namespace
 
+std::string ServiceOfProcess(int pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+  std::string prefix = std::string(kServiceNameEnv) + "=";
+  for (std::string entry; std::getline(f, entry, '\0');)
+    if (entry.compare(0, prefix.size(), prefix) == 0) return entry.substr(prefix.size());
+  return "";
+}
+
+bool ProcessRunning(int pid) { return pid > 0 && !svc::ProcessStartTime(pid).empty(); }
+
 const char* ServiceStateName(DWORD state) { return Lookup(kStates, state); }
 const char* ServiceStartTypeName(DWORD startType) { return Lookup(kStartTypes, startType); }
 

@@ -61,4 +61,11 @@ bool ServiceIsOwnStatusHandle(SERVICE_STATUS_HANDLE handle);
 extern const char kServiceNameEnv[];   // "SIMHOST_SERVICE"
 extern const char kServiceTokenEnv[];  // "SIMHOST_SERVICE_TOKEN"
 
+// The service a process was launched to run ("" for any other process), from its
+// environment: the processes holding a machine can be told apart even when its service
+// table cannot be read.
+std::string ServiceOfProcess(int pid);
+// Whether the process runs (a zombie has ended).
+bool ProcessRunning(int pid);
+
 }  // namespace sim

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/machine/machine.h"
@@ -27,6 +28,7 @@ namespace {
 struct Verb {
   SimhostVerbFn fn;
   std::string usage;
+  SimhostVerbFn onDamaged = nullptr;  // what it can still do on a damaged machine
 };
 
 std::map<std::string, Verb>& Verbs() {
@@ -51,12 +53,13 @@ void RemoveMachineDb() {
   std::string unused;
   sim::MachineLockExclusive(&unused);  // closes this process's connection, keeps the lock
   std::string db = sim::MachineDbPath();
-  for (const char* suffix : {"", "-wal", "-shm"}) unlink((db + suffix).c_str());
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((db + suffix).c_str());
 }
 
 // What a machine root holds besides the database; anything else means the folder is somebody's.
 bool HoldsOnlyMachineFiles(const std::string& root) {
-  static const char* const kOwn[] = {"machine.db", "machine.db-wal", "machine.db-shm", "machine.lock", "run", "c"};
+  static const char* const kOwn[] = {"machine.db",   "machine.db-wal", "machine.db-shm",
+                                     "machine.db-journal", "machine.lock", "run", "c"};
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
     std::string name = entry.path().filename().string();
@@ -67,17 +70,38 @@ bool HoldsOnlyMachineFiles(const std::string& root) {
   return true;
 }
 
-// Program services the machine's service table shows running, as "NAME (pid N)"; an old
-// database too damaged to read has none to report.
-std::string RunningProgramServices() {
+// The commands that stop these services, for a refusal to name.
+std::string StopCommands(const std::vector<std::string>& services) {
+  std::string out;
+  for (const std::string& name : services) out += (out.empty() ? "" : "; ") + ("simhost service stop " + name);
+  return out;
+}
+
+// Program services the machine's service table shows running, as "NAME (pid N)", and their
+// names; a database too damaged to read has none to report (its holders still block the init).
+std::string RunningProgramServices(std::vector<std::string>* names) {
   std::string out;
   if (!sim::MachineDb()) return out;
   for (const sim::ServiceRecord& r : sim::ServiceList()) {
     if (r.program.empty() || r.pid <= 0 || r.status.dwCurrentState == SERVICE_STOPPED) continue;
     if (!out.empty()) out += ", ";
     out += r.name + " (pid " + std::to_string((int)r.pid) + ")";
+    names->push_back(r.name);
   }
   return out;
+}
+
+// Why the machine cannot be taken: the processes holding it, and for those that are program
+// services the commands that stop them.
+int RefuseForHolders(const std::string& root, const std::string& holders) {
+  std::vector<std::string> services;
+  for (int pid : sim::MachineHolders()) {
+    std::string name = sim::ServiceOfProcess(pid);
+    if (!name.empty()) services.push_back(name);
+  }
+  if (services.empty()) return SimhostFail("the machine at %s is in use by %s", root.c_str(), holders.c_str());
+  return SimhostFail("the machine at %s is in use by %s: stop it first (%s)", root.c_str(), holders.c_str(),
+                     StopCommands(services).c_str());
 }
 
 int PrintUsage(const std::string& usage) {
@@ -100,20 +124,22 @@ int InitVerb(const SimhostArgs& args) {
       return PrintUsage(kInitUsage);
   }
   std::string root = sim::MachineRoot();
-  bool exists = FileExists(sim::MachineDbPath());
+  bool exists = FileExists(sim::MachineDbPath()) || FileExists(sim::MachineDbPath() + "-wal");
   if (exists && !force) return SimhostFail("a machine already exists at %s (use init --force)", root.c_str());
   if (!exists && !HoldsOnlyMachineFiles(root))
     return SimhostFail("%s is not empty and holds no machine: choose a new or empty folder", root.c_str());
   if (exists) {
-    std::string running = RunningProgramServices();
-    if (!running.empty()) return SimhostFail("the machine's services run (%s): stop them first", running.c_str());
+    std::vector<std::string> names;
+    std::string running = RunningProgramServices(&names);
+    if (!running.empty())
+      return SimhostFail("the machine's services run (%s): stop them first (%s)", running.c_str(),
+                         StopCommands(names).c_str());
   }
   // Nobody else may hold the database while it is replaced: a process writing into an
   // unlinked file would lose every write it is told succeeded. Processes opening the machine
   // meanwhile wait for the new one.
   std::string holders;
-  if (!sim::MachineLockExclusive(&holders))
-    return SimhostFail("the machine at %s is in use by %s", root.c_str(), holders.c_str());
+  if (!sim::MachineLockExclusive(&holders)) return RefuseForHolders(root, holders);
   if (exists) RemoveMachineDb();
   if (!sim::MachineDb()) {
     std::string why = sim::MachineLastError();
@@ -131,6 +157,11 @@ int InitVerb(const SimhostArgs& args) {
       return SimhostFail("seeding failed: %s", error.empty() ? "unknown reason" : error.c_str());
     }
   }
+  // The mark is the last write: a machine whose seeding did not all reach the disk lacks it.
+  if (!sim::MachineMarkComplete()) {
+    RemoveMachineDb();
+    return SimhostFail("cannot complete the machine at %s", root.c_str());
+  }
   sim::MachineUnlockExclusive();
   printf("seeded the machine at %s\n", root.c_str());
   return SIMHOST_OK;
@@ -139,7 +170,14 @@ int InitVerb(const SimhostArgs& args) {
 }  // namespace
 
 bool SimhostRegisterVerb(const char* name, SimhostVerbFn fn, const char* usage) {
-  Verbs()[name] = Verb{fn, usage ? usage : name};
+  Verb& verb = Verbs()[name];
+  verb.fn = fn;
+  verb.usage = usage ? usage : name;
+  return true;
+}
+
+bool SimhostRegisterOnDamaged(const char* name, SimhostVerbFn fn) {
+  Verbs()[name].onDamaged = fn;
   return true;
 }
 
@@ -150,13 +188,18 @@ bool SimhostRegisterSeeder(int order, SimhostSeederFn fn) {
 
 namespace {
 
-// One line: a reason never spills onto a second line that a script could misread.
+// One line, whole however long the names in it: a reason never spills onto a second line
+// that a script could misread, and never loses its end to a buffer.
 int Report(int status, const char* format, va_list ap) {
-  char buf[1024];
-  vsnprintf(buf, sizeof buf, format, ap);
-  for (char* p = buf; *p; ++p)
-    if (*p == '\n' || *p == '\r') *p = ' ';
-  fprintf(stderr, "simhost: %s\n", buf);
+  va_list measure;
+  va_copy(measure, ap);
+  int length = vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string line(length > 0 ? (size_t)length : 0, '\0');
+  if (length > 0) vsnprintf(&line[0], line.size() + 1, format, ap);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  fprintf(stderr, "simhost: %s\n", line.c_str());
   return status;
 }
 
@@ -255,12 +298,15 @@ int SimhostMain(int argc, char** argv) {
     fprintf(stderr, "simhost: unknown verb \"%s\"\n", name.c_str());
     return PrintUsage(usage);
   }
-  if (!FileExists(sim::MachineDbPath()))
-    return SimhostFail("no machine at %s (run simhost init)", sim::MachineRoot().c_str());
+  // Waits for an init under way, so a verb run beside it finds the new machine.
+  if (!sim::MachineExists()) return SimhostFail("no machine at %s (run simhost init)", sim::MachineRoot().c_str());
   std::string damage;
-  if (!sim::MachineCheckIntegrity(&damage))
+  if (!sim::MachineCheckIntegrity(&damage)) {
+    int rc = it->second.onDamaged ? it->second.onDamaged(args) : SIMHOST_NOT_ON_DAMAGED;
+    if (rc != SIMHOST_NOT_ON_DAMAGED) return rc;
     return SimhostFail("the machine database is damaged: %s (simhost init --force makes a new machine)",
                        damage.c_str());
+  }
   int rc = it->second.fn(args);
   if (rc == SIMHOST_USAGE) PrintUsage(it->second.usage);
   fflush(stdout);

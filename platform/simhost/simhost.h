@@ -34,6 +34,13 @@ bool SimhostRegisterSeeder(int order, SimhostSeederFn fn);
 #define SIMHOST_CAT(a, b) SIMHOST_CAT2(a, b)
 #define SIMHOST_VERB(name, fn, usage) \
   static const bool SIMHOST_CAT(g_simhostVerb_, __LINE__) = SimhostRegisterVerb(name, fn, usage)
+// What a verb can still do on a damaged machine (whose database cannot be read): fn returns
+// an exit status, or SIMHOST_NOT_ON_DAMAGED for the words it cannot run then (the framework
+// then reports the damage).
+#define SIMHOST_NOT_ON_DAMAGED (-1)
+bool SimhostRegisterOnDamaged(const char* name, SimhostVerbFn fn);
+#define SIMHOST_VERB_ON_DAMAGED(name, fn) \
+  static const bool SIMHOST_CAT(g_simhostOnDamaged_, __LINE__) = SimhostRegisterOnDamaged(name, fn)
 #define SIMHOST_SEEDER(order, fn) \
   static const bool SIMHOST_CAT(g_simhostSeeder_, __LINE__) = SimhostRegisterSeeder(order, fn)
 

@@ -1,14 +1,19 @@
 // Runs the built simhost program against a private machine, as a script would.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/machine/machine.h"
@@ -163,7 +168,10 @@ TEST_F(SimhostTool, RefusesWhatItCannotStoreFaithfully) {
     std::ofstream(sparse) << "REGEDIT4\n";
     std::filesystem::resize_file(sparse, (65ull << 20));
   }
+  std::string tooDeep = "HKLM\\SOFTWARE";  // 513 levels below the root, over 1,024 characters shown
+  for (int i = 1; i < 513; ++i) tooDeep += "\\level";
   const ErrorCase cases[] = {
+      {{"reg", "set", tooDeep, "v", "REG_SZ", "x"}, 1, "key deeper than 512 levels"},
       {{"reg", "set", "HKLM\\SOFTWARE\\\xE6\x97\xA5\xE6\x9C\xAC", "v", "REG_SZ", "x"}, 2, "Windows-1252"},
       {{"reg", "set", key, "\xE4\xB8\xAD\xE5\x9B\xBD", "REG_SZ", "x"}, 2, "Windows-1252"},
       {{"reg", "set", key, "v", "REG_SZ", "\xE4\xB8\xAD"}, 2, "Windows-1252"},
@@ -282,6 +290,56 @@ TEST_F(SimhostTool, InitForceRefusesWhileAnotherProcessHoldsTheMachine) {
   sim::MachineClose();
   ASSERT_EQ(RunSimhost(root, {"init", "--force"}).status, 0) << "free once nobody holds it";
   sim::SetMachineRoot(machine.Root());
+}
+
+// A verb run while an init replaces the machine waits for the new machine: the init holds
+// the machine lock exclusively from the removal of the old database to the end of the seeding.
+TEST_F(SimhostTool, AVerbBesideAnInitWaitsForTheNewMachine) {
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
+  std::string saved = machine.Root() + "/saved";
+  std::filesystem::create_directories(saved);
+  int lock = open((root + "/machine.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);  // as an init does, between removing and remaking
+  for (const char* f : {"machine.db", "machine.db-wal", "machine.db-shm"})
+    if (std::filesystem::exists(root + "/" + f)) std::filesystem::rename(root + "/" + f, saved + "/" + f);
+  std::atomic<bool> finished{false};
+  ToolRun writer;
+  std::thread t([&] {
+    writer = RunSimhost(root, {"reg", "set", "HKLM\\SOFTWARE\\Beside", "v", "REG_DWORD", "7"}, root + "-writer");
+    finished = true;
+  });
+  usleep(500 * 1000);
+  EXPECT_FALSE(finished) << "the writer did not wait for the init: " << writer.err;
+  for (const char* f : {"machine.db", "machine.db-wal", "machine.db-shm"})
+    if (std::filesystem::exists(saved + "/" + f)) std::filesystem::rename(saved + "/" + f, root + "/" + f);
+  close(lock);
+  t.join();
+  EXPECT_EQ(writer.status, 0) << writer.err;
+  EXPECT_EQ(RunSimhost(root, {"reg", "query", "HKLM\\SOFTWARE\\Beside", "v"}).status, 0);
+
+  // And beside real inits: writers never find no machine, nor a damaged one.
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  std::vector<std::string> failures(4);
+  for (int w = 0; w < 4; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; !stop; ++i) {
+        ToolRun r = RunSimhost(root, {"reg", "set", "HKLM\\SOFTWARE\\Beside", "w" + std::to_string(w), "REG_DWORD",
+                                      std::to_string(i)},
+                               root + "-w" + std::to_string(w));
+        if (r.status != 0 && failures[w].empty()) failures[w] = r.err;
+        usleep(100 * 1000);  // room for an init to find the machine free
+      }
+    });
+  int inits = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (inits < 3 && std::chrono::steady_clock::now() < until)
+    if (RunSimhost(root, {"init", "--force"}, root + "-init").status == 0) ++inits;
+  stop = true;
+  for (std::thread& t : writers) t.join();
+  // On a loaded host the writers may leave no moment free: then no init ran beside them.
+  for (const std::string& f : failures) EXPECT_EQ(f, "") << inits << " inits ran beside the writers";
 }
 
 }  // namespace

@@ -29,11 +29,13 @@ inline std::string Slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// simhost --root <root> <words...>; the streams pass through <root>.out and <root>.err.
-inline ToolRun RunSimhost(const std::string& root, const std::vector<std::string>& words) {
+// simhost --root <root> <words...>; the streams pass through <stem>.out and <stem>.err (stem:
+// the root, unless runs at the same time need files of their own).
+inline ToolRun RunSimhost(const std::string& root, const std::vector<std::string>& words, std::string stem = "") {
   std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root);
   for (const std::string& w : words) cmd += " " + Quote(w);
-  std::string out = root + ".out", err = root + ".err";
+  if (stem.empty()) stem = root;
+  std::string out = stem + ".out", err = stem + ".err";
   cmd += " >" + Quote(out) + " 2>" + Quote(err);
   int rc = system(cmd.c_str());
   return ToolRun{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};

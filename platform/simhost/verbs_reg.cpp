@@ -5,6 +5,7 @@
 // on the way in and out, so "Reachon(tm)" and any accented name read as typed.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,8 +121,17 @@ void PrintValue(const sim::RegValueItem& v) {
   printf("    %s    %s    %s\n", name.c_str(), TypeText(v.type).c_str(), ShowData(v.type, v.data).c_str());
 }
 
+// The registry refuses a key more than 512 levels below its root with the plain
+// ERROR_INVALID_PARAMETER; the user is told the reason.
+bool DeeperThanTheRegistryGoes(const KeyArg& key) {
+  size_t levels = key.sub.empty() ? 0 : 1 + std::count(key.sub.begin(), key.sub.end(), '\\');
+  return levels > 512;
+}
+
 int Fail(LONG rc, const KeyArg& key, const char* what) {
   if (rc == ERROR_FILE_NOT_FOUND) return SimhostFail("%s: no such key or value", key.shown.c_str());
+  if (rc == ERROR_INVALID_PARAMETER && DeeperThanTheRegistryGoes(key))
+    return SimhostFail("%s: key deeper than 512 levels", key.shown.c_str());
   if (rc == ERROR_INVALID_NAME) return SimhostFail("%s: bad key or value name", key.shown.c_str());
   if (rc == ERROR_ACCESS_DENIED) return SimhostFail("%s: access denied", key.shown.c_str());
   return SimhostFail("%s: %s failed (error %ld)", key.shown.c_str(), what, (long)rc);

@@ -2,6 +2,7 @@
 // installs the machine's services: the Windows wireless services running, the NdisUIO
 // driver installed and stopped, and KR740DZMT set to run the zmt program built beside
 // simhost.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/lasterror.h"
+#include "platform/base/text.h"
+#include "platform/machine/machine.h"
 #include "platform/services/service_table.h"
 #include "platform/services/winsvc.h"
 #include "platform/simhost/simhost.h"
@@ -182,5 +186,41 @@ int ServiceVerb(const SimhostArgs& args) {
   return SIMHOST_USAGE;
 }
 SIMHOST_VERB("service", ServiceVerb, kUsage);
+
+// Waits on the host clock (the machine's cannot be read) until every process has ended.
+bool WaitForEnd(const std::vector<int>& pids, int ms) {
+  for (int waited = 0;; waited += 100) {
+    bool any = false;
+    for (int pid : pids) any = any || sim::ProcessRunning(pid);
+    if (!any) return true;
+    if (waited >= ms) return false;
+    usleep(100 * 1000);
+  }
+}
+
+// `service stop NAME` on a damaged machine: the service table cannot be read, but a running
+// program service's process holds the machine lock and carries its service's name. It gets
+// the stop a terminal would send (its dispatcher stops the service), and is killed when it
+// cannot end within 10 s (its status cannot be written to a damaged database).
+int ServiceVerbOnDamaged(const SimhostArgs& args) {
+  if (args.size() != 2 || args[0] != "stop") return SIMHOST_NOT_ON_DAMAGED;
+  std::vector<int> pids;
+  std::string name;
+  for (int pid : sim::MachineHolders()) {
+    std::string runs = sim::ServiceOfProcess(pid);
+    if (!AnsiEqualNoCase(runs, args[1])) continue;
+    pids.push_back(pid);
+    name = runs;
+  }
+  if (pids.empty()) return SIMHOST_NOT_ON_DAMAGED;
+  for (int pid : pids) kill(pid, SIGTERM);
+  if (!WaitForEnd(pids, 10000)) {
+    for (int pid : pids) kill(pid, SIGKILL);
+    if (!WaitForEnd(pids, 20000)) return SimhostFail("%s did not stop within 30 s", name.c_str());
+  }
+  printf("%s is STOPPED\n", name.c_str());
+  return SIMHOST_OK;
+}
+SIMHOST_VERB_ON_DAMAGED("service", ServiceVerbOnDamaged);
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The service host: ServiceMain, the control handler and the start and stop orders.
 #include "service/host/ServiceHost.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/devices/dbt.h"
 #include "platform/devices/ndisguid.h"
+#include "platform/machine/machine.h"
 #include "platform/services/winsvc.h"
 #include "service/CommandServer.h"
 #include "service/ServiceLock.h"
@@ -128,6 +130,12 @@ BOOL StartCommandServer(CCommandServer* server) {
 }
 
 int RunServiceProcess() {
+  // A damaged machine is refused before anything reads it as empty or writes to it; the
+  // reason goes to the service's log.
+  if (!sim::MachineDb()) {
+    fprintf(stderr, "%s: cannot open the machine: %s\n", ZMT_SERVICE_NAME, sim::MachineLastError().c_str());
+    return 1;
+  }
   WLanOpen(nullptr, 0);  // without a library object every request answers 28
   CCommandServer::SetDeviceCallbackHook(ServerCallbackHook);
   char name[] = ZMT_SERVICE_NAME;
