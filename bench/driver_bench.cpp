@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/run_fixture.h"
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/devices/device_table.h"
@@ -81,10 +82,7 @@ struct Fixture {
   }
 };
 
-Fixture& F() {
-  static Fixture* f = new Fixture;
-  return *f;
-}
+Fixture& F() { return RunFixture<Fixture>(); }
 
 void BM_SqlitePointSelect(benchmark::State& state) {
   Fixture& f = F();
@@ -148,4 +146,4 @@ BENCHMARK(BM_NdisUioSetRts);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WD_BENCHMARK_MAIN_REMOVING(Fixture)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/run_fixture.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/KeyCodecs.h"
@@ -39,10 +40,7 @@ struct Fixture {
   }
 };
 
-Fixture& F() {
-  static Fixture* f = new Fixture;
-  return *f;
-}
+Fixture& F() { return RunFixture<Fixture>(); }
 
 void BM_WriteProfile(benchmark::State& state) {
   Fixture& f = F();
@@ -96,4 +94,4 @@ BENCHMARK(BM_WriteThenReadProfile);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WD_BENCHMARK_MAIN_REMOVING(Fixture)

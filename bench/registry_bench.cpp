@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/run_fixture.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 
@@ -42,10 +43,7 @@ struct Fixture {
   }
 };
 
-Fixture& F() {
-  static Fixture* f = new Fixture;
-  return *f;
-}
+Fixture& F() { return RunFixture<Fixture>(); }
 
 const char kName[] = "WPAPassPhrase";
 const char kFold[] = "WPAPASSPHRASE";
@@ -132,4 +130,4 @@ BENCHMARK(BM_RegSetValueExA);
 BENCHMARK(BM_RawSqliteSet);
 BENCHMARK(BM_RegQueryValueExA);
 BENCHMARK(BM_RawSqliteQuery);
-BENCHMARK_MAIN();
+WD_BENCHMARK_MAIN_REMOVING(Fixture)

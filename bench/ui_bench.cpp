@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/run_fixture.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/ui.h"
@@ -62,10 +63,7 @@ struct Fixture {
   }
 };
 
-Fixture& F() {
-  static Fixture* f = new Fixture();
-  return *f;
-}
+Fixture& F() { return RunFixture<Fixture>(); }
 
 void BM_StatusRefresh(benchmark::State& state) {
   Fixture& f = F();
@@ -94,4 +92,4 @@ BENCHMARK(BM_FullRepaint)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WD_BENCHMARK_MAIN_REMOVING(Fixture)
