@@ -91,32 +91,48 @@ void DeliverLocal(UINT msg, WPARAM wParam, LPARAM lParam, bool wait, UINT timeou
   }
 }
 
-// Broadcasts are delivered one after the other on one worker, in the order they arrived,
-// off the bus thread: the windows' threads answer in their own time.
-// The worker is never joined, so what it waits on is never destroyed: a condition variable
+// Jobs run one after the other on one worker, in the order they arrived, off the bus
+// thread: the windows' threads answer in their own time. Broadcasts and power events have a
+// worker each, so a slow power event never holds up a broadcast's answer.
+// A worker is never joined, so what it waits on is never destroyed: a condition variable
 // destroyed at exit while the worker still waits on it would block the exit for good.
-void RunInOrder(std::function<void()> job) {
-  static std::mutex& lock = *new std::mutex();
-  static std::condition_variable& cv = *new std::condition_variable();
-  static std::deque<std::function<void()>>* jobs = nullptr;
-  std::lock_guard<std::mutex> guard(lock);
-  if (!jobs) {
-    jobs = new std::deque<std::function<void()>>();
-    std::thread([] {
-      for (;;) {
-        std::function<void()> next;
-        {
-          std::unique_lock<std::mutex> l(lock);
-          cv.wait(l, [] { return !jobs->empty(); });
-          next = std::move(jobs->front());
-          jobs->pop_front();
+class CInOrder {
+ public:
+  void Run(std::function<void()> job) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_started) {
+      m_started = true;
+      std::thread([this] {
+        for (;;) {
+          std::function<void()> next;
+          {
+            std::unique_lock<std::mutex> l(m_lock);
+            m_cv.wait(l, [this] { return !m_jobs.empty(); });
+            next = std::move(m_jobs.front());
+            m_jobs.pop_front();
+          }
+          next();
         }
-        next();
-      }
-    }).detach();
+      }).detach();
+    }
+    m_jobs.push_back(std::move(job));
+    m_cv.notify_all();
   }
-  jobs->push_back(std::move(job));
-  cv.notify_all();
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_cv;
+  std::deque<std::function<void()>> m_jobs;
+  bool m_started = false;
+};
+
+CInOrder& Broadcasts() {
+  static CInOrder* q = new CInOrder;  // lives until exit: its worker does
+  return *q;
+}
+CInOrder& PowerEvents() {
+  static CInOrder* q = new CInOrder;
+  return *q;
 }
 
 void OnBroadcast(const BusMessage& m) {
@@ -131,7 +147,7 @@ void OnBroadcast(const BusMessage& m) {
     auto it = ByName().find(Key(w.name));
     if (it != ByName().end()) id = it->second;
   }
-  RunInOrder([w, id] {
+  Broadcasts().Run([w, id] {
     if (id) DeliverLocal(id, (WPARAM)w.wParam, (LPARAM)w.lParam, w.wait != 0, w.timeoutMs);
     if (w.wait) {
       AckWire a{w.seq, w.senderPid, (int32_t)getpid()};
@@ -156,7 +172,9 @@ void OnPower(const BusMessage& m) {
   while (!what.empty() && (what.back() == '\0' || what.back() == '\n')) what.pop_back();
   bool suspend = what == "suspend";
   if (!suspend && what != "resume") return;
-  std::thread([suspend] { UiDeliverPowerEvent(suspend); }).detach();
+  // On the power worker, after the events before it: a thread per event piles up when windows
+  // answer slowly, and events on threads of their own could overtake each other.
+  PowerEvents().Run([suspend] { UiDeliverPowerEvent(suspend); });
 }
 
 void RemovePresence() {
@@ -251,7 +269,10 @@ void UiDeliverPowerEvent(bool suspend) {
     bool denied = false;
     for (HWND top : UiTopLevels()) {
       DWORD_PTR r = 0;
-      if (SendMessageTimeoutA(top, WM_POWERBROADCAST, event, 0, SMTO_NORMAL, kDefaultSendTimeoutMs, &r) &&
+      // A window whose thread pumps no messages (a service's hidden window) is passed over
+      // at once after its first timeout, not waited for at every event.
+      if (SendMessageTimeoutA(top, WM_POWERBROADCAST, event, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kDefaultSendTimeoutMs,
+                              &r) &&
           (LRESULT)r == BROADCAST_QUERY_DENY)
         denied = true;
     }

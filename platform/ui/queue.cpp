@@ -440,7 +440,11 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM
   return proc(hwnd, msg, wParam, lParam);
 }
 
-static bool SendCrossThread(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeoutMs,
+// A thread that has left a sent message unanswered this long does not pump its queue: it
+// counts as hung (SMTO_ABORTIFHUNG).
+constexpr auto kHungAfter = std::chrono::seconds(5);
+
+static bool SendCrossThread(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                             LRESULT* result) {
   auto target = UiQueue(tid, false);
   if (!target) return false;
@@ -455,6 +459,9 @@ static bool SendCrossThread(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARA
   {
     std::lock_guard<std::mutex> lock(target->lock);
     if (!target->alive) return false;
+    s->queuedAt = std::chrono::steady_clock::now();
+    if ((flags & SMTO_ABORTIFHUNG) && !target->sent.empty() && s->queuedAt - target->sent.front()->queuedAt >= kHungAfter)
+      return false;
     target->sent.push_back(s);
     target->wake.notify_all();
   }
@@ -473,7 +480,7 @@ static bool SendCrossThread(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARA
   }
 }
 
-static LRESULT SendOne(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeoutMs, bool* ok) {
+static LRESULT SendOne(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs, bool* ok) {
   DWORD tid;
   {
     std::lock_guard<std::recursive_mutex> lock(UiLock());
@@ -488,7 +495,7 @@ static LRESULT SendOne(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT t
   *ok = true;
   if (tid == 0 || tid == GetCurrentThreadId()) return UiCallProc(hwnd, msg, wParam, lParam);
   LRESULT r = 0;
-  *ok = SendCrossThread(hwnd, tid, msg, wParam, lParam, timeoutMs, &r);
+  *ok = SendCrossThread(hwnd, tid, msg, wParam, lParam, flags, timeoutMs, &r);
   if (!*ok) SetLastError(ERROR_TIMEOUT);
   return r;
 }
@@ -500,11 +507,11 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
   if (hwnd == HWND_BROADCAST) {
     for (HWND top : UiTopLevels()) {
       bool one;
-      SendOne(top, msg, wParam, lParam, timeoutMs, &one);
+      SendOne(top, msg, wParam, lParam, flags, timeoutMs, &one);
     }
     if (msg >= 0xC000) UiBroadcastRemote(msg, wParam, lParam, true, timeoutMs);
   } else {
-    r = SendOne(hwnd, msg, wParam, lParam, timeoutMs, &ok);
+    r = SendOne(hwnd, msg, wParam, lParam, flags, timeoutMs, &ok);
   }
   if (result) *result = (DWORD_PTR)r;
   return ok ? TRUE : FALSE;
@@ -516,7 +523,7 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   bool ok;
-  return SendOne(hwnd, msg, wParam, lParam, INFINITE, &ok);
+  return SendOne(hwnd, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &ok);
 }
 
 BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

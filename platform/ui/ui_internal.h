@@ -5,6 +5,7 @@
 // its own lock, never taken while waiting for the table lock. Window procedures always run
 // with no lock held, because they call back into everything.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -115,6 +116,7 @@ struct CSentMessage {
   bool done = false;
   struct CMsgQueue* replyTo = nullptr;  // the sender's queue, woken on completion
   std::shared_ptr<struct CMsgQueue> replyOwner;
+  std::chrono::steady_clock::time_point queuedAt;  // when it reached the target's queue
 };
 
 struct CPostedMessage {

@@ -54,6 +54,31 @@ TEST(EventsTest, PowerEventsFromTheBusAndARefusedSuspend) {
   DestroyWindow(top);
 }
 
+// Events sent faster than a window answers arrive all, each whole and in the order sent.
+TEST(EventsTest, PowerEventsInABurstArriveAllAndInOrder) {
+  sim::CScopedTestMachine machine;
+  MsgLog log;
+  std::vector<WPARAM> events;
+  log.handler = [&](HWND, UINT m, WPARAM w, LPARAM, LRESULT* r) {
+    if (m != WM_POWERBROADCAST) return false;
+    events.push_back(w);
+    *r = TRUE;
+    return true;
+  };
+  HWND top = MakeLogged(log, "top", WS_POPUP, nullptr, 0, RECT{0, 0, 10, 10});
+  std::vector<WPARAM> expected;
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_GE(sim::BusPublish("power", "suspend", 7), 1);
+    ASSERT_GE(sim::BusPublish("power", "resume", 6), 1);
+    for (WPARAM w : {PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND})
+      expected.push_back(w);
+  }
+  EXPECT_TRUE(PumpUntil([&] { return events.size() >= expected.size(); }));
+  EXPECT_EQ(events, expected);
+  log.handler = nullptr;
+  DestroyWindow(top);
+}
+
 TEST(EventsTest, DeviceRemovalArrivesAsWmDeviceChangeWithTheAnsiRecord) {
   sim::CScopedTestMachine machine;
   ASSERT_TRUE(sim::DeviceAdd(sim::TestAdapterDevice()));

@@ -4,11 +4,13 @@
 // (only so that a broken delivery cannot hang the run) and every process is ended.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/bus/bus.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/winuser.h"
 #include "platform/ui/x11/tests/x11_child.h"
@@ -159,6 +161,51 @@ TEST_F(Program, StopEndsACopyWaitingInTheCountryWizard) {
   EXPECT_EQ(RunToEnd("STOP"), 0);
   EXPECT_TRUE(copy.WaitExit(20000, &status)) << "one STOP ends the copy";
   EXPECT_FALSE(CopyRunning());
+  sim::SetMachineRoot(m_machine.Root());
+}
+
+int Threads(pid_t pid) {
+  std::string cmd = "ls /proc/" + std::to_string(pid) + "/task 2>/dev/null | wc -l";
+  FILE* f = popen(cmd.c_str(), "r");
+  int n = -1;
+  if (f && fscanf(f, "%d", &n) != 1) n = -1;
+  if (f) pclose(f);
+  return n;
+}
+
+// Power events reach each program on a bounded number of threads: over 100 suspend/resume
+// rounds neither Wavedesk nor the service grows a thread per event.
+TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
+  sim::SetMachineRoot(m_root);
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  std::string status = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(m_root) +
+                       " service status KR740DZMT";
+  int zmt = -1;
+  if (FILE* f = popen(status.c_str(), "r")) {
+    if (fscanf(f, "state RUNNING pid %d", &zmt) != 1) zmt = -1;
+    pclose(f);
+  }
+  ASSERT_GT(zmt, 0);
+  CChild copy;
+  ASSERT_TRUE(Wavedesk(&copy, "-HIDE"));
+  ASSERT_TRUE(WaitFor([&] { return Listening(copy.pid) && Listening(zmt); }));
+  int wavedeskBefore = Threads(copy.pid), zmtBefore = Threads(zmt);
+  int wavedeskAfter = 0, zmtAfter = 0;  // the most seen during the rounds
+  for (int round = 0; round < 100; ++round) {
+    // What `simhost power` sends, from here: 200 programs' starts would only slow the rounds.
+    ASSERT_GE(sim::BusPublish("power", "suspend", 7), 2);
+    ASSERT_GE(sim::BusPublish("power", "resume", 6), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wavedeskAfter = std::max(wavedeskAfter, Threads(copy.pid));
+    zmtAfter = std::max(zmtAfter, Threads(zmt));
+  }
+  EXPECT_LE(wavedeskAfter, wavedeskBefore + 2) << "Wavedesk: " << wavedeskBefore << " threads before, up to "
+                                               << wavedeskAfter << " during the rounds";
+  EXPECT_LE(zmtAfter, zmtBefore + 2) << "zmt: " << zmtBefore << " threads before, up to " << zmtAfter
+                                     << " during the rounds";
+  int end = 0;
+  EXPECT_TRUE(StopUntilEnded(&copy, &end));
+  EXPECT_EQ(Simhost("service stop KR740DZMT"), 0);
   sim::SetMachineRoot(m_machine.Root());
 }
 
