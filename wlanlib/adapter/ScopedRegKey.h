@@ -31,14 +31,22 @@ class CScopedRegKey {
   void Close() {
     if (m_key) RegCloseKey(m_key);
     m_key = nullptr;
+    m_readFailure = ERROR_SUCCESS;
   }
   HKEY Get() const { return m_key; }
   bool IsOpen() const { return m_key != nullptr; }
 
   // Raw read of at most *size bytes; *size receives the stored size.
   LSTATUS Query(const char* name, void* data, DWORD* size, DWORD* type = nullptr) const {
-    return RegQueryValueExA(m_key, name, nullptr, type, (LPBYTE)data, size);
+    LSTATUS rc = RegQueryValueExA(m_key, name, nullptr, type, (LPBYTE)data, size);
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND && rc != ERROR_MORE_DATA && m_readFailure == ERROR_SUCCESS)
+      m_readFailure = rc;
+    return rc;
   }
+  // The first read since Open that failed for another reason than a missing value or one
+  // too large for its field; ERROR_SUCCESS when none did. A reader that takes missing values
+  // for defaults must not take a failed read for one.
+  LSTATUS ReadFailure() const { return m_readFailure; }
   // Reads a value into a fixed field of fieldSize bytes: only a value that fits is
   // copied, and a text is always left terminated inside the field. The field is not
   // touched otherwise. Every text the library reads from the registry comes through here;
@@ -86,4 +94,5 @@ class CScopedRegKey {
 
  private:
   HKEY m_key = nullptr;
+  mutable LSTATUS m_readFailure = ERROR_SUCCESS;
 };

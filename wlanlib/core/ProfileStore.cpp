@@ -352,10 +352,14 @@ DWORD CProfileStore::ReadProfile(const char* name, _TAG_PROPERTY* profile) const
   memset(profile, 0, sizeof(*profile));
   BYTE* record = (BYTE*)profile;
   CScopedRegKey key;
-  if (!IsValidProfileName(name) || key.Open(m_hive, SubkeyPath(name), KEY_READ) != ERROR_SUCCESS) {
+  LSTATUS opened = IsValidProfileName(name) ? key.Open(m_hive, SubkeyPath(name), KEY_READ) : ERROR_FILE_NOT_FOUND;
+  if (opened == ERROR_FILE_NOT_FOUND) {
     profile->Sec.dwPassphraseEnable = 1;  // what a profile that does not exist reads as
     return WLAN_OK;
   }
+  // A key that cannot be read is not a missing profile: answering its defaults would hand
+  // out a record nobody wrote.
+  if (opened != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   ReadValues(key, kHead, COUNT(kHead), record);
   ReadValues(key, kWepWords, COUNT(kWepWords), record);
   ReadValues(key, kPhSeedLen, COUNT(kPhSeedLen), record);
@@ -368,13 +372,20 @@ DWORD CProfileStore::ReadProfile(const char* name, _TAG_PROPERTY* profile) const
   ReadValues(key, kWapiFormat, COUNT(kWapiFormat), record);
   ReadSecurityArea(key, profile);
   ReadValues(key, kSecurityUse, COUNT(kSecurityUse), record);
+  // Missing values read as their defaults; values that failed to read leave no record.
+  if (key.ReadFailure() != ERROR_SUCCESS) {
+    memset(profile, 0, sizeof(*profile));
+    return WLAN_NO_VALUE;
+  }
   return WLAN_OK;
 }
 
 DWORD CProfileStore::WriteProfile(const char* name, const _TAG_PROPERTY* profile) const {
   // About sixty values: one transaction, so a process killed halfway leaves the old profile
-  // or the new one, never a mix of both.
+  // or the new one, never a mix of both. Without one (the machine busy past its timeout) each
+  // value would commit on its own, and readers would meet a key without its values.
   sim::CRegTransaction txn;
+  if (!txn.Ok()) return WLAN_KEY_NOT_CREATED;
   DWORD rc = WriteProfileValues(name, profile);
   if (rc != WLAN_KEY_NOT_CREATED && !txn.Commit()) return WLAN_KEY_NOT_CREATED;
   return rc;
@@ -464,13 +475,14 @@ DWORD CProfileStore::RenameProfile(const char* oldName, const char* newName) con
       return WLAN_RENAME_FAILED;
 
     CWipedRecord<_TAG_PROPERTY> profile;
-    ReadProfile(name, &profile.value);
+    if (ReadProfile(name, &profile.value) != WLAN_OK) return WLAN_RENAME_FAILED;  // never moves a record it did not read
     SafeCopy(profile.value.Head.szProfileName, sizeof(profile.value.Head.szProfileName), newName);
     // The old key goes first, so the new one is made under the new name. Both steps are one
     // transaction: after any failure or crash the profile is there under exactly one of its
     // names.
     sim::CRegTransaction txn;
-    if (DeleteProfile(name) != WLAN_OK || WriteProfileValues(newName, &profile.value) != WLAN_OK || !txn.Commit())
+    if (!txn.Ok() || DeleteProfile(name) != WLAN_OK || WriteProfileValues(newName, &profile.value) != WLAN_OK ||
+        !txn.Commit())
       return WLAN_RENAME_FAILED;
     return WLAN_OK;
   }
