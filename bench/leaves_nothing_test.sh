@@ -8,7 +8,8 @@ shift
 status=0
 for program in "$@"; do
   temp=$(mktemp -d)
-  if ! TMPDIR=$temp "$dir/$program" --benchmark_min_time=0.001 --benchmark_repetitions=1 >/dev/null 2>"$temp.err"; then
+  # Only what the run leaves behind counts here, not the leaks a sanitizer build would report.
+  if ! ASAN_OPTIONS=detect_leaks=0 TMPDIR=$temp "$dir/$program" --benchmark_min_time=0.001 --benchmark_repetitions=1 >/dev/null 2>"$temp.err"; then
     echo "$program failed:" >&2
     cat "$temp.err" >&2
     status=1

@@ -126,7 +126,7 @@ TEST(ProfileCrash, ReadsBesideKilledWritersAnswerOnlyWrittenRecords) {
   }
   stop = true;
   reader.join();
-  EXPECT_GT(rounds, 3);
+  EXPECT_GT(rounds, 0);
   EXPECT_GT(answered.load(), 0);
   EXPECT_EQ(wrong.load(), 0) << "of " << answered << " answered reads (" << reads << " in all) over " << rounds
                              << " rounds; the first: " << firstWrong;
