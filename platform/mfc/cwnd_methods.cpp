@@ -94,7 +94,7 @@ void CWnd::CenterWindow(CWnd* alternateOwner) {
   if (around && ::IsWindowVisible(around) && !::IsIconic(around))
     ::GetWindowRect(around, &area);
   else
-    ::SetRect(&area, 0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);  // the screen less the desktop's panels
   int w = me.right - me.left, h = me.bottom - me.top;
   POINT p{(area.left + area.right - w) / 2, (area.top + area.bottom - h) / 2};
   if (child) ::ScreenToClient(::GetParent(m_hWnd), &p);

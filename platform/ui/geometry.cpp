@@ -5,9 +5,12 @@
 // templates were drawn for. Every change that exposes pixels invalidates them; the paint
 // cycle then redraws whole windows, which is simpler than copying bits and looks the same.
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
+#include "platform/ui/presenter.h"
 #include "platform/ui/ui_internal.h"
 
 // Private WINDOWPOS flags, as Windows uses them to tell DefWindowProc what did not change.
@@ -87,7 +90,7 @@ void UiLeaveWindow(HWND hwnd) {
   if (q.active == hwnd) {
     HWND owner = GetWindow(hwnd, GW_OWNER);
     q.active = nullptr;
-    if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
+    if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner)) UiActivate(owner, true);
   }
 }
 
@@ -184,22 +187,94 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
 
 // ---- metrics ---------------------------------------------------------------------------
 
+namespace {
+std::mutex g_screenLock;
+RECT g_screen{0, 0, 1024, 768};
+RECT g_workArea{0, 0, 1024, 768};
+HMONITOR const kMonitor = (HMONITOR)(uintptr_t)0x10001;  // the only one
+}  // namespace
+
+void sim::UiSetScreen(int width, int height, const RECT& workArea) {
+  {
+    std::lock_guard<std::mutex> lock(g_screenLock);
+    g_screen = RECT{0, 0, width, height};
+    g_workArea = workArea;
+  }
+  std::lock_guard<std::recursive_mutex> lock(UiLock());
+  if (CWindowRec* d = UiFind(GetDesktopWindow())) d->rect = RECT{0, 0, width, height};
+}
+
+RECT sim::UiScreenRect() {
+  std::lock_guard<std::mutex> lock(g_screenLock);
+  return g_screen;
+}
+
+RECT sim::UiWorkArea() {
+  std::lock_guard<std::mutex> lock(g_screenLock);
+  return g_workArea;
+}
+
 int GetSystemMetrics(int index) {
+  RECT screen = UiScreenRect(), work = UiWorkArea();
+  switch (index) {
+    case SM_CXSCREEN: return screen.right - screen.left;
+    case SM_CYSCREEN: return screen.bottom - screen.top;
+    case SM_CXFULLSCREEN: return work.right - work.left;  // a maximised window's client area
+    case SM_CYFULLSCREEN: return work.bottom - work.top - 19;
+    default: break;
+  }
   static const struct {
     int index, value;
   } kMetrics[] = {
-      {SM_CXSCREEN, 1024},  {SM_CYSCREEN, 768},      {SM_CXVSCROLL, 16},     {SM_CYHSCROLL, 16}, {SM_CYCAPTION, 19},
-      {SM_CXBORDER, 1},     {SM_CYBORDER, 1},        {SM_CXDLGFRAME, 3},     {SM_CYDLGFRAME, 3}, {SM_CYVTHUMB, 16},
-      {SM_CXHTHUMB, 16},    {SM_CXICON, 32},         {SM_CYICON, 32},        {SM_CXCURSOR, 32},  {SM_CYCURSOR, 32},
-      {SM_CYMENU, 19},      {SM_CXFULLSCREEN, 1024}, {SM_CYFULLSCREEN, 749}, {SM_CYVSCROLL, 16}, {SM_CXHSCROLL, 16},
-      {SM_CXMIN, 112},      {SM_CYMIN, 27},          {SM_CXSIZE, 18},        {SM_CYSIZE, 18},    {SM_CXFRAME, 4},
-      {SM_CYFRAME, 4},      {SM_CXDOUBLECLK, 4},     {SM_CYDOUBLECLK, 4},    {SM_CXEDGE, 2},     {SM_CYEDGE, 2},
-      {SM_CXSMICON, 16},    {SM_CYSMICON, 16},       {SM_CXDRAG, 4},         {SM_CYDRAG, 4},     {SM_CXMENUCHECK, 13},
-      {SM_CYMENUCHECK, 13}, {SM_CMONITORS, 1},
+      {SM_CXVSCROLL, 16},   {SM_CYHSCROLL, 16},   {SM_CYCAPTION, 19},  {SM_CXBORDER, 1},    {SM_CYBORDER, 1},
+      {SM_CXDLGFRAME, 3},   {SM_CYDLGFRAME, 3},   {SM_CYVTHUMB, 16},   {SM_CXHTHUMB, 16},   {SM_CXICON, 32},
+      {SM_CYICON, 32},      {SM_CXCURSOR, 32},    {SM_CYCURSOR, 32},   {SM_CYMENU, 19},     {SM_CYVSCROLL, 16},
+      {SM_CXHSCROLL, 16},   {SM_CXMIN, 112},      {SM_CYMIN, 27},      {SM_CXSIZE, 18},     {SM_CYSIZE, 18},
+      {SM_CXFRAME, 4},      {SM_CYFRAME, 4},      {SM_CXDOUBLECLK, 4}, {SM_CYDOUBLECLK, 4}, {SM_CXEDGE, 2},
+      {SM_CYEDGE, 2},       {SM_CXSMICON, 16},    {SM_CYSMICON, 16},   {SM_CXDRAG, 4},      {SM_CYDRAG, 4},
+      {SM_CXMENUCHECK, 13}, {SM_CYMENUCHECK, 13}, {SM_CMONITORS, 1},
   };
   for (auto& m : kMetrics)
     if (m.index == index) return m.value;
   return 0;
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
+  if (action != SPI_GETWORKAREA || !value) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *(RECT*)value = UiWorkArea();
+  return TRUE;
+}
+
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
+  RECT screen = UiScreenRect(), common;
+  if (rect && IntersectRect(&common, rect, &screen)) return kMonitor;
+  return flags == MONITOR_DEFAULTTONULL ? nullptr : kMonitor;
+}
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags) {
+  RECT r{point.x, point.y, point.x + 1, point.y + 1};
+  return MonitorFromRect(&r, flags);
+}
+
+HMONITOR MonitorFromWindow(HWND hwnd, DWORD flags) {
+  RECT r;
+  if (!GetWindowRect(hwnd, &r)) return flags == MONITOR_DEFAULTTONULL ? nullptr : kMonitor;
+  if (IsRectEmpty(&r)) r = RECT{r.left, r.top, r.left + 1, r.top + 1};
+  return MonitorFromRect(&r, flags);
+}
+
+BOOL GetMonitorInfoA(HMONITOR monitor, LPMONITORINFO info) {
+  if (monitor != kMonitor || !info || info->cbSize < sizeof(MONITORINFO)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  info->rcMonitor = UiScreenRect();
+  info->rcWork = UiWorkArea();
+  info->dwFlags = MONITORINFOF_PRIMARY;
+  return TRUE;
 }
 
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
@@ -354,7 +429,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   }
   if (nowVisible && !wasVisible && !(flags & SWP_NOACTIVATE) && parent == GetDesktopWindow() &&
       !(GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CHILD))
-    SetActiveWindow(hwnd);
+    UiActivate(hwnd, true);
   if (!nowVisible && wasVisible && GetActiveWindow() == hwnd) {
     HWND owner = GetWindow(hwnd, GW_OWNER);
     if (owner && IsWindowVisible(owner)) SetActiveWindow(owner);
@@ -519,12 +594,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 namespace {
 HWND g_foreground = nullptr;
-}
+}  // namespace
 
-HWND GetActiveWindow() { return UiMyQueue().active; }
-HWND GetForegroundWindow() { return IsWindow(g_foreground) ? g_foreground : nullptr; }
+namespace sim {
 
-HWND SetActiveWindow(HWND hwnd) {
+HWND UiActivate(HWND hwnd, bool askDisplay) {
   CMsgQueue& q = UiMyQueue();
   HWND top = hwnd ? UiTopLevelOf(hwnd) : nullptr;
   if (hwnd && !top) {
@@ -532,24 +606,71 @@ HWND SetActiveWindow(HWND hwnd) {
     return nullptr;
   }
   HWND old = q.active;
-  if (old == top) return old;
-  if (UiRunCbtHook(HCBT_ACTIVATE, (WPARAM)top, 0) != 0) return nullptr;
-  if (old && IsWindow(old)) {
-    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
-    SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), (LPARAM)top);
+  if (old != top) {
+    if (UiRunCbtHook(HCBT_ACTIVATE, (WPARAM)top, 0) != 0) return nullptr;
+    if (old && IsWindow(old)) {
+      SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+      SendMessageA(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), (LPARAM)top);
+    }
+    q.active = top;
+    if (top) {
+      g_foreground = top;
+      SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
+      SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(top)), (LPARAM)old);
+    }
   }
-  q.active = top;
-  if (top) {
-    g_foreground = top;
-    SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
-    SendMessageA(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(top)), (LPARAM)old);
-  }
+  if (top && askDisplay && q.active == top) UiNotifyActivated(top);
   return old;
 }
 
+HWND UiEnabledPopupOf(HWND top) {
+  std::vector<HWND> order;  // the top-level windows, front first
+  {
+    std::lock_guard<std::recursive_mutex> lock(UiLock());
+    if (CWindowRec* d = UiFind(GetDesktopWindow())) order = d->children;
+  }
+  for (HWND h : order) {
+    if (h == top || GetWindow(h, GW_OWNER) != top || !IsWindowVisible(h)) continue;
+    if (IsWindowEnabled(h)) return h;
+    if (HWND deeper = UiEnabledPopupOf(h)) return deeper;
+  }
+  return nullptr;
+}
+
+void UiTakeDisplayFocus(const MSG& m) {
+  CMsgQueue& q = UiMyQueue();
+  HWND top = m.hwnd;
+  if (LOWORD(m.wParam) == WA_INACTIVE) {
+    // Another program has the keyboard now; a move to one of ours comes as its own gain.
+    if (q.active && q.active == top) UiActivate(nullptr, false);
+    return;
+  }
+  for (size_t i = 0; i < sizeof(kUiFocusKeys) / sizeof(kUiFocusKeys[0]); ++i) {
+    unsigned char& k = q.keys[kUiFocusKeys[i]];
+    k = (m.lParam & ((LPARAM)1 << i)) ? (unsigned char)(k | 0x80) : (unsigned char)(k & 0x7F);
+  }
+  q.menuKeyAlone = false;
+  if (!IsWindow(top)) return;
+  if (IsWindowEnabled(top)) {
+    UiActivate(top, false);
+    return;
+  }
+  // A window disabled by a modal one hands the keyboard to it, and it comes to the front.
+  if (HWND popup = UiEnabledPopupOf(top)) UiActivate(popup, true);
+}
+
+}  // namespace sim
+
+HWND GetActiveWindow() { return UiMyQueue().active; }
+HWND GetForegroundWindow() { return IsWindow(g_foreground) ? g_foreground : nullptr; }
+
+// A program activating its windows while it has the keyboard moves the keyboard with it;
+// while another program has it, only the program's own state changes.
+HWND SetActiveWindow(HWND hwnd) { return UiActivate(hwnd, UiMyQueue().active != nullptr); }
+
 BOOL SetForegroundWindow(HWND hwnd) {
   if (!IsWindow(hwnd)) return FALSE;
-  SetActiveWindow(hwnd);
+  UiActivate(hwnd, true);
   g_foreground = UiTopLevelOf(hwnd);
   return TRUE;
 }

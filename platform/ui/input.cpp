@@ -99,6 +99,18 @@ void UiInjectWheel(int delta, POINT screen) {
   UiPostInput(tid, MSG{nullptr, WM_MOUSEWHEEL, (WPARAM)(LONG_PTR)delta, 0, 0, screen});
 }
 
+void UiInjectFocus(HWND top, bool gained, const std::vector<UINT>& keysDown) {
+  DWORD tid = GetWindowThreadProcessId(top, nullptr);
+  if (!tid) return;
+  // Carried as input, so it keeps its place among the keys: a WM_ACTIVATE with the window
+  // set, and the held keys as bits of lParam in the order of kUiFocusKeys.
+  LPARAM held = 0;
+  for (size_t i = 0; i < sizeof(kUiFocusKeys) / sizeof(kUiFocusKeys[0]); ++i)
+    for (UINT vk : keysDown)
+      if (vk == kUiFocusKeys[i]) held |= (LPARAM)1 << i;
+  UiPostInput(tid, MSG{top, WM_ACTIVATE, (WPARAM)(gained ? WA_ACTIVE : WA_INACTIVE), held, 0, UiCursor()});
+}
+
 std::vector<UINT> UiBeeps() {
   std::lock_guard<std::mutex> lock(g_beepLock);
   return g_beeps;

@@ -18,6 +18,11 @@ void UiInjectMouse(UINT msg, POINT screen);
 // to the focus window, with the screen point.
 void UiInjectWheel(int delta, POINT screen);
 
+// The display gave the keyboard to a top-level window (gained) or took it away. keysDown
+// are the modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU) the display holds down now: what
+// was pressed or released while another window had the keyboard (Alt+Tab) is forgotten.
+void UiInjectFocus(HWND top, bool gained, const std::vector<UINT>& keysDown);
+
 // The power events of a suspend (query, then suspend or query-failed when a window refuses)
 // or a resume, sent to every top-level window; `simhost power` reaches it over the bus.
 void UiDeliverPowerEvent(bool suspend);

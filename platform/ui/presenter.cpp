@@ -81,6 +81,10 @@ void UiNotifySurface(HWND top) {
   p->SurfaceChanged(view);
 }
 
+void UiNotifyActivated(HWND top) {
+  if (IUiPresenter* p = g_presenter.load()) p->WindowActivated(top);
+}
+
 void UiNotifyDestroyed(HWND top) {
   if (IUiPresenter* p = g_presenter.load()) p->SurfaceDestroyed(top);
 }

@@ -33,10 +33,19 @@ class IUiPresenter {
   virtual void SurfaceChanged(const UiSurfaceView& view) = 0;
   // The window is gone.
   virtual void SurfaceDestroyed(HWND hwnd) = 0;
+  // The program made the top-level window the active one (shown active, SetActiveWindow,
+  // SetForegroundWindow): a presenter that shows it asks the display for the keyboard.
+  virtual void WindowActivated(HWND top) { (void)top; }
 };
 
 // Installs a presenter (not owned; nullptr removes it).
 void UiSetPresenter(IUiPresenter* presenter);
+
+// The display's screen and its work area (the screen less the desktop's panels), which the
+// metrics, the work area and the monitor report. Without a display: 1024x768, all of it work area.
+void UiSetScreen(int width, int height, const RECT& workArea);
+RECT UiScreenRect();
+RECT UiWorkArea();
 
 // A copy of a top-level window's surface (the harness, snapshots).
 bool UiSnapshot(HWND top, UiSurfaceView* out);

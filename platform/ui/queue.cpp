@@ -139,11 +139,21 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
   if (m->message >= WM_MOUSEFIRST && m->message <= WM_MOUSELAST) {
     POINT pt = m->pt;
     HWND target = q.capture ? q.capture : WindowFromPoint(pt);
-    if (!target) return false;
+    if (!target) {
+      // Out of every window (onto another program's): a window tracking the mouse has lost it.
+      if (commit && q.trackLeave) {
+        PostMessageA(q.trackLeave, WM_MOUSELEAVE, 0, 0);
+        q.trackLeave = nullptr;
+      }
+      return false;
+    }
     HWND top = UiTopLevelOf(target);
     if (IsButtonDown(m->message) && !IsWindowEnabled(top)) {
-      // A click on a window disabled by a modal dialog only beeps.
-      if (commit) MessageBeep(0);
+      // A click on a window disabled by a modal dialog beeps and brings the dialog to the front.
+      if (commit) {
+        MessageBeep(0);
+        if (HWND popup = UiEnabledPopupOf(top)) UiActivate(popup, true);
+      }
       return false;
     }
     UINT message = m->message;
@@ -168,7 +178,7 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
         // (a dropped combo list, a menu, the tray's stand-in: the focus stays where it is).
         if (top != q.active) {
           LRESULT ask = SendMessageA(target, WM_MOUSEACTIVATE, (WPARAM)top, MAKELPARAM(hit, message));
-          if (ask != MA_NOACTIVATE && ask != MA_NOACTIVATEANDEAT) SetActiveWindow(top);
+          if (ask != MA_NOACTIVATE && ask != MA_NOACTIVATEANDEAT) UiActivate(top, true);
         }
         std::lock_guard<std::recursive_mutex> lock(UiLock());
         CWindowRec* w = UiFind(target);
@@ -247,6 +257,14 @@ bool Fetch(CMsgQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bo
       // Input is taken in order; only this thread removes it, others only append.
       if (!q.input.empty()) {
         MSG raw = q.input.front().msg;
+        if (raw.message == WM_ACTIVATE && raw.hwnd) {
+          // The display moved the keyboard: taken at once, whatever the filter, as it would
+          // be between the keys around it.
+          q.input.pop_front();
+          lock.unlock();
+          UiTakeDisplayFocus(raw);
+          continue;
+        }
         lock.unlock();
         MSG m = raw;
         bool ok = ResolveInput(q, &m, false);

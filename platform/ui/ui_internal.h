@@ -190,6 +190,17 @@ LRESULT UiCallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT UiRunCbtHook(int code, WPARAM wParam, LPARAM lParam);
 // Drops focus, activation, capture and mouse tracking that point into a dying window.
 void UiLeaveWindow(HWND hwnd);
+// Makes the window's top-level window the thread's active one; with askDisplay the presenter
+// is asked to give it the keyboard too (the program showed or chose it, or a click did).
+HWND UiActivate(HWND hwnd, bool askDisplay);
+// The display moved the keyboard to or from a top-level window (UiInjectFocus): activation
+// follows and the modifier keys take the state the display reports. Run by the window's thread.
+void UiTakeDisplayFocus(const MSG& m);
+// The keys whose state a display focus change carries, bit i of its lParam for entry i.
+inline constexpr UINT kUiFocusKeys[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+// The enabled window a disabled top-level window waits on (its modal dialog, or that
+// dialog's own), or nullptr.
+HWND UiEnabledPopupOf(HWND top);
 std::string UiGetText(HWND hwnd);
 void UiSetText(HWND hwnd, const char* text);
 void UiRegisterSystemClass(const WNDCLASSA& wc);
@@ -212,6 +223,8 @@ void UiQueueIdle();
 // Called when a top-level window's surface changed size or content (presenter, snapshots).
 void UiNotifySurface(HWND top);
 void UiNotifyDestroyed(HWND top);
+// The program activated a top-level window: the presenter asks the display for the keyboard.
+void UiNotifyActivated(HWND top);
 // A message box's icon (MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK)
 // in the square at the rectangle's top-left (msgbox_icons.cpp).
 void UiDrawMessageBoxIcon(HDC dc, RECT r, UINT icon);

@@ -22,6 +22,11 @@ struct CPopup {
   int hot = -1;
   bool done = false;
   UINT chosen = 0;
+  // A release picks an item only once the user has pointed at the menu: moved the mouse
+  // since it opened, or pressed a button in it. The release of the button that opened it,
+  // where it was pressed, chooses nothing.
+  POINT opened{0, 0};
+  bool armed = false;
 };
 
 bool Pickable(const UiMenuItem& it) { return !it.separator && !it.popup && !(it.state & (MF_GRAYED | MF_DISABLED)); }
@@ -35,6 +40,17 @@ std::string Shown(const std::string& s) {
     out += s[i];
   }
   return out;
+}
+
+// The menu's check mark, 7 pixels square from (x, y): the classic tick, a stroke three
+// pixels high going down to the third column and up to the seventh.
+void DrawCheck(HDC dc, int x, int y, int colour) {
+  static const int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+  HBRUSH brush = GetSysColorBrush(colour);
+  for (int i = 0; i < 7; ++i) {
+    RECT column{x + i, y + kTop[i], x + i + 1, y + kTop[i] + 3};
+    FillRect(dc, &column, brush);
+  }
 }
 
 void Paint(HWND h, CPopup* p) {
@@ -58,10 +74,8 @@ void Paint(HWND h, CPopup* p) {
     if (hot) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
     bool grey = (it.state & (MF_GRAYED | MF_DISABLED)) != 0;
     SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT));
-    if (it.state & MF_CHECKED) {
-      RECT m{r.left + 6, r.top + 6, r.left + 12, r.top + 12};
-      FillRect(dc, &m, GetSysColorBrush(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
-    }
+    if (it.state & MF_CHECKED)
+      DrawCheck(dc, r.left + 6, (r.top + r.bottom) / 2 - 3, hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     RECT tr{r.left + 20, r.top, r.right - 8, r.bottom};
     std::string text = Shown(it.text);
     DrawTextA(dc, text.c_str(), (int)text.size(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
@@ -97,15 +111,22 @@ LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   RECT c;
   GetClientRect(h, &c);
   switch (msg) {
-    case WM_MOUSEMOVE: SetHot(h, p, HitItem(p, pt)); return 0;
+    case WM_MOUSEMOVE: {
+      POINT screen = pt;
+      ClientToScreen(h, &screen);
+      if (screen.x != p->opened.x || screen.y != p->opened.y) p->armed = true;
+      SetHot(h, p, HitItem(p, pt));
+      return 0;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
       if (!PtInRect(&c, pt)) p->done = true;  // a click elsewhere dismisses the menu
+      p->armed = true;
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
       int i = HitItem(p, pt);
-      if (i >= 0 && Pickable(p->items[(size_t)i])) {
+      if (p->armed && i >= 0 && Pickable(p->items[(size_t)i])) {
         p->chosen = p->items[(size_t)i].id;
         p->done = true;
       }
@@ -130,7 +151,28 @@ LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
+// Where the menu starts along one axis: centred on the point, or beginning at it (left or
+// top aligned), or ending at it (`before`: right or bottom aligned). A menu that would leave
+// the screen on its side goes to the point's other side instead, so it does not cover the
+// point; one that fits on neither side is pushed onto the screen.
+int PlaceAlong(int point, int size, int low, int high, bool centre, bool before) {
+  if (centre) return std::max(low, std::min(point - size / 2, high - size));
+  int start = before ? point - size : point;
+  if (!before && start + size > high && point - size >= low) start = point - size;
+  if (before && start < low && point + size <= high) start = point;
+  return std::max(low, std::min(start, high - size));
+}
+
 }  // namespace
+
+RECT UiPlacePopupMenu(UINT flags, POINT at, SIZE size) {
+  MONITORINFO mi{sizeof(mi), {}, {}, 0};
+  GetMonitorInfoA(MonitorFromPoint(at, MONITOR_DEFAULTTONEAREST), &mi);
+  const RECT& s = mi.rcMonitor;
+  int x = PlaceAlong(at.x, size.cx, s.left, s.right, (flags & TPM_CENTERALIGN) != 0, (flags & TPM_RIGHTALIGN) != 0);
+  int y = PlaceAlong(at.y, size.cy, s.top, s.bottom, (flags & TPM_VCENTERALIGN) != 0, (flags & TPM_BOTTOMALIGN) != 0);
+  return RECT{x, y, x + size.cx, y + size.cy};
+}
 
 bool UiMenuWindowsWanted() {
   if (g_forced) return g_forcedOn;
@@ -156,6 +198,7 @@ UINT UiRunMenuWindow(const std::vector<UiMenuItem>& items, UINT flags, POINT at,
   }
   CPopup p;
   p.items = items;
+  GetCursorPos(&p.opened);
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   int width = 80, y = 2;
@@ -173,12 +216,9 @@ UINT UiRunMenuWindow(const std::vector<UiMenuItem>& items, UINT flags, POINT at,
     y += hgt;
   }
   int height = y + 2;
-  int x = at.x - ((flags & TPM_CENTERALIGN) ? width / 2 : (flags & TPM_RIGHTALIGN) ? width : 0);
-  int top = at.y - ((flags & TPM_VCENTERALIGN) ? height / 2 : (flags & TPM_BOTTOMALIGN) ? height : 0);
-  x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - width));
-  top = std::max(0, std::min(top, GetSystemMetrics(SM_CYSCREEN) - height));
-  HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, x, top, width, height, owner,
-                           nullptr, nullptr, nullptr);
+  RECT place = UiPlacePopupMenu(flags, at, SIZE{width, height});
+  HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, place.left, place.top, width,
+                           height, owner, nullptr, nullptr, nullptr);
   if (!h) return 0;
   SetWindowLongPtrA(h, GWLP_USERDATA, (LONG_PTR)&p);
   ShowWindow(h, SW_SHOWNA);

@@ -26,7 +26,7 @@ std::string TipOf(const NOTIFYICONDATAA* d) {
   return std::string(d->szTip, n);
 }
 
-// With a display, each icon also gets a small stand-in window near the screen's bottom-right
+// With a display, each icon also gets a small stand-in window near the work area's bottom-right
 // corner that shows the icon and passes mouse events on as the callback message. The X11
 // presenter docks it into the desktop's system tray instead when there is one.
 std::map<std::pair<HWND, UINT>, HWND> g_standIns;
@@ -34,6 +34,10 @@ std::map<std::pair<HWND, UINT>, HWND> g_standIns;
 LRESULT CALLBACK StandInProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   HWND owner = (HWND)GetPropA(h, "TrayOwner");
   UINT id = (UINT)(UINT_PTR)GetPropA(h, "TrayId");
+  std::string tip;
+  for (auto& i : UiTrayIcons())
+    if (i.hwnd == owner && i.id == id) tip = i.tip;
+  if (UiTrayTipMessage(h, msg, wp, tip)) return 0;
   if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && owner) {
     UiTrayMouse(owner, id, msg);
     return 0;
@@ -77,7 +81,10 @@ void UpdateStandIn(HWND owner, UINT id, DWORD message) {
     return;
   }
   if (it == g_standIns.end()) {
-    int x = GetSystemMetrics(SM_CXSCREEN) - 28 * (int)(g_standIns.size() + 1), y = GetSystemMetrics(SM_CYSCREEN) - 28;
+    // The work area's corner: beside a panel at the screen's edge, not under it.
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    int x = work.right - 28 * (int)(g_standIns.size() + 1), y = work.bottom - 28;
     HWND h = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kStandInClass, "tray", WS_POPUP | WS_BORDER, x, y, 26,
                              26, nullptr, nullptr, nullptr, nullptr);
     if (!h) return;

@@ -37,6 +37,9 @@ struct CXWin {
   bool mapped = false;
   bool trayAsked = false;  // a tray icon's window: the dock request was tried
   bool docked = false;     // the system tray holds it, places it and maps it
+  bool viewable = false;   // mapped and on the screen: it can take the keyboard
+  bool grabbed = false;    // a menu: it holds the pointer and the keyboard while shown
+  Window transientFor = 0;
   int x = 0, y = 0, w = 0, h = 0;
   std::string title;  // what the X window is named: the record's text when last applied
 };
@@ -97,6 +100,8 @@ const struct {
     {XK_KP_Divide, VK_DIVIDE},
 };
 
+const long kNoUserTime = 0;
+
 UINT VkOf(KeySym sym) {
   if (sym >= XK_a && sym <= XK_z) return (UINT)('A' + (sym - XK_a));
   if (sym >= XK_A && sym <= XK_Z) return (UINT)('A' + (sym - XK_A));
@@ -108,12 +113,22 @@ UINT VkOf(KeySym sym) {
   return 0;
 }
 
+// Requests that race a window's end or its mapping (a focus to a window the manager has not
+// shown yet) fail harmlessly; Xlib's default would end the program.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+bool IsMenu(HWND hwnd) {
+  char cls[16] = {};
+  return GetClassNameA(hwnd, cls, sizeof(cls)) > 0 && strcmp(cls, "#32768") == 0;
+}
+
 class CX11Presenter : public IUiPresenter {
  public:
   bool Open(const char* name) {
     XInitThreads();
     m_dpy = XOpenDisplay(name);
     if (!m_dpy) return false;
+    XSetErrorHandler(IgnoreXError);
     if (pipe(m_wake) != 0) {
       XCloseDisplay(m_dpy);
       m_dpy = nullptr;
@@ -121,6 +136,12 @@ class CX11Presenter : public IUiPresenter {
     }
     m_deleteAtom = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
     m_protocolsAtom = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
+    m_workAreaAtom = XInternAtom(m_dpy, "_NET_WORKAREA", False);
+    m_userTimeAtom = XInternAtom(m_dpy, "_NET_WM_USER_TIME", False);
+    m_activeWindowAtom = XInternAtom(m_dpy, "_NET_ACTIVE_WINDOW", False);
+    m_wmCheckAtom = XInternAtom(m_dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    XSelectInput(m_dpy, DefaultRootWindow(m_dpy), PropertyChangeMask);
+    ReadScreen();
     m_thread = std::thread([this] { Run(); });
     return true;
   }
@@ -136,6 +157,7 @@ class CX11Presenter : public IUiPresenter {
     m_wins.clear();
     XCloseDisplay(m_dpy);
     m_dpy = nullptr;
+    UiSetScreen(1024, 768, RECT{0, 0, 1024, 768});
     close(m_wake[0]);
     close(m_wake[1]);
   }
@@ -176,6 +198,14 @@ class CX11Presenter : public IUiPresenter {
         w.view.iconic = view.iconic;
       }
       w.dirty = true;
+    }
+    Wake();
+  }
+
+  void WindowActivated(HWND top) override {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_focusWant = top;
     }
     Wake();
   }
@@ -223,6 +253,8 @@ class CX11Presenter : public IUiPresenter {
         w.title = title;
       }
       if (!w.docked && (v.x != w.x || v.y != w.y || v.width != w.w || v.height != w.h)) {
+        // The hints first: a manager holds a fixed-size window to the size they name.
+        if (v.width != w.w || v.height != w.h) SetSizeHints(entry.first, w);
         XMoveResizeWindow(m_dpy, w.xid, v.x, v.y, (unsigned)v.width, (unsigned)v.height);
         w.x = v.x, w.y = v.y, w.w = v.width, w.h = v.height;
       }
@@ -232,17 +264,160 @@ class CX11Presenter : public IUiPresenter {
         if (UiIsTrayStandIn(entry.first)) w.docked = X11TrayDock(m_dpy, w.xid);
       }
       if (show != w.mapped) {
-        if (w.docked)
+        if (w.docked) {
           X11TraySetMapped(m_dpy, w.xid, show);
-        else if (show)
+        } else if (show) {
+          // Only the window the program activates takes the keyboard as it appears: a
+          // manager is told not to give it to the others (a user time of 0).
+          if (entry.first == m_focusWant)
+            XDeleteProperty(m_dpy, w.xid, m_userTimeAtom);
+          else
+            XChangeProperty(m_dpy, w.xid, m_userTimeAtom, XA_CARDINAL, 32, PropModeReplace,
+                            (unsigned char*)const_cast<long*>(&kNoUserTime), 1);
           XMapRaised(m_dpy, w.xid);
-        else
+        } else {
           XUnmapWindow(m_dpy, w.xid);
+          w.viewable = false;
+        }
       }
       w.mapped = show;
+      GrabForMenu(entry.first, w);
       if (show) Paint(w);
     }
+    for (auto& entry : m_wins) UpdateTransientFor(entry.first, entry.second);
+    if (m_focusWant) {
+      auto it = m_wins.find(m_focusWant);
+      if (it != m_wins.end() && it->second.mapped && it->second.viewable) {
+        TakeFocus(it->second);
+        m_focusWant = nullptr;
+      } else if (!IsWindow(m_focusWant)) {
+        m_focusWant = nullptr;
+      }
+    }
     XFlush(m_dpy);
+  }
+
+  // The screen's size and the work area the desktop leaves to windows (_NET_WORKAREA, set by
+  // the window manager: the screen less its panels), for the metrics.
+  void ReadScreen() {
+    int screen = DefaultScreen(m_dpy);
+    int width = DisplayWidth(m_dpy, screen), height = DisplayHeight(m_dpy, screen);
+    RECT all{0, 0, width, height}, work = all;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), m_workAreaAtom, 0, 4, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && format == 32 && count >= 4) {
+      const long* f = (const long*)data;  // x, y, width, height of the first desktop
+      RECT r{(LONG)f[0], (LONG)f[1], (LONG)(f[0] + f[2]), (LONG)(f[1] + f[3])};
+      if (!IntersectRect(&work, &r, &all)) work = all;
+    }
+    if (data) XFree(data);
+    UiSetScreen(width, height, work);
+  }
+
+  // A shown menu holds the pointer and the keyboard, as on Windows: a click anywhere else
+  // (another program's window, the desktop) closes it, and its keys reach it whichever
+  // window had the keyboard.
+  void GrabForMenu(HWND hwnd, CXWin& w) {
+    bool want = w.mapped && IsMenu(hwnd);
+    if (want == w.grabbed) return;
+    w.grabbed = want;
+    if (want) {
+      XGrabPointer(m_dpy, w.xid, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, 0, 0, CurrentTime);
+      XGrabKeyboard(m_dpy, w.xid, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    } else {
+      XUngrabPointer(m_dpy, CurrentTime);
+      XUngrabKeyboard(m_dpy, CurrentTime);
+    }
+  }
+
+  // An owned window is transient for its owner's X window, so a manager keeps it above the
+  // owner and treats it as the owner's dialog.
+  void UpdateTransientFor(HWND hwnd, CXWin& w) {
+    if (!w.xid) return;
+    Window owner = 0;
+    auto it = m_wins.find(GetWindow(hwnd, GW_OWNER));
+    if (it != m_wins.end()) owner = it->second.xid;
+    if (owner == w.transientFor) return;
+    w.transientFor = owner;
+    if (owner)
+      XSetTransientForHint(m_dpy, w.xid, owner);
+    else
+      XDeleteProperty(m_dpy, w.xid, XA_WM_TRANSIENT_FOR);
+  }
+
+  // The program activated the window: it comes to the front and takes the keyboard. With a
+  // window manager the request goes through it as well, which raises the frame it made.
+  void TakeFocus(CXWin& w) {
+    if (WindowManagerRuns()) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = w.xid;
+      e.xclient.message_type = m_activeWindowAtom;
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = 1;  // from an application
+      e.xclient.data.l[1] = CurrentTime;
+      e.xclient.data.l[2] = (long)m_xfocus;
+      XSendEvent(m_dpy, DefaultRootWindow(m_dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XRaiseWindow(m_dpy, w.xid);
+    XSetInputFocus(m_dpy, w.xid, RevertToParent, CurrentTime);
+  }
+
+  bool WindowManagerRuns() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool runs = XGetWindowProperty(m_dpy, DefaultRootWindow(m_dpy), m_wmCheckAtom, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &data) == Success &&
+                data && count == 1;
+    if (data) XFree(data);
+    return runs;
+  }
+
+  // The modifier keys the server holds down now.
+  std::vector<UINT> HeldModifiers() {
+    char keys[32] = {};
+    XQueryKeymap(m_dpy, keys);
+    std::vector<UINT> held;
+    for (auto& k : kKeys) {
+      if (k.vk != VK_SHIFT && k.vk != VK_CONTROL && k.vk != VK_MENU) continue;
+      KeyCode code = XKeysymToKeycode(m_dpy, k.sym);
+      if (code && ((keys[code / 8] >> (code % 8)) & 1) && std::find(held.begin(), held.end(), k.vk) == held.end())
+        held.push_back(k.vk);
+    }
+    return held;
+  }
+
+  // The display moved the keyboard. Grabs (a menu's, the manager's while it switches windows)
+  // do not move activation, nor does a pointer-root focus (no manager: the keys go where the
+  // pointer is); the end of a grab that leaves the keyboard with us brings the held keys up to
+  // date, since they may have been released while the grab had them (Alt after Alt+Tab).
+  void FocusChanged(const XFocusChangeEvent& f, HWND hwnd) {
+    if (f.detail == NotifyPointer || f.detail == NotifyPointerRoot || f.detail == NotifyDetailNone ||
+        f.detail == NotifyInferior)
+      return;
+    if (f.type == FocusIn) {
+      if (f.mode == NotifyGrab) return;
+      m_xfocus = f.window;
+      UiInjectFocus(hwnd, true, HeldModifiers());
+      return;
+    }
+    if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
+    if (m_xfocus == f.window) m_xfocus = 0;
+    Window now = 0;
+    int revert = 0;
+    XGetInputFocus(m_dpy, &now, &revert);
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (m_byXid.count(now)) return;  // to another of ours: its own gain follows
+    }
+    UiInjectFocus(hwnd, false, {});
   }
 
   // What kind of X window a top-level window is. Popups without a caption (menus, dropped
@@ -256,16 +431,55 @@ class CX11Presenter : public IUiPresenter {
     char cls[64] = {};
     GetClassNameA(hwnd, cls, sizeof(cls));
     bool framed = (style & WS_CAPTION) == WS_CAPTION;
-    bool popup = (style & WS_POPUP) && !framed && !UiIsTrayStandIn(hwnd);
+    // A tray icon's stand-in stays a managed window, which a tray can embed; until one does,
+    // the manager keeps it as a bare panel-like window at its place that never takes the keys.
+    bool trayIcon = UiIsTrayStandIn(hwnd);
+    bool popup = (style & WS_POPUP) && !framed && !trayIcon;
     XSetWindowAttributes a{};
     a.background_pixel = BlackPixel(m_dpy, DefaultScreen(m_dpy));
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | StructureNotifyMask;
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
     a.override_redirect = popup ? True : False;
     w.xid =
         XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
                       CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWOverrideRedirect, &a);
     XSetWMProtocols(m_dpy, w.xid, &m_deleteAtom, 1);
+    SetSizeHints(hwnd, w);
+    // The program takes the keyboard when the manager offers it (ICCCM's passive input).
+    XWMHints* wm = XAllocWMHints();
+    wm->flags = InputHint;
+    wm->input = trayIcon ? False : True;
+    XSetWMHints(m_dpy, w.xid, wm);
+    XFree(wm);
+    XClassHint* klass = XAllocClassHint();
+    std::string program = ProgramName();
+    klass->res_name = const_cast<char*>(program.c_str());
+    klass->res_class = cls;
+    XSetClassHint(m_dpy, w.xid, klass);
+    XFree(klass);
+    const char* type = trayIcon ? "_NET_WM_WINDOW_TYPE_DOCK"
+                       : !popup ? (framed ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")
+                       : strcmp(cls, "ComboLBox") == 0        ? "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"
+                       : strcmp(cls, "tooltips_class32") == 0 ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
+                       : (ex & WS_EX_TOOLWINDOW)              ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+                                                              : "_NET_WM_WINDOW_TYPE_UTILITY";
+    Atom typeAtom = XInternAtom(m_dpy, type, False);
+    XChangeProperty(m_dpy, w.xid, XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                    (unsigned char*)&typeAtom, 1);
+    if (framed || trayIcon) {
+      // _MOTIF_WM_HINTS: flags (decorations given), functions, decorations (none), ...
+      long motif[5] = {2, 0, 0, 0, 0};
+      Atom m = XInternAtom(m_dpy, "_MOTIF_WM_HINTS", False);
+      XChangeProperty(m_dpy, w.xid, m, m, 32, PropModeReplace, (unsigned char*)motif, 5);
+    }
+    m_byXid[w.xid] = hwnd;
+  }
+
+  // Where the window is and, unless it has a sizing frame, that the user cannot resize it:
+  // the least and the greatest size are its size now.
+  void SetSizeHints(HWND hwnd, const CXWin& w) {
+    const UiSurfaceView& v = w.view;
+    DWORD style = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
     XSizeHints* hints = XAllocSizeHints();
     hints->flags = PPosition | USPosition;
     hints->x = v.x;
@@ -277,27 +491,6 @@ class CX11Presenter : public IUiPresenter {
     }
     XSetWMNormalHints(m_dpy, w.xid, hints);
     XFree(hints);
-    XClassHint* klass = XAllocClassHint();
-    std::string program = ProgramName();
-    klass->res_name = const_cast<char*>(program.c_str());
-    klass->res_class = cls;
-    XSetClassHint(m_dpy, w.xid, klass);
-    XFree(klass);
-    const char* type = !popup ? (framed ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL")
-                       : strcmp(cls, "ComboLBox") == 0        ? "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"
-                       : strcmp(cls, "tooltips_class32") == 0 ? "_NET_WM_WINDOW_TYPE_TOOLTIP"
-                       : (ex & WS_EX_TOOLWINDOW)              ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
-                                                              : "_NET_WM_WINDOW_TYPE_UTILITY";
-    Atom typeAtom = XInternAtom(m_dpy, type, False);
-    XChangeProperty(m_dpy, w.xid, XInternAtom(m_dpy, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
-                    (unsigned char*)&typeAtom, 1);
-    if (framed) {
-      // _MOTIF_WM_HINTS: flags (decorations given), functions, decorations (none), ...
-      long motif[5] = {2, 0, 0, 0, 0};
-      Atom m = XInternAtom(m_dpy, "_MOTIF_WM_HINTS", False);
-      XChangeProperty(m_dpy, w.xid, m, m, 32, PropModeReplace, (unsigned char*)motif, 5);
-    }
-    m_byXid[w.xid] = hwnd;
   }
 
   static std::string ProgramName() {
@@ -336,6 +529,10 @@ class CX11Presenter : public IUiPresenter {
   }
 
   void Input(const XEvent& e) {
+    if (e.type == PropertyNotify && e.xproperty.window == DefaultRootWindow(m_dpy)) {
+      if (e.xproperty.atom == m_workAreaAtom) ReadScreen();
+      return;
+    }
     HWND hwnd = nullptr;
     int ox = 0, oy = 0;
     {
@@ -355,6 +552,12 @@ class CX11Presenter : public IUiPresenter {
         else
           UnionRect(&dmg, &dmg, &ex);
         w->second.dirty = true;
+        w->second.viewable = true;  // only a window on the screen is exposed
+      }
+      if (e.type == UnmapNotify) w->second.viewable = false;
+      if (e.type == MapNotify) {
+        XWindowAttributes wa{};
+        if (XGetWindowAttributes(m_dpy, e.xmap.window, &wa) && wa.map_state == IsViewable) w->second.viewable = true;
       }
       // A tray that goes away hands its icons back to the root: the icon returns to its corner.
       if (e.type == ReparentNotify && w->second.docked && e.xreparent.parent == DefaultRootWindow(m_dpy)) {
@@ -366,7 +569,10 @@ class CX11Presenter : public IUiPresenter {
     }
     switch (e.type) {
       case Expose:
+      case MapNotify:
       case ReparentNotify: Apply(); break;
+      case FocusIn:
+      case FocusOut: FocusChanged(e.xfocus, hwnd); break;
       case ButtonPress:
       case ButtonRelease: {
         bool down = e.type == ButtonPress;
@@ -387,6 +593,11 @@ class CX11Presenter : public IUiPresenter {
         break;
       }
       case MotionNotify: UiInjectMouse(WM_MOUSEMOVE, POINT{ox + e.xmotion.x, oy + e.xmotion.y}); break;
+      case LeaveNotify:
+        // The pointer went out of the window, maybe out of all of ours: where it went.
+        if (e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior)
+          UiInjectMouse(WM_MOUSEMOVE, POINT{ox + e.xcrossing.x, oy + e.xcrossing.y});
+        break;
       case KeyPress:
       case KeyRelease: {
         KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&e.xkey), 0);
@@ -427,6 +638,12 @@ class CX11Presenter : public IUiPresenter {
   int m_wake[2] = {-1, -1};
   Atom m_deleteAtom = 0;
   Atom m_protocolsAtom = 0;
+  Atom m_workAreaAtom = 0;
+  Atom m_userTimeAtom = 0;
+  Atom m_activeWindowAtom = 0;
+  Atom m_wmCheckAtom = 0;
+  Window m_xfocus = 0;         // which of our windows the server says has the keyboard
+  HWND m_focusWant = nullptr;  // the window the program activated, until it can take it
   std::thread m_thread;
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_wakePending{false};

@@ -2,7 +2,8 @@
 // (typed name, SSID and passphrase, the WPA2 type, Save, Apply) connect the adapter to the
 // seeded WPA2-PSK network, and the store holds the profile with its secret encoded. Where
 // the controls lie in the window is read from the same program run headless first, so the
-// clicks follow the template. Every wait is bounded and every process is ended.
+// clicks follow the template. Under a window manager, the tray icon's menu and the Advanced
+// Settings dialog behave as on a desktop. Every wait is bounded and every process is ended.
 #include <map>
 
 #include "utility/pages/tests/ProgramOnDisplay.h"
@@ -162,6 +163,68 @@ TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
   EXPECT_EQ(stored.find("orchard-apple-pie"), std::string::npos) << "the secret is stored encoded";
 
   EXPECT_TRUE(run.StopProgram());
+}
+
+// Under openbox: a right click on the tray icon shows its menu and ends nothing, Escape closes
+// it; Advanced Settings (from the Settings page) opens above the main window and stays above
+// it after a click on the main window, which its dialog has disabled.
+TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager) {
+  StartOnSettings();
+  MeasureControls({IDC_ADVANCED});
+  Stop();
+
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox did not start";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  const std::string main = run.window;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // The tray's stand-in sits at the work area's corner (the whole 1024x768 screen here).
+  const int ix = 1024 - 28 + 13, iy = 768 - 28 + 13;
+  ASSERT_EQ(run.Run("xdotool mousemove " + std::to_string(ix) + " " + std::to_string(iy) + " click 3"), 0);
+  std::string menu;
+  EXPECT_TRUE(wdtest::WaitUntil(
+      [&] { return !(menu = run.Output("xdotool search --onlyvisible --class '^#32768$'")).empty(); }, 10000))
+      << "no menu is shown";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(run.WindowMatching("^KORVANE KR740D Airminder$").empty()) << "the click ended the program";
+  ASSERT_TRUE(run.Keys("key Escape"));
+  EXPECT_TRUE(
+      wdtest::WaitUntil([&] { return run.Output("xdotool search --onlyvisible --class '^#32768$'").empty(); }, 10000))
+      << "Escape did not close the menu";
+
+  ClickAt(IDC_ADVANCED);
+  ASSERT_TRUE(run.FindWindow("^Advanced Settings$", 20000)) << "Advanced Settings did not open";
+  const std::string dialog = run.window;
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  auto above = [&] {
+    // The manager's stacking order, bottom first: the dialog after the main window.
+    std::string order = run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
+    char m[32], d[32];
+    snprintf(m, sizeof(m), "0x%lx", strtoul(main.c_str(), nullptr, 10));
+    snprintf(d, sizeof(d), "0x%lx", strtoul(dialog.c_str(), nullptr, 10));
+    size_t pm = order.find(m), pd = order.find(d);
+    return pm != std::string::npos && pd != std::string::npos && pd > pm;
+  };
+  EXPECT_TRUE(above()) << run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  std::vector<uint32_t> shown = run.Grab();
+  EXPECT_TRUE(run.Save("advanced-over-main-x11"));
+
+  // A click on the main window where the dialog does not cover it.
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$"));
+  POINT outside = {8, run.h - 8};
+  ASSERT_TRUE(run.Click(outside));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(above()) << run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  ASSERT_TRUE(run.FindWindow("^Advanced Settings$"));
+  EXPECT_EQ(run.Grab(), shown) << "the dialog is covered";
+  EXPECT_TRUE(run.Save("advanced-after-click-x11"));
+  // The dialog has the keyboard: Escape closes it.
+  ASSERT_TRUE(run.Keys("key Escape"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^Advanced Settings$").empty(); }, 10000));
+
+  EXPECT_TRUE(run.StopProgram()) << "the program did not run to its end";
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // A small dialog-like window (tabs, a list view, a combo box, a progress bar) shown through
 // the X11 presenter, for the display test; with "page", a page made from a template (a group
 // box in front of a check box, a drop-down combo over a list view); with "scroll", a list view
-// of 40 rows to scroll by its bar. It prints where the test should click and what the user
-// did, one line each, and ends on its own after a minute.
+// of 40 rows to scroll by its bar; with "tray", "shrink", "focus" or "modal", the desktop's
+// side (the screen and a tray menu, a window resized, the keyboard, owned windows). It prints
+// where the test should click and what the user did, one line each, and ends on its own after
+// a minute.
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/ui/controls/commctrl.h"
+#include "platform/ui/shell/shellapi.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/x11/x11.h"
 
@@ -182,6 +186,202 @@ int RunScroll() {
   return 0;
 }
 
+// ---- the desktop: screen, tray menu and tip, a shrinking window, focus, owned windows ----
+
+void SayRect(const char* what, const RECT& r) {
+  printf("%s %d %d %d %d\n", what, (int)r.left, (int)r.top, (int)r.right, (int)r.bottom);
+  fflush(stdout);
+}
+
+// Reports every key, character and activation the window gets (the focus and tray modes).
+LRESULT CALLBACK ReportProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_KEYDOWN: Say("keydown %d\n", (int)wp); break;
+    case WM_SYSKEYDOWN: Say("syskeydown %d\n", (int)wp); break;
+    case WM_CHAR: Say("char %d\n", (int)wp); break;
+    case WM_ACTIVATE: Say("activate %d\n", (int)LOWORD(wp)); break;
+    case WM_DESTROY: PostQuitMessage(0); break;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+HWND MakeWindow(const char* cls, WNDPROC proc, COLORREF face, const char* title, DWORD style, RECT r) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = cls;
+  wc.hbrBackground = CreateSolidBrush(face);
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, cls, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+int RunLoop() {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  sim::UiX11Stop();
+  return 0;
+}
+
+// The tray: the screen as the program sees it, then an icon whose right click opens its menu
+// at the pointer as the utility's does; the choice, or none, is reported.
+const UINT kTrayMessage = WM_USER + 7;
+HMENU g_trayMenu = nullptr;
+
+LRESULT CALLBACK TrayOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kTrayMessage && lp == WM_RBUTTONDOWN) {
+    SetForegroundWindow(h);
+    POINT at{0, 0};
+    GetCursorPos(&at);
+    Say("menu at %d %d\n", at.x, at.y);
+    TrackPopupMenu(g_trayMenu, TPM_CENTERALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, h, nullptr);
+    Say("menu closed %d\n", 0);
+    return 0;
+  }
+  if (msg == WM_COMMAND) {
+    Say("chosen %d\n", (int)LOWORD(wp));
+    if (LOWORD(wp) == 2) PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+int RunTray() {
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  Say("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  SayRect("work", work);
+  MONITORINFO mi{sizeof(mi), {}, {}, 0};
+  GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTONULL), &mi);
+  SayRect("monitor", mi.rcMonitor);
+  SayRect("monitorwork", mi.rcWork);
+  // Hidden, as the utility's window is when it starts in the tray.
+  HWND owner = MakeWindow("X11TrayOwner", TrayOwnerProc, GetSysColor(COLOR_BTNFACE), "Tray owner",
+                          WS_CAPTION | WS_SYSMENU, RECT{20, 20, 220, 120});
+  g_trayMenu = CreatePopupMenu();
+  AppendMenuA(g_trayMenu, MF_STRING | MF_CHECKED, 1, "&Notify me");
+  AppendMenuA(g_trayMenu, MF_STRING, 2, "E&xit");
+  std::vector<uint32_t> red(16 * 16, 0xFF0000), clear(16 * 16, 0);
+  ICONINFO ii{};
+  ii.fIcon = TRUE;
+  ii.hbmColor = CreateBitmap(16, 16, 1, 32, red.data());
+  ii.hbmMask = CreateBitmap(16, 16, 1, 1, clear.data());
+  NOTIFYICONDATAA d{};
+  d.cbSize = sizeof(d);
+  d.hWnd = owner;
+  d.uID = 1;
+  d.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  d.uCallbackMessage = kTrayMessage;
+  d.hIcon = CreateIconIndirect(&ii);
+  strncpy(d.szTip, "Demo tray tip", sizeof(d.szTip) - 1);
+  Shell_NotifyIconA(NIM_ADD, &d);
+  RECT icon{};
+  GetWindowRect(FindWindowA("WdTrayStandIn", nullptr), &icon);
+  SayRect("icon", icon);
+  return RunLoop();
+}
+
+// A fixed-size window that shrinks a second after it shows, and a second later moves and grows.
+LRESULT CALLBACK ShrinkProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_TIMER && wp == 1) {
+    KillTimer(h, 1);
+    SetWindowPos(h, nullptr, 0, 0, 300, 180, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Say("shrunk %d\n", 0);
+    SetTimer(h, 2, 1000, nullptr);
+    return 0;
+  }
+  if (msg == WM_TIMER && wp == 2) {
+    KillTimer(h, 2);
+    MoveWindow(h, 60, 40, 320, 220, TRUE);
+    Say("moved %d\n", 0);
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+int RunShrink() {
+  HWND top =
+      MakeWindow("X11Shrink", ShrinkProc, RGB(0, 0, 200), "Shrink", WS_CAPTION | WS_SYSMENU, RECT{20, 20, 320, 320});
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  Say("shown %d\n", 0);
+  SetTimer(top, 1, 1000, nullptr);
+  return RunLoop();
+}
+
+// A window shown active, nothing clicked: the keys it gets.
+int RunFocus() {
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  HWND top =
+      MakeWindow("X11Focus", ReportProc, RGB(0, 160, 0), "Focus", WS_CAPTION | WS_SYSMENU, RECT{20, 20, 320, 220});
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+  Say("ready %d\n", 0);
+  return RunLoop();
+}
+
+// An owner with a modal dialog over part of it, then a message box.
+const char kModal[] = R"(
+DIALOG 400 100 100 140 80
+  STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU
+  CAPTION "Modal"
+  FONT 8 "Arial"
+  CONTROL IDOK "button" "OK" 10 50 50 14 BS_DEFPUSHBUTTON | WS_TABSTOP
+  CONTROL IDCANCEL "button" "Cancel" 70 50 50 14 WS_TABSTOP
+END
+)";
+
+INT_PTR CALLBACK ModalProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+    EndDialog(h, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER) {
+    Say("modal open %d\n", 0);
+    Say("modal %d\n", (int)DialogBoxParamA((HINSTANCE)0x400000, MAKEINTRESOURCE(400), h, ModalProc, 0));
+    Say("box open %d\n", 0);
+    Say("box %d\n", MessageBoxA(h, "Box text", "Box", MB_OK));
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+int RunModal() {
+  sim::UiResourceSet set;
+  if (!sim::UiParseResources(kModal, ".", &set, nullptr)) return 3;
+  sim::UiRegisterResources((HINSTANCE)0x400000, set);
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  HWND owner =
+      MakeWindow("X11Owner", OwnerProc, RGB(200, 0, 0), "Owner", WS_CAPTION | WS_SYSMENU, RECT{20, 20, 420, 320});
+  ShowWindow(owner, SW_SHOW);
+  UpdateWindow(owner);
+  PostMessageA(owner, WM_USER, 0, 0);
+  return RunLoop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +389,10 @@ int main(int argc, char** argv) {
   InitCommonControls();
   if (argc > 1 && strcmp(argv[1], "page") == 0) return RunPage();
   if (argc > 1 && strcmp(argv[1], "scroll") == 0) return RunScroll();
+  if (argc > 1 && strcmp(argv[1], "tray") == 0) return RunTray();
+  if (argc > 1 && strcmp(argv[1], "shrink") == 0) return RunShrink();
+  if (argc > 1 && strcmp(argv[1], "focus") == 0) return RunFocus();
+  if (argc > 1 && strcmp(argv[1], "modal") == 0) return RunModal();
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProc;
   wc.lpszClassName = "X11Demo";
