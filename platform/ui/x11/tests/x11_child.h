@@ -121,7 +121,7 @@ struct CChild {
 inline bool StartWindowManager(CChild* wm, const std::string& display) {
   if (!OnPath("openbox") || !OnPath("xprop")) return false;
   if (!wm->Start({"openbox", "--sm-disable"}, display, false)) return false;
-  for (int waited = 0; waited <= 10000; waited += 100) {
+  for (int waited = 0; waited <= 30000; waited += 100) {
     if (RunOnDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0) return true;
     poll(nullptr, 0, 100);
   }
