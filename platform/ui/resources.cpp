@@ -297,9 +297,16 @@ class CResParser {
   static const StatementRow kStatements[];
   static const DialogRow kDialogStatements[];
 
-  bool Fail(const std::string& what) {
-    if (m_error) *m_error = "line " + std::to_string(m_lx.line) + ": " + what;
+  bool Fail(const std::string& what) { return FailAt(m_lx.line, what); }
+  bool FailAt(int line, const std::string& what) {
+    if (m_error) *m_error = "line " + std::to_string(line) + ": " + what;
     return false;
+  }
+  // An id is defined once within its type: a second definition would silently replace the
+  // first (or, for accelerators, add to its table).
+  template <class Map>
+  bool Fresh(const Map& map, long id, const std::string& type, int line) {
+    return !map.count((int)id) || FailAt(line, type + " " + std::to_string(id) + " is defined twice");
   }
   bool Need(std::string* t) {
     bool q;
@@ -380,6 +387,7 @@ bool CResParser::Run() {
 bool CResParser::Dialog(const std::string&) {
   UiDlgTemplate d;
   long v[5];
+  int line = m_lx.line;
   for (long& x : v)
     if (!NeedNum(&x)) return Fail("DIALOG needs id x y width height");
   d.id = (int)v[0];
@@ -398,6 +406,7 @@ bool CResParser::Dialog(const std::string&) {
     if (!row) return Fail("unknown dialog keyword " + tok);
     if (!(this->*row->parse)(&d)) return false;
   }
+  if (!Fresh(m_out->dialogs, d.id, "DIALOG", line)) return false;
   m_out->dialogs[d.id] = d;
   return true;
 }
@@ -467,6 +476,7 @@ bool CResParser::StringTable(const std::string&) {
     long id;
     std::string s;
     if (!Number(tok, &id) || !m_lx.Next(&s, &q) || !q) return Fail("string entries are: id \"text\"");
+    if (!Fresh(m_out->strings, id, "string", m_lx.line)) return false;
     m_out->strings[(int)id] = s;
   }
   return true;
@@ -475,6 +485,7 @@ bool CResParser::StringTable(const std::string&) {
 bool CResParser::Accelerators(const std::string&) {
   long id;
   if (!NeedNum(&id)) return Fail("ACCELERATORS needs an id");
+  if (!Fresh(m_out->accelerators, id, "ACCELERATORS", m_lx.line)) return false;
   std::vector<ACCEL>& table = m_out->accelerators[(int)id];
   std::string tok;
   bool q;
@@ -527,6 +538,7 @@ bool CResParser::Image(const std::string& keyword) {
   std::string file;
   bool q;
   if (!NeedNum(&id) || !m_lx.Next(&file, &q) || !q) return Fail(keyword + " needs an id and a quoted file");
+  if (!Fresh(icon ? m_out->icons : m_out->bitmaps, id, keyword, m_lx.line)) return false;
   // Images stay inside the resource folder.
   if (file.find("..") != std::string::npos || file.empty() || file[0] == '/') return Fail("bad image path " + file);
   UiImage img;

@@ -108,8 +108,9 @@ struct UiResourceSet {
   bool hasVersion = false;          // a VERSION block was there (even without translations)
 };
 
-// Parses the text; image files are read relative to baseDir. False with a message naming
-// the line on the first error.
+// Parses the text into out; image files are read relative to baseDir. False with a message
+// naming the line on the first error; an id defined twice within one type (in the text, or
+// already in out) is one.
 bool UiParseResources(const std::string& text, const std::string& baseDir, UiResourceSet* out, std::string* error);
 
 // The program's own resources (id of the module: the instance handle it passes around).

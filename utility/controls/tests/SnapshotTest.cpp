@@ -152,9 +152,13 @@ class CGalleryDlg : public CSkinDialog {
 class SnapshotTest : public ControlsTest {};
 
 TEST_F(SnapshotTest, EveryControlOnOneDialog) {
-  std::ifstream in(std::string(WD_SOURCE_DIR) + "/utility/res/controls.res");
+  // The glyphs, and the strip's pictures with the main window's resources.
   std::stringstream text;
-  text << in.rdbuf() << kGallery;
+  for (const char* file : {"controls.res", "main.res"}) {
+    std::ifstream in(std::string(WD_SOURCE_DIR) + "/utility/res/" + file);
+    text << in.rdbuf() << "\n";
+  }
+  text << kGallery;
   RegisterFrom(std::string(WD_SOURCE_DIR) + "/utility/res", text.str());
   CGalleryDlg dlg;
   ASSERT_TRUE(dlg.Create(900));
