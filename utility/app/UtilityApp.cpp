@@ -17,6 +17,7 @@
 #include "platform/winsock/winsock2.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityGlobals.h"
+#include "utility/controls/HintWnd.h"
 
 const char kUtilityMutexName[] = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
 const char kResourceBundleName[] = "UIResource.dll";
@@ -166,4 +167,6 @@ void CUtilityApp::InitUiFont() {
     m_uiFont.lfHeight = -96;
   }
   SetFaceName(&m_uiFont, LoadUtilityString(IDS_UI_FONT_FACE, "Arial"));
+  // The hover hints make their font from this one (its height read as tenths of a point).
+  CHintWnd::SetUiFont(m_uiFont);
 }

@@ -2,6 +2,8 @@
 // beeps a utility without a language sounds. The machine is an English system (0x0409).
 #include "platform/ui/input.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/controls/HintWnd.h"
+#include "utility/pages/SettingsPage.h"
 
 namespace {
 
@@ -72,6 +74,59 @@ TEST_F(UiFont, ALongFaceNameIsCutToTheField) {
   EXPECT_EQ(lf.lfHeight, -120);
   EXPECT_EQ(std::string(lf.lfFaceName), face.substr(0, 31));
 }
+
+// The hover hints draw in the UI font of the bundle's language (11 points German, 12 points
+// Japanese), as a box that fits the line in that font.
+class HintFont : public CMainDlgFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The width of a box for the line in the font (its height read as tenths of a point).
+  int BoxWidthIn(const LOGFONTA& lf, const CString& line) {
+    CClientDC dc(dlg->m_pSettingsPage);
+    CFont font;
+    font.CreatePointFontIndirect(&lf, &dc);
+    CGdiObject* old = dc.SelectObject(&font);
+    int width = (int)dc.GetTextExtent(line).cx + 12;
+    dc.SelectObject(old);
+    return width;
+  }
+};
+
+TEST_P(HintFont, TheHintsBoxFitsItsLineInTheUiFont) {
+  InstallBundle(std::string("STRINGTABLE\n  303 \"Arial\"\nEND\nVERSION\n  TRANSLATION ") + GetParam() +
+                " 1200\nEND\n");
+  Start();
+  ui.Advance(20);
+  CSettingsPage* page = dlg->m_pSettingsPage;
+  ASSERT_TRUE(ui.Visible(page->m_hWnd));
+  const CString line = "Enter the name of the profile, then its network.";
+  LOGFONTA english{};
+  english.lfHeight = -96;
+  strcpy(english.lfFaceName, "Arial");
+  int wanted = BoxWidthIn(app->GetUiFont(), line);
+  ASSERT_GT(wanted, BoxWidthIn(english, line) + 4) << "the UI font must be larger than the one without a language";
+
+  const COLORREF back = RGB(255, 255, 225);
+  CHintWnd hints;
+  hints.SetOwner(page);
+  CStringArray lines;
+  lines.Add(line);
+  hints.AddHint(IDC_PROFILE_COMBO, lines, back, RGB(0, 0, 0));
+  CRect combo;
+  page->GetDlgItem(IDC_PROFILE_COMBO)->GetWindowRect(&combo);
+  page->ScreenToClient(&combo);
+  hints.TrackMouse(CPoint(combo.left + 4, combo.top + 4));
+  // The box as drawn: its fill on the row above the text, inside the 2-pixel etched edge.
+  CRect box = hints.GetShownRect();
+  ASSERT_FALSE(box.IsRectEmpty());
+  int row = box.top + 3, filled = 0;
+  for (int x = box.left; x < box.left + 2 * wanted; ++x) filled += ui.Pixel(page->m_hWnd, x, row) == back;
+  EXPECT_EQ(wanted - 4, filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HintFont, ::testing::Values("0x0407", "0x0411"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "0x0407" ? "German" : "Japanese";
+                         });
 
 class Beeps : public CMainDlgFixture {
  protected:
