@@ -175,10 +175,6 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   // Stops the reachability thread and joins it and every notice thread (exit, teardown).
   void StopBackgroundThreads();
   CReachabilityThread& Reachability() { return m_reach; }
-  // What the strip's pictures show: mode and security icon index (0..2), meter set (0, 1).
-  int GetModeImage() const { return m_nModeImage; }
-  int GetSecurityImage() const { return m_nSecurityImage; }
-  int GetMeterSet() const { return m_nMeterSet; }
 
   // ---- what the pages, dialogs and wizards read and change ----
   CAdapterManager& Manager() { return m_manager; }
@@ -212,7 +208,6 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   CString m_strIp = "0.0.0.0";
   CString m_strPrevIp = "0.0.0.0";
   int m_nAddressTicks = 0;
-  int m_nSignalLevel = 0;
   int m_nPrevSignalLevel = 0;  // its start value puts the first jitter on the fifth connected tick
   int m_nSignalRepeat = 0;
   _ADAPTER_STATUS* m_pLastStatus = nullptr;
@@ -371,9 +366,6 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   BOOL m_bExited = FALSE;
   BOOL m_bModalRun = FALSE;
   HHOOK m_hTabHook = nullptr;
-  int m_nModeImage = 0;
-  int m_nSecurityImage = 0;
-  int m_nMeterSet = 0;
   CString m_strTrayTip;
   std::vector<std::pair<UINT, HICON>> m_trayIcons;
   BOOL m_bSuspended = FALSE;  // the last power event closed the manager

@@ -97,8 +97,7 @@ int CMainDlg::SignalToLevel(int signal) {
 }
 
 void CMainDlg::ShowSignalLevel(int level) {
-  m_nMeterSet = 0;
-  m_nSignalLevel = level;
+  if (m_pStatusStrip) m_pStatusStrip->ShowSignal(STRIP_SIGNAL_SEGMENTS, level);
 }
 
 // ---- the tick ----
@@ -205,9 +204,10 @@ void CMainDlg::ShowStatus(_ADAPTER_STATUS* status) {
 
 void CMainDlg::ShowNotConnected(_ADAPTER_STATUS* status) {
   ResetIpState();
-  m_nSecurityImage = 2;
-  m_nModeImage = 2;
-  if (m_pStatusStrip) m_pStatusStrip->SetValueTextColor(kStripNotConnectedText);
+  if (m_pStatusStrip) {
+    m_pStatusStrip->ShowPictures(STRIP_IMAGE_IDLE, STRIP_IMAGE_IDLE);
+    m_pStatusStrip->SetValueTextColor(kStripNotConnectedText);
+  }
   static const struct {
     DWORD state;
     UINT id;
@@ -223,7 +223,8 @@ void CMainDlg::ShowNotConnected(_ADAPTER_STATUS* status) {
     if (s.state == status->dwConnectionState)
       SetStripText(IDC_STRIP_SSID, s.id ? LoadUtilityString(s.id, s.text) : CString(s.text));
   m_strTrayTip = m_strProductName + " : " + StatusText(status->szSsid, sizeof status->szSsid);
-  m_nMeterSet = 1;
+  // The meter's not-connected picture stands in every segment.
+  if (m_pStatusStrip) m_pStatusStrip->ShowSignal(STRIP_SIGNAL_IDLE, kStripSegments);
   status->wSignalStrength = 0;
   status->wLinkQuality = 0;
 }
@@ -246,12 +247,11 @@ void CMainDlg::ShowConnected(_ADAPTER_STATUS* status) {
   } else {
     m_strTrayTip.Format(LoadUtilityString(229, "%s is connected to %s"), (LPCTSTR)m_strProductName, (LPCTSTR)ssid);
   }
-  if ((status->dwNetworkMode & 0xFF) == 1) {
-    m_nModeImage = 0;
-  } else {
+  int mode = STRIP_IMAGE_INFRA;
+  if ((status->dwNetworkMode & 0xFF) != 1) {
     status->wSignalStrength = 100;
     status->wLinkQuality = 100;
-    m_nModeImage = 1;
+    mode = STRIP_IMAGE_ADHOC;
   }
   int level = SignalToLevel(status->wSignalStrength);
   if (m_nSignalRepeat > 2) {
@@ -268,7 +268,7 @@ void CMainDlg::ShowConnected(_ADAPTER_STATUS* status) {
   }
   BOOL secured = status->dwEncryptionStatus != 0 && status->dwEncryptionStatus != 2;
   SetStripText(IDC_STRIP_SECURITY_TEXT, secured ? "WEP" : "Security Off");
-  m_nSecurityImage = secured ? 0 : 1;
+  if (m_pStatusStrip) m_pStatusStrip->ShowPictures(mode, secured ? STRIP_IMAGE_SECURED : STRIP_IMAGE_OPEN);
 }
 
 void CMainDlg::ShowChannel(const _ADAPTER_STATUS* status, BOOL connected, BOOL htDisplay) {
@@ -280,12 +280,12 @@ void CMainDlg::ShowChannel(const _ADAPTER_STATUS* status, BOOL connected, BOOL h
     text.Format("%d", channel);
   } else {
     const _CHANSPEC_INFO& cs = status->chanspec;
-    LONG control = cs.controlChannel;
-    LONG centre = (LONG)cs.channel;
+    int control = (int)cs.controlChannel;
+    int centre = (int)cs.channel;
     if (control == -1)
-      text.Format("%ld", centre);
+      text.Format("%d", centre);
     else
-      text.Format("%ld,%ld", control, control > centre ? centre - 2 : centre + 2);
+      text.Format("%d,%d", control, control > centre ? centre - 2 : centre + 2);
   }
   text.TrimLeft();
   SetStripText(IDC_STRIP_CHANNEL, text);
@@ -353,7 +353,7 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
   }
   CString channel;
   if (status->dwWirelessMode == 7 && status->chanspec.nActive) {
-    channel.Format("%ld  %s", (long)status->chanspec.controlChannel, (LPCTSTR)LoadUtilityString(308, "(N)"));
+    channel.Format("%d  %s", (int)status->chanspec.controlChannel, (LPCTSTR)LoadUtilityString(308, "(N)"));
   } else {
     if (beyondLegacy) band = LoadUtilityString(308, "(N)");
     channel.Format("%d  %s", status->nChannel, (LPCTSTR)band);

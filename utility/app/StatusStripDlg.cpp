@@ -49,6 +49,11 @@ void CStatusStripDlg::SetValueTextColor(COLORREF color) {
     if (label->m_hWnd) label->SetTextColor(color);
 }
 
+void CStatusStripDlg::ShowPictures(int modeImage, int securityImage) {
+  if (m_modeIcon.GetSelectedImage() != modeImage) m_modeIcon.SelectImage(modeImage);
+  if (m_securityIcon.GetSelectedImage() != securityImage) m_securityIcon.SelectImage(securityImage);
+}
+
 void CStatusStripDlg::UseUiFontForInternetLabel(int height) {
   const CUtilityApp* app = UtilityApp();
   if (!app) return;
@@ -95,6 +100,7 @@ BOOL CStatusStripDlg::OnInitDialog() {
     l.label->SetBkColor(kStripBackground);
     if (l.white) l.label->SetTextColor(kStripCaptionText);
   }
+  WidenChannelLabel();
   // 2.
   m_signal.AddSegmentSet(191, 199, 192, kStripBackground, kStripSegments);
   m_signal.AddImage(217, 192, kStripBackground);
@@ -105,14 +111,28 @@ BOOL CStatusStripDlg::OnInitDialog() {
   m_securityIcon.AddImage(197, 198, kStripBackground);
   m_securityIcon.AddImage(214, 218, kStripBackground);
   m_securityIcon.AddImage(219, 220, kStripBackground);
-  m_modeIcon.SelectImage(0);
-  m_securityIcon.SelectImage(0);
+  ShowPictures(STRIP_IMAGE_INFRA, STRIP_IMAGE_SECURED);
   // The values read in the value colour from the start, before the first refresh sets it.
   SetValueTextColor(m_valueColor);
   // 4.
   const CUtilityApp* app = UtilityApp();
   if (!app || app->GetUiLanguage() == 0) MessageBeep((UINT)-1);
   return TRUE;
+}
+
+// The template gives the channel label room for three digits; a 40 MHz pair ("36,40") needs
+// the free space after it, up to the template's 2-unit gap before the rate label.
+void CStatusStripDlg::WidenChannelLabel() {
+  CRect channel, rate, gap(0, 0, 2, 0);
+  m_channel.GetWindowRect(&channel);
+  m_rate.GetWindowRect(&rate);
+  ScreenToClient(&channel);
+  ScreenToClient(&rate);
+  MapDialogRect(&gap);
+  int right = rate.left - gap.Width();
+  if (right > channel.right)
+    m_channel.SetWindowPos(nullptr, 0, 0, right - channel.left, channel.Height(),
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CStatusStripDlg::OnEraseBkgnd(CDC* dc) {

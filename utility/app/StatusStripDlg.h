@@ -24,7 +24,8 @@
 #define IDC_STRIP_RATE_TX 1145
 #define IDC_STRIP_RATE_RX 1147
 
-// Pictures of the strip (picture, mask), by image index.
+// Pictures of the strip (picture, mask), by image index; index 2 of both icons is "not
+// connected".
 enum { STRIP_IMAGE_INFRA = 0, STRIP_IMAGE_ADHOC = 1, STRIP_IMAGE_IDLE = 2 };  // mode icon
 enum { STRIP_IMAGE_SECURED = 0, STRIP_IMAGE_OPEN = 1 };                       // security icon
 enum { STRIP_SIGNAL_SEGMENTS = 0, STRIP_SIGNAL_IDLE = 1 };                    // meter sets
@@ -45,6 +46,10 @@ class CStatusStripDlg : public CDialog {
   BOOL LoadSkin(UINT bitmapId, BOOL alternate);
   void SetValueTextColor(COLORREF color);
   COLORREF GetValueTextColor() const { return m_valueColor; }
+  // The status refresh's pictures. Each changes only when it differs from what is shown, so
+  // a steady link repaints none of them.
+  void ShowPictures(int modeImage, int securityImage);
+  void ShowSignal(int set, int count) { m_signal.SetLevel(set, count); }
   // Japanese UI: the Internet label takes the UI font at this height.
   void UseUiFontForInternetLabel(int height);
 
@@ -77,6 +82,7 @@ class CStatusStripDlg : public CDialog {
     SIZE size = {0, 0};
   };
   void FreeSkin(SKIN& skin);
+  void WidenChannelLabel();
 
   SKIN m_normal, m_alternate;
   SIZE m_clientSize = {0, 0};

@@ -102,6 +102,7 @@ void CMultiImageStatic::AddImage(UINT pictureId, UINT maskId, COLORREF back) {
 void CMultiImageStatic::SelectImage(int index) {
   if (index < 0 || index >= (int)m_images.size()) return;
   m_pCurrent = m_images[(size_t)index].get();
+  m_nSelected = index;
   if (m_hWnd) Invalidate(TRUE);
 }
 

@@ -24,6 +24,7 @@ class CSegmentMeter : public CStatic {
   void SetLevel(int set, int count);
 
   double GetScale() const { return m_fScale; }
+  int GetSet() const { return m_nSet; }
   int GetDrawnCount() const { return m_nDrawn; }
 
  protected:
@@ -50,6 +51,8 @@ class CMultiImageStatic : public CStatic {
   void AddImage(UINT pictureId, UINT maskId, COLORREF back);
   // An index out of range is ignored.
   void SelectImage(int index);
+  // The image selected last; -1 while the initial black one shows.
+  int GetSelectedImage() const { return m_nSelected; }
   int GetImageCount() const { return (int)m_images.size(); }
 
  protected:
@@ -62,6 +65,7 @@ class CMultiImageStatic : public CStatic {
   int m_cx = 0, m_cy = 0;
   CMemImage m_initial;
   CMemImage* m_pCurrent = nullptr;
+  int m_nSelected = -1;
 };
 
 class CMaskedBitmapStatic : public CStatic {

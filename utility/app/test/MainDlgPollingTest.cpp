@@ -9,6 +9,7 @@
 #include "platform/ui/controls/commctrl.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/app/test/StripPixels.h"
 #include "utility/pages/SiteSurveyPage.h"
 #include "utility/wizards/SetupPages.h"
 #include "utility/wizards/SetupWizard.h"
@@ -82,6 +83,29 @@ class PollTest : public wdtest::CMainDlgFixture {
     dlg->ShowStatus(&m_status);
     ui.PumpUntilIdle();
   }
+  // The strip from the channel label to the rate label, as the window shows it.
+  std::vector<COLORREF> ChannelPixels() {
+    CRect channel, rate;
+    Strip()->GetDlgItem(IDC_STRIP_CHANNEL)->GetWindowRect(&channel);
+    Strip()->GetDlgItem(IDC_STRIP_RATE)->GetWindowRect(&rate);
+    Strip()->ScreenToClient(&channel);
+    Strip()->ScreenToClient(&rate);
+    std::vector<COLORREF> pixels;
+    for (int y = channel.top; y < channel.bottom; ++y)
+      for (int x = channel.left; x < rate.left; ++x) pixels.push_back(ui.Pixel(Strip()->m_hWnd, x, y));
+    return pixels;
+  }
+  // The strip's pictures as the window shows them.
+  wdtest::STRIP_LOOK Look() {
+    wdtest::STRIP_POINTS points = wdtest::MeasureStrip(Strip(), Main());
+    RECT window;
+    GetWindowRect(Main(), &window);
+    return wdtest::ReadStrip(points, [&](POINT p) {
+      POINT client = {window.left + p.x, window.top + p.y};
+      ScreenToClient(Main(), &client);
+      return ui.Pixel(Main(), client.x, client.y);
+    });
+  }
 };
 
 }  // namespace
@@ -141,20 +165,47 @@ TEST_F(PollTest, SignalLevelsAndTheFlickerOfASteadySignal) {
   std::string shown;
   for (int i = 0; i < 11; ++i) {
     Show(Status(CONN_STATE_ASSOCIATED, 84));
-    shown += std::to_string(dlg->m_nSignalLevel);
+    wdtest::STRIP_LOOK look = Look();
+    shown += std::to_string(look.lit);
+    EXPECT_EQ(0, look.dashes) << i;
+    EXPECT_EQ(STRIP_IMAGE_INFRA, look.mode) << i;
   }
   // The first 7 comes on the fifth connected tick; then 8, 8, 7 over and over.
   EXPECT_EQ("88887887887", shown);
-  EXPECT_EQ(0, dlg->GetMeterSet());
-  EXPECT_EQ(0, dlg->GetModeImage());
+  Show(Status(CONN_STATE_ASSOCIATED, 60));
+  EXPECT_EQ(3, Look().lit);
+  Snapshot("wavedesk-strip-signal-60");
 
   // Ad hoc: shown as 100 %, the full-signal tray icon.
   _ADAPTER_STATUS adhoc = Status(CONN_STATE_1, 20);
   adhoc.dwNetworkMode = 0;
   Show(adhoc);
   EXPECT_EQ(100, m_status.wSignalStrength);
-  EXPECT_EQ(1, dlg->GetModeImage());
+  EXPECT_EQ(STRIP_IMAGE_ADHOC, Look().mode);
+  EXPECT_EQ(8, Look().lit);
   EXPECT_EQ(Icon(IDI_MAIN_ICON), TrayIcon().icon);
+}
+
+// A refresh that changes nothing repaints none of the strip's pictures (the strip is read
+// every second for as long as the program runs); a change repaints the picture it changed.
+TEST_F(PollTest, ASteadyRefreshRepaintsNoPicture) {
+  StartShown();
+  dlg->EnableStatusPolling(FALSE);  // the records below are the only refreshes
+  Show(Status(CONN_STATE_ASSOCIATED, 70));
+  auto pending = [&](CWnd& picture) { return GetUpdateRect(picture.m_hWnd, nullptr, FALSE) != 0; };
+  m_status = Status(CONN_STATE_ASSOCIATED, 70);
+  dlg->ShowStatus(&m_status);
+  EXPECT_FALSE(pending(Strip()->m_signal));
+  EXPECT_FALSE(pending(Strip()->m_modeIcon));
+  EXPECT_FALSE(pending(Strip()->m_securityIcon));
+  ui.PumpUntilIdle();
+  m_status = Status(CONN_STATE_ASSOCIATED, 90);
+  m_status.dwEncryptionStatus = 4;
+  dlg->ShowStatus(&m_status);
+  EXPECT_TRUE(pending(Strip()->m_signal));
+  EXPECT_FALSE(pending(Strip()->m_modeIcon));
+  EXPECT_TRUE(pending(Strip()->m_securityIcon));
+  ui.PumpUntilIdle();
 }
 
 TEST_F(PollTest, TrayIconBySignalAndATipCutTo64) {
@@ -207,6 +258,13 @@ TEST_F(PollTest, ChannelSsidAndColoursFollowTheConnection) {
     s.chanspec.channel = c.centre;
     Show(s);
     EXPECT_EQ(c.shown, StripText(IDC_STRIP_CHANNEL)) << c.control;
+    // All of it shows: without its last character the strip looks different.
+    std::vector<COLORREF> whole = ChannelPixels();
+    if (c.control == 36) Snapshot("wavedesk-strip-channel-40mhz");
+    std::string cut(c.shown, strlen(c.shown) - 1);
+    Strip()->SetDlgItemText(IDC_STRIP_CHANNEL, cut.c_str());
+    ui.PumpUntilIdle();
+    EXPECT_TRUE(whole != ChannelPixels()) << c.shown << " shows as " << cut;
   }
 
   _ADAPTER_STATUS s = Status(CONN_STATE_ASSOCIATED, 70);
@@ -216,18 +274,21 @@ TEST_F(PollTest, ChannelSsidAndColoursFollowTheConnection) {
   EXPECT_EQ("A rather long SSID...\r\n(02-4B-1C-60-0A-11)", StripText(IDC_STRIP_SSID));
   EXPECT_EQ(kStripValueText, Strip()->GetValueTextColor());
   EXPECT_EQ("Security Off", StripText(IDC_STRIP_SECURITY_TEXT));
-  EXPECT_EQ(1, dlg->GetSecurityImage());
+  EXPECT_EQ(STRIP_IMAGE_OPEN, Look().padlock);
+  Snapshot("wavedesk-strip-open");
   s.dwEncryptionStatus = 4;  // enabled
   Show(s);
   EXPECT_EQ("WEP", StripText(IDC_STRIP_SECURITY_TEXT));
-  EXPECT_EQ(0, dlg->GetSecurityImage());
+  EXPECT_EQ(STRIP_IMAGE_SECURED, Look().padlock);
 
   Show(Status(CONN_STATE_RADIO_OFF, 70));
   EXPECT_EQ("Radio is Off.", StripText(IDC_STRIP_SSID));
   EXPECT_EQ(kStripNotConnectedText, Strip()->GetValueTextColor());
-  EXPECT_EQ(1, dlg->GetMeterSet());
-  EXPECT_EQ(2, dlg->GetSecurityImage());
-  EXPECT_EQ(2, dlg->GetModeImage());
+  wdtest::STRIP_LOOK idle = Look();
+  EXPECT_EQ(0, idle.lit);
+  EXPECT_EQ(kStripSegments, idle.dashes);
+  EXPECT_EQ(STRIP_IMAGE_IDLE, idle.padlock);
+  EXPECT_EQ(STRIP_IMAGE_IDLE, idle.mode);
   // A missing card has no BSSID: it still reads as missing, not as scanning.
   Show(Status(CONN_STATE_NO_STATE_READ, 70));
   EXPECT_EQ("No Cards are found", StripText(IDC_STRIP_SSID));

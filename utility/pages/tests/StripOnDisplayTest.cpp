@@ -1,0 +1,186 @@
+// The real wavedesk under Xvfb and openbox on the seeded machine: the status strip as the
+// user sees it. Connected from the Networks page to the open network, the meter lights
+// segments and the open padlock shows; connected to the WPA2-PSK network (its passphrase
+// typed on the Settings page the Connect leads to), the closed padlock; after the adapter
+// was unplugged, the not-connected pictures. Snapshots of each go to the build tree.
+//
+// Where to click and where the strip's pictures lie are measured on the same program run
+// headless first on the same machine.
+#include "utility/app/test/StripPixels.h"
+#include "utility/pages/SettingsPage.h"
+#include "utility/pages/SiteSurveyPage.h"
+#include "utility/pages/tests/ProgramOnDisplay.h"
+
+namespace {
+
+const char kOpenNetwork[] = "Harbour Cafe Guest";
+const char kWpa2Network[] = "Orchard Home";
+
+class StripOnDisplay : public wdtest::CMainDlgFixture {
+ protected:
+  void SetUp() override {
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    CMainDlgFixture::SetUp();
+  }
+  POINT CentreOf(HWND hwnd) const {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return wdtest::FromMainWindow(hwnd, {r.right / 2, r.bottom / 2}, Main());
+  }
+  void SelectTab(int index) {
+    HWND tab = Control(IDC_MAIN_TAB);
+    SendMessageA(tab, TCM_SETCURSEL, (WPARAM)index, 0);
+    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
+    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
+    ui.PumpUntilIdle();
+  }
+  POINT RowOf(const char* ssid) {
+    CSortableList& list = dlg->m_pNetworksPage->NetworkList();
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+      if (list.GetItemText(i, SURVEY_COL_SSID) != ssid) continue;
+      RECT r = {};
+      list.GetItemRect(i, &r, LVIR_BOUNDS);
+      return wdtest::FromMainWindow(list.m_hWnd, {r.left + 60, (r.top + r.bottom) / 2}, Main());
+    }
+    ADD_FAILURE() << ssid << " is not listed";
+    return {};
+  }
+  // Measured on the headless run.
+  void Measure() {
+    Start();
+    ui.Advance(7000);  // the start-up survey ends
+    HWND tab = Control(IDC_MAIN_TAB);
+    RECT item = {};
+    ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 1, (LPARAM)&item));
+    networksTab = wdtest::FromMainWindow(tab, {(item.left + item.right) / 2, (item.top + item.bottom) / 2}, Main());
+    SelectTab(1);
+    ASSERT_EQ(dlg->m_pNetworksPage->GetStatusText(), "<<< Scan Completed >>>");
+    openRow = RowOf(kOpenNetwork);
+    wpa2Row = RowOf(kWpa2Network);
+    connect = CentreOf(Control(IDC_TAB_BUTTON_APPLY));
+    HWND line = GetDlgItem(dlg->m_pNetworksPage->m_hWnd, IDC_SURVEY_STATUS);
+    RECT client;
+    GetClientRect(line, &client);
+    POINT corner = wdtest::FromMainWindow(line, {0, 0}, Main());
+    status = {corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
+    for (int j = 0; j < client.bottom; ++j)
+      for (int i = 0; i < client.right; ++i) completed.push_back(wdtest::XPixelOf(ui.Pixel(line, i, j)));
+    dlg->SelectSettingsTab(0);
+    ui.PumpUntilIdle();
+    passphrase = CentreOf(GetDlgItem(dlg->m_pSettingsPage->m_hWnd, IDC_WPA_PASSPHRASE));
+    strip = wdtest::MeasureStrip(dlg->m_pStatusStrip, Main());
+    Stop();
+  }
+
+  // The strip on the screen now.
+  wdtest::STRIP_LOOK Look() const {
+    std::vector<uint32_t> pixels = run.Grab();
+    return wdtest::ReadStrip(strip, [&](POINT p) -> COLORREF {
+      if (pixels.empty() || p.x < 0 || p.y < 0 || p.x >= run.w || p.y >= run.h) return CLR_INVALID;
+      uint32_t c = pixels[(size_t)p.y * run.w + p.x];
+      return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    });
+  }
+  // Waits until the strip shows what done() wants; the look at the end.
+  template <class Done>
+  wdtest::STRIP_LOOK WaitForLook(Done done) const {
+    wdtest::STRIP_LOOK look;
+    wdtest::WaitUntil([&] { return done(look = Look()); }, 30000);
+    return look;
+  }
+  std::string Adapter() const { return wdtest::SimhostOutputAt(m_root, "adapter show 0007"); }
+  bool ConnectedTo(const char* ssid) const {
+    return wdtest::WaitUntil([&] {
+      std::string shown = Adapter();
+      return shown.find("state: connected") != std::string::npos &&
+             shown.find(std::string("ssid: ") + ssid) != std::string::npos;
+    });
+  }
+  // The Networks tab, once its survey has ended (its status line reads so).
+  bool ShowNetworks() {
+    auto statusPixels = [&] {
+      return run.GrabArea(status.left, status.top, status.right - status.left, status.bottom - status.top);
+    };
+    return wdtest::WaitUntil([&] {
+      run.Click(networksTab);
+      return wdtest::WaitUntil([&] { return statusPixels() == completed; }, 3000);
+    });
+  }
+  void Pause() const { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+  POINT networksTab = {}, openRow = {}, wpa2Row = {}, connect = {}, passphrase = {};
+  RECT status = {};
+  std::vector<uint32_t> completed;
+  wdtest::STRIP_POINTS strip = {};
+  wdtest::CProgramOnDisplay run;
+};
+
+TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
+  // A user without administrator rights: Connect and Apply join at once (an administrator's
+  // apply restarts the device first).
+  ASSERT_EQ(Simhost("admin off"), 0);
+  Measure();
+  if (HasFatalFailure()) return;
+
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+
+  // The open network: lit segments, the infrastructure picture and the open padlock.
+  ASSERT_TRUE(ShowNetworks()) << "the survey did not end";
+  ASSERT_TRUE(run.Click(openRow));
+  ASSERT_TRUE(run.Click(connect));
+  ASSERT_TRUE(ConnectedTo(kOpenNetwork)) << Adapter();
+  wdtest::STRIP_LOOK open =
+      WaitForLook([](const wdtest::STRIP_LOOK& l) { return l.lit > 0 && l.padlock == STRIP_IMAGE_OPEN; });
+  EXPECT_GE(open.lit, 7);  // -47 dBm: a strong signal, flickering by one segment
+  EXPECT_EQ(0, open.dashes);
+  EXPECT_EQ(STRIP_IMAGE_INFRA, open.mode);
+  EXPECT_EQ(STRIP_IMAGE_OPEN, open.padlock);
+  ASSERT_TRUE(run.Save("wavedesk-strip-open-x11"));
+
+  // The WPA2-PSK network: Connect leads to the Settings page's passphrase, Apply joins.
+  ASSERT_TRUE(ShowNetworks()) << "the Networks tab did not show";
+  ASSERT_TRUE(run.Click(wpa2Row));
+  ASSERT_TRUE(run.Click(connect));
+  Pause();
+  ASSERT_TRUE(run.Click(passphrase));
+  ASSERT_TRUE(run.Keys("type --delay 20 orchard-apple-pie"));
+  Pause();
+  ASSERT_TRUE(run.Click(connect));  // the same button, now Apply
+  ASSERT_TRUE(ConnectedTo(kWpa2Network)) << Adapter();
+  wdtest::STRIP_LOOK secured =
+      WaitForLook([](const wdtest::STRIP_LOOK& l) { return l.padlock == STRIP_IMAGE_SECURED; });
+  EXPECT_GT(secured.lit, 0);
+  EXPECT_EQ(STRIP_IMAGE_INFRA, secured.mode);
+  EXPECT_EQ(STRIP_IMAGE_SECURED, secured.padlock);
+  ASSERT_TRUE(run.Save("wavedesk-strip-secured-x11"));
+
+  // Unplugged: the window hides with the adapter. Plugged back, a second start shows it,
+  // not connected: the grey pictures and the meter's not-connected dash in every segment.
+  ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE KR740D Airminder$").empty(); }))
+      << "the window stayed with the adapter gone";
+  // The network is gone meanwhile, so the adapter that comes back stays unconnected.
+  ASSERT_EQ(Simhost(std::string("net remove ") + wdtest::ShellQuote(kWpa2Network)), 0);
+  ASSERT_EQ(Simhost("device plug 0007"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  x11test::CChild second;
+  setenv("SIMHOST_ROOT", m_root.c_str(), 1);
+  ASSERT_TRUE(second.Start({wdtest::BinaryPath("wavedesk")}, run.display, false));
+  unsetenv("SIMHOST_ROOT");
+  int exitStatus = -1;
+  EXPECT_TRUE(second.WaitExit(20000, &exitStatus));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the window did not come back";
+  wdtest::STRIP_LOOK idle = WaitForLook([](const wdtest::STRIP_LOOK& l) { return l.padlock == STRIP_IMAGE_IDLE; });
+  EXPECT_EQ(0, idle.lit);
+  EXPECT_EQ(kStripSegments, idle.dashes);
+  EXPECT_EQ(STRIP_IMAGE_IDLE, idle.mode);
+  EXPECT_EQ(STRIP_IMAGE_IDLE, idle.padlock);
+  EXPECT_EQ(Adapter().find("state: connected"), std::string::npos) << Adapter();
+  ASSERT_TRUE(run.Save("wavedesk-strip-unplugged-x11"));
+  EXPECT_TRUE(run.StopProgram());
+}
+
+}  // namespace
