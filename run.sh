@@ -28,15 +28,12 @@ if [ -x "$bin/simhost" ] && [ -x "$bin/zmt" ]; then
     fi
   fi
 fi
-# Wavedesk: its English resource bundle and help texts go beside the program in the machine's
+# Wavedesk: its English resource bundle, help texts and sound go beside the program in the machine's
 # program folder (where the utility looks for them), then it starts in the background: in a
 # real X window when there is a display, else headless with its windows written as PNG files.
 if [ -x "$bin/simhost" ] && [ -x "$bin/wavedesk" ]; then
   program_dir="$SIMHOST_ROOT/c/Program Files/KORVANE/Wavedesk"
-  mkdir -p "$program_dir"
-  for f in UIResource.dll Settings.rtf Networks.rtf Statistics.rtf About.rtf; do
-    if [ -r "$bin/$f" ]; then cp "$bin/$f" "$program_dir/$f"; fi
-  done
+  scripts/install_wavedesk.sh "$bin" "$program_dir"
   log="$SIMHOST_ROOT/wavedesk.log"
   if [ -n "${DISPLAY:-}" ] && [ "${UI_HEADLESS:-}" != "1" ]; then
     nohup "$bin/wavedesk" >"$log" 2>&1 &

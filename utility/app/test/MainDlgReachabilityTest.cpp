@@ -168,6 +168,23 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   g_strip = nullptr;
 }
 
+// The program folder as run.sh leaves it (its install script, run here on this machine): the
+// Internet's appearance plays the connected sound, and the bundle and help texts are there.
+TEST_F(ReachTest, TheFolderRunShInstallsPlaysTheConnectedSound) {
+  std::string install = wdtest::ShellQuote(std::string(WD_SOURCE_DIR) + "/scripts/install_wavedesk.sh") + " " +
+                        wdtest::ShellQuote(std::string(WD_BINARY_DIR) + "/bin") + " " +
+                        wdtest::ShellQuote(ProgramFolder());
+  ASSERT_EQ(0, system(install.c_str()));
+  for (const char* name : {kResourceBundleName, "Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf"})
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/" + name)) << name;
+  SetProfileValue("ShowConnectDlg", "0");
+  StartJoined("Harbour Cafe Guest");
+  size_t sounds = ConnectSounds();
+  Probe();
+  EXPECT_EQ("Connected to Internet", InternetLabel());
+  EXPECT_EQ(sounds + 1, ConnectSounds()) << "no sound: " << kConnectSoundFile << " is not in the program folder";
+}
+
 TEST_F(ReachTest, ANetworkWithoutInternetShowsTheAddressAndStaysSilent) {
   InstallSound();
   SetInternet("Harbour Cafe Guest", false);
