@@ -63,6 +63,26 @@ TEST(WepKeysTest, TheTwoRulesPinnedByHand) {
   for (auto& key : h.k) EXPECT_STREQ(key, "87BF8014F2949172F79965CB95");
 }
 
+// Past four bytes the passphrase folds onto the seed by XOR: byte i lands on seed byte i mod 4
+// over what the bytes before it left there. "ABCDE" and "\x04BCD" fold to the same seed
+// ('A' ^ 'E' is 0x04), and longer passphrases give the keys worked out by hand from the fold.
+TEST(WepKeysTest, LongerPassphrasesFoldEveryByteOntoTheSeed) {
+  Keys folded("ABCDE", FALSE), same("\x04" "BCD", FALSE);
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(folded.k[i], same.k[i]) << i;
+  EXPECT_STREQ(folded.k[0], "F146576A11");
+  struct {
+    const char* passphrase;
+    const char* keys[4];
+  } cases[] = {
+      {"Wireless-1", {"9EAB84EA17", "E81F6AE8C2", "E5579D69DA", "FA6E070E71"}},
+      {"orchard-apple-pie", {"2FA2F69DB3", "805CB4D523", "98CB691DC9", "1A158B67C9"}},
+  };
+  for (const auto& c : cases) {
+    Keys k(c.passphrase, FALSE);
+    for (int i = 0; i < 4; ++i) EXPECT_STREQ(k.k[i], c.keys[i]) << c.passphrase << " key " << i + 1;
+  }
+}
+
 TEST(WepKeysTest, EmptyPassphraseLongPassphraseAndCase) {
   for (BOOL bits128 : {FALSE, TRUE}) {
     Keys e("", bits128);
