@@ -266,8 +266,9 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   void OnRestartLimitTimer();
   // The setup wizard from its first page (start index 0) or its Windows-choice page alone
   // (1), as g_pSetupWizard while it runs; the object stays for its results until
-  // DeleteSetupWizard.
-  INT_PTR RunViewSetupWizard(int startIndex);
+  // DeleteSetupWizard. *superseded: a later adapter view, run from inside this wizard's loop
+  // (a device event, a resume), ended it and has done this view's work.
+  INT_PTR RunViewSetupWizard(int startIndex, BOOL* superseded);
   // The poll's: a new wizard at its Windows-choice page alone (g_pWzcChoiceWizard), or the
   // full one; the help page's answer, whether the user chose this utility, and "ControlUtil"
   // written when its box was ticked.
@@ -278,9 +279,10 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   void DeleteSetupWizard();
   void EndOpenDialogs();
   void EndOtherModalWindows();
-  void RunSetupWizardFirstRun(BOOL* firstRun);
+  // Both: FALSE when a later adapter view superseded this one while its wizard ran.
+  BOOL RunSetupWizardFirstRun(BOOL* firstRun);
   void ReadCountry();
-  void ApplyWzcState(BOOL firstRun);
+  BOOL ApplyWzcState(BOOL firstRun);
   void LoadProfileList();
   void StartReachabilityThread();
   void OnNotificationMenuCommand();

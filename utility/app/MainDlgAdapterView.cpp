@@ -112,15 +112,13 @@ void CMainDlg::InitAdapterView(const char* listText) {
     char region[sizeof(details->szRegion) + 1] = {};
     memcpy(region, details->szRegion, sizeof(details->szRegion));
     if (lstrcmpiA(region, "ETSI") != 0 && lstrcmpiA(region, "FCC") != 0) {
-      RunSetupWizardFirstRun(&firstRun);
-      if (m_bExited) return;
+      if (!RunSetupWizardFirstRun(&firstRun) || m_bExited) return;
     }
     m_manager.LoadAdvancedValues();
     ReadCountry();
   }
   // 4.
-  ApplyWzcState(firstRun);
-  if (m_bExited) return;
+  if (!ApplyWzcState(firstRun) || m_bExited) return;
   // 5. The country chosen in the first run takes effect with a restart of the device.
   DWORD os = m_manager.GetOsKind();
   if (firstRun && g_bIsAdmin && (os == 4 || os == 2)) {
@@ -162,23 +160,28 @@ void CMainDlg::InitAdapterView(const char* listText) {
 
 // Administrators on a domain other than ETSI or FCC: without "DomainSelected" the setup
 // wizard runs from its first page; anything but OK ends the utility.
-void CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
+// A wizard ended because a later view took over is no refusal: that view's own run decides.
+BOOL CMainDlg::RunSetupWizardFirstRun(BOOL* firstRun) {
   CScopedRegKey key;
   if (key.Open(HKEY_LOCAL_MACHINE, m_adapterInfo.szClassKeyPath, KEY_READ) != ERROR_SUCCESS) {
     MessageBox("Fatal Error(3)! Utility is Terminated!!", "Error", MB_ICONINFORMATION);
     ExitUtility();
-    return;
+    return TRUE;
   }
   DWORD size = 0;
-  if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return;
+  if (key.Query("DomainSelected", nullptr, &size) == ERROR_SUCCESS) return TRUE;
   EndSetupWizard(g_pSetupWizard);  // one still open ends first
-  if (RunViewSetupWizard(0) != IDOK) {
+  BOOL superseded = FALSE;
+  INT_PTR result = RunViewSetupWizard(0, &superseded);
+  if (superseded) return FALSE;
+  if (result != IDOK) {
     ExitUtility();
-    return;
+    return TRUE;
   }
   *firstRun = TRUE;
   g_bFirstRunDone = TRUE;
   m_bRunWizardAfterSetup = SetupHelpConnectYes() ? 1 : 0;
+  return TRUE;
 }
 
 // "Country" into a terminated 5-byte buffer: a value of 4 bytes or more cannot run past it.
@@ -200,7 +203,7 @@ void CMainDlg::ReadCountry() {
   }
 }
 
-void CMainDlg::ApplyWzcState(BOOL firstRun) {
+BOOL CMainDlg::ApplyWzcState(BOOL firstRun) {
   DWORD state = m_manager.GetWzcState();
   // A first run that gave the adapter to Windows while this utility manages it: the answer
   // is carried out here too, or it would be lost (and the connection wizard would follow
@@ -218,7 +221,9 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
     SetTwoTabs();
     if (g_bIsAdmin && !applied) {
       if (!firstRun) {
-        RunViewSetupWizard(1);
+        BOOL superseded = FALSE;
+        RunViewSetupWizard(1, &superseded);
+        if (superseded) return FALSE;
         // The choice page alone does not show the help-connect page: its default Yes stands.
         m_bRunWizardAfterSetup = 1;
       }
@@ -228,6 +233,7 @@ void CMainDlg::ApplyWzcState(BOOL firstRun) {
     m_nTabMode = TAB_MODE_FOUR;
     SetFourTabs();
   }
+  return TRUE;
 }
 
 void CMainDlg::LoadProfileList() {

@@ -10,12 +10,20 @@
 #include "utility/wizards/SetupPages.h"
 #include "utility/wizards/SetupWizard.h"
 
-INT_PTR CMainDlg::RunViewSetupWizard(int startIndex) {
+INT_PTR CMainDlg::RunViewSetupWizard(int startIndex, BOOL* superseded) {
   DeleteSetupWizard();
-  m_pSetupWizardObj = new CSetupWizard(this, nullptr, startIndex);
-  SetWizardPointer(g_pSetupWizard, m_pSetupWizardObj);
-  INT_PTR result = m_pSetupWizardObj->DoModal();
-  if (g_pSetupWizard == m_pSetupWizardObj) SetWizardPointer(g_pSetupWizard, (CSetupWizard*)nullptr);
+  CSetupWizard* wizard = new CSetupWizard(this, nullptr, startIndex);
+  m_pSetupWizardObj = wizard;
+  SetWizardPointer(g_pSetupWizard, wizard);
+  INT_PTR result = wizard->DoModal();
+  if (g_pSetupWizard == wizard) SetWizardPointer(g_pSetupWizard, (CSetupWizard*)nullptr);
+  *superseded = m_pSetupWizardObj != wizard;
+  if (*superseded) {
+    // Ended by the later view while its loop ran and left to this opener, under whose
+    // loop it was: deleted now that the loop has returned.
+    delete wizard;
+    return 0;
+  }
   return result;
 }
 
@@ -50,11 +58,18 @@ void CMainDlg::ApplySetupChoice() {
   m_manager.SetWzcEnabled(page->m_nChoice == 1 ? TRUE : FALSE);
 }
 
+// A wizard whose modal loop is still on the stack (this call comes from inside it) is ended
+// and let go; its opener deletes it once the loop has returned.
 void CMainDlg::DeleteSetupWizard() {
-  if (!m_pSetupWizardObj) return;
-  if (g_pSetupWizard == m_pSetupWizardObj) SetWizardPointer(g_pSetupWizard, (CSetupWizard*)nullptr);
-  delete m_pSetupWizardObj;
+  CSetupWizard* wizard = m_pSetupWizardObj;
+  if (!wizard) return;
   m_pSetupWizardObj = nullptr;
+  if (g_pSetupWizard == wizard) SetWizardPointer(g_pSetupWizard, (CSetupWizard*)nullptr);
+  if (wizard->IsLoopRunning()) {
+    if (wizard->m_hWnd) wizard->EndDialog(0);
+    return;
+  }
+  delete wizard;
 }
 
 namespace {

@@ -14,6 +14,8 @@ class CWizardFrame : public CDialog {
   INT_PTR DoModal() override;
   // The framework's modal loop, with OnLoopIdle in place of its show on the first idle.
   int RunModalLoop();
+  // The modal loop is on the stack (it may have been told to end and not yet returned).
+  BOOL IsLoopRunning() const { return m_bModal; }
 
   virtual void OnBackButton() = 0;
   virtual void OnNextButton() = 0;

@@ -147,6 +147,37 @@ TEST_F(FirstRunTest, ADriverKeyThatDoesNotOpenEndsTheUtilityBeforeAnyWizard) {
   EXPECT_EQ(DriverKeyExport().find("DomainSelected"), std::string::npos);
 }
 
+// A resume while the first-run wizard shows refreshes the adapter view from inside the
+// wizard's loop: that view ends the open wizard and runs its own. The first one is deleted
+// only once its loop has returned, and its end is no refusal: the second one's answers count.
+TEST_F(FirstRunTest, AResumeWhileTheWizardShowsReplacesItAndItsAnswersCount) {
+  RemoveDomainSelected();
+  CSetupWizard* first = nullptr;
+  int wizards = 0;
+  wdtest::CModalScript script;
+  script.Then(Shown)
+      .Do([&] {
+        first = Wizard();
+        SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0);
+        SendMessageA(Main(), WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);  // runs the second wizard
+        ++wizards;
+      })
+      .Then([&] { return Shown() && Wizard() != first; })
+      .Do([&] {
+        ++wizards;
+        Press(IDC_WIZ_NEXT);  // "&Agree"
+      })
+      .Do([&] { Press(IDC_WIZ_NEXT); })
+      .Do([&] { Press(IDC_WIZ_NEXT); });
+  Start();
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(wizards, 2);
+  EXPECT_FALSE(dlg->HasExited()) << "the replaced wizard's end counted as a refusal";
+  EXPECT_TRUE(g_bFirstRunDone);
+  EXPECT_EQ(g_pSetupWizard, nullptr);
+  EXPECT_NE(DriverKeyExport().find("\"DomainSelected\"=dword:00000031"), std::string::npos);
+}
+
 // The manager's restart call, seen on the restart worker with the machine's time.
 std::mutex g_restartLock;
 std::vector<uint64_t> g_restartCalls;
