@@ -415,19 +415,32 @@ bool MachineExec(const char* sql) {
 
 CMachineTxn::CMachineTxn() : m_lock(MachineLock()), m_db(MachineDb()), m_ok(false) {
   if (!m_db) return;
+  // With the lock held, an open transaction on the connection is this thread's own.
+  m_nested = !sqlite3_get_autocommit(m_db);
   // BEGIN IMMEDIATE may meet another process's writer; the busy timeout waits for it.
-  m_ok = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  m_ok = sqlite3_exec(m_db, m_nested ? "SAVEPOINT machine_txn" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) ==
+         SQLITE_OK;
 }
 
 CMachineTxn::~CMachineTxn() {
-  if (m_ok && !m_done) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (m_ok && !m_done) Undo();
+}
+
+void CMachineTxn::Undo() {
+  if (!m_nested) {
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  sqlite3_exec(m_db, "ROLLBACK TO machine_txn; RELEASE machine_txn", nullptr, nullptr, nullptr);
+  MachineNoteWrite();  // a savepoint's rollback runs no rollback hook
 }
 
 bool CMachineTxn::Commit() {
   if (!m_ok || m_done) return false;
   m_done = true;
-  if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(m_db, m_nested ? "RELEASE machine_txn" : "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+    return true;
+  Undo();
   return false;
 }
 

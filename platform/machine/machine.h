@@ -66,7 +66,9 @@ bool MachineRegisterSchema(const char* ddl);
 // Runs SQL without results; false (and a message on stderr in debug) on failure.
 bool MachineExec(const char* sql);
 
-// One write transaction (BEGIN IMMEDIATE). Rolls back unless Commit() succeeded.
+// One write transaction (BEGIN IMMEDIATE). Rolls back unless Commit() succeeded. Begun
+// while this thread already has a transaction open (a registry write's, or an outer one
+// that a test or the fuzz build rolls back), it is a savepoint of that transaction.
 class CMachineTxn {
  public:
   CMachineTxn();
@@ -79,10 +81,13 @@ class CMachineTxn {
   CMachineTxn& operator=(const CMachineTxn&) = delete;
 
  private:
+  void Undo();
+
   std::unique_lock<std::recursive_mutex> m_lock;
   sqlite3* m_db;
   bool m_ok;
   bool m_done = false;
+  bool m_nested = false;
 };
 
 // A prepared statement cached per SQL text on the process connection; reset on scope exit.
