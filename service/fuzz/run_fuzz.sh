@@ -2,15 +2,18 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) in build-fuzz/ and
 # runs each for a bounded time; fails on a crash or a sanitizer report.
 #   service/fuzz/run_fuzz.sh [SECONDS] [WORK_DIR]     (SECONDS for each target)
-# Targets (service/fuzz/CMakeLists.txt): command_fuzz (the command frame and the dispatcher),
-# scan_buffer_fuzz (the Networks page's scan-buffer parser), reg_text_fuzz (the .reg text
-# parser) and resource_fuzz (the resource compiler's parser).
+# Targets (service/fuzz/CMakeLists.txt): request_fuzz_zmt and request_fuzz_kr740d (requests
+# through each service's real table on a seeded private machine), command_fuzz (the command
+# frame and the dispatcher over stub handlers), scan_buffer_fuzz (the Networks page's
+# scan-buffer parser), reg_text_fuzz (the .reg text parser) and resource_fuzz (the resource
+# compiler's parser).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 seconds="${1:-60}"
 work="${2:-$root/build-test/fuzz}"
 build="$root/build-fuzz"
-targets=(command_fuzz scan_buffer_fuzz reg_text_fuzz resource_fuzz scan_buffer_seeds)
+targets=(request_fuzz_zmt request_fuzz_kr740d request_seeds_zmt request_seeds_kr740d command_fuzz scan_buffer_fuzz
+  reg_text_fuzz resource_fuzz scan_buffer_seeds)
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -18,6 +21,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebI
   -DWD_FUZZ=ON -DWD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
 bin="$build/fuzz"
+# The request targets' machines live in a private temporary folder, removed at exit even
+# when a target crashed before it could remove its own.
+private_tmp="$(mktemp -d)"
+trap 'rm -rf "$private_tmp"' EXIT
 
 # run NAME DIR [OPTIONS...]: runs NAME over DIR/corpus and DIR/seeds and reports the figures.
 run() {
@@ -25,7 +32,7 @@ run() {
   shift 2
   local log="$dir/fuzz.log"
   mkdir -p "$dir/corpus" "$dir/seeds"
-  "$bin/$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$dir/" -rss_limit_mb=2048 \
+  TMPDIR="$private_tmp" "$bin/$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$dir/" -rss_limit_mb=2048 \
     -print_final_stats=1 "$@" "$dir/corpus" "$dir/seeds" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
   local runs files bytes
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
@@ -34,7 +41,17 @@ run() {
   echo "$name: ${runs:-?} executions in ${seconds}s, corpus ${files} files (${bytes} bytes), no crash"
 }
 
-# The command frame, up to the largest frame a client may send. Seeds: a code 0 echo, a
+# The requests through each service's real table, up to the largest frame a client may send.
+# Seeds and dictionary: one frame per served code and a few sequences, from request_seeds.
+for flavour in zmt kr740d; do
+  dir="$work/request_$flavour"
+  mkdir -p "$dir/seeds"
+  TMPDIR="$private_tmp" "$bin/request_seeds_$flavour" "$dir/seeds" "$dir/requests.dict" >/dev/null
+  run "request_fuzz_$flavour" "$dir" -max_len=65556 -dict="$dir/requests.dict"
+done
+
+# The command frame over stub handlers, up to the largest frame a client may send: the
+# frame reader fed in pieces and outputs of any size, which no real handler writes. Seeds: a code 0 echo, a
 # code 3 request, and a push-shaped frame (all little-endian words).
 dir="$work"
 mkdir -p "$dir/seeds"
