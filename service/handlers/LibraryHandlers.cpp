@@ -133,7 +133,8 @@ DWORD HandleCountryTable(CRequestCall& c) {
 
 DWORD HandleConnectionState(CRequestCall& c) {
   DWORD state = 0;
-  DWORD result = WLanGetConnectionState(c.Handle(), &state, c.Dword(1));
+  // The client's value is the length the adapter's query may write: never past the word.
+  DWORD result = WLanGetConnectionState(c.Handle(), &state, std::min<DWORD>(c.Dword(1), sizeof(state)));
   c.OutDword(1, state);
   return result;
 }

@@ -271,7 +271,11 @@ void CVistaWlanHelper::ConnectFromRequest(const void* block, size_t size) {
   }
   memcpy(&request, block, sizeof(request));
   const size_t units = sizeof(request.szProfile) / sizeof(WCHAR);
-  if (WideLength(request.szProfile, units) >= units || request.ssid.uSSIDLength > DOT11_SSID_MAX_LENGTH) {
+  // The mode and BSS type words become enumerations: a value outside them is refused
+  // here, as the WLAN API refuses it, before it is ever held in one.
+  if (WideLength(request.szProfile, units) >= units || request.ssid.uSSIDLength > DOT11_SSID_MAX_LENGTH ||
+      request.dwConnectionMode > wlan_connection_mode_invalid || request.dwBssType < dot11_BSS_type_infrastructure ||
+      request.dwBssType > dot11_BSS_type_any) {
     m_lastError = ERROR_INVALID_PARAMETER;
     return;
   }
