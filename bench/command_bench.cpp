@@ -6,10 +6,15 @@
 // machine seeded by simhost, with a stored WPA2-PSK profile: code 3 (the version), code 91
 // (read that profile: its values through the registry) and code 20 (the radio state: a
 // driver request). The whole run is pinned to one core, and so are the programs it starts.
+//
+// The profile list as a client walks it (code 78, then code 93 until it fails) at 10, 100
+// and 1000 stored profiles, beside as many bare echoes: the walk should grow with the list,
+// no faster.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -98,6 +103,23 @@ void BM_BareEcho(benchmark::State& state) {
   WSACleanup();
 }
 
+// n round trips of the bare echo per iteration: the floor of a walk of n requests.
+void BM_BareEchoTimes(benchmark::State& state) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  {
+    CBareEchoServer echo;
+    CCommandClient client;
+    client.Connect(echo.Port());
+    const std::vector<std::string> blocks = {WordBlock(0), WordBlock(8), std::string("Bench000", 8)};
+    CReceivedFrame reply;
+    for (auto _ : state)
+      for (int64_t i = 0; i < state.range(0); ++i)
+        if (!client.Call(93, blocks, &reply)) return state.SkipWithError("no reply");
+  }
+  WSACleanup();
+}
+
 // A private machine with the seeded adapter, NdisUIO and zmt running, and a client that has
 // opened the adapter and stored a WPA2-PSK profile.
 struct ZmtFixture {
@@ -139,6 +161,39 @@ void BM_Zmt(benchmark::State& state, DWORD code, bool withHandle, std::vector<st
   f.client.Pushes().clear();
 }
 
+// Stores profiles until the store holds `count` (code 77 counts them).
+bool StoreProfiles(CCommandClient& client, DWORD count) {
+  CReceivedFrame reply;
+  if (!client.Call(77, {}, &reply)) return false;
+  _TAG_PROPERTY profile = OrchardProfile();
+  for (DWORD stored = reply.Result(); stored < count; ++stored) {
+    snprintf(profile.Head.szProfileName, sizeof(profile.Head.szProfileName), "Bench%04u", (unsigned)stored);
+    std::string name(profile.Head.szProfileName, strlen(profile.Head.szProfileName) + 1);
+    if (!client.Call(92, {name, Bytes(profile)}, &reply) || reply.Result() != 0) return false;
+  }
+  return client.Call(77, {}, &reply) && reply.Result() == count;
+}
+
+void BM_ZmtListProfiles(benchmark::State& state) {
+  ZmtFixture& f = Zmt();
+  if (!f.ok) return state.SkipWithError("zmt did not start on the seeded machine");
+  const DWORD count = (DWORD)state.range(0);
+  if (!StoreProfiles(f.client, count)) return state.SkipWithError("the profiles were not stored");
+  const std::vector<std::string> first = {WordBlock(260)};
+  const std::vector<std::string> next = {WordBlock(0), WordBlock(260)};
+  CReceivedFrame reply;
+  for (auto _ : state) {
+    DWORD listed = 0;
+    bool more = f.client.Call(78, first, &reply) && reply.Result() == 0;
+    while (more) {
+      ++listed;
+      more = f.client.Call(93, next, &reply) && reply.Result() == 0;
+    }
+    if (listed != count) return state.SkipWithError("the walk did not list every profile");
+  }
+  f.client.Pushes().clear();
+}
+
 void BM_ZmtCode3(benchmark::State& state) { BM_Zmt(state, 3, false, {}); }
 void BM_ZmtCode91(benchmark::State& state) { BM_Zmt(state, 91, false, {std::string("Orchard", 8)}); }
 void BM_ZmtCode20(benchmark::State& state) { BM_Zmt(state, 20, true, {}); }
@@ -147,6 +202,9 @@ BENCHMARK(BM_BareEcho)->UseRealTime();
 BENCHMARK(BM_ZmtCode3)->UseRealTime();
 BENCHMARK(BM_ZmtCode91)->UseRealTime();
 BENCHMARK(BM_ZmtCode20)->UseRealTime();
+// After the single requests: the walk stores its profiles in the same service.
+BENCHMARK(BM_BareEchoTimes)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZmtListProfiles)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

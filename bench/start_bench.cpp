@@ -3,6 +3,10 @@
 // from the process start to the first picture of its main window, and its resident memory
 // then. Each iteration ends the copy with "wavedesk STOP". Goals: the first picture within
 // 150 ms, resident memory within 25 MB (figures for a Release build).
+//
+// The argument is the number of WPA2-PSK profiles stored under the adapter's driver key
+// before the first start (through the tree's profile store, so they are stored as the
+// utility stores them); the run without profiles is the floor.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/machine/machine.h"
 #include "utility/app/test/SeededMachineNames.h"
+#include "wlanlib/adapter/KeyCodecs.h"
+#include "wlanlib/core/ProfileStore.h"
 
 extern char** environ;
 
@@ -46,6 +53,35 @@ bool Prepare(const std::string& root) {
     if (Shell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) != 0)
       return false;
   return true;
+}
+
+// Stores `count` profiles on the machine at root, then closes this process's connection.
+bool StoreProfiles(const std::string& root, int count) {
+  if (!count) return true;
+  sim::SetMachineRoot(root);
+  const std::string key = std::string(wdtest::kSeededDriverKey).substr(strlen("HKLM\\")) + "\\Profile";
+  CProfileStore store(HKEY_LOCAL_MACHINE, key.c_str(), LegacyScramblerDefaults());
+  _TAG_PROPERTY profile;
+  memset(&profile, 0, sizeof(profile));
+  strcpy(profile.Head.szESSID, "Orchard Home");
+  profile.Head.wNetworkType = 1;
+  profile.Head.dwFragThreshold = 2346;
+  profile.Head.dwRTSThreshold = 2347;
+  profile.Ip.dwAutoDhcp = 1;
+  profile.Ip.dwAutoDns = 1;
+  profile.Adv.dwSecurityUse = 7;
+  profile.Adv.Block.dwAuthenticationType = 7;
+  profile.Adv.Block.dwEncryptionType = 6;
+  profile.Sec.dwPassphraseEnable = 1;
+  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+  bool ok = true;
+  for (int i = 0; ok && i < count; ++i) {
+    snprintf(profile.Head.szProfileName, sizeof(profile.Head.szProfileName), "Stored%04d", i);
+    ok = store.WriteProfile(profile.Head.szProfileName, &profile) == 0;
+  }
+  ok = ok && store.GetProfileCount() == (DWORD)count;
+  sim::MachineClose();
+  return ok;
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
@@ -100,6 +136,10 @@ void BM_StartToFirstPicture(benchmark::State& state) {
     state.SkipWithError("simhost could not prepare the machine");
     return;
   }
+  if (!StoreProfiles(root, (int)state.range(0))) {
+    state.SkipWithError("the profiles were not stored");
+    return;
+  }
   setenv("SIMHOST_ROOT", root.c_str(), 1);
   setenv("UI_HEADLESS", "1", 1);
   unsetenv("DISPLAY");
@@ -140,7 +180,7 @@ void BM_StartToFirstPicture(benchmark::State& state) {
   unsetenv("UI_HEADLESS");
   Shell("rm -rf " + wdtest::ShellQuote(tmpl));
 }
-BENCHMARK(BM_StartToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstPicture)->ArgName("profiles")->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -78,7 +78,8 @@ struct LookupCache {
   std::map<KeyId, AppliedRow> applied;
   std::map<std::pair<KeyId, std::string>, PointRow> values;  // small values read by name
   std::map<KeyId, ValueSetRef> lists;                        // keys of small values, whole
-  size_t Size() const { return children.size() + applied.size() + values.size() + lists.size(); }
+  std::map<KeyId, ChildListRef> subkeys;                     // keys' subkeys, whole
+  size_t Size() const { return children.size() + applied.size() + values.size() + lists.size() + subkeys.size(); }
 };
 constexpr size_t kMaxCachedValueBytes = 4096;
 constexpr size_t kMaxCachedLookups = 4096;
@@ -92,6 +93,7 @@ LookupCache& CurrentLookups() {
     cache->applied.clear();
     cache->values.clear();
     cache->lists.clear();
+    cache->subkeys.clear();
     cache->stamp = stamp;
   }
   return *cache;
@@ -309,18 +311,29 @@ LONG Values(KeyId key, ValueSetRef* out) {
   return ERROR_SUCCESS;
 }
 
-LONG ChildList(KeyId key, std::vector<ChildRow>* out) {
-  out->clear();
+LONG Children(KeyId key, ChildListRef* out) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  LookupCache& cache = CurrentLookups();
+  auto known = cache.subkeys.find(key);
+  if (known != cache.subkeys.end()) {
+    *out = known->second;
+    return ERROR_SUCCESS;
+  }
+  auto list = std::make_shared<std::vector<ChildRow>>();
   {
     CMachineStmt s("SELECT name, class, id FROM reg_key WHERE parent=?1 ORDER BY fold");
     if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
     sqlite3_bind_int64(*s, 1, key);
     int rc;
     while ((rc = sqlite3_step(*s)) == SQLITE_ROW)
-      out->push_back(ChildRow{ColumnBytes(*s, 0), ColumnBytes(*s, 1), sqlite3_column_int64(*s, 2)});
+      list->push_back(ChildRow{ColumnBytes(*s, 0), ColumnBytes(*s, 1), sqlite3_column_int64(*s, 2)});
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
-  return out->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+  LONG rc = list->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
+  if (rc != ERROR_SUCCESS) return rc;
+  *out = list;
+  cache.subkeys[key] = std::move(list);
+  return ERROR_SUCCESS;
 }
 
 uint64_t ChangeStamp() { return MachineChangeStamp(); }

@@ -82,7 +82,13 @@ typedef std::shared_ptr<const ValueSet> ValueSetRef;
 LONG Values(KeyId key, ValueSetRef* out);
 // The set already read at the current stamp, without a query; nullptr when there is none.
 ValueSetRef CachedValues(KeyId key);
-LONG ChildList(KeyId key, std::vector<ChildRow>* out);
+// A key's subkeys in enumeration order as one statement read them at one change stamp,
+// shared and never changed as a value set is: every handle that enumerates the key while the
+// stamp holds walks the one list, so a walk that opens a new handle for each index (the
+// profile list) stays linear.
+typedef std::shared_ptr<const std::vector<ChildRow>> ChildListRef;
+// The key's subkeys now: the list already read at the current stamp, else one statement.
+LONG Children(KeyId key, ChildListRef* out);
 
 // Changes whenever the registry may have changed (the machine's change stamp). The
 // per-handle snapshots compare it.

@@ -314,7 +314,7 @@ void ExportValue(const RegValueItem& v, std::string* out) {
 LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
   std::vector<std::pair<KeyId, std::string>> stack{{top, topPath}};
   regdb::ValueSetRef values;
-  std::vector<regdb::ChildRow> children;
+  regdb::ChildListRef children;
   while (!stack.empty()) {
     std::pair<KeyId, std::string> at = std::move(stack.back());
     stack.pop_back();
@@ -322,9 +322,9 @@ LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
     LONG rc = regdb::Values(at.first, &values);
     if (rc != ERROR_SUCCESS) return rc;
     for (const regdb::ValueRow& v : values->rows) ExportValue(RegValueItem{v.name, v.type, v.data}, out);
-    rc = regdb::ChildList(at.first, &children);
+    rc = regdb::Children(at.first, &children);
     if (rc != ERROR_SUCCESS) return rc;
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
+    for (auto it = children->rbegin(); it != children->rend(); ++it)
       stack.emplace_back(it->id, at.second + "\\" + it->name);
   }
   return ERROR_SUCCESS;

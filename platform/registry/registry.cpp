@@ -27,15 +27,15 @@ namespace {
 // index from there, so walking n entries costs O(n), not n queries with OFFSET. Reading a
 // second value by name through the same handle loads the values the same way (a profile is
 // dozens of values of one key: one statement instead of one each), and a handle opened on a
-// key whose values this process already read at the current stamp takes that set at once.
+// key whose values or subkeys this process already read at the current stamp takes that set
+// at once (a walk that opens a new handle for each index stays linear).
 // The snapshot is used only while the change stamp holds (any process's write moves it), so
 // answers still follow the live key as on Windows. Read and filled under MachineLock().
 struct EnumSnapshot {
   sim::regdb::ValueSetRef values;
   uint64_t valuesStamp = 0;
-  bool haveChildren = false;
+  sim::regdb::ChildListRef children;
   uint64_t childrenStamp = 0;
-  std::vector<sim::regdb::ChildRow> children;
   uint64_t pointStamp = 0;  // a single value was read by name at this stamp
 };
 
@@ -190,15 +190,14 @@ LONG ChildAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ChildRow* out) {
   EnumSnapshot& snap = k.snapshot;
   std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
   uint64_t stamp = sim::regdb::ChangeStamp();
-  if (!snap.haveChildren || snap.childrenStamp != stamp) {
-    snap.haveChildren = false;
-    LONG rc = sim::regdb::ChildList(k.id, &snap.children);
+  if (!snap.children || snap.childrenStamp != stamp) {
+    snap.children.reset();
+    LONG rc = sim::regdb::Children(k.id, &snap.children);
     if (rc != ERROR_SUCCESS) return rc;
-    snap.haveChildren = true;
     snap.childrenStamp = stamp;
   }
-  if (index >= snap.children.size()) return ERROR_NO_MORE_ITEMS;
-  *out = snap.children[index];
+  if (index >= snap.children->size()) return ERROR_NO_MORE_ITEMS;
+  *out = (*snap.children)[index];
   return ERROR_SUCCESS;
 }
 
@@ -630,9 +629,10 @@ LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueIte
       for (const regdb::ValueRow& r : set->rows) values->push_back(RegValueItem{r.name, r.type, r.data});
   }
   if (subKeys && rc == ERROR_SUCCESS) {
-    std::vector<regdb::ChildRow> rows;
-    rc = regdb::ChildList(k->id, &rows);
-    for (regdb::ChildRow& r : rows) subKeys->push_back(std::move(r.name));
+    regdb::ChildListRef rows;
+    rc = regdb::Children(k->id, &rows);
+    if (rc == ERROR_SUCCESS)
+      for (const regdb::ChildRow& r : *rows) subKeys->push_back(r.name);
   }
   RegCloseKey(key);
   return rc;

@@ -618,6 +618,78 @@ TEST_F(Registry, FreshHandlesTakeNoValuesReadBeforeAChange) {
   RegCloseKey(writer);
 }
 
+// The subkeys one walk listed are shared with every handle opened on the key while nothing
+// changes (a walk that opens a new handle for each index, as the profile list does), so each
+// kind of change must reach the next walk, through a new handle per index and through one.
+TEST_F(Registry, FreshHandlesTakeNoSubkeysListedBeforeAChange) {
+  HKEY parent = Create("SOFTWARE\\Listed");
+  auto add = [&](const char* name) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyA(parent, name, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+  };
+  add("A");
+  add("B");
+  auto walkOpeningEachTime = [&] {
+    std::string names;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+      HKEY k = Open("SOFTWARE\\Listed", KEY_READ);
+      DWORD cch = sizeof name;
+      LONG rc = RegEnumKeyExA(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+      RegCloseKey(k);
+      if (rc != ERROR_SUCCESS) break;
+      names += names.empty() ? name : std::string(" ") + name;
+    }
+    return names;
+  };
+  auto walkOneHandle = [&] {
+    HKEY k = Open("SOFTWARE\\Listed", KEY_READ);
+    std::string names;
+    for (const std::string& n : SubKeys(k)) names += names.empty() ? n : " " + n;
+    RegCloseKey(k);
+    return names;
+  };
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  auto otherDoes = [&](const char* sql) { ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+  const char* const kUnderListed = "(SELECT id FROM reg_key WHERE fold = x'4C4953544544')";  // "LISTED"
+
+  struct Case {
+    const char* change;
+    std::function<void()> make;
+    const char* names;
+  };
+  const Case cases[] = {
+      {"this process's new subkey", [&] { add("C"); }, "A B C"},
+      {"another process's new subkey",
+       [&] {
+         otherDoes((std::string("INSERT INTO reg_key(parent, name, fold) SELECT ") + kUnderListed + ", x'44', x'44'")
+                       .c_str());
+       },
+       "A B C D"},
+      {"another process's deletion",
+       [&] { otherDoes((std::string("DELETE FROM reg_key WHERE fold = x'41' AND parent = ") + kUnderListed).c_str()); },
+       "B C D"},
+      {"a rolled-back transaction that listed its own new subkey",
+       [&] {
+         sim::CMachineTxn txn;
+         add("E");
+         EXPECT_EQ(walkOpeningEachTime(), "B C D E");
+       },
+       "B C D"},
+  };
+  for (const Case& c : cases) {
+    walkOpeningEachTime();
+    c.make();
+    EXPECT_EQ(walkOpeningEachTime(), c.names) << c.change;
+    EXPECT_EQ(walkOneHandle(), c.names) << c.change;
+  }
+  sqlite3_close(other);
+  RegCloseKey(parent);
+}
+
 // A read view is one snapshot while it lives and nothing afterwards: the reads after it see
 // what was committed meanwhile, and writes work as before (inside a write transaction it
 // opens nothing of its own).
