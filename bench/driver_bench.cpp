@@ -1,7 +1,12 @@
 // One OID query through each transport the programs use (NdisUIO's DeviceIoControl and the
 // packet-driver library) against a point SELECT of SQLite on the same machine database, in
 // one run. The adapter is connected, so the query sees the live state the status refresh
-// reads every second. A set is measured beside them: sets keep writing their transaction.
+// reads every second. A set is measured beside them: a set of what the driver already holds
+// (the utility's periodic profile re-apply) stores nothing and moves no change stamp, which
+// the run counts.
+//
+// "After a change": an unrelated registry value is written before each query, outside the
+// timing, so nothing the process read before may be kept by the machine stamp alone.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,7 +20,9 @@
 #include "platform/drivers/ndisuio/ndisuio.h"
 #include "platform/drivers/radio/radio.h"
 #include "platform/drivers/w32n/w32n.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 #include "platform/services/service_table.h"
 
 namespace {
@@ -128,10 +135,76 @@ void BM_W32nQueryRssi(benchmark::State& state) {
 }
 BENCHMARK(BM_W32nQueryRssi);
 
+// An unrelated write, outside the timing. The write costs far more than what is timed, so
+// these run a fixed number of times rather than until the timed part adds up.
+constexpr int kAfterAChangeRuns = 2000;
+void ChangeTheMachine(benchmark::State& state) {
+  static DWORD n = 0;
+  state.PauseTiming();
+  ++n;
+  SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Elsewhere", "Counter", REG_DWORD, &n, sizeof(n));
+  state.ResumeTiming();
+}
+
+void BM_SqlitePointSelectAfterAChange(benchmark::State& state) {
+  Fixture& f = F();
+  for (auto _ : state) {
+    ChangeTheMachine(state);
+    std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+    sqlite3_bind_int64(f.point, 1, 1);
+    if (sqlite3_step(f.point) != SQLITE_ROW) state.SkipWithError("no row");
+    benchmark::DoNotOptimize(sqlite3_column_int64(f.point, 0));
+    sqlite3_reset(f.point);
+  }
+}
+BENCHMARK(BM_SqlitePointSelectAfterAChange)->Iterations(kAfterAChangeRuns);
+
+void BM_NdisUioQueryRssiAfterAChange(benchmark::State& state) {
+  Fixture& f = F();
+  if (!f.ok) return state.SkipWithError("no connected adapter");
+  BYTE buf[NDISUIO_OID_HEADER_SIZE + 4];
+  for (auto _ : state) {
+    ChangeTheMachine(state);
+    NDIS_OID oid = OID_802_11_RSSI;
+    memcpy(buf, &oid, 4);
+    DWORD got = 0;
+    if (!DeviceIoControl(f.uio, IOCTL_NDISUIO_QUERY_OID_VALUE, buf, sizeof buf, buf, sizeof buf, &got, nullptr))
+      state.SkipWithError("query failed");
+    benchmark::DoNotOptimize(buf);
+  }
+}
+BENCHMARK(BM_NdisUioQueryRssiAfterAChange)->Iterations(kAfterAChangeRuns);
+
+void BM_W32nQueryRssiAfterAChange(benchmark::State& state) {
+  Fixture& f = F();
+  if (!f.ok) return state.SkipWithError("no connected adapter");
+  LONG rssi = 0;
+  W32N_REQUEST req;
+  for (auto _ : state) {
+    ChangeTheMachine(state);
+    memset(&req, 0, sizeof req);
+    req.RequestType = W32N_REQUEST_QUERY;
+    req.Oid = OID_802_11_RSSI;
+    W32N_SetRequestBuffer(&req, &rssi);
+    req.InformationBufferLength = 4;
+    if (W32N_MakeNdisRequest(f.w32n, &req, nullptr, TRUE) != 0) state.SkipWithError("query failed");
+    benchmark::DoNotOptimize(rssi);
+  }
+}
+BENCHMARK(BM_W32nQueryRssiAfterAChange)->Iterations(kAfterAChangeRuns);
+
+// The RTS threshold set to the value it already has; stamp_moves counts the sets that moved
+// the machine's change stamp.
 void BM_NdisUioSetRts(benchmark::State& state) {
   Fixture& f = F();
   if (!f.ok) return state.SkipWithError("no connected adapter");
   BYTE buf[NDISUIO_OID_HEADER_SIZE + 4];
+  int64_t moves = 0;
+  uint64_t stamp = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+    stamp = sim::MachineChangeStamp();
+  }
   for (auto _ : state) {
     NDIS_OID oid = OID_802_11_RTS_THRESHOLD;
     DWORD rts = 2347;
@@ -140,7 +213,12 @@ void BM_NdisUioSetRts(benchmark::State& state) {
     DWORD got = 0;
     if (!DeviceIoControl(f.uio, IOCTL_NDISUIO_SET_OID_VALUE, buf, sizeof buf, nullptr, 0, &got, nullptr))
       state.SkipWithError("set failed");
+    std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+    uint64_t now = sim::MachineChangeStamp();  // one look per set, inside the timing
+    if (now != stamp) ++moves;
+    stamp = now;
   }
+  state.counters["stamp_moves"] = benchmark::Counter((double)moves, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NdisUioSetRts);
 

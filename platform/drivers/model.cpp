@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -18,6 +18,7 @@
 #include "platform/drivers/model_internal.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/change_stamp.h"
+#include "platform/registry/registry.h"
 
 namespace sim {
 
@@ -108,36 +109,71 @@ std::string Serialise(const AdapterModel& m) {
   return out;
 }
 
+// Lines of an unknown name are skipped and a missing name keeps its default, so rows written
+// by another build read as far as they go.
 void Deserialise(const std::string& text, AdapterModel* m) {
-  std::map<std::string, const Field*> byName;
-  for (const Field& f : kFields) byName[f.name] = &f;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    auto it = byName.find(line.substr(0, eq));
-    if (it != byName.end()) it->second->set(*m, line.substr(eq + 1));
+  static const auto* byName = [] {
+    auto* names = new std::map<std::string, const Field*, std::less<>>;
+    for (const Field& f : kFields) (*names)[f.name] = &f;
+    return names;
+  }();
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    size_t eq = text.find('=', at);
+    if (eq < end) {
+      auto it = byName->find(std::string_view(text).substr(at, eq - at));
+      if (it != byName->end()) it->second->set(*m, text.substr(eq + 1, end - eq - 1));
+    }
+    at = end + 1;
   }
 }
 
-bool Load(const std::string& id, AdapterModel* m) {
+// A row's text and the state parsed from it, per adapter: a row read again after the machine
+// changed (any write anywhere moves the stamp) is parsed only when its own text changed.
+// Call under MachineLock().
+struct ParsedRow {
+  std::string text;
+  AdapterModel model;
+};
+std::map<std::string, ParsedRow>& ParsedRows() {
+  static auto* rows = new std::map<std::string, ParsedRow>;  // one per adapter, kept until exit
+  return *rows;
+}
+
+// The stored row of the adapter; *text (when given) the text it was read from.
+bool Load(const std::string& id, AdapterModel* m, std::string* text = nullptr) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
   CMachineStmt st("SELECT data FROM drv_adapters WHERE connection_id = ?1");
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, id.c_str(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(*st) != SQLITE_ROW) return false;
-  const unsigned char* t = sqlite3_column_text(*st, 0);
-  Deserialise(t ? (const char*)t : "", m);
+  const char* t = (const char*)sqlite3_column_text(*st, 0);
+  size_t n = (size_t)sqlite3_column_bytes(*st, 0);
+  ParsedRow& row = ParsedRows()[id];
+  if (!t || row.text.size() != n || row.text.compare(0, n, t, n) != 0) {
+    row.text.assign(t ? t : "", t ? n : 0);
+    row.model = AdapterModel();
+    Deserialise(row.text, &row.model);
+  }
+  std::string connectionId = m->connectionId;
+  *m = row.model;
+  m->connectionId = connectionId;
+  if (text) *text = row.text;
   return true;
 }
 
-bool Store(const AdapterModel& m) {
+// Stores the state unless its text is `unchanged`: a write of what the row already holds
+// changes no row, so it moves no change stamp.
+bool Store(const AdapterModel& m, const std::string* unchanged = nullptr) {
+  std::string data = Serialise(m);
+  if (unchanged && data == *unchanged) return true;
   CMachineStmt st(
       "INSERT INTO drv_adapters(connection_id, data) VALUES(?1, ?2)"
       " ON CONFLICT(connection_id) DO UPDATE SET data = ?2");
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, m.connectionId.c_str(), -1, SQLITE_TRANSIENT);
-  std::string data = Serialise(m);
   sqlite3_bind_text(*st, 2, data.c_str(), -1, SQLITE_TRANSIENT);
   return sqlite3_step(*st) == SQLITE_DONE;
 }
@@ -368,7 +404,8 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
   ULONGLONG now = GetTickCount64();
   AdapterModel m;
   m.connectionId = device.connectionId;
-  bool fresh = !Load(device.connectionId, &m);
+  std::string stored;
+  bool fresh = !Load(device.connectionId, &m, &stored);
   m.connectionId = device.connectionId;
   if (fresh) m.generation = 0;  // brought up below
   Resolve(m, device, now);
@@ -378,7 +415,7 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
     Resolve(m, device, now);  // the device's state is rechecked after any change
     ViewCounters(m, now);
   }
-  bool ok = Store(m) && txn.Commit();
+  bool ok = Store(m, fresh ? nullptr : &stored) && txn.Commit();
   ModelFlushAddresses(ok);  // a rolled-back change publishes nothing
   return ok;
 }
@@ -402,6 +439,7 @@ const StoredRow* CurrentRow(const std::string& connectionId) {
   std::map<std::string, StoredRow>& current = rows->Current();
   auto it = current.find(connectionId);
   if (it != current.end()) return &it->second;
+  CRegReadView view;  // the device, the row and the air in one read of the machine
   StoredRow row;
   if (!DeviceFind(connectionId, &row.device) || row.device.connectionId.empty() ||
       !Load(row.device.connectionId, &row.model))
@@ -508,7 +546,7 @@ bool ModelSetVar(const std::string& connectionId, const std::string& name, const
   if (!txn.Ok()) return false;
   CMachineStmt st(
       "INSERT INTO drv_vars(connection_id, name, value) VALUES(?1, ?2, ?3)"
-      " ON CONFLICT(connection_id, name) DO UPDATE SET value = ?3");
+      " ON CONFLICT(connection_id, name) DO UPDATE SET value = ?3 WHERE value IS NOT ?3");  // same value: no change
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(*st, 2, name.c_str(), -1, SQLITE_TRANSIENT);

@@ -4,6 +4,7 @@
 
 #include "platform/drivers/broadcom.h"
 #include "platform/drivers/test_rig.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 
@@ -274,4 +275,50 @@ TEST_F(CDriverRig, QueriesSeeAnotherProcessesChangesAtOnce) {
   DWORD v;
   EXPECT_EQ(NDIS_STATUS_ADAPTER_REMOVED, Query(OID_GEN_MEDIA_CONNECT_STATUS, &v, 4)) << "the device was unplugged";
   sqlite3_close(other);
+}
+
+// A profile applied again sets what the driver already holds: such sets store nothing and move
+// no change stamp (every stamp-keyed cache of the process stays), a vendor variable set to its
+// own value too. A set that changes something still moves it, and another process's change
+// of the stored row shows in the next query (the parsed state is kept only while the row's
+// text is the one it was parsed from).
+TEST_F(CDriverRig, SetsOfWhatIsStoredMoveNoStampAndChangesStillShow) {
+  auto stamp = [] {
+    std::lock_guard<std::recursive_mutex> lock(MachineLock());
+    return MachineChangeStamp();
+  };
+  auto applyAgain = [&] {
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_INFRASTRUCTURE_MODE, Ndis802_11Infrastructure));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_AUTHENTICATION_MODE, Ndis802_11AuthModeOpen));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_ENCRYPTION_STATUS, Ndis802_11EncryptionDisabled));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_FRAGMENTATION_THRESHOLD, 2000));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1500));
+    EXPECT_TRUE(ModelSetVar(kRigId, "bench", {1, 2, 3}));
+  };
+  applyAgain();
+  uint64_t before = stamp();
+  applyAgain();
+  applyAgain();
+  EXPECT_EQ(before, stamp()) << "a set of what is stored moved the change stamp";
+
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1501));
+  EXPECT_NE(before, stamp());
+  EXPECT_EQ(1501u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  before = stamp();
+  EXPECT_TRUE(ModelSetVar(kRigId, "bench", {4}));
+  EXPECT_NE(before, stamp());
+  std::vector<BYTE> var;
+  EXPECT_TRUE(ModelGetVar(kRigId, "bench", &var));
+  EXPECT_EQ(std::vector<BYTE>{4}, var);
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(MachineDbPath().c_str(), &other));
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other,
+                                    "UPDATE drv_adapters SET data = replace(data, 'rtsThreshold=1501', "
+                                    "'rtsThreshold=1499')",
+                                    nullptr, nullptr, nullptr));
+  EXPECT_EQ(1, sqlite3_changes(other));
+  sqlite3_close(other);
+  EXPECT_EQ(1499u, QueryDword(OID_802_11_RTS_THRESHOLD)) << "another process's change of the row";
 }

@@ -27,7 +27,8 @@ struct State {
   bool exclusive = false;  // MachineLockExclusive holds it
   std::string lastError;
   // The change stamp (MachineChangeStamp): what it was computed from last time.
-  uint64_t txnEnds = 0;  // commits and rollbacks on this connection, and MachineNoteWrite
+  uint64_t txnEnds = 0;  // commits and rollbacks of changes on this connection, and MachineNoteWrite
+  int64_t changesAtEnd = 0;  // sqlite3_total_changes64 at the last of them
   uint64_t opens = 0;    // connections opened: a new database is a new view
   int64_t lastVersion = -1;
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
@@ -38,6 +39,16 @@ struct State {
 State& S() {
   static State* s = new State;  // lives until exit: threads may still touch it
   return *s;
+}
+
+// Rows changed since the last end of a transaction belong to the one ending now (every
+// statement outside a transaction is one too, and read-only ends run no hook).
+void NoteTransactionEnd(sqlite3* db) {
+  State& s = S();
+  int64_t changes = sqlite3_total_changes64(db);
+  if (changes == s.changesAtEnd) return;
+  s.changesAtEnd = changes;
+  ++s.txnEnds;
 }
 
 std::vector<std::string>& Schemas() {
@@ -222,12 +233,13 @@ sqlite3* OpenChecked(State& s, const std::string& path, bool fresh, bool making,
     return nullptr;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  // Every end of a transaction (a commit, or a rollback that undid rows already counted as
-  // changed) moves the change stamp; the hooks run under the machine lock.
+  // The end of a transaction that changed rows (a commit, or a rollback that undid rows
+  // already counted as changed) moves the change stamp; one that changed nothing (a write of
+  // what was already stored) leaves it. The hooks run under the machine lock.
   sqlite3_commit_hook(
-      db, [](void*) { return ++S().txnEnds, 0; }, nullptr);
+      db, [](void* c) { return NoteTransactionEnd(static_cast<sqlite3*>(c)), 0; }, db);
   sqlite3_rollback_hook(
-      db, [](void*) { ++S().txnEnds; }, nullptr);
+      db, [](void* c) { NoteTransactionEnd(static_cast<sqlite3*>(c)); }, db);
   return db;
 }
 
@@ -279,6 +291,7 @@ sqlite3* MachineDb() {
     }
     s.lastError.clear();
     s.db = db;
+    s.changesAtEnd = sqlite3_total_changes64(db);
     ++s.opens;
     return db;
   }

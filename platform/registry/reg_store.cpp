@@ -565,10 +565,10 @@ bool BeginWrite(bool* nested) {
 }
 
 bool EndWrite(bool nested, bool commit) {
-  MachineNoteWrite();  // a savepoint's rollback moves no other part of the stamp
   bool ok = commit && Step(nested ? "RELEASE reg_call" : "COMMIT");
   if (!ok) {
     if (nested) {
+      MachineNoteWrite();  // a savepoint's rollback moves no other part of the stamp
       Step("ROLLBACK TO reg_call");
       Step("RELEASE reg_call");
     } else {
