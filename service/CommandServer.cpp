@@ -7,6 +7,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/securezero.h"
 #include "platform/base/text.h"
+#include "platform/machine/change_stamp.h"
 #include "service/ServiceLock.h"
 
 namespace {
@@ -268,6 +269,7 @@ bool CCommandServer::ReadRequests(SOCKET client) {
     size_t length;
     while (m_reader.Next(&frame, &length)) {
       CServiceLockGuard lock;
+      sim::CMachineRequestScope request;  // one look for other processes' commits, if it reads the machine
       const BYTE* reply;
       size_t replyLength = m_dispatcher.Dispatch(frame, length, &reply);
       m_reader.WipeConsumed();

@@ -38,6 +38,19 @@ class CMachineStampScope {
   std::unique_lock<std::recursive_mutex> m_lock;
 };
 
+// One request of a server on this thread, without the machine lock: other processes' commits
+// are looked for at the first stamp the request takes (a request that reads nothing of the
+// machine pays nothing), and then again only once a millisecond has passed, so a handler that
+// waits for another process (a service starting) still sees it. What this process changes is
+// seen at once, as always.
+class CMachineRequestScope {
+ public:
+  CMachineRequestScope();
+  ~CMachineRequestScope();
+  CMachineRequestScope(const CMachineRequestScope&) = delete;
+  CMachineRequestScope& operator=(const CMachineRequestScope&) = delete;
+};
+
 // Every row the query selects, each turned into a value by `read`, kept in *cache until the
 // machine changes (*cacheStamp is the stamp it was read at). Call under MachineLock() and use
 // the rows while holding it. A read that fails part way returns the rows it got and keeps

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -297,17 +298,36 @@ sqlite3* MachineDb() {
   }
 }
 
+namespace {
+// The calling thread's CMachineRequestScope: how deep, and when it last looked for other
+// processes' commits (never: a default time point).
+struct RequestLook {
+  int depth = 0;
+  std::chrono::steady_clock::time_point at;
+  bool looked = false;
+};
+thread_local RequestLook t_request;
+constexpr std::chrono::microseconds kRequestLookFor(1000);
+
+bool RequestLookedLately(std::chrono::steady_clock::time_point now) {
+  return t_request.depth && t_request.looked && now - t_request.at < kRequestLookFor;
+}
+}  // namespace
+
 uint64_t MachineChangeStamp() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   sqlite3* db = MachineDb();
   if (!db) return ++s.stamp;  // no database: nothing read may be kept
   int64_t version = s.lastVersion;
-  if (!s.scopes || !s.scopeLooked) {
+  auto now = t_request.depth ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  if ((!s.scopes || !s.scopeLooked) && !RequestLookedLately(now)) {
     version = -1;
     CMachineStmt st("PRAGMA data_version");
     if (st.Ok() && sqlite3_step(*st) == SQLITE_ROW) version = sqlite3_column_int64(*st, 0);
     s.scopeLooked = s.scopes > 0 && version >= 0;
+    t_request.looked = t_request.depth && version >= 0;
+    t_request.at = now;
   }
   uint64_t own = (uint64_t)sqlite3_total_changes64(db) + s.txnEnds;
   if (version < 0 || version != s.lastVersion || own != s.lastOwn || s.opens != s.lastOpens) {
@@ -323,6 +343,11 @@ CMachineStampScope::CMachineStampScope() : m_lock(MachineLock()) {
   if (S().scopes++ == 0) S().scopeLooked = false;
 }
 CMachineStampScope::~CMachineStampScope() { --S().scopes; }
+
+CMachineRequestScope::CMachineRequestScope() {
+  if (t_request.depth++ == 0) t_request.looked = false;
+}
+CMachineRequestScope::~CMachineRequestScope() { --t_request.depth; }
 
 void MachineNoteWrite() {
   State& s = S();

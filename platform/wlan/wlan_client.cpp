@@ -1,8 +1,9 @@
 // The WLAN API's client side: handles, answer memory, the interface list, interface queries,
 // scans and the BSS list.
 //
-// Nothing is cached here: every call reads the devices table and the driver model afresh,
-// so what the API reports always agrees with NdisUIO and the packet driver. Each answer is
+// Nothing is kept past a change of the machine: every call reads the devices table and the
+// driver model as they are now, so what the API reports always agrees with NdisUIO and the
+// packet driver. Each answer is
 // one block sized exactly for its record, so a caller reading a fixed size finds it.
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
 #include "platform/drivers/radio/radio.h"
+#include "platform/machine/change_stamp.h"
+#include "platform/os/rpc.h"
 #include "platform/wlan/wlan_internal.h"
 
 namespace sim {
@@ -40,45 +43,50 @@ std::map<std::string, DWORD> g_reasons;
 
 bool ClientValid(HANDLE client) { return client && KoLookupAs<CWlanClient>(client) != nullptr; }
 
-bool ParseGuid(const std::string& text, GUID* out) {
-  unsigned d1, d2, d3, b[8];
-  char tail = 0;
-  if (text.size() != 38 || sscanf(text.c_str(), "{%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &d1, &d2, &d3, &b[0],
-                                  &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &tail) != 11)
-    return false;
-  out->Data1 = d1;
-  out->Data2 = WORD(d2);
-  out->Data3 = WORD(d3);
-  for (int i = 0; i < 8; ++i) out->Data4[i] = BYTE(b[i]);
-  return true;
+bool ParseGuid(const std::string& text, GUID* out) { return text.size() == 38 && GuidFromText(text, out); }
+
+std::string GuidText(const GUID& g) { return GuidToText(g); }
+
+namespace {
+
+struct InterfaceRow {
+  SimDevice device;
+  GUID guid;
+};
+
+// The interfaces with their GUIDs as of the machine's stamp (one list, under key 0): a status
+// read asks for its interface in every query. Call under MachineLock().
+const std::vector<InterfaceRow>& CurrentInterfaces() {
+  static auto* cache = new CStampedMap<int, std::vector<InterfaceRow>>(1);
+  std::map<int, std::vector<InterfaceRow>>& current = cache->Current();
+  auto it = current.find(0);
+  if (it != current.end()) return it->second;
+  std::vector<InterfaceRow> rows;
+  for (const SimDevice& d : DeviceList()) {
+    GUID guid;
+    if (d.present && !d.chip.empty() && AnsiEqualNoCase(d.classGuid, kNetClassGuid) && ParseGuid(d.connectionId, &guid))
+      rows.push_back(InterfaceRow{d, guid});
+  }
+  return current.emplace(0, std::move(rows)).first->second;
 }
 
-std::string GuidText(const GUID& g) {
-  char text[40];
-  snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
-           g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  return text;
-}
+}  // namespace
 
 std::vector<SimDevice> Interfaces() {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
   std::vector<SimDevice> out;
-  GUID unused;
-  for (const SimDevice& d : DeviceList())
-    if (d.present && !d.chip.empty() && AnsiEqualNoCase(d.classGuid, kNetClassGuid) &&
-        ParseGuid(d.connectionId, &unused))
-      out.push_back(d);
+  for (const InterfaceRow& row : CurrentInterfaces()) out.push_back(row.device);
   return out;
 }
 
 bool FindInterface(const GUID* guid, SimDevice* out) {
   if (!guid) return false;
-  for (const SimDevice& d : Interfaces()) {
-    GUID g;
-    if (ParseGuid(d.connectionId, &g) && g == *guid) {
-      if (out) *out = d;
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  for (const InterfaceRow& row : CurrentInterfaces())
+    if (row.guid == *guid) {
+      if (out) *out = row.device;
       return true;
     }
-  }
   return false;
 }
 
@@ -117,6 +125,7 @@ ULONG LinkQuality(LONG rssi) {
 void* NewBlock(size_t size) { return WlanAllocateMemory(DWORD(size)); }
 
 DWORD Injected(const char* call, const GUID* guid, DWORD opcode, bool withOpcode) {
+  if (!FaultRulesActive()) return 0;  // the subject is built only when a test armed a fault
   std::string subject = guid ? GuidText(*guid) : std::string();
   if (withOpcode) {
     char text[16];
