@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "utility/app/MainDlg.h"
+#include "utility/app/ModalWindows.h"
 #include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdvancedSettingsDlg.h"
 #include "utility/pages/InternetConnectedDlg.h"
@@ -84,14 +85,6 @@ void EndAndClear(T*& dialog) {
 
 }  // namespace
 
-// The answer that ends a message box as its Escape would, or with its least harmful choice
-// where Escape cannot (Yes/No): Cancel, else No, else OK; 0 for a window without them.
-static int HarmlessBoxAnswer(HWND box) {
-  for (int id : {IDCANCEL, IDNO, IDOK})
-    if (::GetDlgItem(box, id)) return id;
-  return 0;
-}
-
 // Advanced, Ad Hoc, setup wizard, Internet notice, Windows-choice wizard, then the connection
 // wizard, after the security notice one of its pages holds open.
 void CMainDlg::EndOpenDialogs() {
@@ -107,14 +100,4 @@ void CMainDlg::EndOpenDialogs() {
 
 // Message boxes and prompts still running a modal loop of this thread: one of them open at
 // exit would hold every loop under it, the main dialog's too, until someone answered it.
-void CMainDlg::EndOtherModalWindows() {
-  const DWORD thread = GetCurrentThreadId();
-  for (HWND top = ::GetWindow(::GetDesktopWindow(), GW_CHILD); top; top = ::GetWindow(top, GW_HWNDNEXT)) {
-    if (top == m_hWnd || ::GetWindowThreadProcessId(top, nullptr) != thread) continue;
-    if (CDialog* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(top))) {
-      if (dialog->ContinueModal()) dialog->EndDialog(IDCANCEL);
-    } else if (int answer = HarmlessBoxAnswer(top)) {
-      ::EndDialog(top, answer);
-    }
-  }
-}
+void CMainDlg::EndOtherModalWindows() { EndModalWindowsOfThread(m_hWnd); }

@@ -16,6 +16,7 @@
 #include "platform/ui/resources.h"
 #include "platform/winsock/winsock2.h"
 #include "utility/app/MainDlg.h"
+#include "utility/app/StartupStopWindow.h"
 #include "utility/app/UtilityGlobals.h"
 #include "utility/controls/HintWnd.h"
 
@@ -79,13 +80,17 @@ BOOL CUtilityApp::InitInstance() {
   LoadAcceleratorTable();
   // 9.
   InitUiFont();
-  // 10-11.
+  // 10-11. The dialog's constructor may wait in a message box before the main window
+  // exists; the start-up window answers STOP meanwhile.
   {
+    CStartupStopWindow startup;
     CMainDlg dlg;
     m_pMainWnd = &dlg;
+    startup.HandOverTo(&dlg);
     dlg.m_bStartWithWizard = withWizard;
     g_bStartHidden = IsCommandWord(cmd, "-HIDE");
-    dlg.RunDialog(FALSE);
+    if (!startup.StopRequested()) dlg.RunDialog(FALSE);
+    startup.HandOverTo(nullptr);
     // 12. The dialog's destructor (end of this block) unhooks the Tab hook, frees the
     // sound, closes the reachability socket and destroys the adapter manager.
     m_pMainWnd = nullptr;

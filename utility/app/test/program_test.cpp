@@ -164,6 +164,34 @@ TEST_F(Program, StopEndsACopyWaitingInTheCountryWizard) {
   sim::SetMachineRoot(m_machine.Root());
 }
 
+// "-HIDE" with the adapter unplugged: the adapter manager's "WLanGetFirstAdapter failed!"
+// waits for an answer inside the main dialog's constructor, before the main window exists.
+// One STOP ends that copy too, and both processes end well.
+TEST_F(Program, StopEndsACopyWaitingInAMessageBoxBeforeItsWindow) {
+  ASSERT_EQ(Simhost("device unplug 0007"), 0);
+  sim::SetMachineRoot(m_root);
+  std::string shots = m_root + "/snapshots";
+  ASSERT_EQ(system(("mkdir -p " + wdtest::ShellQuote(shots)).c_str()), 0);
+  setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
+  CChild copy;
+  bool started = Wavedesk(&copy, "-HIDE");
+  unsetenv("UI_SNAPSHOT_DIR");
+  ASSERT_TRUE(started);
+  auto boxShown = [&] {
+    std::string cmd = "ls " + wdtest::ShellQuote(shots) + " | grep -q png";
+    return system(cmd.c_str()) == 0;
+  };
+  ASSERT_TRUE(WaitFor(boxShown)) << "the message box shows";
+  ASSERT_TRUE(WaitFor([&] { return Listening(copy.pid); }));
+  int status = 0;
+  EXPECT_FALSE(copy.WaitExit(300, &status)) << "it waits for an answer";
+  EXPECT_EQ(RunToEnd("STOP"), 0);
+  ASSERT_TRUE(copy.WaitExit(20000, &status)) << "one STOP ends the copy";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(CopyRunning());
+  sim::SetMachineRoot(m_machine.Root());
+}
+
 int Threads(pid_t pid) {
   std::string cmd = "ls /proc/" + std::to_string(pid) + "/task 2>/dev/null | wc -l";
   FILE* f = popen(cmd.c_str(), "r");
