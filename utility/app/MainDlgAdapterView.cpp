@@ -347,7 +347,16 @@ void CMainDlg::OnRestartWatchTimer() {
   if (m_manager.GetRestartResult() != WLAN_OK) EndRestartPending();
 }
 
+// The restarted adapter's arrival may have come and gone unnoticed (the adapter was not yet
+// acceptable when its arrival was read): the adapters are read again here, as the arrival
+// would have, so that a refill from an empty list does not leave the utility without window
+// and tray icon while the adapter is back.
 void CMainDlg::OnRestartLimitTimer() {
   KillTimer(TIMER_RESTART_LIMIT);
-  if (m_bRestartPending) EndRestartPending();
+  if (!m_bRestartPending) return;
+  if (m_manager.GetAdapterCount() == 0) {
+    m_manager.Open(TRUE);
+    m_manager.AddObserver(OnAdapterListChanged, this);  // reopening dropped the observers
+  }
+  EndRestartPending();
 }

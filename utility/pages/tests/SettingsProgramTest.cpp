@@ -165,6 +165,51 @@ TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
   EXPECT_TRUE(run.StopProgram());
 }
 
+// An administrator's Apply restarts the device. When the restarted adapter is not yet
+// acceptable as its arrival is read (here its "PnpInstanceID" is missing until after the
+// arrival), the 30 s restart limit reads the adapters again: the window and the tray icon
+// stay, and STOP ends the copy. The refill from the empty list used to hide both for good.
+TEST_F(SettingsProgramOnDisplay, RestartLimitFindsAnAdapterWhoseArrivalWasMissed) {
+  StartOnSettings();
+  MeasureControls({IDC_TAB_BUTTON_APPLY});
+  Stop();
+
+  const std::string connection = wdtest::ShellQuote(
+      std::string("HKLM\\SYSTEM\\CurrentControlSet\\Control\\Network\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\") +
+      wdtest::kSeededId + "\\Connection");
+  const std::string pnp = "PCI\\VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01\\4&1A2B3C4D&0&00E1";
+  ASSERT_NE(SimhostOutput("reg query " + connection + " PnpInstanceID").find(pnp), std::string::npos)
+      << "the seeded id changed";
+
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The "Please wait..." popup's colour, over the window while the restart is pending (the
+  // strip has some of it too): the popup adds thousands of such pixels.
+  auto popupPixels = [&] {
+    int n = 0;
+    for (uint32_t c : run.Grab()) n += c == 0x330066;
+    return n;
+  };
+  const int before = popupPixels();
+  auto popupShown = [&] { return popupPixels() > before + 5000; };
+
+  ASSERT_EQ(Simhost("reg delete " + connection + " PnpInstanceID"), 0);
+  ClickAt(IDC_TAB_BUTTON_APPLY);
+  ASSERT_TRUE(wdtest::WaitUntil(popupShown, 20000)) << "the restart's removal did not show the popup";
+  // The arrival follows the removal at once; the adapter is acceptable again only after it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  ASSERT_EQ(Simhost("reg set " + connection + " PnpInstanceID REG_SZ " + wdtest::ShellQuote(pnp)), 0);
+
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return !popupShown(); }, 60000)) << "the restart never ended";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(run.Save("restart-limit-rereads"));
+  EXPECT_FALSE(run.WindowMatching("^tray$").empty()) << "the tray icon is gone";
+  EXPECT_FALSE(run.WindowMatching("^KORVANE KR740D Airminder$").empty()) << "the main window is hidden";
+  EXPECT_TRUE(run.StopProgram());
+}
+
 // Under openbox: a right click on the tray icon shows its menu and ends nothing, Escape closes
 // it; Advanced Settings (from the Settings page) opens above the main window and stays above
 // it after a click on the main window, which its dialog has disabled.
