@@ -79,10 +79,14 @@ struct LookupCache {
   std::map<std::pair<KeyId, std::string>, PointRow> values;  // small values read by name
   std::map<KeyId, ValueSetRef> lists;                        // keys of small values, whole
   std::map<KeyId, ChildListRef> subkeys;                     // keys' subkeys, whole
+  size_t listBytes = 0;                                      // what the value sets in `lists` hold
   size_t Size() const { return children.size() + applied.size() + values.size() + lists.size() + subkeys.size(); }
 };
 constexpr size_t kMaxCachedValueBytes = 4096;
 constexpr size_t kMaxCachedLookups = 4096;
+// What the kept value sets may hold in all. A program that reads a thousand profiles once
+// each (the utility's start) would otherwise keep every one of them until the next change.
+constexpr size_t kMaxCachedListBytes = 512 * 1024;
 
 // The cache for the machine as it is now, emptied when anything may have changed.
 LookupCache& CurrentLookups() {
@@ -94,6 +98,7 @@ LookupCache& CurrentLookups() {
     cache->values.clear();
     cache->lists.clear();
     cache->subkeys.clear();
+    cache->listBytes = 0;
     cache->stamp = stamp;
   }
   return *cache;
@@ -264,7 +269,7 @@ const ValueRow* ValueSet::Find(const char* name, size_t length) const {
   for (size_t i = FoldedHash(bytes, length, upper) & mask;; i = (i + 1) & mask) {
     uint32_t slot = slots[i];
     if (!slot) return nullptr;
-    const std::string& fold = folds[slot - 1];
+    std::string_view fold = folds[slot - 1];
     if (fold.size() != length) continue;
     size_t k = 0;
     while (k < length && (unsigned char)fold[k] == upper[bytes[k]]) ++k;
@@ -288,27 +293,62 @@ LONG Values(KeyId key, ValueSetRef* out) {
     return ERROR_SUCCESS;
   }
   auto set = std::make_shared<ValueSet>();
-  size_t bytes = 0;
   {
     // Creation order straight from the (key, id) index: no sort, and the row lookups go up
-    // the table in order, each a step from the one before.
-    CMachineStmt s("SELECT name, fold, type, data FROM reg_value WHERE key=?1 ORDER BY id");
+    // the table in order, each a step from the one before. Each row's name, folded name (made
+    // here as SetValue made it) and data go end to end into one buffer: one allocation as
+    // the set grows, not three per row.
+    CMachineStmt s("SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id");
     if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
     sqlite3_bind_int64(*s, 1, key);
+    struct Placed {
+      size_t at, nameLength, dataLength;
+      DWORD type;
+    };
+    std::vector<Placed> placed;
+    const unsigned char* upper = Upper();
     int rc;
     while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
-      set->rows.push_back(ValueRow{ColumnBytes(*s, 0), (DWORD)sqlite3_column_int64(*s, 2), ColumnBytes(*s, 3)});
-      set->folds.push_back(ColumnBytes(*s, 1));
-      bytes += set->rows.back().name.size() + set->rows.back().data.size();
+      const char* name = static_cast<const char*>(sqlite3_column_blob(*s, 0));
+      size_t nameLength = (size_t)sqlite3_column_bytes(*s, 0);
+      const char* data = static_cast<const char*>(sqlite3_column_blob(*s, 2));
+      size_t dataLength = (size_t)sqlite3_column_bytes(*s, 2);
+      size_t at = set->bytes.size();
+      set->bytes.resize(at + 2 * nameLength + dataLength);
+      char* to = &set->bytes[0] + at;
+      for (size_t i = 0; i < nameLength; ++i) {
+        to[i] = name[i];
+        to[nameLength + i] = (char)upper[(unsigned char)name[i]];
+      }
+      if (dataLength) memcpy(to + 2 * nameLength, data, dataLength);
+      placed.push_back(Placed{at, nameLength, dataLength, (DWORD)sqlite3_column_int64(*s, 1)});
     }
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+    // Views only once the buffer is whole: it moved while it grew.
+    const char* base = set->bytes.data();
+    set->rows.reserve(placed.size());
+    set->folds.reserve(placed.size());
+    for (const Placed& p : placed) {
+      std::string_view name(base + p.at, p.nameLength);
+      set->rows.push_back(ValueRow{name, p.type, std::string_view(base + p.at + 2 * p.nameLength, p.dataLength)});
+      set->folds.push_back(std::string_view(base + p.at + p.nameLength, p.nameLength));
+    }
   }
   set->Index();
   LONG rc = set->rows.empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
   if (rc != ERROR_SUCCESS) return rc;
   *out = set;
-  if (bytes <= kMaxCachedValueBytes * 4) cache.lists[key] = std::move(set);
+  size_t held = set->HeldBytes();
+  if (held <= kMaxCachedValueBytes * 8 && cache.listBytes + held <= kMaxCachedListBytes) {
+    cache.listBytes += held;
+    cache.lists[key] = std::move(set);
+  }
   return ERROR_SUCCESS;
+}
+
+size_t ValueSet::HeldBytes() const {
+  return bytes.capacity() + rows.capacity() * sizeof(ValueRow) + folds.capacity() * sizeof(std::string_view) +
+         slots.capacity() * sizeof(uint32_t);
 }
 
 LONG Children(KeyId key, ChildListRef* out) {
@@ -498,32 +538,47 @@ LONG Security(KeyId key, bool* recorded, std::string* bytes) {
 LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   LookupCache& cache = CurrentLookups();
-  auto known = cache.applied.find(key);
-  if (known != cache.applied.end()) {
-    *found = known->second.found;
-    if (*found) {
-      *bytes = known->second.bytes;
-      *depth = known->second.depth;
+  // Climbs one row at a time until a key records a descriptor, a root is passed or a key
+  // whose answer is known is met; every key on the way is then known too. A thousand
+  // profile subkeys below one profile key cost one row each, not a climb each.
+  std::vector<KeyId> climbed;
+  AppliedRow answer;
+  bool answered = false;
+  for (KeyId at = key; !answered;) {
+    auto known = cache.applied.find(at);
+    if (known != cache.applied.end()) {
+      answer = known->second;
+      answered = true;
+      break;
     }
-    return ERROR_SUCCESS;
+    if (climbed.size() > kMaxKeyDepth) return ERROR_REGISTRY_IO_FAILED;  // a loop in the table
+    climbed.push_back(at);
+    CMachineStmt s("SELECT parent, sd IS NOT NULL, sd FROM reg_key WHERE id=?1");
+    if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
+    sqlite3_bind_int64(*s, 1, at);
+    int rc = sqlite3_step(*s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
+    if (rc == SQLITE_ROW && sqlite3_column_int(*s, 1)) {
+      answer = AppliedRow{true, ColumnBytes(*s, 2), 0};
+      cache.applied[at] = answer;
+      climbed.pop_back();
+      answered = true;
+    } else if (rc == SQLITE_DONE || sqlite3_column_type(*s, 0) == SQLITE_NULL) {
+      answered = true;  // a missing key or a root without one: nothing applies
+    } else {
+      at = sqlite3_column_int64(*s, 0);
+    }
   }
-  CMachineStmt s(
-      "WITH RECURSIVE up(id, d) AS (SELECT ?1, 0"
-      " UNION ALL SELECT k.parent, up.d + 1 FROM reg_key k JOIN up ON k.id = up.id"
-      " WHERE k.parent IS NOT NULL AND k.sd IS NULL)"
-      " SELECT k.sd, up.d FROM up JOIN reg_key k ON k.id = up.id WHERE k.sd IS NOT NULL ORDER BY up.d LIMIT 1");
-  if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
-  sqlite3_bind_int64(*s, 1, key);
-  int rc = sqlite3_step(*s);
-  *found = rc == SQLITE_ROW;
-  if (rc == SQLITE_ROW) {
-    *bytes = ColumnBytes(*s, 0);
-    *depth = (DWORD)sqlite3_column_int64(*s, 1);
-    cache.applied[key] = AppliedRow{true, *bytes, *depth};
-    return ERROR_SUCCESS;
+  // climbed holds the keys below the answer, the asked key first.
+  for (size_t i = climbed.size(); i-- > 0;) {
+    if (answer.found) ++answer.depth;
+    cache.applied[climbed[i]] = answer;
   }
-  if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-  cache.applied[key] = AppliedRow{};
+  *found = answer.found;
+  if (answer.found) {
+    *bytes = answer.bytes;
+    *depth = answer.depth;
+  }
   return ERROR_SUCCESS;
 }
 

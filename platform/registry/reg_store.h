@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/wintypes.h"
@@ -54,10 +55,11 @@ constexpr DWORD kMaxKeyDepth = 512;
 LONG Depth(KeyId key, DWORD* depth);
 
 // A key's values and subkeys in enumeration order, each in one statement.
+// A value row's name and data are views into the bytes of the set that holds it.
 struct ValueRow {
-  std::string name;
+  std::string_view name;
   DWORD type = 0;
-  std::string data;
+  std::string_view data;
 };
 struct ChildRow {
   std::string name;
@@ -68,14 +70,17 @@ struct ChildRow {
 // key while the stamp holds shares the one set, and nobody changes it once made, so a holder
 // may keep it past a change as long as it compares stamps before answering from it.
 struct ValueSet {
-  std::vector<ValueRow> rows;      // enumeration order
-  std::vector<std::string> folds;  // rows[i]'s folded name, as the table keeps it
-  std::vector<uint32_t> slots;     // row index + 1 by folded-name hash, open addressing; 0 empty
+  std::string bytes;                    // every name, folded name and data, end to end
+  std::vector<ValueRow> rows;           // enumeration order
+  std::vector<std::string_view> folds;  // rows[i]'s folded name, as the table keeps it
+  std::vector<uint32_t> slots;          // row index + 1 by folded-name hash, open addressing; 0 empty
   // The row named `name` (length bytes, any case), or nullptr. Folds as it hashes and
   // compares, so a lookup allocates nothing: a profile read asks for sixty names.
   const ValueRow* Find(const char* name, size_t length) const;
   // Fills slots from folds (at most half of them used, so every probe ends).
   void Index();
+  // What the set holds in memory.
+  size_t HeldBytes() const;
 };
 typedef std::shared_ptr<const ValueSet> ValueSetRef;
 // The key's values now: the set already read at the current stamp, else one statement.

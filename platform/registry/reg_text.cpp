@@ -321,7 +321,8 @@ LONG ExportTree(KeyId top, const std::string& topPath, std::string* out) {
     *out += "\n[" + at.second + "]\n";
     LONG rc = regdb::Values(at.first, &values);
     if (rc != ERROR_SUCCESS) return rc;
-    for (const regdb::ValueRow& v : values->rows) ExportValue(RegValueItem{v.name, v.type, v.data}, out);
+    for (const regdb::ValueRow& v : values->rows)
+      ExportValue(RegValueItem{std::string(v.name), v.type, std::string(v.data)}, out);
     rc = regdb::Children(at.first, &children);
     if (rc != ERROR_SUCCESS) return rc;
     for (auto it = children->rbegin(); it != children->rend(); ++it)

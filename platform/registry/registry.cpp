@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/base/faults.h"
@@ -110,7 +111,7 @@ bool FaultedValue(const char* call, const KeyHandle& k, const char* value, LONG*
 
 // Copies a name with its terminator into a buffer of *cch characters; *cch becomes the
 // length without terminator. ERROR_MORE_DATA (buffer untouched) when it does not fit.
-LONG CopyName(const std::string& name, LPSTR out, LPDWORD cch) {
+LONG CopyName(std::string_view name, LPSTR out, LPDWORD cch) {
   if (name.size() + 1 > *cch) return ERROR_MORE_DATA;
   memcpy(out, name.data(), name.size());
   out[name.size()] = 0;
@@ -119,7 +120,7 @@ LONG CopyName(const std::string& name, LPSTR out, LPDWORD cch) {
 }
 
 // The data half of RegQueryValueExA and RegEnumValueA.
-LONG CopyData(const std::string& data, LPBYTE out, LPDWORD cb) {
+LONG CopyData(std::string_view data, LPBYTE out, LPDWORD cb) {
   if (!cb) return ERROR_SUCCESS;
   if (!out) {
     *cb = (DWORD)data.size();
@@ -251,8 +252,18 @@ LONG WalkPath(KeyId base, const char* subKey, KeyId* found) {
   }
   std::vector<std::string> parts;
   if (!sim::regdb::SplitPath(subKey, &parts)) return ERROR_INVALID_NAME;
+  // A key whose parent's path was resolved (the next profile below the profile key) walks
+  // its last component only.
+  KeyId from = base;
+  if (parts.size() > 1) {
+    auto parent = cache.paths.find(key.substr(0, key.rfind('\\')));
+    if (parent != cache.paths.end()) {
+      from = parent->second;
+      parts.erase(parts.begin(), parts.end() - 1);
+    }
+  }
   sim::CRegReadView view;  // a statement per component, one read of the machine
-  LONG rc = sim::regdb::Walk(base, parts, found);
+  LONG rc = sim::regdb::Walk(from, parts, found);
   if (rc == ERROR_SUCCESS) cache.paths.emplace(std::move(key), *found);
   return rc;
 }
@@ -626,7 +637,8 @@ LSTATUS RegListKey(HKEY root, const std::string& subKey, std::vector<RegValueIte
     regdb::ValueSetRef set;
     rc = regdb::Values(k->id, &set);
     if (rc == ERROR_SUCCESS)
-      for (const regdb::ValueRow& r : set->rows) values->push_back(RegValueItem{r.name, r.type, r.data});
+      for (const regdb::ValueRow& r : set->rows)
+        values->push_back(RegValueItem{std::string(r.name), r.type, std::string(r.data)});
   }
   if (subKeys && rc == ERROR_SUCCESS) {
     regdb::ChildListRef rows;

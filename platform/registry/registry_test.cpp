@@ -414,6 +414,55 @@ TEST_F(Registry, CreationRecordsTheSecurityDescriptorOnce) {
   sim::RegSetSecuritySerializer(nullptr);
 }
 
+// The access check as the opens call it: which descriptor applies and how far up it lies.
+std::vector<std::string> g_checked;
+REGSAM RecordingCheck(const std::string& descriptor, DWORD depth, REGSAM wanted) {
+  g_checked.push_back(descriptor + "@" + std::to_string(depth));
+  return wanted;
+}
+
+// Each key takes the descriptor of its nearest key that records one, whatever was opened
+// before it: deep keys first, then their parents, siblings, a nearer descriptor below a
+// farther one, and a tree without any.
+TEST_F(Registry, OpensApplyTheNearestRecordedDescriptor) {
+  sim::RegSetSecuritySerializer(FakeSerializer);
+  char top[4] = {'T', 'O', 'P', '1'}, mid[4] = {'M', 'I', 'D', '1'};
+  SECURITY_ATTRIBUTES topSa{sizeof(SECURITY_ATTRIBUTES), top, FALSE}, midSa{sizeof(SECURITY_ATTRIBUTES), mid, FALSE};
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Acl", 0, nullptr, 0, KEY_ALL_ACCESS, &topSa, &k, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Acl\\A\\Inner", 0, nullptr, 0, KEY_ALL_ACCESS, &midSa, &k,
+                            nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(k);
+  for (const char* path : {"SOFTWARE\\Acl\\A\\B\\C", "SOFTWARE\\Acl\\A\\Inner\\X\\Y", "SOFTWARE\\Plain\\Deep"})
+    RegCloseKey(Create(path));
+  sim::RegSetAccessCheck(RecordingCheck);
+  const struct {
+    const char* path;
+    const char* applied;  // "" when no key on the way to the root records one
+  } cases[] = {
+      {"SOFTWARE\\Acl\\A\\B\\C", "TOP1@3"},
+      {"SOFTWARE\\Acl\\A\\B", "TOP1@2"},
+      {"SOFTWARE\\Acl\\A", "TOP1@1"},
+      {"SOFTWARE\\Acl", "TOP1@0"},
+      {"SOFTWARE\\Acl\\A\\Inner\\X\\Y", "MID1@2"},
+      {"SOFTWARE\\Acl\\A\\Inner\\X", "MID1@1"},
+      {"SOFTWARE\\Acl\\A\\Inner", "MID1@0"},
+      {"SOFTWARE\\Plain\\Deep", ""},
+      {"SOFTWARE\\Plain", ""},
+      {"SOFTWARE\\Acl\\A\\B\\C", "TOP1@3"},
+  };
+  for (const auto& c : cases) {
+    g_checked.clear();
+    RegCloseKey(Open(c.path, KEY_READ));
+    EXPECT_EQ(g_checked, c.applied[0] ? std::vector<std::string>{c.applied} : std::vector<std::string>{}) << c.path;
+  }
+  sim::RegSetAccessCheck(nullptr);
+  sim::RegSetSecuritySerializer(nullptr);
+}
+
 TEST_F(Registry, InjectedFaultsFailOnlyTheirCall) {
   HKEY k = Create("SOFTWARE\\Faults\\Key");
   {
@@ -545,6 +594,57 @@ TEST_F(Registry, ValuesReadThroughOneHandleFollowEveryChange) {
   ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Snap"), ERROR_SUCCESS);
   EXPECT_EQ(read("B", &v), ERROR_KEY_DELETED);
   RegCloseKey(reader);
+}
+
+// More keys read whole than the process keeps (a thousand profiles): every key still reads
+// its own values, by name in any case and by index, a key read before and after the others
+// answers alike, and a change reaches a key whose values were not kept.
+TEST_F(Registry, KeysReadPastWhatIsKeptStillAnswerTheirOwnValues) {
+  const int kKeys = 300, kValues = 40;
+  {
+    sim::CRegTransaction txn;
+    ASSERT_TRUE(txn.Ok());
+    for (int k = 0; k < kKeys; ++k) {
+      HKEY key = Create(("SOFTWARE\\Many\\Key" + std::to_string(k)).c_str());
+      for (int v = 0; v < kValues; ++v) {
+        std::string data = "k" + std::to_string(k) + "v" + std::to_string(v);
+        ASSERT_EQ(RegSetValueExA(key, ("Value" + std::to_string(v)).c_str(), 0, REG_SZ, (const BYTE*)data.c_str(),
+                                 (DWORD)data.size() + 1),
+                  ERROR_SUCCESS);
+      }
+      RegCloseKey(key);
+    }
+    ASSERT_TRUE(txn.Commit());
+  }
+  auto readKey = [&](int k) {
+    HKEY key = Open(("SOFTWARE\\Many\\Key" + std::to_string(k)).c_str(), KEY_READ);
+    for (int v : {0, kValues - 1, kValues / 2}) {  // the first by name, then the key whole
+      char data[32] = "";
+      DWORD size = sizeof data;
+      ASSERT_EQ(RegQueryValueExA(key, ("VALUE" + std::to_string(v)).c_str(), nullptr, nullptr, (BYTE*)data, &size),
+                ERROR_SUCCESS);
+      EXPECT_EQ(std::string(data), "k" + std::to_string(k) + "v" + std::to_string(v));
+    }
+    char name[32];
+    DWORD cch = sizeof name;
+    ASSERT_EQ(RegEnumValueA(key, kValues - 1, name, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(name), "Value" + std::to_string(kValues - 1));
+    RegCloseKey(key);
+  };
+  for (int k = 0; k < kKeys; ++k) readKey(k);
+  readKey(0);
+  readKey(kKeys - 1);
+  HKEY last = Open(("SOFTWARE\\Many\\Key" + std::to_string(kKeys - 1)).c_str(), KEY_ALL_ACCESS);
+  ASSERT_EQ(RegSetValueExA(last, "Value0", 0, REG_SZ, (const BYTE*)"changed", 8), ERROR_SUCCESS);
+  RegCloseKey(last);
+  HKEY again = Open(("SOFTWARE\\Many\\Key" + std::to_string(kKeys - 1)).c_str(), KEY_READ);
+  char data[32] = "";
+  DWORD size = sizeof data;
+  ASSERT_EQ(RegQueryValueExA(again, "Value1", nullptr, nullptr, (BYTE*)data, &size), ERROR_SUCCESS);
+  size = sizeof data;
+  ASSERT_EQ(RegQueryValueExA(again, "Value0", nullptr, nullptr, (BYTE*)data, &size), ERROR_SUCCESS);
+  EXPECT_STREQ(data, "changed");
+  RegCloseKey(again);
 }
 
 // The values one handle read are shared with the next handle opened on the key while nothing

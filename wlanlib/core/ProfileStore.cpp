@@ -446,6 +446,9 @@ DWORD CProfileStore::GetProfileCount() const {
 }
 
 DWORD CProfileStore::GetProfileName(DWORD index, char* name, DWORD* length) const {
+  // The open and the enumeration in one look for other processes' changes: a walk of the
+  // list asks once per name.
+  sim::CMachineStampScope view;
   CScopedRegKey key;
   if (key.Open(m_hive, m_profileKey, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
   if (!name || !length || *length == 0) return WLAN_FAILED;
