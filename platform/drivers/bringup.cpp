@@ -76,7 +76,8 @@ void ModelBringUp(AdapterModel& m, const SimDevice& device, ULONGLONG now) {
     m.adhocChannel = RadioFrequencyChannel((DWORD)v / 1000);
   // Broadcom keeps the ad hoc channel in "chanspec" (its low byte).
   if (p.Number("chanspec", &v) && RadioChannelFrequencyMhz((DWORD)v & 0xFF)) m.adhocChannel = (DWORD)v & 0xFF;
-  if (p.Read("ccode", &text) && text.size() == 2) m.country = text;
+  // Atheros takes a regulatory domain ("FCC", "ETSI") as well as a country here.
+  if (p.Read("ccode", &text) && text.size() >= 2 && text.size() <= 4) m.country = text;
   if (p.Read("Country", &text) && text.size() == 2) m.country = text;
   if (p.Number("privacyInvoked", &v) && v) m.encryption = Ndis802_11WEPEnabled;
   if (p.Number("authType", &v) && v == 5) m.authMode = Ndis802_11AuthModeWPAPSK;

@@ -54,10 +54,19 @@ NDIS_STATUS AnswerSized(OidIo& io, const void* data, DWORD n, DWORD size) {
 }
 
 // ---- Atheros ----
+// The country or regulatory domain the driver runs with, as letters in one word, the first
+// letter in the highest byte used: "US" 0x5553, "FCC" 0x464343, "ETSI" 0x45545349.
+NDIS_STATUS CountryLetters(OidIo& io, AdapterModel& m) {
+  if (io.set) return NDIS_STATUS_NOT_SUPPORTED;
+  DWORD word = 0;
+  for (size_t i = 0; i < m.country.size() && i < 4; ++i) word = word << 8 | (BYTE)m.country[i];
+  return io.AnswerValue(word);
+}
+
 const VendorOid kAtheros[] = {
     {0x0D010311, 1, 0, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((BYTE)(m.radioOn ? 1 : 0)); }, false},
     {0x0E010190, 4, 0, [](OidIo& io, AdapterModel& m) { return io.AnswerValue((DWORD)(m.radioOn ? 1 : 0)); }, false},
-    {0x0D010327, 4, 840, nullptr, false},  // country code (840: United States)
+    {0x0D010327, 4, 0, CountryLetters, false},
     {0x0D010335, 4, 0, [](OidIo& io, AdapterModel& m) { return io.AnswerValue(Channel(m)); }, false},
     {0x0D010342, 4, 0, [](OidIo& io, AdapterModel& m) { return io.AnswerValue(Mhz(m)); }, false},
     {0x0D01034C, 4, 0x10, nullptr, false},  // regulatory domain: FCC

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/drivers/test_rig.h"
+#include "platform/registry/registry.h"
 
 using namespace sim;
 
@@ -47,6 +48,32 @@ TEST_F(VendorTest, PrivateValuesAnswerTheirDefaultUntilSetThenWhatWasSet) {
   Use("ralink");
   DWORD v;
   EXPECT_EQ(NDIS_STATUS_NOT_SUPPORTED, Query(0xFF000023, &v, 4));
+}
+
+// The Atheros country query answers letters, first in the highest byte used: the country or
+// regulatory domain "ccode" names when the device came up (2 to 4 letters), else "US".
+TEST_F(VendorTest, AtherosCountryIsTheLettersOfItsCountryOrDomain) {
+  Use("atheros");
+  const struct {
+    const char* ccode;  // nullptr: no value
+    DWORD answer;
+  } cases[] = {{nullptr, 0x5553},      {"FR", 0x4652},    {"FCC", 0x464343},
+               {"ETSI", 0x45545349}, {"EUROPE", 0x5553}, {"E", 0x5553}};
+  std::string path = std::string("SYSTEM\\CurrentControlSet\\Control\\Class\\") + kNetClassGuid + "\\0007";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ccode ? c.ccode : "none");
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    if (c.ccode)
+      RegSetValueExA(key, "ccode", 0, REG_SZ, (const BYTE*)c.ccode, (DWORD)strlen(c.ccode) + 1);
+    else
+      RegDeleteValueA(key, "ccode");
+    RegCloseKey(key);
+    ASSERT_TRUE(DeviceSetPresent(kRigId, false));
+    ASSERT_TRUE(DeviceSetPresent(kRigId, true));
+    EXPECT_EQ(c.answer, QueryDword(0x0D010327));
+  }
 }
 
 TEST_F(VendorTest, AtherosConnectionRecordsFollowTheAssociation) {
