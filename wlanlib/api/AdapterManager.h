@@ -93,7 +93,7 @@ struct _ADAPTER_DETAILS {
   BYTE mac[6];
   char szUtilityDate[64];     // "%B %d, %Y" of the program file's modification time
   char szUtilityVersion[64];  // "%d.%d.%d.%d" of its file version
-  char szRegion[4];           // two letters, first letter first
+  char szRegion[4];           // up to four letters, first letter first; four leave no terminator
   BYTE reserved[154];
   ULONGLONG ullDriverFileTime;
   DWORD linkBssid[2];  // the BSSID field of a _LINK_STATUS and the two bytes after it

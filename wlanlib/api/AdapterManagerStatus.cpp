@@ -100,9 +100,15 @@ void CAdapterManager::FillIpAddress() {
 _ADAPTER_DETAILS* CAdapterManager::GetAdapterDetails() {
   _ADAPTER_DETAILS& d = m_details;
   memset(&d, 0, sizeof(d));
+  // The driver's region code is a country ("US") or a regulatory domain ("FCC", "ETSI"):
+  // up to four letters, the first in the highest byte used. All four are kept, or a domain
+  // would read as its last two letters.
   DWORD region = GetRegionCode();
-  d.szRegion[0] = (char)((region >> 8) & 0xFF);
-  d.szRegion[1] = (char)(region & 0xFF);
+  size_t letters = 0;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    char c = (char)((region >> shift) & 0xFF);
+    if (c || letters) d.szRegion[letters++] = c;
+  }
   MGR_LIB(WLanGetDriverVersion, m_hAdapter, d.szDriverVersion, (DWORD)sizeof(d.szDriverVersion));
   d.szDriverVersion[sizeof(d.szDriverVersion) - 1] = 0;
   MGR_LIB(WLanGetDriverFileTime, m_hAdapter, &d.ullDriverFileTime);

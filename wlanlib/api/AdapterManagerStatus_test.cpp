@@ -120,6 +120,22 @@ TEST_F(ManagerStatusTest, DetailsCarryTheRegionLinkAndUtilityTexts) {
   EXPECT_STREQ("5.1.2.3", mgr->GetAdapterDetails()->szUtilityVersion);
 }
 
+// A regulatory domain keeps all its letters: the first-run check compares them whole.
+TEST_F(ManagerStatusTest, RegionTextHoldsTheCodesLettersFirstFirst) {
+  const struct {
+    DWORD code;
+    const char* text;
+  } cases[] = {{0x5553, "US"}, {0x464343, "FCC"}, {0x45545349, "ETSI"}, {0, ""}};
+  for (const auto& c : cases) {
+    _ADVANCED_BLOCK advanced = {};
+    advanced.dwCountryCode = c.code;
+    StandInRecord("WLanReadDriverAdvanced", 0, advanced);
+    ASSERT_EQ((DWORD)WLAN_OK, mgr->LoadAdvancedValues());
+    const _ADAPTER_DETAILS* d = mgr->GetAdapterDetails();
+    EXPECT_EQ(std::string(c.text), std::string(d->szRegion, strnlen(d->szRegion, sizeof d->szRegion))) << c.text;
+  }
+}
+
 TEST_F(ManagerStatusTest, NothingOpenLeavesEverythingCleared) {
   mgr->SelectAdapter(7);
   ASSERT_FALSE(mgr->IsOpen());
