@@ -1,0 +1,169 @@
+// The main dialog's view of the adapter on the seeded machine, as the user meets it: the
+// band type and product name that the adapter's description gives (the ad hoc band list
+// and the tray tip), which stored profiles the Settings page offers, and the end of a
+// device restart whose adapter does not come back.
+#include <unistd.h>
+
+#include <functional>
+
+#include "platform/devices/device_table.h"
+#include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/SettingsPage.h"
+#include "utility/pages/SiteSurveyPage.h"
+
+namespace {
+class MainDlgAdapterView : public wdtest::CMainDlgFixture {
+ protected:
+  void StartShown() {
+    Start();
+    ui.Advance(20);
+    ASSERT_TRUE(ui.Visible(Main()));
+  }
+  // The items of a combo of the Settings page.
+  std::vector<std::string> ComboItems(int id) const {
+    std::vector<std::string> items;
+    HWND combo = GetDlgItem(dlg->m_pSettingsPage->m_hWnd, id);
+    int count = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+      char text[128] = {};
+      SendMessageA(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+      items.push_back(text);
+    }
+    return items;
+  }
+  std::string TrayTip() const {
+    std::vector<sim::UiTrayIcon> icons = TrayIcons();
+    return icons.empty() ? "<no icon>" : icons[0].tip;
+  }
+  // Pumps (real time, bounded) until the condition holds: for what other threads deliver.
+  bool PumpUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 3000; ++i) {
+      ui.PumpUntilIdle();
+      if (condition()) return true;
+      usleep(2000);
+    }
+    return condition();
+  }
+  // What the device (and its driver key) calls the adapter from its next arrival on.
+  void SetDriverDescription(const char* text) {
+    ASSERT_EQ(0, Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
+                         " DriverDesc REG_SZ " + wdtest::ShellQuote(text)));
+    sim::SimDevice device;
+    ASSERT_TRUE(sim::DeviceFind(wdtest::kSeededId, &device));
+    device.description = device.friendlyName = text;
+    ASSERT_TRUE(sim::DeviceAdd(device));
+  }
+};
+
+// The description after the list text's first blank, compared exactly, gives the product
+// name the user reads in the tray tip, and the band type every page gets (the bands of the
+// profiles the pages build: 802.11a only on the a/b/g adapter).
+TEST_F(MainDlgAdapterView, DescriptionGivesTheProductNameAndTheBandType) {
+  const struct {
+    const char* description;
+    int bandType;
+    const char* product;
+  } cases[] = {
+      {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", BAND_TYPE_BG, "KORVANE KR740D"},
+      {"Oro Broadcom 802.11 Wireless PCI Adapter", BAND_TYPE_BG, "KORVANE KR740D"},
+      {"Oro Broadcom 802.11a/b/g WLAN", BAND_TYPE_ABG, "KORVANE KR740D"},
+      {"oro broadcom 802.11a/b/g wlan", BAND_TYPE_BG, "Net-Brisk"},   // case counts
+      {"Oro Broadcom 802.11a/b/g WLAN ", BAND_TYPE_BG, "Net-Brisk"},  // so does a trailing blank
+      {"Oro Broadcom 802.11a/b/g", BAND_TYPE_BG, "Net-Brisk"},
+      {"", BAND_TYPE_BG, "Net-Brisk"},
+  };
+  StartShown();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    dlg->InitAdapterView((std::string("0007 ") + c.description).c_str());
+    ASSERT_FALSE(dlg->HasExited());
+    dlg->RefreshStatus();
+    ui.PumpUntilIdle();
+    EXPECT_EQ(std::string(c.product) + " : ", TrayTip().substr(0, strlen(c.product) + 3));
+    EXPECT_EQ(c.bandType, dlg->m_pSettingsPage->GetBandType());
+    EXPECT_EQ(c.bandType, dlg->m_pNetworksPage->GetBandType());
+  }
+}
+
+// Profile names of up to 40 characters are offered in the Settings page's profile combo;
+// a longer one stays in the manager's list (and the store) but is not offered.
+TEST_F(MainDlgAdapterView, ProfileNamesLongerThanFortyAreNotOffered) {
+  const std::string forty(40, 'p'), fortyOne = std::string(40, 'q') + "r";
+  StartShown();
+  for (const std::string& name : {forty, fortyOne}) {
+    _TAG_PROPERTY profile;
+    memset(&profile, 0, sizeof profile);
+    dlg->Manager().InitDefaultProfile(&profile, BAND_TYPE_BG);
+    strcpy(profile.Head.szProfileName, name.c_str());
+    ASSERT_TRUE(dlg->Manager().PutProfile(profile, TRUE));
+  }
+  ASSERT_TRUE(dlg->Manager().SaveProfiles());
+  dlg->InitAdapterView(dlg->m_adapterInfo.szListText);  // reloads the stored profiles
+  ui.PumpUntilIdle();
+
+  auto listed = [&](const std::string& name) {
+    CProfileArray* list = dlg->Manager().GetProfileList();
+    for (INT_PTR i = 0; i < list->GetSize(); ++i)
+      if (name == (*list)[i].Head.szProfileName) return true;
+    return false;
+  };
+  EXPECT_TRUE(listed(forty));
+  EXPECT_TRUE(listed(fortyOne)) << "the store kept all 41 characters";
+  std::vector<std::string> offered = ComboItems(1044);
+  EXPECT_NE(std::find(offered.begin(), offered.end(), forty), offered.end());
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), fortyOne), offered.end());
+  // Nor does a prefix of it stand in for it.
+  for (const std::string& item : offered) EXPECT_EQ(std::string::npos, item.find(std::string(40, 'q'))) << item;
+}
+
+// An Apply whose device restart does not bring the adapter back (it comes back as another
+// vendor's adapter, which the utility does not list): the "Validate settings..." popup holds
+// the window for 30 s, then the wait ends and the window hides as for any adapter that went
+// away. When the adapter returns later, its window works again: Apply applies and restarts.
+TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds) {
+  const char kOwn[] = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  StartShown();
+  ASSERT_TRUE(g_bIsAdmin);
+  SetDriverDescription("Another Vendor's Adapter");
+  ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+  const ULONGLONG applied = GetTickCount64();  // the restart's own pause runs on this clock too
+  ASSERT_TRUE(dlg->IsRestartPending()) << "an administrator's Apply restarts the device";
+  HWND popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    popup = ui.FindDialog(206);
+    return !dlg->Manager().IsRestartPending() && popup && ui.Visible(popup);
+  })) << "the removal shows the popup";
+  ASSERT_EQ((DWORD)WLAN_OK, dlg->Manager().GetRestartResult());
+  for (int i = 0; i < 100; ++i) {  // the arrival, too, has been delivered
+    ui.PumpUntilIdle();
+    usleep(2000);
+  }
+  EXPECT_EQ(0, dlg->Manager().GetAdapterCount());
+  ASSERT_LT(GetTickCount64(), applied + kRestartLimitMs - 1000);
+  ui.Advance((UINT)(applied + kRestartLimitMs - 1000 - GetTickCount64()));
+  EXPECT_TRUE(dlg->IsRestartPending()) << "still waiting before the limit";
+  EXPECT_TRUE(ui.Visible(popup));
+  EXPECT_FALSE(IsWindowEnabled(Main()));
+  ui.Advance(1100);
+  EXPECT_FALSE(dlg->IsRestartPending()) << "the limit ends the wait";
+  EXPECT_FALSE(ui.Visible(popup)) << "the popup is gone";
+  EXPECT_TRUE(IsWindowEnabled(Main()));
+  EXPECT_FALSE(ui.Visible(Main())) << "no adapter: the window hides";
+  EXPECT_TRUE(TrayIcons().empty());
+
+  // The adapter comes back as itself: icon, window and Apply as before.
+  SetDriverDescription(kOwn);
+  ASSERT_EQ(0, Simhost(std::string("device restart ") + wdtest::kSeededIndex));
+  ASSERT_TRUE(PumpUntil([&] { return TrayIcons().size() == 1; })) << "the tray icon is back";
+  sim::UiTrayMouse(Main(), 0, WM_LBUTTONDOWN);
+  ui.PumpUntilIdle();
+  ASSERT_TRUE(ui.Visible(Main()));
+  Snapshot("restart-limit-then-back");
+  g_bReapplyProfile = FALSE;
+  ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+  EXPECT_TRUE(g_bReapplyProfile) << "Apply works again";
+  EXPECT_TRUE(dlg->IsRestartPending());
+  ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "and its restart ends as usual";
+}
+
+}  // namespace
