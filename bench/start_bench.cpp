@@ -23,37 +23,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/started_program.h"
 #include "platform/machine/machine.h"
 #include "utility/app/test/SeededMachineNames.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/core/ProfileStore.h"
 
-extern char** environ;
-
 namespace {
 
+using namespace benchrun;
 using Clock = std::chrono::steady_clock;
-
-int Shell(const std::string& cmd) {
-  int rc = system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-// A private machine as run.sh prepares one: seeded, "DomainSelected" set, and the bundle
-// and help texts in the program folder.
-bool Prepare(const std::string& root) {
-  const std::string simhost = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(root);
-  if (Shell(simhost + " init >/dev/null 2>&1") != 0) return false;
-  if (Shell(simhost + " reg set " + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
-            " DomainSelected REG_SZ 1 >/dev/null 2>&1") != 0)
-    return false;
-  const std::string folder = root + "/c/Program Files/KORVANE/Wavedesk";
-  if (Shell("mkdir -p " + wdtest::ShellQuote(folder)) != 0) return false;
-  for (const char* f : {"UIResource.dll", "Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf"})
-    if (Shell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) != 0)
-      return false;
-  return true;
-}
 
 // Stores `count` profiles on the machine at root, then closes this process's connection.
 bool StoreProfiles(const std::string& root, int count) {
@@ -84,15 +63,6 @@ bool StoreProfiles(const std::string& root, int count) {
   return ok;
 }
 
-pid_t Spawn(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
 bool HasPng(const std::string& dir) {
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
@@ -113,16 +83,6 @@ long ResidentKb(pid_t pid) {
     if (strncmp(line, "VmRSS:", 6) == 0) kb = atol(line + 6);
   fclose(f);
   return kb;
-}
-
-bool WaitExit(pid_t pid, int ms) {
-  auto until = Clock::now() + std::chrono::milliseconds(ms);
-  int status = 0;
-  while (Clock::now() < until) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
 }
 
 void BM_StartToFirstPicture(benchmark::State& state) {
