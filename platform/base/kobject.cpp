@@ -11,6 +11,8 @@
 #include "platform/base/lasterror.h"
 
 namespace {
+constexpr uint64_t kLongestWaitSliceMs = 2000;
+
 struct Table {
   std::mutex mutex;
   std::map<uintptr_t, std::shared_ptr<CKernelObject>> objects;
@@ -120,8 +122,10 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
       }
     }
     if (timeoutMs == 0) return WAIT_TIMEOUT;
+    // Every change of signal state happens under the wait lock and wakes the waiters, so a
+    // wait sleeps till its timeout; the bound only caps what a missed wake-up could cost.
     if (timeoutMs == INFINITE) {
-      WaitCv().wait_for(lock, std::chrono::milliseconds(200));
+      WaitCv().wait_for(lock, std::chrono::milliseconds(kLongestWaitSliceMs));
       continue;
     }
     IMachineClock& now = MachineClock();
@@ -138,7 +142,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         }
       }
     } else {
-      WaitCv().wait_for(lock, std::chrono::milliseconds(std::min<uint64_t>(timeoutMs - elapsed, 200)));
+      WaitCv().wait_for(lock, std::chrono::milliseconds(std::min<uint64_t>(timeoutMs - elapsed, kLongestWaitSliceMs)));
     }
   }
 }

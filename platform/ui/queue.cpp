@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <set>
 
 #include "platform/base/clock.h"
 #include "platform/base/kobject.h"
@@ -62,6 +63,15 @@ bool Match(const MSG& m, HWND filter, UINT lo, UINT hi) {
 
 POINT g_cursor{0, 0};
 
+constexpr uint64_t kLongestQueueWaitMs = 2000;
+
+// Windows marked for painting since they last painted (under UiLock): where an update
+// region, an internal paint or a dirty frame was set.
+std::set<HWND>& PaintMarked() {
+  static auto* marked = new std::set<HWND>;
+  return *marked;
+}
+
 void ProcessSent(CMsgQueue& q) {
   for (;;) {
     std::shared_ptr<CSentMessage> s;
@@ -83,18 +93,35 @@ void ProcessSent(CMsgQueue& q) {
   }
 }
 
-// The first window of the thread (parents before children) that needs painting.
+bool NeedsPaint(HWND h, const CWindowRec& w, DWORD tid, HWND filter) {
+  if (w.threadId != tid) return false;
+  RECT client = UiClientRect(w);
+  bool framed = client.right != w.rect.right - w.rect.left || client.bottom != w.rect.bottom - w.rect.top;
+  if (IsRectEmpty(&w.update) && !w.internalPaint && !(w.frameDirty && framed)) return false;
+  if (!UiIsReallyVisible(h)) return false;
+  return !filter || filter == (HWND)(LONG_PTR)-1 || h == filter || IsChild(filter, h);
+}
+
+// The first window of the thread (parents before children) that needs painting. Nearly
+// every fetch finds none, so the walk over every window runs only when a marked one needs
+// it; a mark goes once its window has nothing left to paint.
 HWND FindPaint(DWORD tid, HWND filter) {
   std::lock_guard<std::recursive_mutex> lock(UiLock());
+  std::set<HWND>& marked = PaintMarked();
+  bool due = false;
+  for (auto it = marked.begin(); it != marked.end();) {
+    CWindowRec* w = UiFind(*it);
+    if (!w || (IsRectEmpty(&w->update) && !w->internalPaint && !w->frameDirty)) {
+      it = marked.erase(it);
+      continue;
+    }
+    due = due || NeedsPaint(*it, *w, tid, filter);
+    ++it;
+  }
+  if (!due) return nullptr;
   for (HWND h : UiAllWindows()) {
     CWindowRec* w = UiFind(h);
-    if (!w || w->threadId != tid) continue;
-    RECT client = UiClientRect(*w);
-    bool framed = client.right != w->rect.right - w->rect.left || client.bottom != w->rect.bottom - w->rect.top;
-    if (IsRectEmpty(&w->update) && !w->internalPaint && !(w->frameDirty && framed)) continue;
-    if (!UiIsReallyVisible(h)) continue;
-    if (filter && filter != (HWND)(LONG_PTR)-1 && h != filter && !IsChild(filter, h)) continue;
-    return h;
+    if (w && NeedsPaint(h, *w, tid, filter)) return h;
   }
   return nullptr;
 }
@@ -242,8 +269,10 @@ bool Fetch(CMsgQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bo
   bool remove = (flags & PM_REMOVE) != 0;
   for (;;) {
     ProcessSent(q);
+    uint64_t wakesSeen;
     {
       std::unique_lock<std::mutex> lock(q.lock);
+      wakesSeen = q.wakes;
       for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!Match(it->msg, filter, lo, hi)) continue;
         *out = it->msg;
@@ -320,7 +349,7 @@ bool Fetch(CMsgQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bo
     UiQueueIdle();
     if (!wait) return false;
     std::unique_lock<std::mutex> lock(q.lock);
-    if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit) continue;
+    if (!q.posted.empty() || !q.input.empty() || !q.sent.empty() || q.quit || q.wakes != wakesSeen) continue;
     IMachineClock& clock = MachineClock();
     if (clock.IsVirtual()) {
       if (q.wake.wait_for(lock, std::chrono::milliseconds(20)) == std::cv_status::timeout && nextDue != UINT64_MAX &&
@@ -330,7 +359,10 @@ bool Fetch(CMsgQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bo
         if (nextDue > t) static_cast<CVirtualClock&>(clock).Advance(nextDue - t);
       }
     } else {
-      uint64_t waitMs = nextDue == UINT64_MAX ? 200 : std::min<uint64_t>(nextDue > now ? nextDue - now : 0, 200);
+      // Every change a fetch looks for wakes the queue, so the wait lasts till the next timer;
+      // the bound only caps what a missed wake-up could cost.
+      uint64_t waitMs = nextDue == UINT64_MAX ? kLongestQueueWaitMs
+                                              : std::min<uint64_t>(nextDue > now ? nextDue - now : 0, kLongestQueueWaitMs);
       q.wake.wait_for(lock, std::chrono::milliseconds(waitMs));
     }
   }
@@ -371,6 +403,7 @@ void UiWakeThread(DWORD threadId) {
   auto q = UiQueue(threadId, false);
   if (!q) return;
   std::lock_guard<std::mutex> lock(q->lock);
+  ++q->wakes;
   q->wake.notify_all();
 }
 
@@ -803,6 +836,7 @@ void InvalidateTree(HWND hwnd, const RECT* rect, bool erase, bool children) {
     RECT r = client;
     if (rect && !IntersectRect(&r, rect, &client)) return;
     UnionRect(&w->update, &w->update, &r);
+    PaintMarked().insert(hwnd);
     w->erase |= erase;
     tid = w->threadId;
     if (children)
@@ -813,8 +847,10 @@ void InvalidateTree(HWND hwnd, const RECT* rect, bool erase, bool children) {
         // The parent's painting covers the child's frame (borders, edges, scroll bars)
         // too, so the frame is drawn again with it.
         RECT cc = UiClientRect(*cw);
-        if (cc.right != cw->rect.right - cw->rect.left || cc.bottom != cw->rect.bottom - cw->rect.top)
+        if (cc.right != cw->rect.right - cw->rect.left || cc.bottom != cw->rect.bottom - cw->rect.top) {
           cw->frameDirty = true;
+          PaintMarked().insert(c);
+        }
         // Into the child's client coordinates (its frame is part of its window rectangle).
         POINT origin{0, 0};
         MapWindowPoints(c, hwnd, &origin, 1);
@@ -891,6 +927,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
       std::lock_guard<std::recursive_mutex> lock(UiLock());
       if (CWindowRec* w = UiFind(h)) {
         w->internalPaint = true;
+        PaintMarked().insert(h);
         UiWakeThread(w->threadId);
       }
     }
@@ -899,6 +936,7 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
       if (CWindowRec* w = UiFind(h)) {
         w->frameDirty = true;
         if (!(flags & RDW_INVALIDATE)) w->internalPaint = true;
+        PaintMarked().insert(h);
         UiWakeThread(w->threadId);
       }
     }

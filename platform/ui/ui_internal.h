@@ -141,6 +141,9 @@ struct CMsgQueue {
   int quitCode = 0;
   bool alive = true;
   std::vector<CTimer> timers;
+  // Wake-ups for what the queue does not hold (painting): a fetch that saw fewer than there
+  // are looks again instead of waiting.
+  uint64_t wakes = 0;
   // The rest is touched only by the owning thread.
   std::vector<CHook> hooks;  // most recent first
   HWND focus = nullptr;
