@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/base/text.h"
 #include "platform/os/osversion.h"
 
 BOOL g_bFilterComboCaseSensitive = 0;
@@ -93,6 +94,13 @@ int CFilterCombo::FindString(int start, LPCTSTR text, BOOL exact) {
   return strcmp(item, text ? text : "") == 0 ? found : CB_ERR;
 }
 
+CFilterCombo::EExactMatch CFilterCombo::PrepareExactSearch(LPCTSTR text) {
+  if (text && *text) AttachParts(TRUE);
+  if (m_bSearch && m_list.m_hWnd) return m_list.IsCaseSensitive() ? EXACT_CASE : EXACT_NO_CASE;
+  // The combo's own search ignores case; with search on, its find must then match exactly.
+  return m_bSearch ? EXACT_FIRST_NO_CASE_IS_CASE : EXACT_NO_CASE;
+}
+
 LRESULT CFilterCombo::OnFindStringMsg(WPARAM start, LPARAM text) {
   return FindString((int)start, reinterpret_cast<LPCTSTR>(text), FALSE);
 }
@@ -135,4 +143,40 @@ HBRUSH CFilterCombo::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 void CFilterCombo::OnDestroy() {
   DetachParts();
   Default();
+}
+
+CFilterComboNames::CFilterComboNames(CFilterCombo& combo) : m_combo(combo) {
+  int n = combo.GetCount();
+  for (int i = 0; i < n; ++i) {
+    CString item;
+    combo.GetLBText(i, item);
+    Add(item);
+  }
+}
+
+std::string CFilterComboNames::Folded(LPCTSTR text) {
+  std::string folded = text ? text : "";
+  for (char& c : folded) c = (char)AnsiLower((unsigned char)c);
+  return folded;
+}
+
+BOOL CFilterComboNames::Contains(LPCTSTR text) const {
+  const char* wanted = text ? text : "";
+  switch (m_combo.PrepareExactSearch(text)) {
+    case CFilterCombo::EXACT_CASE:
+      return m_exact.count(wanted) != 0;
+    case CFilterCombo::EXACT_FIRST_NO_CASE_IS_CASE: {
+      auto it = m_firstByFolded.find(Folded(wanted));
+      return it != m_firstByFolded.end() && it->second == wanted;
+    }
+    case CFilterCombo::EXACT_NO_CASE:
+    default:
+      return m_firstByFolded.count(Folded(wanted)) != 0;
+  }
+}
+
+void CFilterComboNames::Add(LPCTSTR text) {
+  const char* item = text ? text : "";
+  m_exact.insert(item);
+  m_firstByFolded.emplace(Folded(item), item);
 }

@@ -4,6 +4,10 @@
 // GetComboBoxInfo where USER32 has it, else the list is made to show once and caught by its
 // first colour request. CFilterComboList answers the searches once attached.
 #pragma once
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "platform/mfc/cctrls.h"
 #include "platform/mfc/cdc.h"
 #include "utility/controls/CharFilterEdit.h"
@@ -15,6 +19,8 @@ class CFilterComboList : public CListBox {
  public:
   CFilterComboList() : m_bCaseSensitive(g_bFilterComboCaseSensitive) {}
   ~CFilterComboList() override = default;
+
+  BOOL IsCaseSensitive() const { return m_bCaseSensitive; }
 
  protected:
   // A prefix search never matches; an exact one looks after start, then wraps to start.
@@ -38,6 +44,15 @@ class CFilterCombo : public CComboBox {
   // The search behind CB_FINDSTRING (not exact), CB_FINDSTRINGEXACT and CB_SELECTSTRING.
   int FindString(int start, LPCTSTR text, BOOL exact);
   using CComboBox::FindString;  // the message road: CB_FINDSTRING
+
+  // How an exact search for the text compares items now, after attaching the parts as
+  // FindString does for a text that is not empty.
+  enum EExactMatch {
+    EXACT_NO_CASE,               // any item equal without case
+    EXACT_CASE,                  // any item equal with case
+    EXACT_FIRST_NO_CASE_IS_CASE  // the first item equal without case, when it is equal with case
+  };
+  EExactMatch PrepareExactSearch(LPCTSTR text);
 
   BOOL IsListAttached() const { return m_list.m_hWnd != nullptr; }
   BOOL IsEditAttached() const { return m_edit.m_hWnd != nullptr; }
@@ -66,4 +81,22 @@ class CFilterCombo : public CComboBox {
   BOOL m_bEditFilter = FALSE;
   BOOL m_bForcing = FALSE;
   BOOL m_bBusy = FALSE;
+};
+
+// A combo's items as its exact search finds them, read once: for a caller that looks up many
+// texts in a row, where one search each would read every item again. Contains answers as
+// FindString(-1, text, TRUE) != CB_ERR while the combo's items change only by what the
+// caller also passes to Add.
+class CFilterComboNames {
+ public:
+  explicit CFilterComboNames(CFilterCombo& combo);
+  BOOL Contains(LPCTSTR text) const;
+  void Add(LPCTSTR text);
+
+ private:
+  static std::string Folded(LPCTSTR text);
+
+  CFilterCombo& m_combo;
+  std::unordered_set<std::string> m_exact;
+  std::unordered_map<std::string, std::string> m_firstByFolded;  // in item order: the first stays
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -220,10 +221,14 @@ void CSiteSurveyPage::RefreshNetworkList() {
   // The listed BSSIDs are read once: a refresh meets every earlier row again.
   std::set<std::string> listed;
   for (int i = 0; i < m_list.GetItemCount(); ++i) listed.insert(m_list.GetItemText(i, SURVEY_COL_BSSID).Str());
+  // So are the Settings page's network names.
+  CSettingsPage* settings = SettingsPage();
+  std::optional<CFilterComboNames> ssids;
+  if (settings) ssids.emplace(settings->SsidCombo());
   for (const _SURVEY_ROW& row : survey.rows) {
     if (!listed.insert(row.bssidText.Str()).second) continue;
     if (row.bHighThroughput) PrintHighThroughput(row);
-    AddToSettingsSsids(row);
+    if (settings) AddToSettingsSsids(row, settings->SsidCombo(), &*ssids);
     AddRow(row);
   }
   FitLastColumn();
@@ -239,14 +244,12 @@ void CSiteSurveyPage::PrintHighThroughput(const _SURVEY_ROW& row) const {
   fflush(stdout);
 }
 
-void CSiteSurveyPage::AddToSettingsSsids(const _SURVEY_ROW& row) {
-  CSettingsPage* settings = SettingsPage();
-  if (!settings) return;
-  CComboBox& ssids = settings->SsidCombo();
-  if (ssids.FindStringExact(-1, row.ssid) != CB_ERR) return;
-  int index = ssids.AddString(row.ssid);
-  DWORD data = row.dwSecurityKind | (row.nMode == SURVEY_MODE_ADHOC ? SSID_ITEM_ADHOC : 0);
-  if (index >= 0) ssids.SetItemData(index, data);
+void CSiteSurveyPage::AddToSettingsSsids(const _SURVEY_ROW& row, CFilterCombo& combo, CFilterComboNames* names) {
+  if (names->Contains(row.ssid)) return;
+  int index = combo.AddString(row.ssid);
+  if (index < 0) return;
+  names->Add(row.ssid);
+  combo.SetItemData(index, row.dwSecurityKind | (row.nMode == SURVEY_MODE_ADHOC ? SSID_ITEM_ADHOC : 0));
 }
 
 void CSiteSurveyPage::AddRow(const _SURVEY_ROW& row) {

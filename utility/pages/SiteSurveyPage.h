@@ -16,6 +16,7 @@
 // network's row when a refresh missed it.
 #pragma once
 #include "platform/mfc/cctrls.h"
+#include "utility/controls/FilterCombo.h"
 #include "utility/controls/SkinDialog.h"
 #include "utility/controls/SortableList.h"
 #include "utility/pages/PageHelpPane.h"
@@ -113,7 +114,7 @@ class CSiteSurveyPage : public CSkinDialog {
 
  private:
   void AddRow(const _SURVEY_ROW& row);
-  void AddToSettingsSsids(const _SURVEY_ROW& row);
+  void AddToSettingsSsids(const _SURVEY_ROW& row, CFilterCombo& combo, CFilterComboNames* names);
   void PrintHighThroughput(const _SURVEY_ROW& row) const;
   BYTE* ReadScanResults();
   void DrawRow(NMLVCUSTOMDRAW* cd);

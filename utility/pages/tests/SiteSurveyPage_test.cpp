@@ -2,6 +2,10 @@
 // scripted from byte fixtures (the rest of the library is real), on the virtual clock.
 #include "utility/pages/SiteSurveyPage.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/pages/ScanBufferFixtures.h"
 #include "utility/pages/SettingsPage.h"
@@ -157,6 +161,38 @@ TEST_F(NetworksPage, RefreshFeedsTheSettingsSsidListWithKindsAndStartScanEmpties
   page->StartScan();
   EXPECT_EQ(ssids.GetCount(), 0);
   EXPECT_EQ(ui.Text(ssids.m_hWnd), "typed name");
+}
+
+// Names differing only by case are one name to the Settings list, the first one met (its
+// kind too), over the survey's three refreshes; the Networks list keeps every BSSID.
+TEST_F(NetworksPage, SettingsSsidListHoldsTheListsNamesOnceWhateverTheirCase) {
+  StartWith(Buffer({Entry(Net("Harbour", 1)), Entry(Net("HARBOUR", 2, 0x0011, Rsn({2}))),
+                    Entry(Net("harbour", 3, 0x0012)), Entry(Net("Quay", 4, 0x0011)), Entry(Net("QUAY", 5)),
+                    Entry(Net("Harbour", 6, 0x0011, Rsn({1}))), Entry(Net("Harbour", 1))}));
+  CComboBox& ssids = dlg->m_pSettingsPage->SsidCombo();
+  ASSERT_EQ(List().GetItemCount(), 6);
+  std::vector<std::string> items;
+  for (int i = 0; i < ssids.GetCount(); ++i) {
+    CString text;
+    ssids.GetLBText(i, text);
+    items.push_back(text.Str());
+  }
+  std::sort(items.begin(), items.end());
+  EXPECT_EQ(items, (std::vector<std::string>{"Harbour", "Quay"}));
+  EXPECT_EQ((DWORD)ssids.GetItemData(ssids.FindStringExact(-1, "Harbour")), 0u);
+  EXPECT_EQ((DWORD)ssids.GetItemData(ssids.FindStringExact(-1, "Quay")), 1u);
+  for (int row = 0; row < List().GetItemCount(); ++row) {
+    CString ssid = List().GetItemText(row, SURVEY_COL_SSID);
+    int at = ssids.FindStringExact(-1, ssid);
+    ASSERT_NE(at, CB_ERR) << ssid.Str();
+    CString item;
+    ssids.GetLBText(at, item);
+    EXPECT_EQ(item.CompareNoCase(ssid), 0) << ssid.Str();
+  }
+  // A later survey meets the names again: still once each.
+  page->StartScan();
+  ui.Advance(7000);
+  EXPECT_EQ(ssids.GetCount(), 2);
 }
 
 TEST_F(NetworksPage, HiddenNetworksGiveRowsAndTheMaskAfterTheLastRefresh) {
