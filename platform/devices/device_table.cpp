@@ -32,6 +32,7 @@ const bool kSchema = MachineRegisterSchema(
     " driver_key TEXT NOT NULL, connection_id TEXT NOT NULL, chip TEXT NOT NULL,"
     " mac BLOB NOT NULL, present INTEGER NOT NULL, generation INTEGER NOT NULL,"
     " devnode INTEGER NOT NULL);");
+const bool kWatched = MachineWatchTable("devices");
 
 const char kColumns[] =
     "instance_id, class_guid, description, friendly_name, driver_key, connection_id, chip, mac, present,"
@@ -170,12 +171,15 @@ bool StorePresent(const std::string& name, bool present, bool force, SimDevice* 
 }  // namespace
 
 namespace {
-// Every driver request looks its device up: the table is read again only when the machine
-// changed (another process's commit shows in the stamp at once). Call under MachineLock().
+// Every driver request looks its device up: the table is read again only when it changed
+// (another process's commit of it shows at once; a registry write leaves it). Call under
+// MachineLock().
 const std::vector<SimDevice>& CurrentDevices() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<SimDevice>;
-  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq", ReadRow, &s_stamp, s_list);
+  static auto* s_tables = new CTablesStamp({"devices"});
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM devices ORDER BY seq", ReadRow, s_tables,
+                           &s_stamp, s_list);
 }
 }  // namespace
 

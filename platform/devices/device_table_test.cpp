@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 #include "platform/base/clock.h"
@@ -124,6 +125,47 @@ TEST_F(DeviceTableTest, RestartIsRemovalThenArrivalAfterTheDelay) {
   ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
   EXPECT_FALSE(sim::DeviceRestart("0007"));  // nothing to restart
   EXPECT_FALSE(sim::DeviceRestart("nonesuch"));
+}
+
+namespace {
+// How many times this process has read the devices table.
+int DeviceTableReads() {
+  std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+  sqlite3* db = sim::MachineDb();
+  int runs = 0;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+    if (strstr(sqlite3_sql(st), "FROM devices ORDER BY seq")) runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+  return runs;
+}
+
+bool ExecOnAnotherConnection(const char* sql) {
+  sqlite3* other = nullptr;
+  bool ok = sqlite3_open(sim::MachineDbPath().c_str(), &other) == SQLITE_OK;
+  sqlite3_busy_timeout(other, 5000);
+  ok = ok && sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(other);
+  return ok;
+}
+}  // namespace
+
+// Every driver request looks its device up: a write of anything else, here or in another
+// process, keeps the list this process read, and a change of the devices shows at once.
+TEST_F(DeviceTableTest, ListIsReadAgainOnlyWhenTheDevicesChange) {
+  ASSERT_TRUE(sim::MachineExec("CREATE TABLE IF NOT EXISTS elsewhere(v INTEGER)"));
+  sim::SimDevice d;
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  int reads = DeviceTableReads();
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES(1)"));
+  ASSERT_TRUE(ExecOnAnotherConnection("INSERT INTO elsewhere VALUES(2)"));
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  EXPECT_EQ(reads, DeviceTableReads()) << "an unrelated write made the devices be read again";
+
+  ASSERT_TRUE(ExecOnAnotherConnection("UPDATE devices SET description = 'Renamed' WHERE driver_key LIKE '%0007'"));
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  EXPECT_EQ("Renamed", d.description) << "another process's change of a device";
+  ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  EXPECT_FALSE(d.present);
 }
 
 TEST(DeviceNames, InterfaceNameCarriesTheConnectionId) {

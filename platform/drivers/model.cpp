@@ -29,6 +29,8 @@ const bool kSchema = MachineRegisterSchema(
     " data TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS drv_vars(connection_id TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL,"
     " value BLOB NOT NULL, PRIMARY KEY(connection_id, name));");
+const bool kWatchedAdapters = MachineWatchTable("drv_adapters");
+const bool kWatchedVars = MachineWatchTable("drv_vars");
 
 // Traffic while connected, per 1000 s of machine time, in the order of counterBase.
 ULONGLONG* Counter(AdapterModel& m, int i) {
@@ -422,9 +424,10 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
 
 namespace {
 
-// What a view reads of the machine for one adapter name, as of one machine stamp: the
-// device, the stored row and whether its network still carries a connection. Requests come
-// many to a stamp (a status read is a few dozen), and none of this changes in between.
+// What a view reads of the machine for one adapter name, as of one stamp of the tables it
+// comes from: the device, the stored row and whether its network still carries a connection.
+// Requests come many to a stamp (a status read is a few dozen, and a registry write between
+// them leaves it), and none of this changes in between.
 struct StoredRow {
   SimDevice device;
   AdapterModel model;
@@ -435,7 +438,7 @@ struct StoredRow {
 // The row for this name (as the request spelt it) as of the stamp; null when there is no
 // such adapter or no stored state yet. Call under MachineLock().
 const StoredRow* CurrentRow(const std::string& connectionId) {
-  static auto* rows = new CStampedMap<std::string, StoredRow>(16);
+  static auto* rows = new CStampedMap<std::string, StoredRow>(16, {"devices", "drv_adapters", "radio_networks"});
   std::map<std::string, StoredRow>& current = rows->Current();
   auto it = current.find(connectionId);
   if (it != current.end()) return &it->second;
@@ -528,7 +531,7 @@ bool SelectVar(const std::string& connectionId, const std::string& name, ReadVar
 bool ModelGetVar(const std::string& connectionId, const std::string& name, std::vector<BYTE>* value) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   // A status read asks for the same variables several times: each is read once per stamp.
-  static auto* s_read = new CStampedMap<std::pair<std::string, std::string>, ReadVar>(256);
+  static auto* s_read = new CStampedMap<std::pair<std::string, std::string>, ReadVar>(256, {"drv_vars"});
   std::map<std::pair<std::string, std::string>, ReadVar>& current = s_read->Current();
   auto key = std::make_pair(connectionId, name);
   auto it = current.find(key);

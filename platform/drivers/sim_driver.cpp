@@ -118,7 +118,7 @@ std::shared_ptr<IOidDriver> LookUpChipDriver(const std::string& connectionId, ND
   return MakeVendorDriver(device.chip, device.connectionId);
 }
 
-// A name's driver (or why there is none) as of one machine stamp. The drivers keep no state
+// A name's driver (or why there is none) as of one stamp of the devices. The drivers keep no state
 // of their own, so one object serves every request until the devices may have changed.
 struct ChosenDriver {
   NDIS_STATUS status;
@@ -129,7 +129,7 @@ struct ChosenDriver {
 
 std::shared_ptr<IOidDriver> ChipDriverFor(const std::string& connectionId, NDIS_STATUS* status) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
-  static auto* s_chosen = new CStampedMap<std::string, ChosenDriver>(16);
+  static auto* s_chosen = new CStampedMap<std::string, ChosenDriver>(16, {"devices"});
   std::map<std::string, ChosenDriver>& current = s_chosen->Current();
   auto it = current.find(connectionId);
   if (it == current.end()) {

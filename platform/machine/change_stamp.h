@@ -19,8 +19,31 @@ namespace sim {
 // snapshots, the device and radio tables, the driver model's view). Read it under
 // MachineLock() together with what it guards.
 uint64_t MachineChangeStamp();
-// Moves the stamp for a change it cannot see (a rollback to a savepoint).
+// Moves the stamp for a change it cannot see (a rollback to a savepoint), and every
+// CTablesStamp with it.
 void MachineNoteWrite();
+
+// Has the database count every row change of the table, whichever process makes it (its
+// triggers bump the table's row in machine_table_changes), so that a reader of it alone
+// keeps what it read across writes elsewhere (CTablesStamp). Call from a static
+// initialiser after the table's own MachineRegisterSchema; returns true.
+bool MachineWatchTable(const char* table);
+
+// A stamp over a few watched tables: it moves when a row of one of them may have changed (a
+// commit of any process that wrote one, a rollback of this process's, a new connection), and
+// stands while other tables change (a registry value written). The change counts are read
+// once per machine stamp for all of them. Call Current() under MachineLock().
+class CTablesStamp {
+ public:
+  explicit CTablesStamp(std::vector<std::string> tables) : m_tables(std::move(tables)) {}
+  uint64_t Current();
+
+ private:
+  std::vector<std::string> m_tables;
+  uint64_t m_machineStamp = 0;  // the machine stamp the counts were last compared at
+  std::vector<int64_t> m_counts;  // the tables' counts then, with the connection's undo and open counts
+  uint64_t m_stamp = 0;           // starts at 0, which no Current() returns
+};
 
 // One request's view: while it lives (it holds the machine lock), other processes' commits
 // are looked for once, at the first stamp taken, and this process's own changes as always.
@@ -52,13 +75,13 @@ class CMachineRequestScope {
 };
 
 // Every row the query selects, each turned into a value by `read`, kept in *cache until the
-// machine changes (*cacheStamp is the stamp it was read at). Call under MachineLock() and use
-// the rows while holding it. A read that fails part way returns the rows it got and keeps
-// nothing: the next call reads again.
+// tables it reads change (*cacheStamp is the stamp of `tables` it was read at). Call under
+// MachineLock() and use the rows while holding it. A read that fails part way returns the
+// rows it got and keeps nothing: the next call reads again.
 template <class Row>
-const std::vector<Row>& CachedMachineRows(const std::string& sql, Row (*read)(sqlite3_stmt*), uint64_t* cacheStamp,
-                                          std::vector<Row>* cache) {
-  uint64_t stamp = MachineChangeStamp();
+const std::vector<Row>& CachedMachineRows(const std::string& sql, Row (*read)(sqlite3_stmt*), CTablesStamp* tables,
+                                          uint64_t* cacheStamp, std::vector<Row>* cache) {
+  uint64_t stamp = tables->Current();
   if (stamp == *cacheStamp) return *cache;
   std::vector<Row> out;
   CMachineStmt st(sql.c_str());
@@ -70,15 +93,16 @@ const std::vector<Row>& CachedMachineRows(const std::string& sql, Row (*read)(sq
   return *cache;
 }
 
-// Values by key as read at one machine stamp: the map is emptied when the stamp moves, and
-// when it outgrows `bound` (keys seen once, such as a test's spellings, do not pile up).
-// Use under MachineLock(), together with the reads that fill it.
+// Values by key as read from some watched tables: the map is emptied when their stamp
+// moves, and when it outgrows `bound` (keys seen once, such as a test's spellings, do not
+// pile up). Use under MachineLock(), together with the reads that fill it, which must read
+// nothing but those tables.
 template <class Key, class Value>
 class CStampedMap {
  public:
-  explicit CStampedMap(size_t bound) : m_bound(bound) {}
+  CStampedMap(size_t bound, std::vector<std::string> tables) : m_bound(bound), m_tables(std::move(tables)) {}
   std::map<Key, Value>& Current() {
-    uint64_t stamp = MachineChangeStamp();
+    uint64_t stamp = m_tables.Current();
     if (stamp != m_stamp || m_map.size() > m_bound) {
       m_map.clear();
       m_stamp = stamp;
@@ -88,6 +112,7 @@ class CStampedMap {
 
  private:
   size_t m_bound;
+  CTablesStamp m_tables;
   uint64_t m_stamp = 0;
   std::map<Key, Value> m_map;
 };

@@ -35,6 +35,10 @@ struct State {
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
   int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
   bool scopeLooked = false;  // the outermost scope has read data_version
+  // The watched tables' change counts (CTablesStamp), as read at one machine stamp.
+  uint64_t undone = 0;       // rollbacks of changes on this connection, and MachineNoteWrite
+  uint64_t countsStamp = 0;  // the machine stamp they were read at; 0: not read
+  std::map<std::string, int64_t> counts;
 };
 
 State& S() {
@@ -43,13 +47,16 @@ State& S() {
 }
 
 // Rows changed since the last end of a transaction belong to the one ending now (every
-// statement outside a transaction is one too, and read-only ends run no hook).
-void NoteTransactionEnd(sqlite3* db) {
+// statement outside a transaction is one too, and read-only ends run no hook). A rollback
+// may take a watched table's count back to a number this process already read other rows
+// at: it counts as an undo, which moves every CTablesStamp.
+void NoteTransactionEnd(sqlite3* db, bool rollback) {
   State& s = S();
   int64_t changes = sqlite3_total_changes64(db);
   if (changes == s.changesAtEnd) return;
   s.changesAtEnd = changes;
   ++s.txnEnds;
+  if (rollback) ++s.undone;
 }
 
 std::vector<std::string>& Schemas() {
@@ -238,9 +245,9 @@ sqlite3* OpenChecked(State& s, const std::string& path, bool fresh, bool making,
   // already counted as changed) moves the change stamp; one that changed nothing (a write of
   // what was already stored) leaves it. The hooks run under the machine lock.
   sqlite3_commit_hook(
-      db, [](void* c) { return NoteTransactionEnd(static_cast<sqlite3*>(c)), 0; }, db);
+      db, [](void* c) { return NoteTransactionEnd(static_cast<sqlite3*>(c), false), 0; }, db);
   sqlite3_rollback_hook(
-      db, [](void* c) { NoteTransactionEnd(static_cast<sqlite3*>(c)); }, db);
+      db, [](void* c) { NoteTransactionEnd(static_cast<sqlite3*>(c), true); }, db);
   return db;
 }
 
@@ -353,6 +360,68 @@ void MachineNoteWrite() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   ++s.txnEnds;
+  ++s.undone;
+}
+
+namespace {
+const char kTableChangesDdl[] =
+    "CREATE TABLE IF NOT EXISTS machine_table_changes(name TEXT PRIMARY KEY, changes INTEGER NOT NULL);";
+
+// The watched tables' counts as of this machine stamp: one read for every CTablesStamp.
+// False when they cannot be read (no database): nothing may be kept then.
+bool CurrentTableCounts(State& s, uint64_t machineStamp) {
+  if (s.countsStamp == machineStamp) return true;
+  s.counts.clear();
+  s.countsStamp = 0;
+  CMachineStmt st("SELECT name, changes FROM machine_table_changes");
+  if (!st.Ok()) return false;
+  int rc;
+  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) {
+    const unsigned char* name = sqlite3_column_text(*st, 0);
+    if (name) s.counts[reinterpret_cast<const char*>(name)] = sqlite3_column_int64(*st, 1);
+  }
+  if (rc != SQLITE_DONE) return false;
+  s.countsStamp = machineStamp;
+  return true;
+}
+}  // namespace
+
+bool MachineWatchTable(const char* table) {
+  static const bool kCounts = MachineRegisterSchema(kTableChangesDdl);
+  (void)kCounts;
+  // Names are this program's own table names, never outside text.
+  const char* const kEvents[] = {"INSERT", "UPDATE", "DELETE"};
+  for (const char* event : kEvents) {
+    std::string ddl = std::string("CREATE TRIGGER IF NOT EXISTS machine_watch_") + table + "_" + event + " AFTER " +
+                      event + " ON " + table +
+                      " BEGIN INSERT INTO machine_table_changes(name, changes) VALUES('" + table +
+                      "', 1) ON CONFLICT(name) DO UPDATE SET changes = changes + 1; END;";
+    MachineRegisterSchema(ddl.c_str());
+  }
+  return true;
+}
+
+uint64_t CTablesStamp::Current() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  uint64_t machineStamp = MachineChangeStamp();
+  if (machineStamp == m_machineStamp && m_stamp) return m_stamp;
+  std::vector<int64_t> counts;
+  if (CurrentTableCounts(s, machineStamp)) {
+    counts.reserve(m_tables.size() + 2);
+    for (const std::string& table : m_tables) {
+      auto it = s.counts.find(table);
+      counts.push_back(it == s.counts.end() ? 0 : it->second);
+    }
+    counts.push_back((int64_t)s.undone);
+    counts.push_back((int64_t)s.opens);
+    m_machineStamp = machineStamp;
+  } else {
+    m_machineStamp = 0;  // unread counts match nothing, not even the next unread ones
+  }
+  if (counts.empty() || counts != m_counts) ++m_stamp;
+  m_counts = std::move(counts);
+  return m_stamp;
 }
 
 void MachineClose() {

@@ -1,11 +1,29 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
 
 namespace {
 bool g_schema = sim::MachineRegisterSchema("CREATE TABLE IF NOT EXISTS probe(k TEXT PRIMARY KEY, v INTEGER);");
+bool g_watched = sim::MachineWatchTable("probe");
+bool g_elsewhere = sim::MachineRegisterSchema("CREATE TABLE IF NOT EXISTS elsewhere(k TEXT PRIMARY KEY, v INTEGER);");
+
+uint64_t ProbeStamp(sim::CTablesStamp& tables) {
+  std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+  return tables.Current();
 }
+
+// SQL run on a connection of its own: to the database, another process's commit.
+bool ExecElsewhere(const char* sql) {
+  sqlite3* other = nullptr;
+  bool ok = sqlite3_open(sim::MachineDbPath().c_str(), &other) == SQLITE_OK;
+  sqlite3_busy_timeout(other, 5000);
+  ok = ok && sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(other);
+  return ok;
+}
+}  // namespace
 
 TEST(Machine, PrivateRootHasOwnerOnlyPermissions) {
   sim::CScopedTestMachine machine;
@@ -59,4 +77,75 @@ TEST(Machine, TransactionInsideAnOpenOneIsASavepoint) {
   EXPECT_EQ(count(), 1);
   ASSERT_TRUE(sim::MachineExec("ROLLBACK"));
   EXPECT_EQ(count(), 0);
+}
+
+// A watched table's stamp moves with every change of its rows, whichever connection commits
+// it, and stands while other tables change or a write changes nothing.
+TEST(Machine, TablesStampMovesOnlyWithItsTables) {
+  sim::CScopedTestMachine machine;
+  sim::CTablesStamp probe({"probe"});
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
+  struct Case {
+    const char* sql;
+    bool ownConnection;
+    bool moves;
+  } cases[] = {
+      {"INSERT INTO elsewhere VALUES('x', 1)", true, false},
+      {"INSERT INTO elsewhere VALUES('y', 1)", false, false},
+      {"UPDATE probe SET v = 1 WHERE v <> 1", true, false},
+      {"INSERT INTO probe VALUES('a', 1) ON CONFLICT(k) DO UPDATE SET v = 1 WHERE v IS NOT 1", true, false},
+      {"INSERT OR IGNORE INTO probe VALUES('a', 5)", false, false},
+      {"INSERT INTO probe VALUES('b', 2)", true, true},
+      {"UPDATE probe SET v = 3 WHERE k = 'b'", true, true},
+      {"DELETE FROM probe WHERE k = 'b'", true, true},
+      {"INSERT INTO probe VALUES('c', 4)", false, true},
+      {"INSERT INTO probe VALUES('c', 4) ON CONFLICT(k) DO UPDATE SET v = 5", false, true},
+      {"DELETE FROM probe", false, true},
+  };
+  for (const Case& c : cases) {
+    uint64_t before = ProbeStamp(probe);
+    EXPECT_EQ(before, ProbeStamp(probe));
+    ASSERT_TRUE(c.ownConnection ? sim::MachineExec(c.sql) : ExecElsewhere(c.sql)) << c.sql;
+    EXPECT_EQ(c.moves, ProbeStamp(probe) != before) << c.sql << (c.ownConnection ? "" : " (another connection)");
+  }
+}
+
+// A change read inside a transaction that is then rolled back brings the table's count back,
+// and the next commit reaches the same count with other rows: the stamp read inside must not
+// match the stamp after it.
+TEST(Machine, TablesStampOfARolledBackChangeIsNeverSeenAgain) {
+  sim::CScopedTestMachine machine;
+  sim::CTablesStamp probe({"probe"});
+  for (bool savepoint : {false, true}) {
+    if (savepoint) ASSERT_TRUE(sim::MachineExec("BEGIN IMMEDIATE"));
+    uint64_t inside = 0;
+    {
+      sim::CMachineTxn txn;
+      ASSERT_TRUE(txn.Ok());
+      sqlite3_exec(txn.Db(), "INSERT OR REPLACE INTO probe VALUES('a', 1)", nullptr, nullptr, nullptr);
+      inside = ProbeStamp(probe);
+    }  // rolled back
+    {
+      sim::CMachineTxn txn;
+      sqlite3_exec(txn.Db(), "INSERT OR REPLACE INTO probe VALUES('a', 2)", nullptr, nullptr, nullptr);
+      ASSERT_TRUE(txn.Commit());
+    }
+    EXPECT_NE(inside, ProbeStamp(probe)) << (savepoint ? "a savepoint's rollback" : "a rollback");
+    if (savepoint) ASSERT_TRUE(sim::MachineExec("COMMIT"));
+  }
+}
+
+// Another machine opened by the process starts with counts of its own, which may be the
+// same numbers: nothing read from the first machine is kept.
+TEST(Machine, TablesStampMovesWithTheMachine) {
+  sim::CTablesStamp probe({"probe"});
+  uint64_t first = 0;
+  {
+    sim::CScopedTestMachine machine;
+    ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
+    first = ProbeStamp(probe);
+  }
+  sim::CScopedTestMachine machine;
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
+  EXPECT_NE(first, ProbeStamp(probe));
 }

@@ -54,10 +54,10 @@ struct InterfaceRow {
   GUID guid;
 };
 
-// The interfaces with their GUIDs as of the machine's stamp (one list, under key 0): a status
+// The interfaces with their GUIDs as of the devices' stamp (one list, under key 0): a status
 // read asks for its interface in every query. Call under MachineLock().
 const std::vector<InterfaceRow>& CurrentInterfaces() {
-  static auto* cache = new CStampedMap<int, std::vector<InterfaceRow>>(1);
+  static auto* cache = new CStampedMap<int, std::vector<InterfaceRow>>(1, {"devices"});
   std::map<int, std::vector<InterfaceRow>>& current = cache->Current();
   auto it = current.find(0);
   if (it != current.end()) return it->second;

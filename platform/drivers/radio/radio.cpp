@@ -21,6 +21,7 @@ const bool kSchema = MachineRegisterSchema(
     " rssi INTEGER NOT NULL, noise INTEGER NOT NULL, hidden INTEGER NOT NULL, adhoc INTEGER NOT NULL,"
     " ht INTEGER NOT NULL, ht40 INTEGER NOT NULL, security INTEGER NOT NULL, secret TEXT NOT NULL,"
     " wep_index INTEGER NOT NULL, internet INTEGER NOT NULL DEFAULT 1);");
+const bool kWatched = MachineWatchTable("radio_networks");
 
 const char kColumns[] =
     "ssid, bssid, channel, rssi, noise, hidden, adhoc, ht, ht40, security, secret, wep_index, internet";
@@ -187,14 +188,15 @@ bool RadioKeyValid(NetSecurity security, const std::string& key) {
 }
 
 namespace {
-// The networks as last read, read again only when the machine changed (see
-// MachineChangeStamp). Call under MachineLock().
+// The networks as last read, read again only when their table changed (see CTablesStamp).
+// Call under MachineLock().
 const std::vector<RadioNetwork>& CurrentNetworks() {
   static uint64_t s_stamp = 0;
   static auto* s_list = new std::vector<RadioNetwork>;
+  static auto* s_tables = new CTablesStamp({"radio_networks"});
   EnsureInternetColumn();
-  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq", ReadRow, &s_stamp,
-                           s_list);
+  return CachedMachineRows(std::string("SELECT ") + kColumns + " FROM radio_networks ORDER BY seq", ReadRow, s_tables,
+                           &s_stamp, s_list);
 }
 }  // namespace
 
