@@ -462,7 +462,7 @@ bool ModelView(const std::string& connectionId, AdapterModel* out, SimDevice* de
   *now = GetTickCount64();
   LONG rssi = 0;
   if (Pending(row->model, row->device, *now, row->holds, row->networkRssi, &rssi)) return false;
-  *device = row->device;
+  if (device) *device = row->device;
   *out = row->model;
   out->rssi = rssi;
   ViewCounters(*out, *now);
@@ -472,13 +472,9 @@ bool ModelView(const std::string& connectionId, AdapterModel* out, SimDevice* de
 bool ModelSameState(const AdapterModel& a, const AdapterModel& b) { return Serialise(a) == Serialise(b); }
 
 bool ModelRead(const std::string& connectionId, AdapterModel* out) {
-  SimDevice device;
   ULONGLONG now = 0;
   AdapterModel view;
-  if (ModelView(connectionId, &view, &device, &now)) {
-    if (out) *out = view;
-    return true;
-  }
+  if (ModelView(connectionId, out ? out : &view, nullptr, &now)) return true;
   AdapterModel copy;
   bool ok = ModelUpdate(connectionId, [&](AdapterModel& m) { copy = m; });
   if (ok && out) *out = copy;

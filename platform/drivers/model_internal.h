@@ -33,7 +33,7 @@ class CModelTxn {
 // stored row (kept in-process until the machine's change stamp moves) with the counters and
 // RSSI of now. False when the row is missing or a pending change must be stored first (an
 // association to resolve, a new arrival, a lost network): the caller takes the write path.
-// *device is the adapter's device, *now the machine time the view is for.
+// *device (when given) is the adapter's device, *now the machine time the view is for.
 bool ModelView(const std::string& connectionId, AdapterModel* out, SimDevice* device, ULONGLONG* now);
 // Whether two states would be stored alike (debug checks of read-only requests).
 bool ModelSameState(const AdapterModel& a, const AdapterModel& b);

@@ -79,12 +79,13 @@ std::vector<SimDevice> Interfaces() {
   return out;
 }
 
-bool FindInterface(const GUID* guid, SimDevice* out) {
+bool FindInterface(const GUID* guid, SimDevice* out, std::string* connectionId) {
   if (!guid) return false;
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   for (const InterfaceRow& row : CurrentInterfaces())
     if (row.guid == *guid) {
       if (out) *out = row.device;
+      if (connectionId) *connectionId = row.device.connectionId;
       return true;
     }
   return false;
@@ -211,19 +212,31 @@ DWORD WINAPI WlanEnumInterfaces(HANDLE client, PVOID reserved, PWLAN_INTERFACE_I
   if (reserved || !list) return ERROR_INVALID_PARAMETER;
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
   if (DWORD injected = Injected("WlanEnumInterfaces", nullptr)) return injected;
-  std::vector<SimDevice> items = Interfaces();
+  // What the list needs of each kept row (a status read lists the interfaces every time); the
+  // model reads below may write, so the kept rows are not walked across them.
+  struct Listed {
+    GUID guid;
+    std::string connectionId;
+    std::string description;
+  };
+  std::vector<Listed> items;
+  {
+    std::lock_guard<std::recursive_mutex> lock(MachineLock());
+    for (const InterfaceRow& row : CurrentInterfaces())
+      items.push_back(Listed{row.guid, row.device.connectionId, row.device.description});
+  }
   size_t size = offsetof(WLAN_INTERFACE_INFO_LIST, InterfaceInfo) +
                 sizeof(WLAN_INTERFACE_INFO) * (items.empty() ? 1 : items.size());
   auto* out = static_cast<PWLAN_INTERFACE_INFO_LIST>(NewBlock(size));
   if (!out) return ERROR_NOT_ENOUGH_MEMORY;
   out->dwNumberOfItems = DWORD(items.size());
+  AdapterModel m;
   for (size_t i = 0; i < items.size(); ++i) {
     WLAN_INTERFACE_INFO& info = out->InterfaceInfo[i];
-    ParseGuid(items[i].connectionId, &info.InterfaceGuid);
+    info.InterfaceGuid = items[i].guid;
     WString description = AnsiToWide(items[i].description);
     size_t n = description.size() < WLAN_MAX_NAME_LENGTH - 1 ? description.size() : WLAN_MAX_NAME_LENGTH - 1;
     memcpy(info.strInterfaceDescription, description.data(), n * sizeof(WCHAR));
-    AdapterModel m;
     info.isState = ModelRead(items[i].connectionId, &m) ? InterfaceState(m) : wlan_interface_state_not_ready;
   }
   *list = out;
@@ -317,13 +330,13 @@ void SecurityOf(const AdapterModel& m, WLAN_SECURITY_ATTRIBUTES* s) {
     s->dot11AuthAlgorithm = DOT11_AUTH_ALGO_80211_SHARED_KEY;
 }
 
-void* ConnectionAttributes(const SimDevice& dev, const AdapterModel& m, WLAN_INTERFACE_STATE state, DWORD* size) {
+void* ConnectionAttributes(const std::string& connectionId, const AdapterModel& m, WLAN_INTERFACE_STATE state, DWORD* size) {
   *size = sizeof(WLAN_CONNECTION_ATTRIBUTES);
   auto* a = static_cast<PWLAN_CONNECTION_ATTRIBUTES>(NewBlock(*size));
   if (!a) return nullptr;
   a->isState = state;
   ConnectIntent intent;
-  if (GetIntent(dev.connectionId, &intent) && intent.ssid == m.ssid) {
+  if (GetIntent(connectionId, &intent) && intent.ssid == m.ssid) {
     a->wlanConnectionMode = intent.mode;
     size_t n =
         intent.profileName.size() < WLAN_MAX_NAME_LENGTH - 1 ? intent.profileName.size() : WLAN_MAX_NAME_LENGTH - 1;
@@ -356,8 +369,8 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
                                 PDWORD dataSize, PVOID* data, WLAN_OPCODE_VALUE_TYPE* valueType) {
   if (reserved || !guid || !dataSize || !data) return ERROR_INVALID_PARAMETER;
   if (!ClientValid(client)) return ERROR_INVALID_HANDLE;
-  SimDevice dev;
-  if (!FindInterface(guid, &dev)) return ERROR_NOT_FOUND;
+  std::string connectionId;
+  if (!FindInterface(guid, nullptr, &connectionId)) return ERROR_NOT_FOUND;
   if (DWORD injected = Injected("WlanQueryInterface", guid, DWORD(opcode), true)) return injected;
   DWORD scriptedError = 0;
   std::vector<BYTE> scripted;
@@ -372,7 +385,7 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
     return ERROR_SUCCESS;
   }
   AdapterModel m;
-  if (!ModelRead(dev.connectionId, &m)) return ERROR_NOT_FOUND;
+  if (!ModelRead(connectionId, &m)) return ERROR_NOT_FOUND;
   WLAN_INTERFACE_STATE state = InterfaceState(m);
   bool connected = IsConnectedState(state);
 
@@ -411,7 +424,7 @@ DWORD WINAPI WlanQueryInterface(HANDLE client, const GUID* guid, WLAN_INTF_OPCOD
     case wlan_intf_opcode_interface_state: out = Dword(state, &size); break;
     case wlan_intf_opcode_current_connection:
       if (!connected) return ERROR_INVALID_STATE;
-      out = ConnectionAttributes(dev, m, state, &size);
+      out = ConnectionAttributes(connectionId, m, state, &size);
       break;
     case wlan_intf_opcode_channel_number:
       if (!connected) return ERROR_INVALID_STATE;

@@ -21,8 +21,9 @@ std::string GuidText(const GUID& guid);
 
 // The WLAN interfaces: present wireless adapters, in the devices table's order.
 std::vector<SimDevice> Interfaces();
-// The interface with this GUID; false when none is present.
-bool FindInterface(const GUID* guid, SimDevice* out);
+// The interface with this GUID; false when none is present. *out (when given) is its
+// device, *connectionId (when given) its connection id alone.
+bool FindInterface(const GUID* guid, SimDevice* out, std::string* connectionId = nullptr);
 
 // The API's interface state for a model state.
 WLAN_INTERFACE_STATE InterfaceState(const AdapterModel& m);
