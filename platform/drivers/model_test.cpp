@@ -322,3 +322,38 @@ TEST_F(CDriverRig, SetsOfWhatIsStoredMoveNoStampAndChangesStillShow) {
   sqlite3_close(other);
   EXPECT_EQ(1499u, QueryDword(OID_802_11_RTS_THRESHOLD)) << "another process's change of the row";
 }
+
+namespace {
+// How many times this process has run the statements whose SQL holds `from`.
+int Reads(const char* from) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  sqlite3* db = MachineDb();
+  int runs = 0;
+  for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+    if (strstr(sqlite3_sql(st), from)) runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
+  return runs;
+}
+}  // namespace
+
+// The utility writes registry values all the time: a driver request after such a write (here
+// or in another process) answers from what it read before, without reading the device, the
+// stored state or the networks again.
+TEST_F(CDriverRig, QueriesAfterARegistryWriteReadNothingAgain) {
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1500));
+  ASSERT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  const char* const kTables[] = {"FROM devices", "FROM drv_adapters", "FROM radio_networks"};
+  int before[3];
+  for (int i = 0; i < 3; ++i) before[i] = Reads(kTables[i]);
+  DWORD n = 7;
+  ASSERT_EQ(ERROR_SUCCESS, SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Elsewhere", "Counter", REG_DWORD, &n, 4));
+  EXPECT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  sqlite3* other = nullptr;  // another process's registry write
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(MachineDbPath().c_str(), &other));
+  sqlite3_busy_timeout(other, 5000);
+  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "UPDATE reg_value SET data = x'08000000' WHERE CAST(name AS TEXT) = 'Counter'", nullptr,
+                                    nullptr, nullptr));
+  EXPECT_GE(sqlite3_changes(other), 1);
+  sqlite3_close(other);
+  EXPECT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], Reads(kTables[i])) << kTables[i] << " read again";
+}

@@ -39,6 +39,12 @@ struct State {
   uint64_t undone = 0;       // rollbacks of changes on this connection, and MachineNoteWrite
   uint64_t countsStamp = 0;  // the machine stamp they were read at; 0: not read
   std::map<std::string, int64_t> counts;
+  // The tables whose triggers are all there (a table made again after the open, or a
+  // database changed by hand, may lack them), looked up again whenever the schema changed:
+  // the counts' statement was prepared again then.
+  bool watchedKnown = false;
+  int countsReprepares = 0;
+  std::map<std::string, int> watched;  // table -> how many of its three triggers exist
 };
 
 State& S() {
@@ -301,6 +307,7 @@ sqlite3* MachineDb() {
     s.db = db;
     s.changesAtEnd = sqlite3_total_changes64(db);
     ++s.opens;
+    s.watchedKnown = false;  // another database: its triggers are looked for afresh
     return db;
   }
 }
@@ -373,14 +380,30 @@ bool CurrentTableCounts(State& s, uint64_t machineStamp) {
   if (s.countsStamp == machineStamp) return true;
   s.counts.clear();
   s.countsStamp = 0;
-  CMachineStmt st("SELECT name, changes FROM machine_table_changes");
-  if (!st.Ok()) return false;
-  int rc;
-  while ((rc = sqlite3_step(*st)) == SQLITE_ROW) {
-    const unsigned char* name = sqlite3_column_text(*st, 0);
-    if (name) s.counts[reinterpret_cast<const char*>(name)] = sqlite3_column_int64(*st, 1);
+  int reprepares = 0;
+  {
+    CMachineStmt st("SELECT name, changes FROM machine_table_changes");
+    if (!st.Ok()) return false;
+    int rc;
+    while ((rc = sqlite3_step(*st)) == SQLITE_ROW) {
+      const unsigned char* name = sqlite3_column_text(*st, 0);
+      if (name) s.counts[reinterpret_cast<const char*>(name)] = sqlite3_column_int64(*st, 1);
+    }
+    if (rc != SQLITE_DONE) return false;
+    // SQLite prepares a statement again when the schema changed (here or in another process).
+    reprepares = sqlite3_stmt_status(*st, SQLITE_STMTSTATUS_REPREPARE, 0);
   }
-  if (rc != SQLITE_DONE) return false;
+  if (!s.watchedKnown || reprepares != s.countsReprepares) {
+    s.watched.clear();
+    CMachineStmt st("SELECT tbl_name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'machine_watch_%'");
+    if (!st.Ok()) return false;
+    int rc;
+    while ((rc = sqlite3_step(*st)) == SQLITE_ROW)
+      if (const unsigned char* table = sqlite3_column_text(*st, 0)) ++s.watched[reinterpret_cast<const char*>(table)];
+    if (rc != SQLITE_DONE) return false;
+    s.watchedKnown = true;
+    s.countsReprepares = reprepares;
+  }
   s.countsStamp = machineStamp;
   return true;
 }
@@ -412,6 +435,9 @@ uint64_t CTablesStamp::Current() {
     for (const std::string& table : m_tables) {
       auto it = s.counts.find(table);
       counts.push_back(it == s.counts.end() ? 0 : it->second);
+      // A table without its triggers changes uncounted: any change of the machine counts.
+      auto w = s.watched.find(table);
+      if (w == s.watched.end() || w->second < 3) counts.push_back(-(int64_t)machineStamp);
     }
     counts.push_back((int64_t)s.undone);
     counts.push_back((int64_t)s.opens);

@@ -135,6 +135,24 @@ TEST(Machine, TablesStampOfARolledBackChangeIsNeverSeenAgain) {
   }
 }
 
+// A watched table made again after the open has no triggers: its changes go uncounted, so
+// its stamp moves with every change of the machine instead.
+TEST(Machine, TablesStampOfATableWithoutItsTriggersFollowsTheMachine) {
+  const char kMadeAgain[] = "DROP TABLE probe; CREATE TABLE probe(k TEXT PRIMARY KEY, v INTEGER);";
+  for (bool ownConnection : {true, false}) {
+    sim::CScopedTestMachine machine;
+    sim::CTablesStamp probe({"probe"});
+    ProbeStamp(probe);  // the triggers were there when first looked for
+    ASSERT_TRUE(ownConnection ? sim::MachineExec(kMadeAgain) : ExecElsewhere(kMadeAgain));
+    uint64_t before = ProbeStamp(probe);
+    ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
+    EXPECT_NE(before, ProbeStamp(probe)) << (ownConnection ? "made again here" : "made again elsewhere");
+    before = ProbeStamp(probe);
+    ASSERT_TRUE(ExecElsewhere("UPDATE probe SET v = 2"));
+    EXPECT_NE(before, ProbeStamp(probe)) << (ownConnection ? "made again here" : "made again elsewhere");
+  }
+}
+
 // Another machine opened by the process starts with counts of its own, which may be the
 // same numbers: nothing read from the first machine is kept.
 TEST(Machine, TablesStampMovesWithTheMachine) {
