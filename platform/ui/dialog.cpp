@@ -4,9 +4,10 @@
 // Dialog units follow the template's font: the average width of the 52 letters and the
 // text height, as Windows computes them. Tab order is z-order (template order); a child with
 // WS_EX_CONTROLPARENT (a DS_CONTROL page) is entered, so Tab walks across a child dialog and
-// its parent. A modal loop runs the thread's WH_MSGFILTER hooks before the dialog keys, ends
-// only after EndDialog on its own dialog (nested loops unwind innermost first), and shows a
-// dialog created hidden when it first goes idle unless told not to.
+// its parent; a DS_CONTROL page's keys are handled as the keys of the dialog that holds it.
+// A modal loop runs the thread's WH_MSGFILTER hooks before the dialog keys, ends only after
+// EndDialog on its own dialog (nested loops unwind innermost first), and shows a dialog
+// created hidden when it first goes idle unless told not to.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -151,6 +152,24 @@ bool HandleMnemonic(HWND dlg, unsigned char ch) {
     return true;
   }
   return false;
+}
+
+// The dialog whose keys a dialog's keys are: a DS_CONTROL child dialog (a page inside a
+// frame) is part of the dialog that holds it, so its mnemonics, Tab, Enter and Escape act
+// across the whole frame, with the frame's default button and Cancel.
+HWND DialogThatHolds(HWND dlg) {
+  for (;;) {
+    DWORD style = (DWORD)GetWindowLongPtrA(dlg, GWL_STYLE);
+    if (!(style & WS_CHILD) || !(style & DS_CONTROL)) return dlg;
+    HWND parent = GetParent(dlg);
+    bool parentIsDialog = false;
+    {
+      std::lock_guard<std::mutex> lock(g_dlgLock);
+      parentIsDialog = parent && State(parent) != nullptr;
+    }
+    if (!parentIsDialog) return dlg;
+    dlg = parent;
+  }
 }
 
 }  // namespace
@@ -452,6 +471,7 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
   // The thread's message-filter hooks see every message the dialog manager is about to
   // handle, and may consume or rewrite it.
   if (CallMsgFilterA(msg, MSGF_DIALOGBOX)) return TRUE;
+  dlg = DialogThatHolds(dlg);
   HWND focus = GetFocus();
   UINT code = 0;
   if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && msg->hwnd)

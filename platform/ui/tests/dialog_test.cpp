@@ -57,6 +57,12 @@ DIALOG 101 0 30 200 40
   CONTROL 21 "TestButton" "Page A" 0 0 40 14 WS_TABSTOP
   CONTROL 22 "TestButton" "Page B" 50 0 40 14 WS_TABSTOP
 END
+# A page with a field (no keys of its own wanted) and a button.
+DIALOG 102 0 30 200 40
+  STYLE WS_CHILD | DS_CONTROL
+  CONTROL 31 "TestField" "" 0 0 40 14 WS_TABSTOP
+  CONTROL 32 "TestButton" "Page &B" 50 0 40 14 WS_TABSTOP
+END
 STRINGTABLE
   303 "Arial"
   311 "A \"quoted\" title"
@@ -82,6 +88,9 @@ class DialogTest : public ::testing::Test {
       WNDCLASSA wc{};
       wc.lpfnWndProc = TestButtonProc;
       wc.lpszClassName = "TestButton";
+      RegisterClassA(&wc);
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.lpszClassName = "TestField";
       RegisterClassA(&wc);
       registered = true;
     }
@@ -156,6 +165,67 @@ TEST_F(DialogTest, TabWalksAcrossAChildDialogAndBackSkippingDisabledStops) {
     if (l.rfind("command", 0) == 0) commands.push_back(l);
   EXPECT_EQ(commands, (std::vector<std::string>{"command 11/0", "command 2/0", "command 1/0"}));
   DestroyWindow(dlg);
+}
+
+// A page's keys are the keys of the frame that holds it, pumped as a frame's modal loop
+// does (the innermost dialog of the key's window sees it first): Tab and Shift+Tab leave the
+// page for the frame's buttons, Enter presses the frame's default button, Escape cancels the
+// frame, and a mnemonic finds the frame's button; the page's own procedure gets no command.
+INT_PTR CALLBACK PageProc(HWND, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_COMMAND) g_log.push_back("page " + std::to_string(LOWORD(w)));
+  return m == WM_INITDIALOG;
+}
+
+INT_PTR CALLBACK FrameProc(HWND, UINT m, WPARAM w, LPARAM) {
+  if (m == WM_COMMAND) g_log.push_back("frame " + std::to_string(LOWORD(w)));
+  return m == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, KeysInAChildPageActForTheFrameThatHoldsIt) {
+  HWND frame = CreateDialogParamA(kInstance, MAKEINTRESOURCE(100), nullptr, FrameProc, 0);
+  HWND page = CreateDialogParamA(kInstance, MAKEINTRESOURCE(102), frame, PageProc, 0);
+  ASSERT_NE(page, nullptr);
+  ShowWindow(page, SW_SHOW);
+  SetWindowPos(page, GetDlgItem(frame, 3), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SendMessageA(frame, DM_SETDEFID, 11, 0);
+  ShowWindow(frame, SW_SHOW);
+  auto pump = [&] {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      HWND inner = (m.hwnd == page || IsChild(page, m.hwnd)) ? page : frame;
+      if (!IsDialogMessageA(inner, &m)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+      }
+    }
+  };
+  struct KEY_CASE {
+    int focus;  // a control of the page
+    UINT vk;
+    bool shift, alt;
+    int focusAfter;       // 0: unchanged
+    const char* command;  // what reached a procedure, or ""
+  } cases[] = {
+      {32, VK_TAB, false, false, 11, ""},            // the page's last stop: on to the frame's next
+      {31, VK_TAB, true, false, 2, ""},              // the page's first stop: back to the frame's
+      {31, VK_RETURN, false, false, 0, "frame 11"},  // the frame's default button
+      {31, VK_ESCAPE, false, false, 0, "frame 2"},
+      {31, 'L', false, true, 11, "frame 11"},  // "&Last" is the frame's
+      {31, 'B', false, true, 32, "page 32"},   // "Page &B" is still the page's
+  };
+  for (const KEY_CASE& c : cases) {
+    SetFocus(GetDlgItem(page, c.focus));
+    g_log.clear();
+    if (c.alt) sim::UiInjectKey(VK_MENU, true);
+    Key(c.vk, c.shift);
+    if (c.alt) sim::UiInjectKey(VK_MENU, false);
+    pump();
+    std::string got = g_log.empty() ? "" : g_log.back();
+    EXPECT_EQ(got, c.command) << "key " << c.vk << " from " << c.focus;
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focusAfter ? c.focusAfter : c.focus) << "key " << c.vk << " from " << c.focus;
+    EXPECT_LE(g_log.size(), 1u) << "key " << c.vk << " from " << c.focus;
+  }
+  DestroyWindow(frame);
 }
 
 TEST_F(DialogTest, AcceleratorsFirstMatchWinsAndNeedTheirModifiers) {
