@@ -19,6 +19,8 @@
 #include "utility/app/StartupStopWindow.h"
 #include "utility/app/UtilityGlobals.h"
 #include "utility/controls/HintWnd.h"
+#include "utility/pages/AdHocSettingDlg.h"
+#include "utility/pages/AdvancedSettingsDlg.h"
 
 const char kUtilityMutexName[] = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
 const char kResourceBundleName[] = "UIResource.dll";
@@ -104,10 +106,24 @@ BOOL CUtilityApp::InitInstance() {
   return FALSE;
 }
 
+namespace {
+// The table's commands are dispatched by the main window's context: its tabs, and the
+// Advanced and Ad Hoc dialogs while they are open. A key for any other window (a wizard, a
+// message box) is that window's own, so its mnemonics and default button work, and no
+// command of the main window runs behind it.
+bool KeyIsForAcceleratorContext(HWND mainWnd, const MSG* msg) {
+  HWND top = msg->hwnd ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
+  if (!top) return false;
+  if (top == mainWnd) return true;
+  return (g_pAdvancedDlg && top == g_pAdvancedDlg->m_hWnd) || (g_pAdHocDlg && top == g_pAdHocDlg->m_hWnd);
+}
+}  // namespace
+
 // Accelerators also work while a modal sub-dialog (Advanced, Ad Hoc) runs its own loop:
 // the framework's message-filter hook sees that loop's messages too.
 BOOL CUtilityApp::ProcessMessageFilter(int code, LPMSG msg) {
-  if (m_hAccel && m_pMainWnd && m_pMainWnd->m_hWnd && TranslateAcceleratorA(m_pMainWnd->m_hWnd, m_hAccel, msg))
+  if (m_hAccel && m_pMainWnd && m_pMainWnd->m_hWnd && KeyIsForAcceleratorContext(m_pMainWnd->m_hWnd, msg) &&
+      TranslateAcceleratorA(m_pMainWnd->m_hWnd, m_hAccel, msg))
     return TRUE;
   return CWinApp::ProcessMessageFilter(code, msg);
 }

@@ -81,8 +81,9 @@ class CProgramOnDisplay {
     unsetenv("SIMHOST_ROOT");
     return started;
   }
-  // "wavedesk STOP" and the program's own end, both bounded.
-  bool StopProgram() {
+  // "wavedesk STOP" and the program's own end, both bounded; the program's wait status
+  // when asked for.
+  bool StopProgram(int* programStatus = nullptr) {
     if (m_program.pid <= 0) return true;
     setenv("SIMHOST_ROOT", m_root.c_str(), 1);
     x11test::CChild stop;
@@ -90,6 +91,7 @@ class CProgramOnDisplay {
     unsetenv("SIMHOST_ROOT");
     int status = 0;
     bool ended = asked && stop.WaitExit(20000, &status) && m_program.WaitExit(20000, &status);
+    if (programStatus) *programStatus = ended ? status : -1;
     m_program.Stop();
     return ended;
   }

@@ -9,9 +9,11 @@
 
 #include "platform/base/faults.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/input.h"
 #include "platform/ui/msgbox.h"
 #include "utility/app/UtilityGlobals.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/pages/DisagreeWarningDlg.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/SetupPages.h"
 #include "utility/wizards/SetupWizard.h"
@@ -99,6 +101,101 @@ TEST_F(FirstRunTest, DisagreeConfirmedEndsTheUtility) {
   EXPECT_TRUE(dlg->HasExited());
   EXPECT_FALSE(g_bFirstRunDone);
   EXPECT_EQ(DriverKeyExport().find("DomainSelected"), std::string::npos);
+}
+
+// Keys as a person presses them, left to whichever modal loop runs (the wizard's own, the
+// warning's), so they take the program's whole path: the loop, its pages' dialog keys, the
+// application's accelerator filter.
+void PressKey(UINT vk, bool alt = false, bool shift = false) {
+  if (alt) sim::UiInjectKey(VK_MENU, true);
+  if (shift) sim::UiInjectKey(VK_SHIFT, true);
+  sim::UiInjectKey(vk, true);
+  sim::UiInjectKey(vk, false);
+  if (shift) sim::UiInjectKey(VK_SHIFT, false);
+  if (alt) sim::UiInjectKey(VK_MENU, false);
+}
+
+// The first run with the keyboard alone: Alt+D is "&Disagree" (its warning, not the main
+// window's Advanced Settings) and Alt+N there is "&No"; Alt+A is "&Agree" (not the main
+// window's Apply), Enter is Next; Tab leaves the help page for the frame's buttons and comes
+// back, and Enter inside the page presses the frame's Next, which ends the wizard.
+TEST_F(FirstRunTest, TheFirstRunIsFinishedWithTheKeyboardAlone) {
+  RemoveDomainSelected();
+  g_bReapplyProfile = FALSE;
+  bool advancedOpened = false, warningShown = false, tabLeftPage = false, shiftTabCameBack = false, stuck = false;
+  std::vector<int> pages;
+  int tabs = 0;
+  auto page = [] { return (int)Wizard()->GetCurrentPage()->m_nIDTemplate; };
+  auto inHelpPage = [] { return IsChild(Wizard()->m_pHelpPage->m_hWnd, GetFocus()) != FALSE; };
+  wdtest::CModalScript script;
+  script.Then(Shown)
+      .Do([&] {
+        pages.push_back(page());
+        PressKey('D', true);
+      })
+      .Then([&] {
+        advancedOpened |= g_pAdvancedDlg != nullptr;
+        HWND warning = ui.FindDialog(IDD_DISAGREE_WARNING);
+        if (!warning || !IsWindowVisible(warning)) return tabs++ > 20;
+        warningShown = true;
+        PressKey('N', true);  // "&No"
+        return true;
+      })
+      .Then([&] {
+        HWND warning = ui.FindDialog(IDD_DISAGREE_WARNING);
+        return !warning || !IsWindowVisible(warning);
+      })
+      .Do([&] {
+        pages.push_back(page());
+        PressKey('A', true);  // "&Agree"
+      })
+      .Then([&] { return page() != IDD_COUNTRY || tabs++ > 40; })
+      .Do([&] {
+        pages.push_back(page());
+        PressKey(VK_RETURN);  // Next on the choice page
+      })
+      .Then([&] { return page() != IDD_WZC_CHOICE || tabs++ > 60; })
+      .Do([&] { pages.push_back(page()); })
+      .Then([&] {  // Tab from the frame's buttons into the page
+        if (inHelpPage() || tabs++ > 80) return true;
+        PressKey(VK_TAB);
+        return false;
+      })
+      .Then([&] {  // and on, out of the page's last stop to the frame's first
+        if (!inHelpPage()) {
+          tabLeftPage = true;
+          PressKey(VK_TAB, false, true);
+          return true;
+        }
+        if (tabs++ > 100) return true;
+        PressKey(VK_TAB);
+        return false;
+      })
+      .Then([&] {
+        shiftTabCameBack = inHelpPage();
+        PressKey(VK_RETURN);  // inside the page: the frame's default button, Next
+        return true;
+      })
+      .Then([&] {  // only while the keys failed: the wizard is clicked to its end
+        if (!g_pSetupWizard || tabs++ < 130) return !g_pSetupWizard;
+        stuck = true;
+        Press(IDC_WIZ_NEXT);
+        return false;
+      });
+  Start();
+  EXPECT_FALSE(stuck) << "the keys did not finish the wizard";
+  EXPECT_TRUE(warningShown) << "Alt+D did not open the disagree warning";
+  EXPECT_FALSE(advancedOpened) << "Alt+D opened the main window's Advanced Settings";
+  EXPECT_EQ(pages, (std::vector<int>{IDD_COUNTRY, IDD_COUNTRY, IDD_WZC_CHOICE, IDD_HELP_CONNECT}));
+  EXPECT_TRUE(tabLeftPage) << "Tab stayed inside the page";
+  EXPECT_TRUE(shiftTabCameBack) << "Shift+Tab did not go back into the page";
+  EXPECT_EQ(g_pSetupWizard, nullptr) << "Enter in the page did not finish the wizard";
+  EXPECT_FALSE(dlg->HasExited());
+  EXPECT_TRUE(g_bFirstRunDone);
+  EXPECT_FALSE(g_bReapplyProfile) << "a key ran the main window's Apply";
+  std::string reg = DriverKeyExport();
+  EXPECT_NE(reg.find("\"DomainSelected\"=dword:00000031"), std::string::npos) << reg;
+  EXPECT_EQ(reg.find("CurrentProfile"), std::string::npos) << reg;
 }
 
 TEST_F(FirstRunTest, NoWizardForANonAdministratorOrWithDomainSelected) {

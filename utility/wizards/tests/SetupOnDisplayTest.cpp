@@ -207,4 +207,73 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   EXPECT_TRUE(run.StopProgram());
 }
 
+// Under openbox, keyboard only: the first run's wizard answers its own keys. Alt+D is
+// "&Disagree" (its warning, not the main window's Advanced Settings) and Alt+N there is
+// "&No"; Alt+A is "&Agree" (not the main window's Apply, which would record a
+// "CurrentProfile"), Alt+N is Next; on the help page Tab moves into the page and Enter there
+// presses the frame's Next; Escape cancels the connection wizard that follows; "wavedesk
+// STOP" then ends the copy with status 0.
+TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
+  ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  auto driverKey = [&] {
+    return wdtest::SimhostOutputAt(m_root, "reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
+  };
+  // Each key once the frame shows something new: its pixels change.
+  auto keyThenChange = [&](const char* key) {
+    std::vector<uint32_t> before = run.Grab();
+    EXPECT_TRUE(run.Keys(std::string("key ") + key));
+    return wdtest::WaitUntil([&] { return run.Grab() != before; }, 20000);
+  };
+
+  ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter Country Selector$")) << "the country page did not show";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the frame's animated show
+  EXPECT_TRUE(run.Save("wizard-country-keys-openbox"));
+
+  ASSERT_TRUE(run.Keys("key alt+d"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !run.WindowMatching("^Warning$").empty(); }, 20000))
+      << "Alt+D did not open the disagree warning";
+  EXPECT_TRUE(run.WindowMatching("^Advanced Settings$").empty()) << "Alt+D opened the main window's Advanced Settings";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(run.Keys("key alt+n"));  // "&No"
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^Warning$").empty(); }, 20000))
+      << "Alt+N did not answer the warning";
+  ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter Country Selector$", 5000)) << "the wizard left its page";
+
+  ASSERT_TRUE(run.Keys("key alt+a"));  // "&Agree"
+  ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter$", 20000)) << "Alt+A did not agree";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(run.Save("wizard-choice-keys-openbox"));
+  EXPECT_EQ(driverKey().find("CurrentProfile"), std::string::npos) << "Alt+A ran the main window's Apply";
+  EXPECT_TRUE(keyThenChange("alt+n")) << "Alt+N did not go on to the help page";
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Tab from Next into the page (its "Yes"), and Enter there: the frame's default button,
+  // Next, which ends the wizard.
+  EXPECT_TRUE(keyThenChange("Tab")) << "Tab did not move the focus";
+  EXPECT_TRUE(run.Save("wizard-help-keys-openbox"));
+  ASSERT_TRUE(run.Keys("key Return"));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Wireless Adapter").empty(); }, 20000))
+      << "the setup wizard did not end";
+
+  std::string reg = driverKey();
+  EXPECT_NE(reg.find("\"DomainSelected\"=dword:00000031"), std::string::npos) << reg;
+  EXPECT_NE(reg.find("\"Country\"=\"US\""), std::string::npos) << reg;
+  EXPECT_EQ(reg.find("CurrentProfile"), std::string::npos) << reg;
+
+  // After the device restart for the country, the connection wizard: Escape cancels it.
+  ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter$", 90000)) << "the connection wizard did not follow";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(run.Save("wizard-select-keys-openbox"));
+  ASSERT_TRUE(run.Keys("key Escape"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Wireless Adapter$").empty(); }, 20000))
+      << "Escape did not cancel the connection wizard";
+  EXPECT_EQ(driverKey().find("CurrentProfile"), std::string::npos);
+
+  int status = -1;
+  EXPECT_TRUE(run.StopProgram(&status)) << "the copy did not end on STOP";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
 }  // namespace
