@@ -5,6 +5,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/tests/msg_log.h"
+#include "platform/ui/wingdi.h"
 #include "platform/ui/winuser.h"
 
 using namespace uitest;
@@ -187,3 +188,32 @@ TEST(RectTest, RectangleHelpers) {
 }
 
 }  // namespace
+
+// A caption shows whether its window is active: the window losing activation and the one
+// gaining it both have their captions drawn again, whenever their frames were last painted.
+TEST_F(WindowTest, CaptionsFollowActivation) {
+  HWND first = Make("first", WS_POPUP | WS_CAPTION, nullptr, 0, RECT{20, 20, 220, 170});
+  HWND second = Make("second", WS_POPUP | WS_CAPTION, nullptr, 0, RECT{300, 20, 500, 170});
+  auto caption = [](HWND h) {
+    HDC dc = GetWindowDC(h);
+    COLORREF c = GetPixel(dc, 60, 10);
+    ReleaseDC(h, dc);
+    return c;
+  };
+  const COLORREF active = GetSysColor(COLOR_ACTIVECAPTION);
+  const COLORREF inactive = GetSysColor(COLOR_INACTIVECAPTION);
+  ASSERT_NE(active, inactive);
+  ShowWindow(second, SW_SHOWNA);
+  ShowWindow(first, SW_SHOW);
+  SetActiveWindow(first);
+  PumpAll();
+  EXPECT_EQ(caption(first), active);
+  EXPECT_EQ(caption(second), inactive);
+  for (HWND now : {second, first}) {
+    SetActiveWindow(now);
+    PumpAll();
+    HWND other = now == first ? second : first;
+    EXPECT_EQ(caption(now), active) << "the window just activated";
+    EXPECT_EQ(caption(other), inactive) << "the window just deactivated";
+  }
+}
