@@ -11,6 +11,7 @@
 #include "platform/base/clock.h"
 #include "platform/bus/bus.h"
 #include "platform/devices/test_device.h"
+#include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -138,14 +139,6 @@ int DeviceTableReads() {
   return runs;
 }
 
-bool ExecOnAnotherConnection(const char* sql) {
-  sqlite3* other = nullptr;
-  bool ok = sqlite3_open(sim::MachineDbPath().c_str(), &other) == SQLITE_OK;
-  sqlite3_busy_timeout(other, 5000);
-  ok = ok && sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_close(other);
-  return ok;
-}
 }  // namespace
 
 // Every driver request looks its device up: a write of anything else, here or in another
@@ -156,11 +149,11 @@ TEST_F(DeviceTableTest, ListIsReadAgainOnlyWhenTheDevicesChange) {
   ASSERT_TRUE(sim::DeviceFind("0007", &d));
   int reads = DeviceTableReads();
   ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES(1)"));
-  ASSERT_TRUE(ExecOnAnotherConnection("INSERT INTO elsewhere VALUES(2)"));
+  ASSERT_TRUE(sim::ExecElsewhere("INSERT INTO elsewhere VALUES(2)"));
   ASSERT_TRUE(sim::DeviceFind("0007", &d));
   EXPECT_EQ(reads, DeviceTableReads()) << "an unrelated write made the devices be read again";
 
-  ASSERT_TRUE(ExecOnAnotherConnection("UPDATE devices SET description = 'Renamed' WHERE driver_key LIKE '%0007'"));
+  ASSERT_TRUE(sim::ExecElsewhere("UPDATE devices SET description = 'Renamed' WHERE driver_key LIKE '%0007'"));
   ASSERT_TRUE(sim::DeviceFind("0007", &d));
   EXPECT_EQ("Renamed", d.description) << "another process's change of a device";
   ASSERT_TRUE(sim::DeviceSetPresent("0007", false));

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/machine/change_stamp.h"
+#include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -14,15 +15,6 @@ uint64_t ProbeStamp(sim::CTablesStamp& tables) {
   return tables.Current();
 }
 
-// SQL run on a connection of its own: to the database, another process's commit.
-bool ExecElsewhere(const char* sql) {
-  sqlite3* other = nullptr;
-  bool ok = sqlite3_open(sim::MachineDbPath().c_str(), &other) == SQLITE_OK;
-  sqlite3_busy_timeout(other, 5000);
-  ok = ok && sqlite3_exec(other, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_close(other);
-  return ok;
-}
 }  // namespace
 
 TEST(Machine, PrivateRootHasOwnerOnlyPermissions) {
@@ -105,7 +97,7 @@ TEST(Machine, TablesStampMovesOnlyWithItsTables) {
   for (const Case& c : cases) {
     uint64_t before = ProbeStamp(probe);
     EXPECT_EQ(before, ProbeStamp(probe));
-    ASSERT_TRUE(c.ownConnection ? sim::MachineExec(c.sql) : ExecElsewhere(c.sql)) << c.sql;
+    ASSERT_TRUE(c.ownConnection ? sim::MachineExec(c.sql) : sim::ExecElsewhere(c.sql)) << c.sql;
     EXPECT_EQ(c.moves, ProbeStamp(probe) != before) << c.sql << (c.ownConnection ? "" : " (another connection)");
   }
 }
@@ -117,7 +109,9 @@ TEST(Machine, TablesStampOfARolledBackChangeIsNeverSeenAgain) {
   sim::CScopedTestMachine machine;
   sim::CTablesStamp probe({"probe"});
   for (bool savepoint : {false, true}) {
-    if (savepoint) ASSERT_TRUE(sim::MachineExec("BEGIN IMMEDIATE"));
+    if (savepoint) {
+      ASSERT_TRUE(sim::MachineExec("BEGIN IMMEDIATE"));
+    }
     uint64_t inside = 0;
     {
       sim::CMachineTxn txn;
@@ -131,7 +125,9 @@ TEST(Machine, TablesStampOfARolledBackChangeIsNeverSeenAgain) {
       ASSERT_TRUE(txn.Commit());
     }
     EXPECT_NE(inside, ProbeStamp(probe)) << (savepoint ? "a savepoint's rollback" : "a rollback");
-    if (savepoint) ASSERT_TRUE(sim::MachineExec("COMMIT"));
+    if (savepoint) {
+      ASSERT_TRUE(sim::MachineExec("COMMIT"));
+    }
   }
 }
 
@@ -143,12 +139,12 @@ TEST(Machine, TablesStampOfATableWithoutItsTriggersFollowsTheMachine) {
     sim::CScopedTestMachine machine;
     sim::CTablesStamp probe({"probe"});
     ProbeStamp(probe);  // the triggers were there when first looked for
-    ASSERT_TRUE(ownConnection ? sim::MachineExec(kMadeAgain) : ExecElsewhere(kMadeAgain));
+    ASSERT_TRUE(ownConnection ? sim::MachineExec(kMadeAgain) : sim::ExecElsewhere(kMadeAgain));
     uint64_t before = ProbeStamp(probe);
     ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
     EXPECT_NE(before, ProbeStamp(probe)) << (ownConnection ? "made again here" : "made again elsewhere");
     before = ProbeStamp(probe);
-    ASSERT_TRUE(ExecElsewhere("UPDATE probe SET v = 2"));
+    ASSERT_TRUE(sim::ExecElsewhere("UPDATE probe SET v = 2"));
     EXPECT_NE(before, ProbeStamp(probe)) << (ownConnection ? "made again here" : "made again elsewhere");
   }
 }
