@@ -191,6 +191,18 @@ LONG FindChild(KeyId parent, const std::string& name, KeyId* child) {
     if (known->second.first == ERROR_SUCCESS) *child = known->second.second;
     return known->second.first;
   }
+  // The parent's subkeys as a walk of them read them at this stamp, in folded order: a
+  // program that lists a key's subkeys and then opens each (the stored profiles) finds them
+  // there instead of one statement each.
+  auto listed = cache.subkeys.find(parent);
+  if (listed != cache.subkeys.end()) {
+    const std::vector<ChildRow>& rows = *listed->second;
+    auto at = std::lower_bound(rows.begin(), rows.end(), lookup.second,
+                               [](const ChildRow& row, const std::string& fold) { return Fold(row.name) < fold; });
+    if (at == rows.end() || Fold(at->name) != lookup.second) return ERROR_FILE_NOT_FOUND;
+    *child = at->id;
+    return ERROR_SUCCESS;
+  }
   CMachineStmt s("SELECT id FROM reg_key WHERE parent=?1 AND fold=?2");
   if (!s.Ok()) return ERROR_REGISTRY_IO_FAILED;
   sqlite3_bind_int64(*s, 1, parent);

@@ -157,9 +157,13 @@ LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueSetRef* set)
   return ERROR_SUCCESS;
 }
 
+// Open CRegReadViews on the thread holding the machine lock (read and changed under it).
+int g_readViews = 0;
+
 // RegQueryValueExA's read of the named value into the caller's buffers: a point read the
 // first time, from the values of the key once the same handle reads a second value with
-// nothing changed in between, or at once when this process already holds them.
+// nothing changed in between, or at once when this process already holds them. Inside a
+// read view, which a reader of many values opens, the first read takes the whole key.
 LONG QueryByName(const KeyHandle& k, const char* name, size_t length, LPDWORD type, LPBYTE data, LPDWORD cb) {
   EnumSnapshot& snap = k.snapshot;
   sim::CMachineStampScope view;  // holds the machine lock; one look at other processes' commits
@@ -168,7 +172,7 @@ LONG QueryByName(const KeyHandle& k, const char* name, size_t length, LPDWORD ty
     snap.values = sim::regdb::CachedValues(k.id);
     if (snap.values) {
       snap.valuesStamp = stamp;
-    } else if (snap.pointStamp != stamp) {
+    } else if (snap.pointStamp != stamp && !g_readViews) {
       snap.pointStamp = stamp;
       DWORD pointType = REG_NONE;
       std::string pointData;
@@ -613,8 +617,11 @@ CRegTransaction::~CRegTransaction() = default;
 bool CRegTransaction::Ok() const { return m_txn->Ok(); }
 bool CRegTransaction::Commit() { return m_txn->Commit(); }
 
-CRegReadView::CRegReadView() : m_lock(MachineLock()), m_began(regdb::BeginRead()) {}
-CRegReadView::~CRegReadView() { regdb::EndRead(m_began); }
+CRegReadView::CRegReadView() : m_lock(MachineLock()), m_began(regdb::BeginRead()) { ++g_readViews; }
+CRegReadView::~CRegReadView() {
+  --g_readViews;
+  regdb::EndRead(m_began);
+}
 
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes) {
   KeyId rootId = regdb::RootId(root);

@@ -195,7 +195,8 @@ class CRegTransaction {
 // Several registry reads as one look at the machine: every registry call this thread makes
 // while the object lives reads within one read transaction (other threads of the process
 // wait), so a reader of a key's sixty values locks the database's shared index once instead
-// of once per statement, and sees no other process's write half-way. For reads only: a
+// of once per statement, and sees no other process's write half-way. The first value read
+// through a handle reads all the key's values at once, not that value alone. For reads only: a
 // write inside would have to upgrade the snapshot the view began with.
 class CRegReadView {
  public:

@@ -194,6 +194,21 @@ TEST_F(Registry, SubkeysEnumerateInCaseInsensitiveOrder) {
   EXPECT_EQ(subKeys, expected.size());
   EXPECT_EQ(maxSub, 4u);
   EXPECT_EQ(values, 0u);
+
+  // Opened right after the walk, each name is found in any case, and only those listed are.
+  EXPECT_EQ(SubKeys(k), expected);
+  const struct {
+    const char* spelt;
+    LONG rc;
+  } opens[] = {{"B", ERROR_SUCCESS},    {"z", ERROR_SUCCESS},        {"_X", ERROR_SUCCESS},
+               {"0007", ERROR_SUCCESS}, {"a1", ERROR_SUCCESS},       {"CAF\xc9", ERROR_SUCCESS},
+               {"cafe", ERROR_SUCCESS}, {"D", ERROR_FILE_NOT_FOUND}, {"0008", ERROR_FILE_NOT_FOUND},
+               {"A2", ERROR_FILE_NOT_FOUND}, {"~", ERROR_FILE_NOT_FOUND}};
+  for (const auto& o : opens) {
+    HKEY child = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(k, o.spelt, 0, KEY_READ, &child), o.rc) << o.spelt;
+    if (child) RegCloseKey(child);
+  }
   RegCloseKey(k);
 }
 
@@ -828,6 +843,59 @@ TEST_F(Registry, AReadViewIsOneSnapshotAndEndsWithItsScope) {
   }
   EXPECT_EQ(valueOf(), 2u);
   RegCloseKey(writer);
+}
+
+// Inside a read view a handle's first value read takes the whole key: every answer is the
+// one a lone read of that value gives outside a view.
+TEST_F(Registry, AFirstReadInsideAViewAnswersAsALoneRead) {
+  HKEY full = Create("SOFTWARE\\Lone\\Full");
+  const DWORD seven = 7;
+  ASSERT_EQ(RegSetValueExA(full, "Seven", 0, REG_DWORD, (const BYTE*)&seven, 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(full, "Text", 0, REG_SZ, (const BYTE*)"orchard", 8), ERROR_SUCCESS);
+  RegCloseKey(full);
+  struct Case {
+    const char* key;
+    const char* value;
+    DWORD room;
+    bool deleteAfterOpen;
+    LONG rc;
+    DWORD size;
+  };
+  const Case cases[] = {
+      {"SOFTWARE\\Lone\\Full", "Seven", 4, false, ERROR_SUCCESS, 4},
+      {"SOFTWARE\\Lone\\Full", "tEXT", 16, false, ERROR_SUCCESS, 8},
+      {"SOFTWARE\\Lone\\Full", "Text", 3, false, ERROR_MORE_DATA, 8},
+      {"SOFTWARE\\Lone\\Full", "Missing", 4, false, ERROR_FILE_NOT_FOUND, 4},
+      {"SOFTWARE\\Lone\\Empty", "Seven", 4, false, ERROR_FILE_NOT_FOUND, 4},
+      {"SOFTWARE\\Lone\\Empty", "Seven", 4, true, ERROR_KEY_DELETED, 4},
+  };
+  for (bool inView : {true, false}) {
+    RegCloseKey(Create("SOFTWARE\\Lone\\Empty"));  // the last case deletes it
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + " " + c.value + (inView ? " in a view" : " alone"));
+      HKEY k = Open(c.key, KEY_READ);
+      if (c.deleteAfterOpen) {
+        ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, c.key), ERROR_SUCCESS);
+      }
+      BYTE data[16] = {0};
+      DWORD type = 0, size = c.room;
+      LONG rc;
+      if (inView) {
+        sim::CRegReadView view;
+        rc = RegQueryValueExA(k, c.value, nullptr, &type, data, &size);
+      } else {
+        rc = RegQueryValueExA(k, c.value, nullptr, &type, data, &size);
+      }
+      EXPECT_EQ(rc, c.rc);
+      EXPECT_EQ(size, c.size);
+      if (rc == ERROR_SUCCESS && type == REG_DWORD) {
+        EXPECT_EQ(*(DWORD*)data, seven);
+      } else if (rc == ERROR_SUCCESS) {
+        EXPECT_STREQ((const char*)data, "orchard");
+      }
+      RegCloseKey(k);
+    }
+  }
 }
 
 // Opening a path again after the key behind it was replaced, rolled back or removed by
