@@ -158,6 +158,11 @@ void CAdapterManager::FitProfileToRegion(_TAG_PROPERTY& profile) const {
 
 BOOL CAdapterManager::LoadProfiles() {
   MGR_LIB(WLanSetProfileRootFromAdapter, m_hAdapter);
+  // The whole list as one look at the machine and one read transaction: a thousand stored
+  // profiles otherwise pay two looks for other processes' commits each (the name, then the
+  // record), and the list read is one consistent picture of the store.
+  CLibraryReadView view(this);
+  sim::CRegReadView read;
   char name[261] = {};
   DWORD length = 260;
   if (MGR_LIB(WLanGetFirstProfileName, name, &length) != WLAN_OK) return FALSE;
