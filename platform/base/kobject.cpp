@@ -1,6 +1,7 @@
 #include "platform/base/kobject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -17,6 +18,7 @@ struct Table {
   std::mutex mutex;
   std::map<uintptr_t, std::shared_ptr<CKernelObject>> objects;
   uintptr_t next = 0x100;  // small, 4-aligned ids like Windows handles
+  std::atomic<uint64_t> removed{0};
 };
 Table& TheTable() {
   static Table* t = new Table;  // never destroyed: handles may be closed during exit
@@ -57,8 +59,22 @@ bool KoRemove(HANDLE handle) {
     if (it == t.objects.end()) return false;
     doomed = std::move(it->second);
     t.objects.erase(it);
+    ++t.removed;
   }
   return true;
+}
+
+uint64_t KoRemovedCount() { return TheTable().removed.load(); }
+
+DWORD KoWaitAnyNow(const std::shared_ptr<CKernelObject>* objects, DWORD count) {
+  std::lock_guard<std::mutex> lock(WaitMutex());
+  for (DWORD i = 0; i < count; ++i) {
+    if (objects[i]->IsSignaled()) {
+      objects[i]->OnWaitSatisfied();
+      return WAIT_OBJECT_0 + i;
+    }
+  }
+  return WAIT_TIMEOUT;
 }
 
 void KoNotifyAll() {
@@ -86,6 +102,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     return WAIT_FAILED;
   }
   std::vector<std::shared_ptr<CKernelObject>> objects;
+  objects.reserve(count);
   for (DWORD i = 0; i < count; ++i) {
     auto o = KoLookup(handles[i]);
     if (!o || !o->IsWaitable()) {

@@ -31,6 +31,13 @@ std::shared_ptr<T> KoLookupAs(HANDLE handle) {
 }
 // Removes the handle; the object lives on while others hold it.
 bool KoRemove(HANDLE handle);
+// How many handles were removed so far: objects a caller looked up and kept still stand for
+// their handles while this has not moved (handles are never reused).
+uint64_t KoRemovedCount();
+// A wait with timeout 0 on objects already looked up, for a caller that waits on the same
+// handles again and again: WAIT_OBJECT_0 + the index of the first signalled one (satisfying
+// its wait), else WAIT_TIMEOUT.
+DWORD KoWaitAnyNow(const std::shared_ptr<CKernelObject>* objects, DWORD count);
 
 // Wakes every waiter to re-check (after a state change or a clock move).
 void KoNotifyAll();

@@ -554,43 +554,46 @@ void EventWakeSignal(HANDLE event) {
   (void)n;
 }
 
-bool EventWakeKnown(HANDLE event) {
+int EventWakeFd(HANDLE event) {
   std::lock_guard<std::mutex> lock(g_wakeMutex);
-  return WakeFds().count(event) != 0;
+  auto it = WakeFds().find(event);
+  return it == WakeFds().end() ? -1 : it->second;
 }
 
-void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count, int timeoutMs) {
-  std::vector<pollfd> fds;
-  std::vector<std::shared_ptr<Entry>> polled;
-  {
-    std::lock_guard<std::mutex> lock(g_wakeMutex);
-    for (size_t i = 0; i < count; ++i) {
-      auto it = WakeFds().find(events[i]);
-      if (it != WakeFds().end()) fds.push_back(pollfd{it->second, POLLIN, 0});
-    }
-  }
-  const size_t wakeCount = fds.size();
+void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, const int* wakeFds,
+                size_t count, int timeoutMs) {
+  // Kept from wait to wait: a serving thread waits once a request.
+  thread_local std::vector<pollfd> fds;
+  thread_local std::vector<Entry*> polled;
+  fds.clear();
+  polled.clear();
+  for (size_t i = 0; i < count; ++i) fds.push_back(pollfd{wakeFds[i], POLLIN, 0});
   for (const auto& e : entries) {
     std::lock_guard<std::mutex> el(e->m);
     short ev = Interest(*e, false);
     if (!ev) continue;
     e->direct = true;
     fds.push_back(pollfd{e->fd, ev, 0});
-    polled.push_back(e);
+    polled.push_back(e.get());
   }
   if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
-  {
-    // Drain under the lock: the descriptor cannot be closed meanwhile.
+  bool woken = false;
+  for (size_t i = 0; i < count; ++i) woken = woken || fds[i].revents;
+  if (woken) {
+    // Drained under the lock, and only while the descriptor is still the event's: one
+    // closed meanwhile may already be another file's.
     std::lock_guard<std::mutex> lock(g_wakeMutex);
-    for (size_t i = 0; i < wakeCount; ++i) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!fds[i].revents) continue;
+      auto it = WakeFds().find(events[i]);
       uint64_t v;
-      if (fds[i].revents)
-        while (::read(fds[i].fd, &v, sizeof(v)) > 0) {}
+      if (it != WakeFds().end() && it->second == wakeFds[i])
+        while (::read(wakeFds[i], &v, sizeof(v)) > 0) {}
     }
   }
-  for (size_t i = wakeCount; i < fds.size(); ++i) {
+  for (size_t i = count; i < fds.size(); ++i) {
     if (!fds[i].revents) continue;
-    Entry& e = *polled[i - wakeCount];
+    Entry& e = *polled[i - count];
     HANDLE toSet = nullptr;
     {
       std::lock_guard<std::mutex> el(e.m);

@@ -99,11 +99,15 @@ void MonitorForget(const std::shared_ptr<Entry>& entry);
 void EventWakeRegister(HANDLE event);
 void EventWakeUnregister(HANDLE event);
 void EventWakeSignal(HANDLE event);
-bool EventWakeKnown(HANDLE event);
+// The event's wake descriptor, -1 when it has none. Only for DirectWait: the descriptor is
+// closed with the event.
+int EventWakeFd(HANDLE event);
 // Waits in the calling thread, up to timeoutMs, on the entries' sockets (for what the
-// monitor would watch) and on the events' wake descriptors; records what is ready and sets
-// the entries' events. The caller then looks at the events.
-void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, size_t count, int timeoutMs);
+// monitor would watch) and on the events' wake descriptors (wakeFds[i] is events[i]'s, as
+// EventWakeFd gave it); records what is ready and sets the entries' events. The caller then
+// looks at the events.
+void DirectWait(const std::vector<std::shared_ptr<Entry>>& entries, const HANDLE* events, const int* wakeFds,
+                size_t count, int timeoutMs);
 
 bool PeerOwnerUid(int fd, uint32_t* uid);
 uint32_t ProcessUid();

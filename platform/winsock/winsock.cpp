@@ -14,6 +14,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/faults.h"
 #include "platform/base/handle_table.h"
+#include "platform/base/kobject.h"
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
 #include "platform/winsock/host_socket.h"
@@ -141,6 +142,48 @@ std::vector<EntryPtr> SelectedFor(const WSAEVENT* events, DWORD count) {
 
 SOCKET Insert(EntryPtr e) { return (SOCKET)Sockets().Add(std::move(e)); }
 
+// Moves on whenever a socket's selection, a selected socket or a Winsock event comes or goes:
+// a thread's kept wait list (below) is good only while it stands still.
+std::atomic<uint64_t> g_selectionChanges{1};
+void SelectionChanged() { g_selectionChanges.fetch_add(1); }
+
+// What a thread's direct waits look at, kept from wait to wait: a server waits on the same
+// events once a request, and finding their sockets means walking the whole socket table.
+struct CDirectWaitList {
+  uint64_t builtAt = 0;    // g_selectionChanges when built; 0 never matches
+  uint64_t removedAt = 0;  // KoRemovedCount() when built
+  DWORD count = 0;
+  WSAEVENT events[WSA_MAXIMUM_WAIT_EVENTS];
+  std::shared_ptr<CKernelObject> objects[WSA_MAXIMUM_WAIT_EVENTS];
+  int wakeFds[WSA_MAXIMUM_WAIT_EVENTS];
+  // Every event is open and has a wake descriptor; otherwise the kernel-object wait answers.
+  bool direct = false;
+  std::vector<EntryPtr> sockets;
+};
+
+const CDirectWaitList& DirectWaitListFor(const WSAEVENT* events, DWORD count) {
+  thread_local CDirectWaitList list;
+  // Read before the build: a change during it makes the next wait build again.
+  const uint64_t changes = g_selectionChanges.load();
+  const uint64_t removed = KoRemovedCount();
+  if (list.builtAt == changes && list.removedAt == removed && list.count == count &&
+      std::equal(events, events + count, list.events))
+    return list;
+  list.builtAt = changes;
+  list.removedAt = removed;
+  list.count = count;
+  std::fill(list.objects, list.objects + WSA_MAXIMUM_WAIT_EVENTS, nullptr);  // lets the last list's events go
+  list.direct = true;
+  for (DWORD i = 0; i < count; ++i) {
+    list.events[i] = events[i];
+    list.objects[i] = KoLookup(events[i]);
+    list.wakeFds[i] = sim::hostsock::EventWakeFd(events[i]);
+    list.direct = list.direct && list.objects[i] && list.objects[i]->IsWaitable() && list.wakeFds[i] >= 0;
+  }
+  list.sockets = list.direct ? SelectedFor(events, count) : std::vector<EntryPtr>();
+  return list;
+}
+
 bool SimBound(const EntryPtr& e) {
   std::lock_guard<std::mutex> lock(e->m);
   return e->simAddr != 0;
@@ -229,6 +272,7 @@ int closesocket(SOCKET s) {
     std::lock_guard<std::mutex> lock(e->m);
     e->closed = true;
   }
+  SelectionChanged();
   sim::hostsock::MonitorForget(e);
   sim::hostsock::Close(e->fd);
   return 0;
@@ -293,7 +337,10 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrLen) {
   if (c->selected) sim::hostsock::SetNonBlocking(fd, true, &err);
   if (addr && addrLen) WriteAddress(peer, port, addr, addrLen);
   SOCKET id = Insert(c);
-  if (c->selected) sim::hostsock::MonitorUpdate(c);
+  if (c->selected) {
+    SelectionChanged();
+    sim::hostsock::MonitorUpdate(c);
+  }
   return id;
 }
 
@@ -453,10 +500,12 @@ WSAEVENT WSACreateEvent() {
     return WSA_INVALID_EVENT;
   }
   sim::hostsock::EventWakeRegister(h);
+  SelectionChanged();
   return h;
 }
 BOOL WSACloseEvent(WSAEVENT event) {
   sim::hostsock::EventWakeUnregister(event);
+  SelectionChanged();
   return CloseHandle(event);
 }
 BOOL WSASetEvent(WSAEVENT event) {
@@ -481,6 +530,7 @@ int WSAEventSelect(SOCKET s, WSAEVENT event, long networkEvents) {
     e->recorded = 0;
     memset(e->errors, 0, sizeof(e->errors));
   }
+  SelectionChanged();
   sim::hostsock::MonitorUpdate(e);
   return 0;
 }
@@ -509,21 +559,19 @@ DWORD WSAWaitForMultipleEvents(DWORD count, const WSAEVENT* events, BOOL waitAll
     SetLastError(WSA_INVALID_PARAMETER);
     return WSA_WAIT_FAILED;
   }
-  bool direct = !waitAll && timeoutMs != 0 && !MachineClock().IsVirtual();
-  for (DWORD i = 0; direct && i < count; ++i) direct = sim::hostsock::EventWakeKnown(events[i]);
-  if (direct) {
+  if (!waitAll && timeoutMs != 0 && !MachineClock().IsVirtual() && DirectWaitListFor(events, count).direct) {
     const uint64_t start = MachineClock().NowMs();
     for (;;) {
-      DWORD r = WaitForMultipleObjects(count, events, FALSE, 0);
-      if (r != WAIT_TIMEOUT) {
-        if (r == WAIT_FAILED) SetLastError(WSA_INVALID_HANDLE);
-        return r;
-      }
+      // Selections and events may change while this thread waits.
+      const CDirectWaitList& list = DirectWaitListFor(events, count);
+      if (!list.direct) break;  // an event was closed meanwhile: the kernel-object wait says so
+      DWORD r = KoWaitAnyNow(list.objects, count);
+      if (r != WAIT_TIMEOUT) return r;
       uint64_t elapsed = MachineClock().NowMs() - start;
       if (timeoutMs != WSA_INFINITE && elapsed >= timeoutMs) return WSA_WAIT_TIMEOUT;
       // The clock is real here: the host waits the remaining time itself.
       uint64_t slice = timeoutMs == WSA_INFINITE ? 60000 : timeoutMs - elapsed;
-      sim::hostsock::DirectWait(SelectedFor(events, count), events, count, (int)slice);
+      sim::hostsock::DirectWait(list.sockets, events, list.wakeFds, count, (int)slice);
     }
   }
   // The monitor watches these events' sockets again while this kind of wait is in use.

@@ -236,6 +236,42 @@ TEST_P(WinsockEventTest, ReadIsRecordedAgainOnlyAfterRecv) {
   EXPECT_EQ(0u, sim::WinsockOpenSocketCount());
 }
 
+// A thread's direct waits keep what they poll from one wait to the next: what changed in
+// between must still be seen. A socket this thread already polls for another event moves to
+// the event waited on (the monitor leaves such a socket alone), and events are closed.
+TEST_F(WinsockTest, DirectWaitsSeeSelectionsAndClosesMadeSinceTheLastWait) {
+  USHORT port;
+  SOCKET l = Listener(&port);
+  SOCKET c1 = Connect(port);
+  SOCKET a1 = accept(l, nullptr, nullptr);
+  SOCKET c2 = Connect(port);
+  SOCKET a2 = accept(l, nullptr, nullptr);
+  WSAEVENT ev = WSACreateEvent(), other = WSACreateEvent();
+  ASSERT_EQ(0, WSAEventSelect(a1, ev, FD_READ));
+  ASSERT_EQ(0, WSAEventSelect(a2, other, FD_READ));
+  EXPECT_EQ(WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &other, FALSE, 20, FALSE));
+  EXPECT_EQ(WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &ev, FALSE, 20, FALSE));
+  ASSERT_EQ(0, WSAEventSelect(a2, ev, FD_READ));
+  ASSERT_EQ(1, send(c2, "x", 1, 0));
+  EXPECT_EQ(WSA_WAIT_EVENT_0, WSAWaitForMultipleEvents(1, &ev, FALSE, 5000, FALSE));
+  WSANETWORKEVENTS ne;
+  ASSERT_EQ(0, WSAEnumNetworkEvents(a2, ev, &ne));
+  EXPECT_EQ(FD_READ, ne.lNetworkEvents);
+
+  // Closed either way, a waited-on event fails the next wait at once.
+  for (bool byHandle : {false, true}) {
+    WSAEVENT doomed = WSACreateEvent();
+    EXPECT_EQ(WSA_WAIT_TIMEOUT, WSAWaitForMultipleEvents(1, &doomed, FALSE, 20, FALSE));
+    EXPECT_TRUE(byHandle ? CloseHandle(doomed) : WSACloseEvent(doomed));
+    EXPECT_EQ(WSA_WAIT_FAILED, WSAWaitForMultipleEvents(1, &doomed, FALSE, 5000, FALSE)) << byHandle;
+    EXPECT_EQ(WSA_INVALID_HANDLE, WSAGetLastError()) << byHandle;
+    if (byHandle) WSACloseEvent(doomed);  // lets its wake descriptor go
+  }
+  for (SOCKET s : {c1, a1, c2, a2, l}) closesocket(s);
+  WSACloseEvent(ev);
+  WSACloseEvent(other);
+}
+
 // The owner reads while the monitor looks: data it took from under the monitor's nose must
 // never read as the end of the stream. Request and reply in lock step make the next request
 // arrive just as the owner's trailing read runs.
