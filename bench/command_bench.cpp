@@ -7,12 +7,16 @@
 // (read that profile: its values through the registry) and code 20 (the radio state: a
 // driver request). The whole run is pinned to one core, and so are the programs it starts.
 //
+// The same echo served by a child process is the floor of any service: what crossing into
+// another process and back costs on its own.
+//
 // The profile list as a client walks it (code 78, then code 93 until it fails) at 10, 100
 // and 1000 stored profiles, beside as many bare echoes: the walk should grow with the list,
 // no faster.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,20 +41,40 @@ using servicetest::Simhost;
 using servicetest::WaitForPort;
 
 // Blocking accept, then every whole frame is sent straight back.
+void ServeEcho(SOCKET listener) {
+  SOCKET c = accept(listener, nullptr, nullptr);
+  int one = 1;
+  setsockopt(c, IPPROTO_TCP, TCP_NODELAY, (const char*)&one, sizeof(one));
+  CFrameReader reader;
+  std::vector<BYTE> buf(kCommandMaxRequest);
+  for (;;) {
+    int n = recv(c, (char*)buf.data(), (int)buf.size(), 0);
+    if (n <= 0) break;
+    reader.Append(buf.data(), (size_t)n);
+    const BYTE* f;
+    size_t len;
+    while (reader.Next(&f, &len)) send(c, (const char*)f, (int)len, 0);
+  }
+  closesocket(c);
+}
+
+SOCKET EchoListener(DWORD* port) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, (sockaddr*)&a, sizeof(a));
+  listen(s, 1);
+  int len = sizeof(a);
+  getsockname(s, (sockaddr*)&a, &len);
+  *port = ntohs(a.sin_port);
+  return s;
+}
+
+// The echo on a thread of this process.
 class CBareEchoServer {
  public:
-  CBareEchoServer() {
-    m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, (sockaddr*)&a, sizeof(a));
-    listen(m_listen, 1);
-    int len = sizeof(a);
-    getsockname(m_listen, (sockaddr*)&a, &len);
-    m_port = ntohs(a.sin_port);
-    m_thread = std::thread([this] { Run(); });
-  }
+  CBareEchoServer() : m_listen(EchoListener(&m_port)), m_thread([this] { ServeEcho(m_listen); }) {}
   ~CBareEchoServer() {
     m_thread.join();
     closesocket(m_listen);
@@ -58,25 +82,32 @@ class CBareEchoServer {
   DWORD Port() const { return m_port; }
 
  private:
-  void Run() {
-    SOCKET c = accept(m_listen, nullptr, nullptr);
-    int one = 1;
-    setsockopt(c, IPPROTO_TCP, TCP_NODELAY, (const char*)&one, sizeof(one));
-    CFrameReader reader;
-    std::vector<BYTE> buf(kCommandMaxRequest);
-    for (;;) {
-      int n = recv(c, (char*)buf.data(), (int)buf.size(), 0);
-      if (n <= 0) break;
-      reader.Append(buf.data(), (size_t)n);
-      const BYTE* f;
-      size_t len;
-      while (reader.Next(&f, &len)) send(c, (const char*)f, (int)len, 0);
-    }
-    closesocket(c);
-  }
-  SOCKET m_listen;
   DWORD m_port = 0;
+  SOCKET m_listen;
   std::thread m_thread;
+};
+
+// The echo in a child process: a round trip then crosses into another process and back,
+// as every request to the service does.
+class CChildEchoServer {
+ public:
+  CChildEchoServer() {
+    SOCKET listener = EchoListener(&m_port);
+    m_pid = fork();
+    if (m_pid == 0) {
+      ServeEcho(listener);
+      _exit(0);
+    }
+    closesocket(listener);
+  }
+  ~CChildEchoServer() {
+    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
+  }
+  DWORD Port() const { return m_pid > 0 ? m_port : 0; }
+
+ private:
+  DWORD m_port = 0;
+  pid_t m_pid = -1;
 };
 
 void RoundTrips(benchmark::State& state, CCommandClient& client, DWORD code, std::vector<std::string> blocks) {
@@ -101,6 +132,16 @@ void BM_BareEcho(benchmark::State& state) {
     RoundTrips(state, client, 3, {WordBlock(0), std::string("5.01.1.00", 10)});
   }
   WSACleanup();
+}
+
+void BM_BareEchoOtherProcess(benchmark::State& state) {
+  CCommandClient client;
+  {
+    CChildEchoServer echo;
+    if (!client.Connect(echo.Port())) return state.SkipWithError("the child echo did not start");
+    RoundTrips(state, client, 3, {WordBlock(0), std::string("5.01.1.00", 10)});
+    client.Close();  // ends the child
+  }
 }
 
 // n round trips of the bare echo per iteration: the floor of a walk of n requests.
@@ -199,6 +240,8 @@ void BM_ZmtCode91(benchmark::State& state) { BM_Zmt(state, 91, false, {std::stri
 void BM_ZmtCode20(benchmark::State& state) { BM_Zmt(state, 20, true, {}); }
 
 BENCHMARK(BM_BareEcho)->UseRealTime();
+// Before the service starts: the child is forked while this process has no other threads.
+BENCHMARK(BM_BareEchoOtherProcess)->UseRealTime();
 BENCHMARK(BM_ZmtCode3)->UseRealTime();
 BENCHMARK(BM_ZmtCode91)->UseRealTime();
 BENCHMARK(BM_ZmtCode20)->UseRealTime();
