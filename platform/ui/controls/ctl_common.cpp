@@ -7,6 +7,7 @@
 #include "platform/os/osversion.h"
 #include "platform/ui/controls/ctl_internal.h"
 #include "platform/ui/controls/richedit.h"
+#include "platform/ui/gdi_internal.h"
 #include "platform/ui/gdi_sim.h"
 
 namespace sim {
@@ -78,14 +79,41 @@ void CtlTextAsAsked(HDC dc, const std::string& text, RECT r, UINT format, bool e
   SetTextColor(dc, ink);
 }
 
+namespace {
+// A control measures on its font's description: a window DC for each measure costs a window
+// lookup, a DC and two font selections, and lists measure once per cell. A handle that is no
+// font is measured in a DC, which then keeps its own font.
+bool FontOf(HFONT font, LOGFONTA* lf) { return GetObjectA(CtlFont(font), sizeof *lf, lf) == (int)sizeof *lf; }
+}  // namespace
+
 int CtlLineHeight(HWND hwnd, HFONT font) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, CtlFont(font));
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
+  LOGFONTA lf;
+  if (FontOf(font, &lf)) {
+    GdiTextMetrics(lf, &tm);
+  } else {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, CtlFont(font));
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+  }
   return std::max(1, (int)(tm.tmHeight + tm.tmExternalLeading));
+}
+
+int CtlTextWidth(HWND hwnd, HFONT font, const char* text) {
+  SIZE size{};
+  LOGFONTA lf;
+  if (FontOf(font, &lf)) {
+    GdiTextExtent(lf, text, (int)strlen(text), &size);
+  } else {
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, CtlFont(font));
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+  }
+  return size.cx;
 }
 
 int CtlCopyOut(const std::string& text, char* buffer, int size) {

@@ -98,6 +98,8 @@ HFONT CtlFont(HFONT font);
 inline POINT CtlPoint(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
 // Height of one text line in a control's font.
 int CtlLineHeight(HWND hwnd, HFONT font);
+// Width in pixels of a text in a control's font.
+int CtlTextWidth(HWND hwnd, HFONT font, const char* text);
 // Copies text into a caller's buffer of `size` characters (terminated); returns the length
 // copied without the terminator.
 int CtlCopyOut(const std::string& text, char* buffer, int size);

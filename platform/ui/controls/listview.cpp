@@ -218,14 +218,15 @@ int MaxLeft(HWND h, CListView* v) { return Report(h) ? std::max(0, ColumnsWidth(
 void UpdateScrollBar(HWND h, CListView* v) {
   if (GetWindowLongA(h, GWL_STYLE) & LVS_NOSCROLL) return;
   // A view grown (a bar gone, columns narrowed) shows no blank past the last row or column.
-  int top = std::min(v->top, std::max(0, (int)v->items.size() - PerPage(h, v)));
+  int page = PerPage(h, v);
+  int top = std::min(v->top, std::max(0, (int)v->items.size() - page));
   int left = std::min(v->left, MaxLeft(h, v));
   if (top != v->top || left != v->left) {
     v->top = top;
     v->left = left;
     InvalidateRect(h, nullptr, TRUE);
   }
-  CtlSetVertBar(h, (int)v->items.size(), PerPage(h, v), v->top, 0);
+  CtlSetVertBar(h, (int)v->items.size(), page, v->top, 0);
   CtlSetBar(h, SB_HORZ, Report(h) ? ColumnsWidth(v) : 0, ViewWidth(h), v->left, 0);
 }
 
@@ -287,10 +288,39 @@ void ItemChanged(HWND h, int i, UINT oldState, UINT newState, LPARAM param, UINT
   CtlNotify(h, LVN_ITEMCHANGED, &n.hdr);
 }
 
+void SetState(HWND h, CListView* v, int i, UINT state, UINT mask);
+
+// All items (-1) are set as if one after the other: with single selection, or for the focus,
+// each drops it from the ones before, so the last item keeps it. Each item is told only of
+// its change from before to after, and the list invalidated once.
+void SetAllStates(HWND h, CListView* v, UINT state, UINT mask) {
+  int n = (int)v->items.size();
+  if (n <= 1) {
+    if (n == 1) SetState(h, v, 0, state, mask);
+    return;
+  }
+  UINT lastOnly = mask & state & LVIS_FOCUSED;
+  if ((GetWindowLongA(h, GWL_STYLE) & LVS_SINGLESEL)) lastOnly |= mask & state & LVIS_SELECTED;
+  bool changed = false;
+  for (int k = 0; k < n; ++k) {
+    CLvItem& it = v->items[(size_t)k];
+    UINT old = it.state;
+    UINT applied = k == n - 1 ? state : state & ~lastOnly;
+    it.state = (it.state & ~mask) | (applied & mask);
+    if (old == it.state) continue;
+    changed = true;
+    if (applied & mask & LVIS_SELECTED) v->mark = k;
+    ItemChanged(h, k, old, it.state, it.param, LVIF_STATE);
+  }
+  // One after the other, the last item always changes when a state moves to it.
+  if (lastOnly && (mask & state & LVIS_SELECTED)) v->mark = n - 1;
+  if (changed) InvalidateRect(h, nullptr, TRUE);
+}
+
 // Sets (state & mask) on one item or on all (-1); single selection drops the others.
 void SetState(HWND h, CListView* v, int i, UINT state, UINT mask) {
   if (i == -1) {
-    for (int k = 0; k < (int)v->items.size(); ++k) SetState(h, v, k, state, mask);
+    SetAllStates(h, v, state, mask);
     return;
   }
   if (!HasItem(v, i)) return;
@@ -725,14 +755,7 @@ LRESULT OnFindItem(HWND, CListView* v, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT OnGetStringWidth(HWND h, CListView* v, WPARAM, LPARAM lp) {
-  if (!lp) return 0;
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, CtlFont(v->font));
-  SIZE sz{};
-  GetTextExtentPoint32A(dc, (const char*)lp, (int)strlen((const char*)lp), &sz);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return sz.cx;
+  return lp ? CtlTextWidth(h, v->font, (const char*)lp) : 0;
 }
 
 LRESULT OnGetItemRect(HWND h, CListView* v, WPARAM wp, LPARAM lp) {

@@ -425,6 +425,78 @@ TEST_F(ListViewTest, ScrollingAndEnsureVisible) {
             SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM) "w"));
 }
 
+// A list measures on its font as a DC with that font selected would: its default font, one
+// set by WM_SETFONT, and a handle that is no font (the DC keeps its own).
+TEST_F(ListViewTest, StringWidthIsTheTextExtentInTheListsFont) {
+  HFONT big = CreateFontA(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HFONT gone = CreateFontA(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  DeleteObject(gone);
+  const char* text = "Network 42 (G)";
+  for (HFONT font : {(HFONT) nullptr, big, gone}) {
+    if (font) SendMessageA(lv, WM_SETFONT, (WPARAM)font, FALSE);
+    HDC dc = GetDC(lv);
+    HGDIOBJ old = font ? SelectObject(dc, font) : SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE want{};
+    GetTextExtentPoint32A(dc, text, (int)strlen(text), &want);
+    SelectObject(dc, old);
+    ReleaseDC(lv, dc);
+    EXPECT_EQ(SendMessageA(lv, LVM_GETSTRINGWIDTHA, 0, (LPARAM)text), want.cx) << font;
+  }
+  DeleteObject(big);
+}
+
+// LVM_SETITEMSTATE on item -1 leaves every item as setting them one by one would.
+TEST_F(ListViewTest, StateOfEveryItemAtOnceIsTheStateOfEachInTurn) {
+  struct Case {
+    DWORD style;
+    UINT state, mask;
+  } cases[] = {
+      {LVS_SINGLESEL, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED},
+      {LVS_SINGLESEL, LVIS_SELECTED, LVIS_SELECTED},
+      {LVS_SINGLESEL, 0, LVIS_SELECTED},
+      {0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED},
+      {0, LVIS_SELECTED, LVIS_SELECTED | LVIS_FOCUSED},
+      {0, LVIS_FOCUSED, LVIS_FOCUSED},
+  };
+  auto make = [&](DWORD style) {
+    HWND list = Make(WC_LISTVIEWA, LVS_REPORT | style, 30, RECT{0, 0, 300, 120});
+    for (int i = 0; i < 4; ++i) {
+      LVITEMA it{};
+      it.mask = LVIF_TEXT | LVIF_STATE;
+      it.iItem = i;
+      it.pszText = const_cast<char*>("row");
+      // The second item starts selected and focused, the last one selected.
+      it.state = i == 1 ? LVIS_SELECTED | LVIS_FOCUSED : i == 3 ? LVIS_SELECTED : 0;
+      it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&it);
+    }
+    return list;
+  };
+  auto states = [](HWND list) {
+    std::string s;
+    for (int i = 0; i < (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0); ++i)
+      s += std::to_string(SendMessageA(list, LVM_GETITEMSTATE, (WPARAM)i, LVIS_SELECTED | LVIS_FOCUSED)) + ",";
+    return s + " mark " + std::to_string(SendMessageA(list, LVM_GETSELECTIONMARK, 0, 0));
+  };
+  for (const Case& c : cases) {
+    LVITEMA st{};
+    st.state = c.state;
+    st.stateMask = c.mask;
+    HWND each = make(c.style), all = make(c.style);
+    for (int i = 0; i < 4; ++i) SendMessageA(each, LVM_SETITEMSTATE, (WPARAM)i, (LPARAM)&st);
+    SendMessageA(all, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&st);
+    EXPECT_EQ(states(all), states(each)) << "style " << c.style << " state " << c.state << " mask " << c.mask;
+    DestroyWindow(each);
+    DestroyWindow(all);
+  }
+  // What the single-selection survey list shows after it: its last row alone.
+  HWND list = make(LVS_SINGLESEL);
+  LVITEMA st{};
+  st.state = st.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&st);
+  EXPECT_EQ(states(list), "0,0,0,3, mark 3");
+}
+
 TEST_F(ListViewTest, CustomDrawAsksPerItemWhenTheParentWantsIt) {
   g_notifyAnswer = CDRF_NOTIFYITEMDRAW;
   InvalidateRect(lv, nullptr, TRUE);
