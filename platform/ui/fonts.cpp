@@ -148,8 +148,28 @@ std::string HeavyCut(const std::string& family, bool* heavy) {
   return family;
 }
 
+CFace* FindFaceOf(const LOGFONTA& lf);
+
+// Called with the GDI lock held.
 CFace* FindFace(const LOGFONTA& lf) {
   if (IsTest(lf) || !Library()) return nullptr;
+  // Text is measured cell after cell in one font: the last answer is asked for again and
+  // again, and finding it anew builds its family name.
+  static LOGFONTA lastAsked{};
+  static CFace* lastFace = nullptr;
+  static bool haveLast = false;
+  auto sameFace = [&lf](const LOGFONTA& o) {
+    return strncmp(o.lfFaceName, lf.lfFaceName, LF_FACESIZE) == 0 &&
+           (o.lfWeight >= FW_SEMIBOLD) == (lf.lfWeight >= FW_SEMIBOLD) && (o.lfItalic != 0) == (lf.lfItalic != 0);
+  };
+  if (haveLast && sameFace(lastAsked)) return lastFace;
+  lastFace = FindFaceOf(lf);
+  lastAsked = lf;
+  haveLast = true;
+  return lastFace;
+}
+
+CFace* FindFaceOf(const LOGFONTA& lf) {
   bool heavy = false;
   std::string family = HeavyCut(Family(lf), &heavy);
   CFaceKey key{family, heavy || lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0};
@@ -276,6 +296,20 @@ const CGlyph& Glyph(CFace* f, int ppem, unsigned char c) {
   return g;
 }
 
+// The advances of one face at one size: text is measured far more often than drawn, and
+// a list measures every cell it adds.
+struct CAdvances {
+  int px[256] = {};
+  bool have[256] = {};
+};
+
+// Called with the GDI lock held.
+CAdvances& AdvancesOf(CFace* f, int ppem) {
+  static auto* cache = new std::map<std::pair<CFace*, int>, CAdvances>();
+  if (cache->size() > 1000) cache->clear();  // many sizes in a long run: start again
+  return (*cache)[{f, ppem}];
+}
+
 int Advance(CFace* f, const CMetrics& m, unsigned char c) {
   if (!f) return m.avg;
   const CGlyph& g = Glyph(f, m.ppem, c);
@@ -297,7 +331,19 @@ void GdiTextExtent(const LOGFONTA& lf, const char* text, int length, SIZE* size)
   CFace* f = FindFace(lf);
   CMetrics m = Measure(lf, f);
   int w = 0;
-  for (int i = 0; i < length; ++i) w += Advance(f, m, (unsigned char)text[i]);
+  if (f) {
+    CAdvances& known = AdvancesOf(f, m.ppem);
+    for (int i = 0; i < length; ++i) {
+      unsigned char c = (unsigned char)text[i];
+      if (!known.have[c]) {
+        known.px[c] = Advance(f, m, c);
+        known.have[c] = true;
+      }
+      w += known.px[c];
+    }
+  } else {
+    w = length * m.avg;
+  }
   size->cx = w;
   size->cy = m.height;
 }

@@ -4,6 +4,7 @@
 #include "utility/controls/SortableList.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/base/text.h"
@@ -162,14 +163,22 @@ int CSortableList::AddItem(int image, const CStringArray& texts) {
   auto* row = new CRowData;
   int columns = GetColumnCount();
   for (int c = 0; c < columns; ++c) row->texts.Add(c < texts.GetSize() ? texts[c] : CString());
-  int index = InsertItem(GetItemCount(), columns > 0 ? (LPCTSTR)row->texts[0] : "", image);
+  // Appended (an index past the end) with its data in the one insert: a refresh adds
+  // every row of a survey.
+  LVITEMA item{};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+  item.iItem = INT_MAX;
+  item.pszText = const_cast<LPSTR>(columns > 0 ? (LPCTSTR)row->texts[0] : "");
+  item.iImage = image;
+  item.lParam = (LPARAM)row;
+  int index = InsertItem(&item);
   if (index < 0) {
     delete row;
     return -1;
   }
   for (int c = 1; c < columns; ++c) SetItemText(index, c, row->texts[c]);
-  CListCtrl::SetItemData(index, (DWORD_PTR)row);
   for (int c = 0; c < columns; ++c) {
+    if (row->texts[c].IsEmpty()) continue;  // no width to make room for
     int wanted = GetStringWidth(row->texts[c]) * 4 / 3;
     if (GetColumnWidth(c) < wanted) SetColumnWidth(c, wanted);
   }

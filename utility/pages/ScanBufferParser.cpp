@@ -157,10 +157,16 @@ DWORD ElementKind(const Entry& e) {
   return k;
 }
 
+// "%02X-%02X-%02X-%02X-%02X-%02X", written by hand: a refresh makes one per network.
 CString BssidText(const BYTE* b) {
-  CString s;
-  s.Format("%02X-%02X-%02X-%02X-%02X-%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-  return s;
+  static const char kHex[] = "0123456789ABCDEF";
+  char text[18];
+  for (int i = 0; i < 6; ++i) {
+    text[i * 3] = kHex[b[i] >> 4];
+    text[i * 3 + 1] = kHex[b[i] & 0x0F];
+    text[i * 3 + 2] = i < 5 ? '-' : '\0';
+  }
+  return CString(text);
 }
 
 CString SsidOf(const Entry& e) {

@@ -51,8 +51,11 @@ int Insert(HWND h, CListBox* l, int at, const char* text) {
   bool sorted = l->combo ? (style & CBS_SORT) != 0 : (style & LBS_SORT) != 0;
   if (at < 0 || at > (int)l->items.size()) at = (int)l->items.size();
   if (sorted) {
-    at = 0;
-    while (at < (int)l->items.size() && lstrcmpiA(l->items[(size_t)at].text.c_str(), item.text.c_str()) <= 0) ++at;
+    // After the last item not above it: its equals keep the order they came in.
+    auto after = std::upper_bound(l->items.begin(), l->items.end(), item, [](const CLbItem& a, const CLbItem& b) {
+      return lstrcmpiA(a.text.c_str(), b.text.c_str()) < 0;
+    });
+    at = (int)(after - l->items.begin());
   }
   l->items.insert(l->items.begin() + at, item);
   if (l->cur >= at) ++l->cur;

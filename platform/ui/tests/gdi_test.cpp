@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/base/delay_load.h"
@@ -209,6 +210,45 @@ TEST(GdiTextTest, DrawTextCentresAndBreaksWordsInTheFixedMetricFont) {
   DrawTextA(c.dc, "&Save", -1, &one, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(one.right, 20);  // the prefix takes no room
   DeleteObject(f);
+}
+
+// Text measured in one font after another keeps each font's own widths: the face by its
+// name, weight and slant, the advances by face and size.
+TEST(GdiTextTest, ExtentsOfFontsMeasuredInTurnAreEachFontsOwn) {
+  struct Font {
+    const char* face;
+    int height, weight;
+  } fonts[] = {{"Arial", -13, FW_NORMAL}, {"Arial", -13, FW_BOLD}, {"Arial", -24, FW_NORMAL},
+               {"Courier New", -13, FW_NORMAL}};
+  LOGFONTA probe{};
+  strcpy(probe.lfFaceName, "Courier New");
+  if (sim::GdiFontFile(probe) == sim::GdiFontFile(LOGFONTA{})) GTEST_SKIP() << "no fixed-pitch face installed";
+  Canvas c(4, 4);
+  auto width = [&](const Font& f, const char* text) {
+    HFONT font = CreateFontA(f.height, 0, 0, 0, f.weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, f.face);
+    HGDIOBJ old = SelectObject(c.dc, font);
+    SIZE ext{};
+    GetTextExtentPoint32A(c.dc, text, (int)strlen(text), &ext);
+    SelectObject(c.dc, old);
+    DeleteObject(font);
+    return (int)ext.cx;
+  };
+  const char* texts[] = {"WWWW", "iiii", "rrrr"};
+  int first[4][3] = {};
+  bool seen[4] = {};
+  for (int round = 0; round < 2; ++round)
+    for (int i : {0, 1, 2, 3, 2, 1, 0}) {
+      for (int t = 0; t < 3; ++t) {
+        int w = width(fonts[i], texts[t]);
+        if (!seen[i]) first[i][t] = w;
+        EXPECT_EQ(w, first[i][t]) << i << " " << texts[t];
+      }
+      seen[i] = true;
+    }
+  EXPECT_GT(first[1][2], first[0][2]);  // bold is wider
+  EXPECT_GT(first[2][0], first[0][0]);  // so is larger
+  EXPECT_GT(first[0][0], first[0][1]);  // proportional
+  EXPECT_EQ(first[3][0], first[3][1]);  // fixed pitch
 }
 
 TEST(GdiTextTest, SingleLineCentringEllipsisAndPrefixUnderline) {

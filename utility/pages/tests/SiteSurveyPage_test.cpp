@@ -142,6 +142,13 @@ TEST_F(NetworksPage, RowsShowEveryColumnForBothLayouts) {
   }
   // Sorted by name.
   EXPECT_EQ(List().GetItemText(0, SURVEY_COL_SSID), "Cafe");
+  // Without a connection every row is marked at once: the single-selection list shows its
+  // last row selected and focused.
+  EXPECT_EQ(List().GetSelectedCount(), 1u);
+  EXPECT_EQ(List().GetNextItem(-1, LVNI_SELECTED), 4);
+  EXPECT_EQ(List().GetNextItem(-1, LVNI_FOCUSED), 4);
+  dlg->SelectNetworksTab(1);
+  ui.PumpUntilIdle();
   Snapshot("networks-page-fixtures");
 }
 

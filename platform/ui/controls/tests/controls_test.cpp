@@ -301,6 +301,16 @@ TEST_F(ControlsTest, ListBoxItemsSelectionAndSort) {
   EXPECT_EQ(Take(), Cmd(12, LBN_SELCHANGE));
   EXPECT_EQ(SendMessageA(lb, LB_DELETESTRING, 0, 0), 2);
   EXPECT_EQ(SendMessageA(lb, LB_GETCURSEL, 0, 0), 0);  // follows its item
+
+  // A sorted insert ignores case and puts an equal text after the ones already there.
+  SendMessageA(lb, LB_RESETCONTENT, 0, 0);
+  for (const char* s : {"b", "D", "a", "B", "d", "c", "A"}) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)s);
+  std::string order;
+  for (int i = 0; i < (int)SendMessageA(lb, LB_GETCOUNT, 0, 0); ++i) {
+    SendMessageA(lb, LB_GETTEXT, (WPARAM)i, (LPARAM)buf);
+    order += buf;
+  }
+  EXPECT_EQ(order, "aAbBcDd");
 }
 
 int CALLBACK ByData(LPARAM a, LPARAM b, LPARAM descending) {
