@@ -4,6 +4,7 @@
 // notifications of clicks on items and column headers.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -981,8 +982,14 @@ LRESULT CALLBACK ViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     g_views.Drop(h);
     return DefWindowProcA(h, msg, wp, lp);
   }
-  for (const ViewMessage& row : kViewMessages)
-    if (row.msg == msg) return row.handler(h, v, wp, lp);
+  // Looked up rather than walked: a list takes a score of messages for each row it adds.
+  static const auto* handlers = [] {
+    auto* byMessage = new std::unordered_map<UINT, ViewHandler>();
+    for (const ViewMessage& row : kViewMessages) byMessage->emplace(row.msg, row.handler);  // the first stays
+    return byMessage;
+  }();
+  auto found = handlers->find(msg);
+  if (found != handlers->end()) return found->second(h, v, wp, lp);
   return DefWindowProcA(h, msg, wp, lp);
 }
 
