@@ -337,11 +337,15 @@ void ModelBeginAssociation(AdapterModel& m) {
 }
 
 void ModelDisassociate(AdapterModel& m, const char* reason) {
-  ULONGLONG now = GetTickCount64();
-  FoldCounters(m, now);
+  // An adapter that is already disconnected keeps its times: nothing changed, so a profile
+  // applied again to an idle adapter stores nothing.
+  if (m.state != AssocState::Disconnected) {
+    ULONGLONG now = GetTickCount64();
+    FoldCounters(m, now);
+    m.stateSinceMs = now;
+  }
   bool hadAddress = !m.ip.empty();
   m.state = AssocState::Disconnected;
-  m.stateSinceMs = now;
   memset(m.bssid, 0, sizeof m.bssid);
   m.ssid.clear();
   m.rssi = -100;

@@ -294,10 +294,13 @@ TEST_F(CDriverRig, SetsOfWhatIsStoredMoveNoStampAndChangesStillShow) {
     EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_FRAGMENTATION_THRESHOLD, 2000));
     EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1500));
     EXPECT_TRUE(ModelSetVar(kRigId, "bench", {1, 2, 3}));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetSsid(""));  // an idle adapter told again to join nothing
   };
   applyAgain();
   uint64_t before = stamp();
+  Wait(3000);
   applyAgain();
+  Wait(3000);
   applyAgain();
   EXPECT_EQ(before, stamp()) << "a set of what is stored moved the change stamp";
 
