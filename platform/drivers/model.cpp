@@ -107,7 +107,13 @@ const Field kFields[] = {
 
 std::string Serialise(const AdapterModel& m) {
   std::string out;
-  for (const Field& f : kFields) out += std::string(f.name) + "=" + f.get(m) + "\n";
+  out.reserve(1024);
+  for (const Field& f : kFields) {
+    out += f.name;
+    out += '=';
+    out += f.get(m);
+    out += '\n';
+  }
   return out;
 }
 
@@ -401,8 +407,30 @@ bool ModelNetworkAccepts(const RadioNetwork& n, const AdapterModel& m, std::stri
   return refuse("unknown security");
 }
 
+namespace {
+
+// What a change makes of the adapter's state, worked out on the view of its stored row.
+struct ViewedChange {
+  AdapterModel model;  // the state after the change
+  std::string base;    // the stored text it was worked out from
+};
+bool ChangeOnView(const std::string& connectionId, const std::function<void(AdapterModel&)>& fn, ViewedChange* out);
+
+}  // namespace
+
+// A change is first worked out on the view of the stored row, without a write transaction:
+// one that leaves the row as it is (a profile applied again) ends there. Otherwise the
+// transaction stores what was worked out, unless the row changed meanwhile: then fn runs
+// again on what is stored now.
 bool ModelUpdate(const std::string& connectionId, const std::function<void(AdapterModel&)>& fn) {
   std::string id = connectionId;
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  ViewedChange viewed;
+  bool onView = fn && ChangeOnView(id, fn, &viewed);
+  if (onView && Serialise(viewed.model) == viewed.base) {
+    ModelFlushAddresses(true);
+    return true;
+  }
   CModelTxn txn;
   if (!txn.Ok()) return false;
   SimDevice device;
@@ -413,13 +441,17 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
   std::string stored;
   bool fresh = !Load(device.connectionId, &m, &stored);
   m.connectionId = device.connectionId;
-  if (fresh) m.generation = 0;  // brought up below
-  Resolve(m, device, now);
-  ViewCounters(m, now);
-  if (fn) {
-    fn(m);
-    Resolve(m, device, now);  // the device's state is rechecked after any change
+  if (onView && !fresh && stored == viewed.base) {
+    m = std::move(viewed.model);
+  } else {
+    if (fresh) m.generation = 0;  // brought up below
+    Resolve(m, device, now);
     ViewCounters(m, now);
+    if (fn) {
+      fn(m);
+      Resolve(m, device, now);  // the device's state is rechecked after any change
+      ViewCounters(m, now);
+    }
   }
   bool ok = Store(m, fresh ? nullptr : &stored) && txn.Commit();
   ModelFlushAddresses(ok);  // a rolled-back change publishes nothing
@@ -435,6 +467,7 @@ namespace {
 struct StoredRow {
   SimDevice device;
   AdapterModel model;
+  std::string text;  // the stored text the model was read from
   bool holds = false;  // NetworkHolds, for a connection to a network this station did not start
   LONG networkRssi = 0;
 };
@@ -449,12 +482,33 @@ const StoredRow* CurrentRow(const std::string& connectionId) {
   CRegReadView view;  // the device, the row and the air in one read of the machine
   StoredRow row;
   if (!DeviceFind(connectionId, &row.device) || row.device.connectionId.empty() ||
-      !Load(row.device.connectionId, &row.model))
+      !Load(row.device.connectionId, &row.model, &row.text))
     return nullptr;  // no row yet: the write path creates it
   row.model.connectionId = row.device.connectionId;
   const AdapterModel& m = row.model;
   row.holds = m.state == AssocState::Connected && !m.ownNetwork && NetworkHolds(m, &row.networkRssi);
   return &current.emplace(connectionId, std::move(row)).first->second;
+}
+
+// The change as ModelUpdate would make it now, from the view (the stored row with nothing
+// pending, as ModelView gives it); false when there is no such view.
+bool ChangeOnView(const std::string& connectionId, const std::function<void(AdapterModel&)>& fn, ViewedChange* out) {
+  const StoredRow* row = CurrentRow(connectionId);
+  if (!row) return false;
+  ULONGLONG now = GetTickCount64();
+  LONG rssi = 0;
+  if (Pending(row->model, row->device, now, row->holds, row->networkRssi, &rssi)) return false;
+  // Copies: fn may write the machine, which empties the views.
+  SimDevice device = row->device;
+  out->base = row->text;
+  AdapterModel& m = out->model;
+  m = row->model;
+  m.rssi = rssi;
+  ViewCounters(m, now);
+  fn(m);
+  Resolve(m, device, now);
+  ViewCounters(m, now);
+  return true;
 }
 
 }  // namespace

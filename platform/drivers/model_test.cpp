@@ -360,3 +360,28 @@ TEST_F(CDriverRig, QueriesAfterARegistryWriteReadNothingAgain) {
   EXPECT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], Reads(kTables[i])) << kTables[i] << " read again";
 }
+
+// A disconnected utility applies its profile again every few seconds: sets of what the
+// driver holds answer from the view they were worked out on, without reading the stored row
+// or the device again, while a set that changes something is stored and seen at once.
+TEST_F(CDriverRig, SetsOfWhatIsStoredReadNothingAgain) {
+  auto applyAgain = [&] {
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_INFRASTRUCTURE_MODE, Ndis802_11Infrastructure));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_ENCRYPTION_STATUS, Ndis802_11EncryptionDisabled));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1500));
+    EXPECT_EQ(NDIS_STATUS_SUCCESS, SetSsid(""));
+  };
+  applyAgain();
+  ASSERT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  const char* const kTables[] = {"FROM devices", "FROM drv_adapters"};
+  int before[2];
+  for (int i = 0; i < 2; ++i) before[i] = Reads(kTables[i]);
+  Wait(3000);
+  applyAgain();
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(before[i], Reads(kTables[i])) << kTables[i] << " read again";
+
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1400));
+  EXPECT_EQ(1400u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, SetSsid("Harbour Cafe Guest"));
+  EXPECT_EQ(AssocState::Associating, Model().state);
+}
