@@ -122,6 +122,8 @@ void CGraphCtrl::PreSubclassWindow() {
 }
 
 void CGraphCtrl::Reset() {
+  m_waiting.clear();
+  m_nWaitingScrolls = 0;
   ClearSurface();
   DrawGrid(0, kGrid - 1);
   std::fill(m_lastValues.begin(), m_lastValues.end(), 0);
@@ -133,8 +135,36 @@ void CGraphCtrl::Reset() {
 }
 
 void CGraphCtrl::Redraw() {
+  if (Hidden()) {
+    m_waiting.push_back({true, 0, 0, FALSE, m_bScale});
+    return;
+  }
+  DrawWaiting();
+  CopyToShown();
+}
+
+void CGraphCtrl::CopyToShown() {
   m_surface.CopyTo(m_shown.DC(), 0, 0);
   if (m_hWnd) Invalidate(FALSE);
+}
+
+bool CGraphCtrl::Hidden() { return m_hWnd && !IsWindowVisible(); }
+
+// Draws what waited, in order, as it would have been drawn at once.
+void CGraphCtrl::DrawWaiting() {
+  if (m_waiting.empty()) return;
+  std::deque<WAITING> waiting;
+  waiting.swap(m_waiting);
+  m_nWaitingScrolls = 0;
+  BOOL scale = m_bScale;
+  for (const WAITING& w : waiting) {
+    m_bScale = w.scale;
+    if (w.redraw)
+      CopyToShown();
+    else
+      Plot(w.series, w.value, w.scroll);
+  }
+  m_bScale = scale;
 }
 
 void CGraphCtrl::Zoom(int level, int series) {
@@ -152,6 +182,27 @@ void CGraphCtrl::Zoom(int level, int series) {
 
 void CGraphCtrl::AddValue(int series, int value, BOOL scroll) {
   if (series < 0 || series >= (int)m_pens.size() || !m_surface.IsValid()) return;
+  if (!Hidden()) {
+    DrawWaiting();
+    Plot(series, value, scroll);
+    return;
+  }
+  m_waiting.push_back({false, series, value, scroll, m_bScale});
+  if (scroll) ++m_nWaitingScrolls;
+  // Once more values wait than the plot shows, the oldest go, a grid cell's worth of
+  // scrolls at a time (4-pixel steps on a 13-pixel grid come back to the same phase every
+  // 13), so the grid lines stand where they would have.
+  if (m_nWaitingScrolls > m_nCapacity + 3 * kGrid) {
+    int dropped = 0;
+    while (dropped < kGrid && !m_waiting.empty()) {
+      if (!m_waiting.front().redraw && m_waiting.front().scroll) ++dropped;
+      m_waiting.pop_front();
+    }
+    m_nWaitingScrolls -= dropped;
+  }
+}
+
+void CGraphCtrl::Plot(int series, int value, BOOL scroll) {
   value = std::max(0, std::min(100, value));
   CDC* dc = m_surface.DC();
   if (scroll) {
@@ -204,6 +255,7 @@ void CGraphCtrl::AddValue(int series, int value, BOOL scroll) {
 }
 
 void CGraphCtrl::OnPaint() {
+  DrawWaiting();
   CPaintDC dc(this);
   m_shown.CopyTo(&dc, 0, 0);
 }

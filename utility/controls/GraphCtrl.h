@@ -23,13 +23,23 @@ class CGraphCtrl : public CWnd {
   void Reset();
   // Copies the drawing surface to the shown copy and invalidates the window.
   void Redraw();
+  // While the graph cannot be seen, values and redraws wait and are drawn when it paints
+  // (or is asked about): a page in the background does no drawing. Of a long wait only the
+  // newest values, enough to fill the plot, are kept.
 
   // On: the scale is redrawn after every scroll and the zoom follows the values.
   BOOL m_bScale = FALSE;
 
-  int GetZoomLevel() const { return m_nZoom; }
-  int GetZoomTop() const { return kZoomTops[m_nZoom]; }
-  int GetHistoryCount() const { return (int)m_history.size(); }
+  int GetZoomLevel() {
+    DrawWaiting();
+    return m_nZoom;
+  }
+  int GetZoomTop() { return kZoomTops[GetZoomLevel()]; }
+  int GetHistoryCount() {
+    DrawWaiting();
+    return (int)m_history.size();
+  }
+  int GetWaitingCount() const { return (int)m_waiting.size(); }
   int GetCapacity() const { return m_nCapacity; }
   // The points the segment from (x0, y0) to (x1, y1) is drawn through, bends included.
   static std::vector<POINT> SegmentPoints(int x0, int y0, int x1, int y1);
@@ -50,6 +60,17 @@ class CGraphCtrl : public CWnd {
   void DrawGrid(int fromX, int firstX);
   void DrawScale();
   void Zoom(int level, int series);
+  void Plot(int series, int value, BOOL scroll);
+  void CopyToShown();
+  bool Hidden();
+  void DrawWaiting();
+
+  // A value or a redraw that waits for the graph to be seen, with the scale flag of its time.
+  struct WAITING {
+    bool redraw;
+    int series, value;
+    BOOL scroll, scale;
+  };
 
   COLORREF m_crBack, m_crGrid;
   int m_nWidth = 0, m_nHeight = 0, m_nCapacity = 0;
@@ -62,6 +83,8 @@ class CGraphCtrl : public CWnd {
   int m_nZoom = 0;
   int m_nScaleZoom = -1;      // the zoom the surface's scale column shows; -1 when it shows none
   std::deque<int> m_history;  // newest first
+  std::deque<WAITING> m_waiting;
+  int m_nWaitingScrolls = 0;  // scrolling values among them
 };
 
 class CBarMeter : public CWnd {

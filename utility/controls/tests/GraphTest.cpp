@@ -104,6 +104,44 @@ TEST_F(GraphTest, TheScaleColumnStaysWholeWhileThePlotScrolls) {
   sameScale("scale back on after the plot ran over it");
 }
 
+// A graph on a page in the background draws nothing; once seen it shows what a graph in view
+// drew value by value, also after a wait far longer than the plot (its oldest values went).
+TEST_F(GraphTest, AHiddenGraphDrawsWhenSeenWhatItWouldHaveDrawn) {
+  CGraphCtrl inView(kBack, kGrid), behind(kBack, kGrid);
+  for (CGraphCtrl* g : {&inView, &behind}) g->AddSeries(kLine);
+  Attach(inView, CRect(10, 10, 210, 111), 100);
+  Attach(behind, CRect(10, 150, 210, 251), 101);
+  behind.ShowWindow(SW_HIDE);
+  for (CGraphCtrl* g : {&inView, &behind}) {
+    g->m_bScale = TRUE;
+    g->Reset();
+  }
+  auto samePicture = [&](const char* when) {
+    behind.ShowWindow(SW_SHOW);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(behind.GetWaitingCount(), 0) << when;
+    int differing = 0;
+    for (int y = 0; y < 101; ++y)
+      for (int x = 0; x < 200; ++x) differing += ui.Pixel(inView, x, y) != ui.Pixel(behind, x, y);
+    EXPECT_EQ(differing, 0) << when;
+    behind.ShowWindow(SW_HIDE);
+  };
+  auto add = [&](int value) {
+    for (CGraphCtrl* g : {&inView, &behind}) {
+      g->AddValue(0, value, TRUE);
+      g->Redraw();
+    }
+  };
+  for (int i = 0; i < 7; ++i) add(i * 13);
+  EXPECT_GT(behind.GetWaitingCount(), 0) << "drew while hidden";
+  samePicture("a short wait");
+  // 300 values: steady, then high ones, then a run low enough to zoom in.
+  for (int i = 0; i < 300; ++i) add(i < 150 ? (i % 9) * 11 : i < 220 ? 95 : 15);
+  EXPECT_LE(behind.GetWaitingCount(), 2 * (behind.GetCapacity() + 4 * CGraphCtrl::kGrid)) << "the wait grows";
+  samePicture("a wait longer than the plot");
+  EXPECT_EQ(behind.GetZoomTop(), inView.GetZoomTop());
+}
+
 TEST(GraphSegmentTest, SegmentsBendTowardsTheirMiddle) {
   const struct {
     int x0, y0, x1, y1;
