@@ -93,11 +93,17 @@ void ProcessSent(CMsgQueue& q) {
   }
 }
 
-bool NeedsPaint(HWND h, const CWindowRec& w, DWORD tid, HWND filter) {
-  if (w.threadId != tid) return false;
+// Whether the window has anything to paint, visible or not: a dirty frame counts only on a
+// window that has a frame.
+bool HasPaint(const CWindowRec& w) {
+  if (!IsRectEmpty(&w.update) || w.internalPaint) return true;
+  if (!w.frameDirty) return false;
   RECT client = UiClientRect(w);
-  bool framed = client.right != w.rect.right - w.rect.left || client.bottom != w.rect.bottom - w.rect.top;
-  if (IsRectEmpty(&w.update) && !w.internalPaint && !(w.frameDirty && framed)) return false;
+  return client.right != w.rect.right - w.rect.left || client.bottom != w.rect.bottom - w.rect.top;
+}
+
+bool NeedsPaint(HWND h, const CWindowRec& w, DWORD tid, HWND filter) {
+  if (w.threadId != tid || !HasPaint(w)) return false;
   if (!UiIsReallyVisible(h)) return false;
   return !filter || filter == (HWND)(LONG_PTR)-1 || h == filter || IsChild(filter, h);
 }
@@ -111,7 +117,7 @@ HWND FindPaint(DWORD tid, HWND filter) {
   bool due = false;
   for (auto it = marked.begin(); it != marked.end();) {
     CWindowRec* w = UiFind(*it);
-    if (!w || (IsRectEmpty(&w->update) && !w->internalPaint && !w->frameDirty)) {
+    if (!w || !HasPaint(*w)) {
       it = marked.erase(it);
       continue;
     }
