@@ -284,6 +284,12 @@ class CAdapterManager {
   _ADAPTER_STATUS m_status = {};
   alignas(8) BYTE m_adaptersInfo[MGR_ADAPTERS_INFO_SIZE] = {};
   DWORD m_dwOsKind = 0;
+  // GetWzcState's last answer, for the adapter and the machine stamp it was read at.
+  struct {
+    uint64_t stamp = 0;
+    HADAPTER adapter = 0;
+    DWORD state = 0;
+  } m_wzcAnswer;
   BOOL m_bIsAdmin = FALSE;
   CStringArray m_pnpPrefixes;
   char m_szUtilityVersion[64] = {};

@@ -400,9 +400,17 @@ void CAdapterManager::SetWzcEnabled(BOOL on) {
 DWORD CAdapterManager::GetWzcState() {
   if (m_dwOsKind == 2) return WLAN_UTILITY_MANAGES;
   CLibraryReadView view(this);
+  // Asked every poll tick: the answer is the machine's, so it stands while the machine does.
+  uint64_t stamp = sim::MachineChangeStamp();
+  if (m_wzcAnswer.stamp == stamp && m_wzcAnswer.adapter == m_hAdapter) return m_wzcAnswer.state;
+  DWORD state;
   DWORD service = MGR_LIB(WLanQueryWirelessService);
-  if (service == WLAN_FAILED || service == WLAN_SERVICE_STOPPED) return WLAN_UTILITY_MANAGES;
-  DWORD r = MGR_LIB(WLanQueryWlansvcControl, m_hAdapter);
-  if (r == WLAN_KEY_NOT_OPENED || r == WLAN_VALUE_NOT_FOUND) return WLAN_WINDOWS_MANAGES;
-  return r;
+  if (service == WLAN_FAILED || service == WLAN_SERVICE_STOPPED) {
+    state = WLAN_UTILITY_MANAGES;
+  } else {
+    state = MGR_LIB(WLanQueryWlansvcControl, m_hAdapter);
+    if (state == WLAN_KEY_NOT_OPENED || state == WLAN_VALUE_NOT_FOUND) state = WLAN_WINDOWS_MANAGES;
+  }
+  m_wzcAnswer = {stamp, m_hAdapter, state};
+  return state;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/machine/change_stamp.h"
 #include "platform/os/os_facts.h"
 #include "wlanlib/api/AdapterManagerTestRig.h"
 
@@ -371,8 +372,25 @@ TEST_F(ManagerProfileTest, HandingTheAdapterToWindowsAndBack) {
   for (const CASE& c : cases) {
     StandIn("WLanQueryWirelessService", c.service);
     StandIn("WLanQueryWlansvcControl", c.control);
+    sim::MachineNoteWrite();  // the stand-ins' answers stand for a change of the machine
     EXPECT_EQ(c.expected, mgr->GetWzcState()) << c.service << " " << c.control;
   }
+}
+
+// The poll asks who manages the adapter every second: the answer is read again only once the
+// machine may have changed.
+TEST_F(ManagerProfileTest, WindowsManagementIsReadOncePerMachineChange) {
+  Make();  // OS kind 4
+  StandIn("WLanQueryWirelessService", WLAN_SERVICE_RUNNING);
+  StandIn("WLanQueryWlansvcControl", WLAN_UTILITY_MANAGES);
+  sim::MachineNoteWrite();
+  EXPECT_EQ((DWORD)WLAN_UTILITY_MANAGES, mgr->GetWzcState());
+  Calls().clear();
+  StandIn("WLanQueryWlansvcControl", WLAN_WINDOWS_MANAGES);
+  EXPECT_EQ((DWORD)WLAN_UTILITY_MANAGES, mgr->GetWzcState());
+  EXPECT_TRUE(Calls().empty()) << "read again while the machine stood";
+  sim::MachineNoteWrite();
+  EXPECT_EQ((DWORD)WLAN_WINDOWS_MANAGES, mgr->GetWzcState());
 }
 
 }  // namespace
