@@ -108,6 +108,19 @@ bool NeedsPaint(HWND h, const CWindowRec& w, DWORD tid, HWND filter) {
   return !filter || filter == (HWND)(LONG_PTR)-1 || h == filter || IsChild(filter, h);
 }
 
+// The first window of the thread in the tree under h (parents before children) that needs
+// painting; a hidden window's tree is passed over whole, since none of it can be seen.
+HWND FirstToPaint(HWND h, DWORD tid, HWND filter) {
+  CWindowRec* w = UiFind(h);
+  if (!w || !(w->style & WS_VISIBLE)) return nullptr;
+  if (w->threadId == tid && HasPaint(*w) &&
+      (!filter || filter == (HWND)(LONG_PTR)-1 || h == filter || IsChild(filter, h)))
+    return h;
+  for (HWND c : w->children)
+    if (HWND found = FirstToPaint(c, tid, filter)) return found;
+  return nullptr;
+}
+
 // The first window of the thread (parents before children) that needs painting. Nearly
 // every fetch finds none, so the walk over every window runs only when a marked one needs
 // it; a mark goes once its window has nothing left to paint.
@@ -125,10 +138,9 @@ HWND FindPaint(DWORD tid, HWND filter) {
     ++it;
   }
   if (!due) return nullptr;
-  for (HWND h : UiAllWindows()) {
-    CWindowRec* w = UiFind(h);
-    if (w && NeedsPaint(h, *w, tid, filter)) return h;
-  }
+  if (CWindowRec* desktop = UiFind(GetDesktopWindow()))
+    for (HWND top : desktop->children)
+      if (HWND h = FirstToPaint(top, tid, filter)) return h;
   return nullptr;
 }
 
