@@ -44,7 +44,9 @@ void CColorLabel::SetBkColor(COLORREF color) {
   if (m_hWnd) Invalidate();
 }
 
+// The status refresh sets the colours every second: the same colour repaints nothing.
 void CColorLabel::SetTextColor(COLORREF color) {
+  if (color == m_crText) return;
   m_crText = color;
   if (m_hWnd) Invalidate();
 }
@@ -78,15 +80,14 @@ void CColorLabel::SetFontIndirect(const LOGFONTA* lf) {
   if (m_font.CreateFontIndirect(lf)) SendMessage(WM_SETFONT, (WPARAM)m_font.m_hObject, FALSE);
 }
 
+// A text the label already shows is not set again, so a steady value repaints nothing.
 void CColorLabel::SetLabelText(CWnd* wnd, LPCTSTR text) {
   if (!wnd || !wnd->GetSafeHwnd()) return;
-  if (text && text[0] == 'W') {
-    CString spaced(" ");
-    spaced += text;
-    wnd->SetWindowText(spaced);
-  } else {
-    wnd->SetWindowText(text ? text : "");
-  }
+  CString wanted(text ? text : "");
+  if (text && text[0] == 'W') wanted = " " + wanted;
+  CString shown;
+  wnd->GetWindowText(shown);
+  if (shown != wanted) wnd->SetWindowText(wanted);
 }
 
 HBRUSH CColorLabel::CtlColor(CDC* dc, UINT) {

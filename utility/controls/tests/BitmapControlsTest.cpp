@@ -160,6 +160,17 @@ TEST_F(BitmapControlsTest, ColourLabelAnswersItsParentAndPutsABlankBeforeW) {
   ui.PumpUntilIdle();
   EXPECT_EQ(ui.Pixel(label, 130, 10), RGB(51, 0, 102));
 
+  // The status refresh sets the same colour and text every second: nothing is painted again,
+  // while a new text still shows.
+  CColorLabel::SetLabelText(&label, "WEP");
+  ui.PumpUntilIdle();
+  label.SetTextColor(RGB(255, 255, 255));
+  CColorLabel::SetLabelText(&label, "WEP");
+  EXPECT_EQ(ui.PumpUntilIdle(), 0) << "a label repainted what it showed";
+  CColorLabel::SetLabelText(&label, "54Mbps");
+  EXPECT_GT(ui.PumpUntilIdle(), 0);
+  EXPECT_EQ(ui.Text(label), "54Mbps");
+
   CColorCheck check;
   ASSERT_TRUE(check.Create("Notify", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(10, 230, 150, 250), &parent, 105));
   check.SetBkColor(RGB(0, 90, 0));
