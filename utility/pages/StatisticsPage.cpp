@@ -93,21 +93,16 @@ void CStatisticsPage::EnableDisplay(BOOL enable) {
   }
 }
 
-// A text is set only when it changed, so the one-second poll repaints a few controls. The
-// read-outs are short: one read into a small buffer tells, a longer text is read whole.
+// A text is set only when it changed, so the one-second poll repaints a few controls. Only
+// this page sets the read-outs, so the text it set last is the one shown: comparing with it
+// asks no control.
 void CStatisticsPage::SetText(int id, const CString& text) {
+  auto shown = m_shownTexts.find(id);
+  if (shown != m_shownTexts.end() && shown->second == text) return;
   HWND w = ::GetDlgItem(m_hWnd, id);
   if (!w) return;
-  char shown[64];
-  int length = ::GetWindowTextA(w, shown, (int)sizeof shown);
-  if (length < (int)sizeof shown - 1) {
-    if (text.GetLength() == length && memcmp(shown, (LPCTSTR)text, (size_t)length) == 0) return;
-  } else {
-    CString now;
-    CWnd::FromHandle(w)->GetWindowText(now);
-    if (now == text) return;
-  }
   ::SetWindowTextA(w, text);
+  m_shownTexts[id] = text;
 }
 
 void CStatisticsPage::UpdateCounters(const _ADAPTER_STATUS* record) {

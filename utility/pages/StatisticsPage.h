@@ -6,6 +6,8 @@
 // Counter baselines are cleared by a graph-mode change, by the adapter choice of any page, at
 // initialisation and whenever a counter goes back; the smoothing state is never cleared.
 #pragma once
+#include <map>
+
 #include "platform/mfc/cctrls.h"
 #include "utility/controls/ColorControls.h"
 #include "utility/controls/GraphCtrl.h"
@@ -110,6 +112,7 @@ class CStatisticsPage : public CSkinDialog {
   CLabeledProgress m_signal;
   CTrafficCounters m_counters;
   CRepeatSmoothing m_smoothing;
+  std::map<int, CString> m_shownTexts;  // the read-outs' texts as last set (only this page sets them)
   int m_nGraphMode = GRAPH_TOTAL;
   int m_nUtilisation = 0;
   CPageHelpPane m_help;
