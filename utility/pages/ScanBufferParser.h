@@ -15,16 +15,7 @@
 #include "platform/base/wintypes.h"
 #include "platform/mfc/carray.h"
 #include "platform/mfc/cstring.h"
-
-// Security kind of a surveyed network (also the Settings page's SSID item data).
-enum {
-  SECURITY_KIND_NONE = 0,
-  SECURITY_KIND_WEP = 1,
-  SECURITY_KIND_WPA_PSK = 3,
-  SECURITY_KIND_WPA = 4,
-  SECURITY_KIND_WPA2 = 6,
-  SECURITY_KIND_WPA2_PSK = 7,
-};
+#include "utility/common/SecurityKind.h"
 
 // Bits of the hidden-network security mask: the kinds seen among networks with an empty SSID.
 enum {

@@ -1,17 +1,8 @@
 // The record fields the connection pages write for each kind of security, in one place so
 // the select page and the hidden SSID page write a kind the same way.
 #pragma once
+#include "utility/common/SecurityKind.h"
 #include "wlanlib/adapter/TagProperty.h"
-
-// Security kind of a surveyed network (the Networks page's item data).
-enum {
-  SECURITY_KIND_NONE = 0,
-  SECURITY_KIND_WEP = 1,
-  SECURITY_KIND_WPA_PSK = 3,
-  SECURITY_KIND_WPA = 4,
-  SECURITY_KIND_WPA2 = 6,
-  SECURITY_KIND_WPA2_PSK = 7,
-};
 
 // WepUse, SecurityUse and the first characters of the four keys and the passphrase seed.
 void WizardSetNoSecurity(_TAG_PROPERTY* p);
