@@ -1,6 +1,7 @@
 // The dialog manager: dialogs from resource templates, the default dialog procedure,
 // keyboard navigation, modal loops.
 #pragma once
+#include "platform/ui/dlgcodes.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wingdi.h"
 
@@ -21,17 +22,6 @@
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
 #define DC_HASDEFID 0x534B
-#define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
-#define DLGC_WANTALLKEYS 0x0004
-#define DLGC_WANTMESSAGE 0x0004
-#define DLGC_HASSETSEL 0x0008
-#define DLGC_DEFPUSHBUTTON 0x0010
-#define DLGC_UNDEFPUSHBUTTON 0x0020
-#define DLGC_RADIOBUTTON 0x0040
-#define DLGC_WANTCHARS 0x0080
-#define DLGC_STATIC 0x0100
-#define DLGC_BUTTON 0x2000
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param);
 #define CreateDialogA(i, n, p, f) CreateDialogParamA(i, n, p, f, 0)
