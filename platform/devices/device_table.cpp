@@ -38,20 +38,15 @@ const char kColumns[] =
     "instance_id, class_guid, description, friendly_name, driver_key, connection_id, chip, mac, present,"
     " generation, devnode";
 
-std::string Text(sqlite3_stmt* st, int col) {
-  const unsigned char* t = sqlite3_column_text(st, col);
-  return t ? reinterpret_cast<const char*>(t) : "";
-}
-
 SimDevice ReadRow(sqlite3_stmt* st) {
   SimDevice d;
-  d.instanceId = Text(st, 0);
-  d.classGuid = Text(st, 1);
-  d.description = Text(st, 2);
-  d.friendlyName = Text(st, 3);
-  d.driverKey = Text(st, 4);
-  d.connectionId = Text(st, 5);
-  d.chip = Text(st, 6);
+  d.instanceId = MachineColumnText(st, 0);
+  d.classGuid = MachineColumnText(st, 1);
+  d.description = MachineColumnText(st, 2);
+  d.friendlyName = MachineColumnText(st, 3);
+  d.driverKey = MachineColumnText(st, 4);
+  d.connectionId = MachineColumnText(st, 5);
+  d.chip = MachineColumnText(st, 6);
   const void* mac = sqlite3_column_blob(st, 7);
   if (mac && sqlite3_column_bytes(st, 7) == 6) memcpy(d.mac, mac, 6);
   d.present = sqlite3_column_int(st, 8) != 0;

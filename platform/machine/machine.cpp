@@ -475,7 +475,7 @@ bool MachineCheckIntegrity(std::string* message) {
     return false;
   }
   int rc = sqlite3_step(st);
-  std::string result = rc == SQLITE_ROW ? (const char*)sqlite3_column_text(st, 0) : sqlite3_errmsg(db);
+  std::string result = rc == SQLITE_ROW ? MachineColumnText(st, 0) : sqlite3_errmsg(db);
   sqlite3_finalize(st);
   if (rc == SQLITE_ROW && result == "ok") return true;
   *message = result;
@@ -534,6 +534,11 @@ void MachineUnlockExclusive() {
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   if (s.exclusive && s.lockFd >= 0) flock(s.lockFd, LOCK_SH);
   s.exclusive = false;
+}
+
+std::string MachineColumnText(sqlite3_stmt* st, int col) {
+  const unsigned char* text = sqlite3_column_text(st, col);
+  return text ? reinterpret_cast<const char*>(text) : "";
 }
 
 bool MachineExec(const char* sql) {

@@ -66,6 +66,9 @@ bool MachineRegisterSchema(const char* ddl);
 // Runs SQL without results; false (and a message on stderr in debug) on failure.
 bool MachineExec(const char* sql);
 
+// A result column of the current row as text; empty for NULL.
+std::string MachineColumnText(sqlite3_stmt* st, int col);
+
 // One write transaction (BEGIN IMMEDIATE). Rolls back unless Commit() succeeded. Begun
 // while this thread already has a transaction open (a registry write's, or an outer one
 // that a test or the fuzz build rolls back), it is a savepoint of that transaction.

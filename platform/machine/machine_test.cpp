@@ -27,6 +27,18 @@ TEST(Machine, PrivateRootHasOwnerOnlyPermissions) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// Rows read from the machine may hold NULL where a text is expected; the reader gives an
+// empty text for it rather than a null pointer.
+TEST(Machine, ColumnTextIsEmptyForNull) {
+  sim::CScopedTestMachine machine;
+  sim::CMachineStmt st("SELECT 'adapter', NULL, 42");
+  ASSERT_TRUE(st.Ok());
+  ASSERT_EQ(sqlite3_step(*st), SQLITE_ROW);
+  EXPECT_EQ(sim::MachineColumnText(*st, 0), "adapter");
+  EXPECT_EQ(sim::MachineColumnText(*st, 1), "");
+  EXPECT_EQ(sim::MachineColumnText(*st, 2), "42");
+}
+
 TEST(Machine, TransactionCommitsOrRollsBack) {
   sim::CScopedTestMachine machine;
   {

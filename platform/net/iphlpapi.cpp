@@ -79,10 +79,9 @@ bool sim::NetGetAdapterAddress(const std::string& connectionId, std::string* ip,
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(*st) != SQLITE_ROW) return false;
-  auto col = [&](int i) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(*st, i))); };
-  if (ip) *ip = col(0);
-  if (gateway) *gateway = col(1);
-  if (mask) *mask = col(2);
+  if (ip) *ip = sim::MachineColumnText(*st, 0);
+  if (gateway) *gateway = sim::MachineColumnText(*st, 1);
+  if (mask) *mask = sim::MachineColumnText(*st, 2);
   return true;
 }
 
@@ -91,7 +90,7 @@ bool sim::NetFindAdapterByAddress(const std::string& ip, std::string* connection
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, ip.c_str(), -1, SQLITE_TRANSIENT);
   if (sqlite3_step(*st) != SQLITE_ROW) return false;
-  if (connectionId) *connectionId = reinterpret_cast<const char*>(sqlite3_column_text(*st, 0));
+  if (connectionId) *connectionId = sim::MachineColumnText(*st, 0);
   return true;
 }
 

@@ -52,22 +52,18 @@ const char kColumns[] =
     " exit_code, specific_exit, checkpoint, wait_hint, pending_ms, pending_since, pending_until, pid,"
     " pid_start, token, start_args, deleted";
 
-std::string Col(sqlite3_stmt* st, int i) {
-  const unsigned char* t = sqlite3_column_text(st, i);
-  return t ? reinterpret_cast<const char*>(t) : "";
-}
 DWORD ColU(sqlite3_stmt* st, int i) { return static_cast<DWORD>(sqlite3_column_int64(st, i)); }
 
 Row ReadRow(sqlite3_stmt* st) {
   Row r;
-  r.name = Col(st, 0);
-  r.displayName = Col(st, 1);
+  r.name = MachineColumnText(st, 0);
+  r.displayName = MachineColumnText(st, 1);
   r.type = ColU(st, 2);
   r.startType = ColU(st, 3);
   r.errorControl = ColU(st, 4);
-  r.imagePath = Col(st, 5);
-  r.group = Col(st, 6);
-  r.program = Col(st, 7);
+  r.imagePath = MachineColumnText(st, 5);
+  r.group = MachineColumnText(st, 6);
+  r.program = MachineColumnText(st, 7);
   r.status.dwServiceType = r.type;
   r.status.dwCurrentState = ColU(st, 8);
   r.status.dwControlsAccepted = ColU(st, 9);
@@ -79,9 +75,9 @@ Row ReadRow(sqlite3_stmt* st) {
   r.pendingSince = static_cast<uint64_t>(sqlite3_column_int64(st, 15));
   r.pendingUntil = static_cast<uint64_t>(sqlite3_column_int64(st, 16));
   r.pid = static_cast<pid_t>(sqlite3_column_int64(st, 17));
-  r.pidStart = Col(st, 18);
-  r.token = Col(st, 19);
-  std::string args = Col(st, 20);
+  r.pidStart = MachineColumnText(st, 18);
+  r.token = MachineColumnText(st, 19);
+  std::string args = MachineColumnText(st, 20);
   r.startArgs = args.empty() ? std::vector<std::string>() : Split({args.begin(), args.end()});
   r.markedForDelete = sqlite3_column_int(st, 21) != 0;
   return r;
@@ -253,7 +249,7 @@ bool DatabaseLocked() {
   CMachineStmt st("SELECT owner_pid, owner_start FROM service_lock WHERE id = 1");
   if (!st.Ok() || sqlite3_step(*st) != SQLITE_ROW) return false;
   pid_t pid = static_cast<pid_t>(sqlite3_column_int64(*st, 0));
-  std::string start = Col(*st, 1);
+  std::string start = MachineColumnText(*st, 1);
   return ProcessAlive(pid, start);  // a lock whose owner died is no lock
 }
 
@@ -264,7 +260,7 @@ std::vector<ServiceRecord> ServiceList() {
   {
     CMachineStmt st("SELECT name FROM services ORDER BY name COLLATE NOCASE");
     if (!st.Ok()) return {};
-    while (sqlite3_step(*st) == SQLITE_ROW) names.push_back(svc::Col(*st, 0));
+    while (sqlite3_step(*st) == SQLITE_ROW) names.push_back(MachineColumnText(*st, 0));
   }
   std::vector<ServiceRecord> out;
   for (const std::string& n : names) {

@@ -68,8 +68,7 @@ RadioNetwork ReadRow(sqlite3_stmt* st) {
   n.ht = sqlite3_column_int(st, 7) != 0;
   n.ht40 = sqlite3_column_int(st, 8) != 0;
   n.security = (NetSecurity)sqlite3_column_int(st, 9);
-  const unsigned char* key = sqlite3_column_text(st, 10);
-  n.key = key ? (const char*)key : "";
+  n.key = MachineColumnText(st, 10);
   n.wepIndex = (DWORD)sqlite3_column_int(st, 11);
   n.internet = sqlite3_column_int(st, 12) != 0;
   return n;
