@@ -33,17 +33,24 @@ BOOL CDialog::Create(UINT idTemplate, CWnd* parent) {
   return CreateFromTemplate(idTemplate, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, false);
 }
 
-INT_PTR CDialog::DoModal() {
+INT_PTR CDialog::DoModal() { return RunModal(false); }
+
+INT_PTR CDialog::RunModal(bool modalBeforeCreate) {
   HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
   if (!owner && AfxGetMainWnd() && AfxGetMainWnd() != this) owner = AfxGetMainWnd()->m_hWnd;
   if (owner) owner = ::GetAncestor(owner, GA_ROOT);
   bool enableOwner = owner && ::IsWindowEnabled(owner);
   if (enableOwner) ::EnableWindow(owner, FALSE);
+  if (modalBeforeCreate) {
+    m_bModal = true;
+    m_nModalResult = -1;
+  }
   if (!CreateFromTemplate(m_nIDTemplate, owner, true)) {
+    if (modalBeforeCreate) m_bModal = false;
     if (enableOwner) ::EnableWindow(owner, TRUE);
     return -1;
   }
-  int result = RunModalLoop(MLF_SHOWONIDLE);
+  int result = modalBeforeCreate ? ModalLoop(MLF_SHOWONIDLE) : RunModalLoop(MLF_SHOWONIDLE);
   if (m_hWnd)
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                    SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
@@ -56,23 +63,25 @@ INT_PTR CDialog::DoModal() {
 int CDialog::RunModalLoop(DWORD flags) {
   m_bModal = true;
   m_bEnded = false;
-  bool shown = false;
+  return ModalLoop(flags);
+}
+
+int CDialog::ModalLoop(DWORD flags) {
+  m_bShownOnIdle = false;
   MSG msg;
   while (m_hWnd && !m_bEnded) {
     if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if ((flags & MLF_SHOWONIDLE) && !shown && !IsWindowVisible()) {
-        ShowWindow(SW_SHOWNORMAL);
-        UpdateWindow();
-        shown = true;
-      }
+      OnModalIdle(flags);
       if (!(flags & MLF_NOIDLEMSG) && m_pParentWnd)
         m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
-      if (m_bEnded) break;
     }
+    // Looking at the queue handles sent messages, and one of them may have ended the run.
+    if (m_bEnded) break;
     if (!::GetMessageA(&msg, nullptr, 0, 0)) {
       ::PostQuitMessage((int)msg.wParam);
       break;
     }
+    if (OnModalMessage(&msg)) continue;
     if (!CWnd::WalkPreTranslateTree(m_hWnd, &msg) && !(AfxGetApp() && AfxGetApp()->PreTranslateMessage(&msg))) {
       ::TranslateMessage(&msg);
       ::DispatchMessageA(&msg);
@@ -80,6 +89,14 @@ int CDialog::RunModalLoop(DWORD flags) {
   }
   m_bModal = false;
   return m_nModalResult;
+}
+
+void CDialog::OnModalIdle(DWORD flags) {
+  if ((flags & MLF_SHOWONIDLE) && !m_bShownOnIdle && !IsWindowVisible()) {
+    ShowWindow(SW_SHOWNORMAL);
+    UpdateWindow();
+    m_bShownOnIdle = true;
+  }
 }
 
 void CDialog::EndModalLoop(int result) {

@@ -5,7 +5,8 @@
 // every message; what the map leaves goes to the dialog manager's default procedure.
 // DoModal disables the owner, runs RunModalLoop (PreTranslateMessage down the window tree,
 // then the dialog keys), and ends on EndDialog. RunModalLoop without MLF_SHOWONIDLE leaves a
-// hidden dialog hidden until it shows itself.
+// hidden dialog hidden until it shows itself. A dialog that shows itself another way (a fade)
+// or takes some messages first overrides OnModalIdle and OnModalMessage.
 #pragma once
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cthread.h"
@@ -46,10 +47,26 @@ class CDialog : public CWnd {
  protected:
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL CreateFromTemplate(UINT idTemplate, HWND parent, bool hidden);
+  // DoModal's run: the owner disabled, the window created hidden and run by the modal loop
+  // (MLF_SHOWONIDLE), then hidden, the owner enabled and activated again, the window
+  // destroyed. With modalBeforeCreate the dialog is modal (its result -1) before its window
+  // exists, so one that ends in its own initialisation ends the run before the loop starts.
+  INT_PTR RunModal(bool modalBeforeCreate);
+  // Each time the modal loop finds its queue empty, before the parent's WM_ENTERIDLE: with
+  // MLF_SHOWONIDLE a hidden dialog is shown the first time.
+  virtual void OnModalIdle(DWORD flags);
+  // Each message the modal loop takes, before it is translated and dispatched; TRUE when the
+  // dialog handled it.
+  virtual BOOL OnModalMessage(MSG* msg) { return FALSE; }
   bool m_bModal = false;
   bool m_bEnded = false;
   int m_nModalResult = -1;
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // RunModalLoop's loop, for a run that is modal already.
+  int ModalLoop(DWORD flags);
+  bool m_bShownOnIdle = false;
   friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
 };
 

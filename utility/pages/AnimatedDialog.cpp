@@ -25,48 +25,17 @@ void CAnimatedDialog::ShowFirst(bool animated) {
 }
 
 INT_PTR CAnimatedDialog::DoModal() {
-  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-  if (!owner && AfxGetMainWnd() && AfxGetMainWnd() != this) owner = AfxGetMainWnd()->m_hWnd;
-  if (owner) owner = ::GetAncestor(owner, GA_ROOT);
-  bool enableOwner = owner && ::IsWindowEnabled(owner);
-  if (enableOwner) ::EnableWindow(owner, FALSE);
   m_nShownBy = SHOWN_NOT_YET;
-  // Modal before the window exists, so a dialog that ends in its own initialisation ends
-  // the run before the loop starts.
-  m_bModal = true;
-  m_nModalResult = -1;
-  if (!CreateFromTemplate(m_nIDTemplate, owner, true)) {
-    m_bModal = false;
-    if (enableOwner) ::EnableWindow(owner, TRUE);
-    return -1;
-  }
-  MSG msg;
-  while (m_hWnd && !m_bEnded) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (m_nShownBy == SHOWN_NOT_YET) ShowFirst(true);
-      if (m_pParentWnd) m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
-    }
-    if (m_bEnded) break;
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-      ::PostQuitMessage((int)msg.wParam);
-      break;
-    }
-    if (m_nShownBy == SHOWN_NOT_YET && (msg.message == WM_SYSTIMER || msg.message == WM_SYSKEYDOWN)) ShowFirst(false);
-    if (OnLoopMessage(&msg)) continue;
-    if (!CWnd::WalkPreTranslateTree(m_hWnd, &msg) && !(AfxGetApp() && AfxGetApp()->PreTranslateMessage(&msg))) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-  m_bModal = false;
-  int result = m_nModalResult;
-  if (m_hWnd)
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                   SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-  if (enableOwner) ::EnableWindow(owner, TRUE);
-  if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
-  DestroyWindow();
-  return result;
+  return RunModal(true);
+}
+
+void CAnimatedDialog::OnModalIdle(DWORD) {
+  if (m_nShownBy == SHOWN_NOT_YET) ShowFirst(true);
+}
+
+BOOL CAnimatedDialog::OnModalMessage(MSG* msg) {
+  if (m_nShownBy == SHOWN_NOT_YET && (msg->message == WM_SYSTIMER || msg->message == WM_SYSKEYDOWN)) ShowFirst(false);
+  return OnLoopMessage(msg);
 }
 
 void CAnimatedDialog::FadeOutAndEnd(int result) {

@@ -1,5 +1,6 @@
 // CAnimatedDialog: the modal run of the pages' dialogs (Ad Hoc, Advanced, the Internet
-// notice, the two wizards). It is the class library's modal run with one change: the dialog
+// notice, the two wizards). It is the class library's modal run, modal from before its window
+// exists (so ending in initialisation ends the run), with one change: the dialog
 // appears with a 200 ms centre-out animation the first time the loop finds nothing to do,
 // or at once when a system timer or a system key arrives before that (so a mnemonic typed
 // straight away reaches a visible window). The end is the class library's: hide, re-enable
@@ -31,6 +32,9 @@ class CAnimatedDialog : public CDialog {
   // Each message the loop takes, before it is translated and dispatched; TRUE when the
   // dialog handled it (the connection wizard's timer 18).
   virtual BOOL OnLoopMessage(MSG* msg) { return FALSE; }
+
+  void OnModalIdle(DWORD flags) override;
+  BOOL OnModalMessage(MSG* msg) override;
 
  private:
   void ShowFirst(bool animated);
