@@ -100,7 +100,7 @@ BOOL CMainDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CMainDlg::OnInitDialog() {
-  // 1.
+  // The skin, the icons and the dialog's own controls.
   CSkinDialog::OnInitDialog();
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
@@ -112,21 +112,20 @@ BOOL CMainDlg::OnInitDialog() {
   m_btnCancel.SubclassDlgItem(IDCANCEL, this);
   m_btnUnused.SubclassDlgItem(IDC_MAIN_UNUSED, this);
   AttachFindNetworkButton();
-  // 2.
+  // The process-wide handles to this window and its adapter manager.
   g_pMainDlg = this;
   g_pAdapterManager = &m_manager;
-  // 3.
   BuildLogo();
-  // 4.
+  // Adapter arrivals and removals come to this window; the user's rights are read once.
   m_manager.AddObserver(OnAdapterListChanged, this);
   g_bIsAdmin = m_manager.IsAdmin();
-  // 5.
+  // The tab's client width places the pages; no tabs yet.
   // (The check-now event is the reachability thread's own, made with it.)
   CRect tabClient;
   m_tab.GetClientRect(&tabClient);
   m_nTabClientWidth = tabClient.Width();
   m_nTabMode = TAB_MODE_NONE;
-  // 6.
+  // The pages and the status strip with its two skins.
   CreatePages();
   m_pStatusStrip = new CStatusStripDlg(this);
   m_pStatusStrip->Create(IDD_STATUS_STRIP, this);
@@ -134,18 +133,19 @@ BOOL CMainDlg::OnInitDialog() {
   m_pStatusStrip->LoadSkin(IDB_STRIP_SKIN_ALT, TRUE);
   PlaceStatusStrip();
   m_pStatusStrip->ShowWindow(SW_SHOW);
-  // 7.
   StyleFindNetworkButton();
-  // 8.
+  // A resource bundle with no language of its own beeps; Japanese needs the UI font for the
+  // strip's Internet label.
   const CUtilityApp* app = UtilityApp();
   DWORD language = app ? app->GetUiLanguage() : 0;
   if (language == 0) MessageBeep((UINT)-1);
   if (language == UI_LANGUAGE_JAPANESE) m_pStatusStrip->UseUiFontForInternetLabel(-12);
-  // 9.
+  // The validation popup, the tray menu and the key masks of the Settings page.
   CreateValidatePopup();
   BuildTrayMenu();
   SettingsUpdateKeyMasks();
-  // 10.
+  // With an adapter: the tray icon, the adapter view, the first scan and (unless started
+  // hidden) the window. Without one: no polling, and the not-inserted notice.
   if (m_manager.GetAdapterCount() > 0) {
     AddTrayIcon(IDI_TRAY_NO_SIGNAL);
     FillAdapterCombos();
@@ -158,34 +158,30 @@ BOOL CMainDlg::OnInitDialog() {
     EnableStatusPolling(FALSE);
     if (!g_bStartHidden) ShowNotInsertedNotice();
   }
-  // 11.
   SetupCollapsibleArea();
-  // 12.
   SetTimer(TIMER_SELECT_FIRST_TAB, 1);
-  // 13.
+  // The help area starts open and is toggled closed at once, which lays it out.
   m_bHelpOpen = TRUE;
   m_btnHelp.SetWindowText(LoadUtilityString(157, "Close &Help"));
   ToggleHelp();
-  // 14.
+  // The windows Tab moves between, and the hook that moves it.
   g_windowList.RemoveAll();
   g_windowList.Add(this);
   for (int which : {PAGE_SETTINGS, PAGE_NETWORKS, PAGE_ABOUT, PAGE_STATISTICS})
     if (Page(which)) g_windowList.Add(Page(which));
   g_windowList.Add(m_pStatusStrip);
   m_hTabHook = SetWindowsHookExA(WH_MSGFILTER, TabNavigationHookProc, nullptr, GetCurrentThreadId());
-  // 15.
+  // The title as the resource bundle words it.
   m_strTitle = LoadUtilityString(311, "KORVANE KR740D Airminder");
   SetWindowText(m_strTitle);
-  // 16.
   StartReachabilityThread();
-  // 17.
+  // Started for the connection wizard: the window shows, centred, and the wizard follows.
   if (m_bStartWithWizard && m_manager.GetAdapterCount() > 0) {
     m_manager.WriteUtilityVersion();
     ShowWindow(SW_SHOW);
     CenterWindow();
     RunConnectionWizardDelayed(this);
   }
-  // 18.
   return TRUE;
 }
 

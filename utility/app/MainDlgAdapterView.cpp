@@ -43,13 +43,14 @@ const char* AfterFirstBlank(const char* text) {
 }  // namespace
 
 void CMainDlg::FillAdapterCombos() {
-  // 1.
+  // The combos of every page empty while the list is rebuilt, with polling stopped.
   int count = m_manager.GetAdapterCount();
   EnableStatusPolling(FALSE);
   for (int which = 0; which < PAGE_COUNT; ++which)
     if (CWnd* p = Page(which)) p->SendDlgItemMessage(kAdapterCombos[which], CB_RESETCONTENT);
   if (count > 0) {
-    // 2.
+    // One item per adapter, its description after the first blank, the adapter's index as
+    // its data; the current adapter is selected everywhere and its view set up.
     for (int i = 0; i < count; ++i) {
       _ADAPTERINFO info;
       if (!m_manager.GetAdapterInfo(&info, i)) continue;
@@ -77,7 +78,7 @@ void CMainDlg::FillAdapterCombos() {
     EnableStatusPolling(TRUE);
     return;
   }
-  // 3. The last adapter is gone: every dialog closes and the window hides, without a word.
+  // The last adapter is gone: every dialog closes and the window hides, without a word.
   if (g_pSetupWizard) ExitUtility();
   EndOpenDialogs();
   m_nTabMode = TAB_MODE_NONE;
@@ -87,14 +88,14 @@ void CMainDlg::FillAdapterCombos() {
 }
 
 void CMainDlg::InitAdapterView(const char* listText) {
-  // 1.
+  // A list text without a description cannot name the product: the utility ends.
   const char* description = listText ? AfterFirstBlank(listText) : nullptr;
   if (!description) {
     MessageBox("Fatal Error(1)! Utility is Terminating now!!", "Error", MB_ICONINFORMATION);
     ExitUtility();
     return;
   }
-  // 2.
+  // The band and product name from the known descriptions, then the title.
   m_nBandType = BAND_TYPE_BG;
   UINT product = 218;
   for (const BAND_ROW& row : kBandRows)
@@ -105,7 +106,8 @@ void CMainDlg::InitAdapterView(const char* listText) {
   m_strProductName = LoadUtilityString(product, product == 313 ? "KORVANE KR740D" : "Net-Brisk");
   m_strTitle = LoadUtilityString(311, "KORVANE KR740D Airminder");
   AboutShowAdapterInfo();
-  // 3.
+  // Administrators: a domain other than ETSI or FCC may need the first-run wizard; then the
+  // advanced values and the country.
   BOOL firstRun = FALSE;
   if (g_bIsAdmin) {
     const _ADAPTER_DETAILS* details = m_manager.GetAdapterDetails();
@@ -117,9 +119,9 @@ void CMainDlg::InitAdapterView(const char* listText) {
     m_manager.LoadAdvancedValues();
     ReadCountry();
   }
-  // 4.
+  // The tabs for whoever manages the adapter.
   if (!ApplyWzcState(firstRun) || m_bExited) return;
-  // 5. The country chosen in the first run takes effect with a restart of the device.
+  // The country chosen in the first run takes effect with a restart of the device.
   DWORD os = m_manager.GetOsKind();
   if (firstRun && g_bIsAdmin && (os == 4 || os == 2)) {
     m_bRestartPending = TRUE;
@@ -132,7 +134,7 @@ void CMainDlg::InitAdapterView(const char* listText) {
     // answered for; its timer starts from here.
     SetTimer(TIMER_AFTER_FIRST_RUN, 3000);
   }
-  // 6.
+  // The Settings page's combos start again; the band combo offers what the adapter has.
   if (CWnd* settings = Page(PAGE_SETTINGS)) {
     for (int id : {1044, 1008, 1009, 1082}) settings->SendDlgItemMessage(id, CB_RESETCONTENT);
     PagesSetBandType(m_nBandType);
@@ -146,7 +148,8 @@ void CMainDlg::InitAdapterView(const char* listText) {
   } else {
     PagesSetBandType(m_nBandType);
   }
-  // 7.
+  // The Internet notification, where the country has it: the tray menu's check and a check
+  // when the address changed.
   if (m_bCheckAvailable) {
     m_reach.SetCheckEnabled(m_manager.IsInternetNotificationOn() ? 1 : 0);
     if (m_trayMenu.GetSafeHmenu())
@@ -154,7 +157,6 @@ void CMainDlg::InitAdapterView(const char* listText) {
     if (m_reach.IsCheckEnabled() && m_strIp != m_strPrevIp) m_reach.RequestCheck();
   }
   DeleteSetupWizard();
-  // 8-9.
   LoadProfileList();
 }
 
@@ -237,7 +239,7 @@ BOOL CMainDlg::ApplyWzcState(BOOL firstRun) {
 }
 
 void CMainDlg::LoadProfileList() {
-  // 8.
+  // The stored profiles and a fresh default one; the names that fit go into the combo.
   m_manager.ClearProfiles(m_nBandType);
   m_manager.LoadProfiles();
   _TAG_PROPERTY fresh;
@@ -252,7 +254,7 @@ void CMainDlg::LoadProfileList() {
     if (strnlen(name, sizeof((*list)[i].Head.szProfileName)) <= kMaxComboProfileName)
       settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)name);
   }
-  // 9.
+  // The current profile becomes the applied one and is shown.
   memcpy(&g_appliedProfile, m_manager.GetCurrentProfile(), sizeof(g_appliedProfile));
   SettingsShowProfile(*m_manager.GetCurrentProfile());
   if (settings && SettingsSaveEnabled()) settings->SetDlgItemText(1044, m_strEditedProfileName);

@@ -5,17 +5,17 @@
 #include "utility/app/UtilityApp.h"
 
 void CMainDlg::OnApply() {
-  // 1. The restarted adapter is not back yet.
+  // A restart from the last Apply is still running: the restarted adapter is not back yet.
   if (m_bRestartPending && g_bIsAdmin) return;
-  // 2.
+  // From now on the poll may hand the applied profile to the driver again.
   g_bReapplyProfile = TRUE;
-  // 3.
+  // On the Networks tab Apply connects to the chosen network; elsewhere but Settings it does nothing.
   if (g_nCurrentTab == CONTEXT_NETWORKS) {
     NetworksConnect();
     return;
   }
   if (g_nCurrentTab != CONTEXT_SETTINGS || !Page(PAGE_SETTINGS)) return;
-  // 4.
+  // Settings that do not validate are not applied; the user is told why.
   CString message;
   if (SettingsValidate(&message, FALSE) != 0) {
     MessageBox(message, m_strTitle, MB_ICONINFORMATION);
@@ -24,10 +24,10 @@ void CMainDlg::OnApply() {
   BOOL unsaved = SettingsSaveEnabled();
   CWnd* settings = Page(PAGE_SETTINGS);
   if (unsaved && settings) settings->GetDlgItemText(1044, m_strEditedProfileName);
-  // 5.
+  // On the systems where applying restarts the device, wait for it to come back.
   DWORD os = m_manager.GetOsKind();
   if ((os == 2 || os == 4) && g_bIsAdmin) m_bRestartPending = TRUE;
-  // 6.
+  // The record from the page; unsaved edits apply under the null profile's name.
   _TAG_PROPERTY record;
   memset(&record, 0, sizeof(record));
   SettingsCollect(&record);
@@ -36,12 +36,12 @@ void CMainDlg::OnApply() {
     memset(record.Head.szProfileName, 0, sizeof(record.Head.szProfileName));
     strncpy(record.Head.szProfileName, kNullProfileName, sizeof(record.Head.szProfileName) - 1);
   }
-  // 7.
+  // It becomes the applied profile, and the applied profile cannot be deleted.
   memcpy(&g_appliedProfile, &record, sizeof(record));
   SettingsUpdateKeyMasks();
   if (settings)
     if (CWnd* del = settings->GetDlgItem(1042)) del->EnableWindow(FALSE);
-  // 8.
+  // Store it, save the list, forget the old address and apply it to the adapter.
   m_manager.PutProfile(record, TRUE);
   m_manager.SaveProfiles();
   ResetIpState();

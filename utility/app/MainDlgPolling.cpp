@@ -103,9 +103,10 @@ void CMainDlg::ShowSignalLevel(int level) {
 // ---- the tick ----
 
 void CMainDlg::OnPollTimer() {
-  // 1.
+  // Who manages the adapter now: Windows or this utility.
   DWORD state = m_manager.GetWzcState();
-  // 2.
+  // Not connected under the utility: every third tick hands the applied profile to the driver
+  // again, and that tick does nothing else.
   if (!m_manager.WasConnected() && state == WLAN_UTILITY_MANAGES && g_dwPollTicks % 3 == 0 && g_bReapplyProfile == 1) {
     g_dwPollTicks = 0;
     m_manager.ApplyViaDriver(g_appliedProfile);
@@ -113,9 +114,9 @@ void CMainDlg::OnPollTimer() {
     return;
   }
   ++g_dwPollTicks;
-  // 3.
+  // A change of manager switches the tabs.
   ApplyManagerChange(state);
-  // 4.
+  // Read the adapter's status and show it.
   RefreshStatus();
 }
 
@@ -176,19 +177,19 @@ void CMainDlg::RefreshStatus() {
 
 void CMainDlg::ShowStatus(_ADAPTER_STATUS* status) {
   m_pLastStatus = status;
-  // 1. A connection without a BSSID is none. Only a connected state is demoted: a missing
+  // A connection without a BSSID is none. Only a connected state is demoted: a missing
   // card or a radio that is off has no BSSID either, and must still say so.
   BOOL connected = status->dwConnectionState == CONN_STATE_1 || status->dwConnectionState == CONN_STATE_ASSOCIATED;
   if (connected && AllZero(status->bssid, sizeof status->bssid)) {
     status->dwConnectionState = CONN_STATE_IDLE_INFRA;
     connected = FALSE;
   }
-  // 2., 3.
+  // The connected or the not-connected read-outs.
   if (connected)
     ShowConnected(status);
   else
     ShowNotConnected(status);
-  // 4.
+  // What is shown either way: the tray icon, the channel, the counters and the address.
   CString tip = m_strTrayTip;
   UpdateTrayIcon(tip, status->wSignalStrength);
   g_b80211nDisplay = status->dwWirelessMode == 6 || status->dwWirelessMode == 7;

@@ -94,17 +94,17 @@ BOOL CStatusStripDlg::OnInitDialog() {
       {&m_rateTx, IDC_STRIP_RATE_TX, FALSE},
       {&m_rateRx, IDC_STRIP_RATE_RX, FALSE},
   };
-  // 1.
+  // The labels on the strip's background, captions in the caption colour.
   for (auto& l : labels) {
     l.label->SubclassDlgItem(l.id, this);
     l.label->SetBkColor(kStripBackground);
     if (l.white) l.label->SetTextColor(kStripCaptionText);
   }
   WidenChannelLabel();
-  // 2.
+  // The signal bar's segments and its no-signal picture.
   m_signal.AddSegmentSet(191, 199, 192, kStripBackground, kStripSegments);
   m_signal.AddImage(217, 192, kStripBackground);
-  // 3.
+  // The network-mode and security pictures, infrastructure and secured to begin with.
   m_modeIcon.AddImage(195, 196, kStripBackground);
   m_modeIcon.AddImage(193, 194, kStripBackground);
   m_modeIcon.AddImage(221, 196, kStripBackground);
@@ -114,7 +114,7 @@ BOOL CStatusStripDlg::OnInitDialog() {
   ShowPictures(STRIP_IMAGE_INFRA, STRIP_IMAGE_SECURED);
   // The values read in the value colour from the start, before the first refresh sets it.
   SetValueTextColor(m_valueColor);
-  // 4.
+  // A resource bundle with no language of its own beeps.
   const CUtilityApp* app = UtilityApp();
   if (!app || app->GetUiLanguage() == 0) MessageBeep((UINT)-1);
   return TRUE;

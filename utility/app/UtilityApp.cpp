@@ -46,20 +46,20 @@ CString LoadUtilityString(UINT id, const char* fallback) {
 }
 
 BOOL CUtilityApp::InitInstance() {
-  // 1.
+  // No language until the resource bundle is read.
   m_dwUiLanguage = 0;
   Enable3dControlsStatic();
   const char* cmd = m_lpCmdLine;
-  // 2. Before the single-instance test, so it also runs when no copy is running.
+  // STOP asks a running copy to end. Before the single-instance test, so it also runs when no copy is running.
   if (IsCommandWord(cmd, "STOP")) {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(HWND_BROADCAST, UTILITY_CONTROL_MESSAGE, 2, 2, SMTO_BLOCK | SMTO_ABORTIFHUNG,
                         kStopBroadcastTimeoutMs, &ignored);
     return TRUE;
   }
-  // 3.
   BOOL withWizard = IsCommandWord(cmd, "ConnectWizard");
-  // 4-5. The handle stays open until the process ends.
+  // A second copy wakes the first (and passes on a wizard request) and ends. The handle
+  // stays open until the process ends.
   HANDLE mutex = CreateMutexA(nullptr, TRUE, kUtilityMutexName);
   if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
@@ -67,22 +67,19 @@ BOOL CUtilityApp::InitInstance() {
     if (withWizard) PostMessageA(HWND_BROADCAST, UTILITY_CONTROL_MESSAGE, 0, IDC_FIND_NETWORK);
     return TRUE;
   }
-  // 6.
   WSADATA wsa;
   if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
     MessageBoxA(nullptr, "Init winsock fail", "", MB_OK);
     return FALSE;
   }
-  // 7.
+  // The language's resource bundle, where there is one, serves the resources.
   std::string bundle;
   if (sim::MapWindowsPath((const char*)ResourceBundlePath(), &bundle))
     m_hResourceModule = sim::UiLoadResourceModule(bundle);
   if (m_hResourceModule) AfxSetResourceHandle(m_hResourceModule);
-  // 8.
   LoadAcceleratorTable();
-  // 9.
   InitUiFont();
-  // 10-11. The dialog's constructor may wait in a message box before the main window
+  // The main dialog runs. Its constructor may wait in a message box before the main window
   // exists; the start-up window answers STOP meanwhile.
   {
     CStartupStopWindow startup;
@@ -93,7 +90,7 @@ BOOL CUtilityApp::InitInstance() {
     g_bStartHidden = IsCommandWord(cmd, "-HIDE");
     if (!startup.StopRequested()) dlg.RunDialog(FALSE);
     startup.HandOverTo(nullptr);
-    // 12. The dialog's destructor (end of this block) unhooks the Tab hook, frees the
+    // The dialog's destructor (end of this block) unhooks the Tab hook, frees the
     // sound, closes the reachability socket and destroys the adapter manager.
     m_pMainWnd = nullptr;
   }
