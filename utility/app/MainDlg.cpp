@@ -162,7 +162,7 @@ BOOL CMainDlg::OnInitDialog() {
   SetTimer(TIMER_SELECT_FIRST_TAB, 1);
   // The help area starts open and is toggled closed at once, which lays it out.
   m_bHelpOpen = TRUE;
-  m_btnHelp.SetWindowText(LoadUtilityString(157, "Close &Help"));
+  m_btnHelp.SetWindowText(LoadUtilityString(IDS_HELP_CLOSE, "Close &Help"));
   ToggleHelp();
   // The windows Tab moves between, and the hook that moves it.
   g_windowList.RemoveAll();
@@ -172,7 +172,7 @@ BOOL CMainDlg::OnInitDialog() {
   g_windowList.Add(m_pStatusStrip);
   m_hTabHook = SetWindowsHookExA(WH_MSGFILTER, TabNavigationHookProc, nullptr, GetCurrentThreadId());
   // The title as the resource bundle words it.
-  m_strTitle = LoadUtilityString(311, "KORVANE KR740D Airminder");
+  m_strTitle = LoadUtilityString(IDS_MAIN_TITLE, "KORVANE KR740D Airminder");
   SetWindowText(m_strTitle);
   StartReachabilityThread();
   // Started for the connection wizard: the window shows, centred, and the wizard follows.
@@ -280,8 +280,8 @@ void CMainDlg::SetupCollapsibleArea() {
 }
 
 void CMainDlg::ShowNotInsertedNotice() {
-  MessageBox(LoadUtilityString(312, "KORVANE KR740D Wireless Adapter is not inserted."),
-             LoadUtilityString(206, "Wireless Airminder"), MB_ICONINFORMATION);
+  MessageBox(LoadUtilityString(IDS_NOT_INSERTED, "KORVANE KR740D Wireless Adapter is not inserted."),
+             LoadUtilityString(IDS_NOT_INSERTED_CAPTION, "Wireless Airminder"), MB_ICONINFORMATION);
 }
 
 // Restore (which shows the window), bring it to the front, select the first tab.

@@ -71,6 +71,40 @@ class CImageButton;
 #define IDB_STRIP_SKIN 189
 #define IDB_STRIP_SKIN_ALT 270
 
+// Strings of the main window, the status strip and the tray (the scan-completed text and
+// the network modes are the Networks page's own).
+#define IDS_RADIO_OFF 104
+#define IDS_STATE_SCANNING 105
+#define IDS_STATE_ASSOCIATING 106
+#define IDS_STATE_AUTHENTICATING 108
+#define IDS_SECURITY_WEP 119
+#define IDS_SECURITY_NONE 120
+#define IDS_BAND_BG 138
+#define IDS_BAND_A 139
+#define IDS_BAND_TURBO 140
+#define IDS_BAND_G 148
+#define IDS_TAB_STATISTICS 150
+#define IDS_TAB_SETTINGS 152
+#define IDS_TAB_NETWORKS 154
+#define IDS_TAB_ABOUT 155
+#define IDS_HELP_OPEN 156
+#define IDS_HELP_CLOSE 157
+#define IDS_TIP_BEFORE_NETWORK 172  // the Japanese connected tip around the network's name;
+#define IDS_TIP_AFTER_NETWORK 173   // only that language's bundle has them
+#define IDS_NOT_INSERTED_CAPTION 206
+#define IDS_MODE_MARK_B 211
+#define IDS_MODE_MARK_G 213
+#define IDS_PRODUCT_OTHER 218
+#define IDS_TRAY_EXIT 228
+#define IDS_TIP_CONNECTED 229
+#define IDS_INTERNET_CONNECTED 239
+#define IDS_NOTIFICATION_ITEM 243
+#define IDS_ROUTER_CONNECTED 274
+#define IDS_MODE_MARK_N 308
+#define IDS_MAIN_TITLE 311
+#define IDS_NOT_INSERTED 312
+#define IDS_PRODUCT_KR740D 313
+
 // Timers of the main dialog (the pages' timers are their own).
 #define TIMER_POLL 2
 #define TIMER_SELECT_FIRST_TAB 12

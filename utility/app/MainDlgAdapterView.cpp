@@ -27,9 +27,9 @@ struct BAND_ROW {
   UINT productString;
 };
 const BAND_ROW kBandRows[] = {
-    {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", BAND_TYPE_BG, 313},
-    {"Oro Broadcom 802.11 Wireless PCI Adapter", BAND_TYPE_BG, 313},
-    {"Oro Broadcom 802.11a/b/g WLAN", BAND_TYPE_ABG, 313},
+    {"Reachon(tm) JORV Wireless Notebook Adapter KR740D", BAND_TYPE_BG, IDS_PRODUCT_KR740D},
+    {"Oro Broadcom 802.11 Wireless PCI Adapter", BAND_TYPE_BG, IDS_PRODUCT_KR740D},
+    {"Oro Broadcom 802.11a/b/g WLAN", BAND_TYPE_ABG, IDS_PRODUCT_KR740D},
 };
 
 // Profile names longer than this are kept in the list but not offered in the combo.
@@ -97,14 +97,14 @@ void CMainDlg::InitAdapterView(const char* listText) {
   }
   // The band and product name from the known descriptions, then the title.
   m_nBandType = BAND_TYPE_BG;
-  UINT product = 218;
+  UINT product = IDS_PRODUCT_OTHER;
   for (const BAND_ROW& row : kBandRows)
     if (strcmp(description, row.description) == 0) {
       m_nBandType = row.bandType;
       product = row.productString;
     }
-  m_strProductName = LoadUtilityString(product, product == 313 ? "KORVANE KR740D" : "Net-Brisk");
-  m_strTitle = LoadUtilityString(311, "KORVANE KR740D Airminder");
+  m_strProductName = LoadUtilityString(product, product == IDS_PRODUCT_KR740D ? "KORVANE KR740D" : "Net-Brisk");
+  m_strTitle = LoadUtilityString(IDS_MAIN_TITLE, "KORVANE KR740D Airminder");
   AboutShowAdapterInfo();
   // Administrators: a domain other than ETSI or FCC may need the first-run wizard; then the
   // advanced values and the country.
@@ -138,7 +138,7 @@ void CMainDlg::InitAdapterView(const char* listText) {
   if (CWnd* settings = Page(PAGE_SETTINGS)) {
     for (int id : {1044, 1008, 1009, 1082}) settings->SendDlgItemMessage(id, CB_RESETCONTENT);
     PagesSetBandType(m_nBandType);
-    static const UINT kBandItems[] = {138, 139, 140, 148};
+    static const UINT kBandItems[] = {IDS_BAND_BG, IDS_BAND_A, IDS_BAND_TURBO, IDS_BAND_G};
     static const char* const kBandTexts[] = {"2.4GHz(802.11b/g)", "5GHz (802.11a)", "5GHz (Turbo)", "2.4GHz(802.11g)"};
     for (int i = 0; i < 4; ++i) {
       if (m_nBandType != BAND_TYPE_ABG && (i == 1 || i == 2)) continue;

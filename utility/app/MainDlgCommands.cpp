@@ -3,6 +3,7 @@
 // context, and the one way out, ExitUtility.
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/pages/SettingsStrings.h"
 
 void CMainDlg::OnApply() {
   // A restart from the last Apply is still running: the restarted adapter is not back yet.
@@ -62,7 +63,7 @@ void CMainDlg::OnCancelButton() {
 void CMainDlg::OnCancel() {
   if (m_bHelpOpen) {
     m_bHelpOpen = FALSE;
-    m_btnHelp.SetWindowText(LoadUtilityString(156, "&Help"));
+    m_btnHelp.SetWindowText(LoadUtilityString(IDS_HELP_OPEN, "&Help"));
     CollapseAll();
   }
   DefWindowProc(WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -82,8 +83,9 @@ void CMainDlg::OnOK() {
     if (m_manager.FindProfile(name) < 0) {
       if (CWnd* settings = Page(PAGE_SETTINGS))
         settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)name);
-    } else if (MessageBox(LoadUtilityString(190, "The profile already exists! Do you want to overwrite it?"),
-                          m_strTitle, MB_YESNO | MB_ICONINFORMATION) == IDNO) {
+    } else if (MessageBox(
+                   LoadUtilityString(IDS_PROFILE_EXISTS, "The profile already exists! Do you want to overwrite it?"),
+                   m_strTitle, MB_YESNO | MB_ICONINFORMATION) == IDNO) {
       return;
     }
     SettingsStoreProfile();

@@ -214,10 +214,10 @@ void CMainDlg::ShowNotConnected(_ADAPTER_STATUS* status) {
     UINT id;
     const char* text;
   } kStateTexts[] = {{CONN_STATE_NO_STATE_READ, 0, "No Cards are found"},
-                     {CONN_STATE_IDLE_INFRA, 105, "Scanning..."},
-                     {CONN_STATE_IDLE_ADHOC, 106, "Associating..."},
-                     {CONN_STATE_2, 108, "Authenticating..."},
-                     {CONN_STATE_RADIO_OFF, 104, "Radio is Off."}};
+                     {CONN_STATE_IDLE_INFRA, IDS_STATE_SCANNING, "Scanning..."},
+                     {CONN_STATE_IDLE_ADHOC, IDS_STATE_ASSOCIATING, "Associating..."},
+                     {CONN_STATE_2, IDS_STATE_AUTHENTICATING, "Authenticating..."},
+                     {CONN_STATE_RADIO_OFF, IDS_RADIO_OFF, "Radio is Off."}};
   if (CWnd* ssid = m_pStatusStrip ? m_pStatusStrip->GetDlgItem(IDC_STRIP_SSID) : nullptr)
     ssid->ModifyStyle(SS_NOPREFIX, SS_CENTERIMAGE);
   for (const auto& s : kStateTexts)
@@ -243,10 +243,12 @@ void CMainDlg::ShowConnected(_ADAPTER_STATUS* status) {
   DWORD language = app ? app->GetUiLanguage() : 0;
   if (language == 0) MessageBeep((UINT)-1);
   if (language == UI_LANGUAGE_JAPANESE) {
-    m_strTrayTip.Format("%s %s %s %s", (LPCTSTR)m_strProductName, (LPCTSTR)LoadUtilityString(172, ""), (LPCTSTR)ssid,
-                        (LPCTSTR)LoadUtilityString(173, ""));
+    m_strTrayTip.Format("%s %s %s %s", (LPCTSTR)m_strProductName,
+                        (LPCTSTR)LoadUtilityString(IDS_TIP_BEFORE_NETWORK, ""), (LPCTSTR)ssid,
+                        (LPCTSTR)LoadUtilityString(IDS_TIP_AFTER_NETWORK, ""));
   } else {
-    m_strTrayTip.Format(LoadUtilityString(229, "%s is connected to %s"), (LPCTSTR)m_strProductName, (LPCTSTR)ssid);
+    m_strTrayTip.Format(LoadUtilityString(IDS_TIP_CONNECTED, "%s is connected to %s"), (LPCTSTR)m_strProductName,
+                        (LPCTSTR)ssid);
   }
   int mode = STRIP_IMAGE_INFRA;
   if ((status->dwNetworkMode & 0xFF) != 1) {
@@ -295,7 +297,7 @@ void CMainDlg::ShowChannel(const _ADAPTER_STATUS* status, BOOL connected, BOOL h
 void CMainDlg::ShowInternetLabel() {
   CString text;
   if (m_reach.IsReachable() && m_reach.IsCheckEnabled()) {
-    text = LoadUtilityString(239, "Connected to Internet");
+    text = LoadUtilityString(IDS_INTERNET_CONNECTED, "Connected to Internet");
   } else if (m_strIp.IsEmpty() || m_strIp.CompareNoCase("0.0.0.0") == 0) {
     m_nAddressTicks = 0;
     text = "- . - . - . -";
@@ -307,7 +309,8 @@ void CMainDlg::ShowInternetLabel() {
       memset(&ip, 0, sizeof ip);
       // Settings that cannot be read count as not DHCP.
       BOOL dhcp = DLG_LIB(WLanGetTcpIpSettings, m_manager.GetHandle(), &ip) == WLAN_OK && ip.dwAutoDhcp;
-      if (dhcp) text = m_bCheckAvailable ? LoadUtilityString(274, "Connected to Router") : " " + m_strIp;
+      if (dhcp)
+        text = m_bCheckAvailable ? LoadUtilityString(IDS_ROUTER_CONNECTED, "Connected to Router") : " " + m_strIp;
     }
     if (m_nAddressTicks == 10) m_reach.RequestCheck();
   }
@@ -331,7 +334,7 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
   if (!page || !page->m_hWnd) return;
   CString surveyState;
   page->GetDlgItemText(kSurveyStatus, surveyState);
-  if (surveyState != LoadUtilityString(186, "<<< Scan Completed >>>")) return;
+  if (surveyState != LoadUtilityString(IDS_SCAN_COMPLETED, "<<< Scan Completed >>>")) return;
   HWND list = ::GetDlgItem(page->m_hWnd, kSurveyList);
   if (!list) return;
   CString bssid = BssidText(status->bssid, false), variant = BssidText(status->bssid, true);
@@ -343,29 +346,29 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
   BOOL infrastructure = (status->dwNetworkMode & 0xFF) == 1;
   BOOL beyondLegacy = status->dwLinkSpeed > kLegacyTopSpeed && !infrastructure;
   BYTE rates[20] = {};
-  CString band = LoadUtilityString(213, "(G)");
+  CString band = LoadUtilityString(IDS_MODE_MARK_G, "(G)");
   if (m_manager.QueryRateSet(rates, sizeof rates) == WLAN_OK) {
     DWORD count = 0;
     memcpy(&count, rates, sizeof count);
     int top = 0;
     for (DWORD i = 0; i < std::min<DWORD>(count, sizeof rates - sizeof count); ++i)
       top = std::max(top, rates[sizeof count + i] & 0x7F);
-    if (top <= 22) band = LoadUtilityString(211, "(B)");
+    if (top <= 22) band = LoadUtilityString(IDS_MODE_MARK_B, "(B)");
   }
   CString channel;
   if (status->dwWirelessMode == 7 && status->chanspec.nActive) {
-    channel.Format("%d  %s", (int)status->chanspec.controlChannel, (LPCTSTR)LoadUtilityString(308, "(N)"));
+    channel.Format("%d  %s", (int)status->chanspec.controlChannel, (LPCTSTR)LoadUtilityString(IDS_MODE_MARK_N, "(N)"));
   } else {
-    if (beyondLegacy) band = LoadUtilityString(308, "(N)");
+    if (beyondLegacy) band = LoadUtilityString(IDS_MODE_MARK_N, "(N)");
     channel.Format("%d  %s", status->nChannel, (LPCTSTR)band);
   }
-  CString none = LoadUtilityString(120, "none");
+  CString none = LoadUtilityString(IDS_SECURITY_NONE, "none");
   CString security;
   if (status->dwEncryptionStatus == 0 || status->dwEncryptionStatus == 2) {
     security = none;
   } else {
     security = StatusText(status->szSecurityName, sizeof status->szSecurityName);
-    if (security == none) security = LoadUtilityString(119, "WEP");
+    if (security == none) security = LoadUtilityString(IDS_SECURITY_WEP, "WEP");
   }
   CString signal;
   signal.Format("%d %%", status->wSignalStrength);
@@ -376,7 +379,8 @@ void CMainDlg::MarkNetworksRow(const _ADAPTER_STATUS* status) {
                            security,
                            signal,
                            bssid,
-                           infrastructure ? LoadUtilityString(122, "Access Point") : LoadUtilityString(121, "Ad-Hoc")};
+                           infrastructure ? LoadUtilityString(IDS_MODE_ACCESS_POINT, "Access Point")
+                                          : LoadUtilityString(IDS_MODE_ADHOC, "Ad-Hoc")};
   int image = status->dwConnectionState == CONN_STATE_1 ? 0 : 1;
   // Through the page's list, so the row sorts and frees as the survey's own rows do.
   if (!m_pNetworksPage) return;

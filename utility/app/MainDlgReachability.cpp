@@ -61,7 +61,7 @@ BOOL CMainDlg::PostNoticeStep(UINT step, UINT sequence) {
 LRESULT CMainDlg::OnReachableChanged(WPARAM, LPARAM) {
   // The address went meanwhile (ResetIpState): the change no longer holds.
   if (!m_reach.IsReachable()) return 0;
-  SetStripText(IDC_STRIP_INTERNET, LoadUtilityString(239, "Connected to Internet"));
+  SetStripText(IDC_STRIP_INTERNET, LoadUtilityString(IDS_INTERNET_CONNECTED, "Connected to Internet"));
   PlayConnectSound(kConnectSoundFile);
   m_notifier.Start();
   return 0;

@@ -90,18 +90,18 @@ void CMainDlg::OnTabSelChange(NMHDR*, LRESULT* result) {
 
 void CMainDlg::SetFourTabs() {
   m_tab.DeleteAllItems();
-  m_tab.InsertItem(0, LoadUtilityString(152, "Settings"));
-  m_tab.InsertItem(1, LoadUtilityString(154, "Networks"));
-  m_tab.InsertItem(2, LoadUtilityString(150, "Statistics"));
-  m_tab.InsertItem(3, LoadUtilityString(155, "About"));
+  m_tab.InsertItem(0, LoadUtilityString(IDS_TAB_SETTINGS, "Settings"));
+  m_tab.InsertItem(1, LoadUtilityString(IDS_TAB_NETWORKS, "Networks"));
+  m_tab.InsertItem(2, LoadUtilityString(IDS_TAB_STATISTICS, "Statistics"));
+  m_tab.InsertItem(3, LoadUtilityString(IDS_TAB_ABOUT, "About"));
   SelectSettingsTab(0);
   m_tab.SendMessage(TCM_SETMINTABWIDTH, 0, m_nTabClientWidth / 4 - 1);
 }
 
 void CMainDlg::SetTwoTabs() {
   m_tab.DeleteAllItems();
-  m_tab.InsertItem(0, LoadUtilityString(150, "Statistics"));
-  m_tab.InsertItem(1, LoadUtilityString(155, "About"));
+  m_tab.InsertItem(0, LoadUtilityString(IDS_TAB_STATISTICS, "Statistics"));
+  m_tab.InsertItem(1, LoadUtilityString(IDS_TAB_ABOUT, "About"));
   SelectStatisticsTab(0);
   m_tab.SendMessage(TCM_SETMINTABWIDTH, 0, m_nTabClientWidth / 2 - 2);
 }
@@ -114,10 +114,10 @@ void CMainDlg::ToggleHelp() {
     }
     ExpandAll();
     m_bHelpOpen = TRUE;
-    m_btnHelp.SetWindowText(LoadUtilityString(157, "Close &Help"));
+    m_btnHelp.SetWindowText(LoadUtilityString(IDS_HELP_CLOSE, "Close &Help"));
   } else {
     m_bHelpOpen = FALSE;
-    m_btnHelp.SetWindowText(LoadUtilityString(156, "&Help"));
+    m_btnHelp.SetWindowText(LoadUtilityString(IDS_HELP_OPEN, "&Help"));
     CollapseAll();
   }
 }

@@ -15,11 +15,11 @@ void CMainDlg::BuildTrayMenu() {
   if (m_trayMenu.GetSafeHmenu()) return;
   m_trayMenu.CreatePopupMenu();
   if (m_bCheckAvailable) {
-    CString text = LoadUtilityString(243, kNotificationItemText);
+    CString text = LoadUtilityString(IDS_NOTIFICATION_ITEM, kNotificationItemText);
     SafeCopy(m_szTrayItemText, sizeof m_szTrayItemText, (LPCTSTR)text);
     m_trayMenu.AppendMenu(MF_STRING | MF_GRAYED, ID_TRAY_NOTIFICATION, m_szTrayItemText);
   }
-  m_trayMenu.AppendMenu(MF_STRING, ID_TRAY_EXIT, LoadUtilityString(228, "E&xit"));
+  m_trayMenu.AppendMenu(MF_STRING, ID_TRAY_EXIT, LoadUtilityString(IDS_TRAY_EXIT, "E&xit"));
 }
 
 LRESULT CMainDlg::OnTrayNotify(WPARAM, LPARAM mouse) {
