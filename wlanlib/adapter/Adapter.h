@@ -10,7 +10,7 @@
 //
 // Rules every operation keeps:
 // - An out argument is written only after a successful request unless the block says so.
-// - Getters return 1 when their query fails or returns no bytes.
+// - Getters return WLAN_FAILED when their query fails or returns no bytes.
 // - "stub N": the base class does nothing, touches no argument and returns N.
 // - Requests use the object's single request block: operations on one object never
 //   overlap (callers serialise library calls).
@@ -45,271 +45,285 @@ class CAdapter {
 
   // ---- 1-8: Broadcom extensions ------------------------------------------------------
 
-  // 1. Chanspec of the current channel (band, width, channel, control channel).
-  // Out: *info. Base: stub 1. Broadcom: 1 when the "chanspec" request fails or is empty.
+  // 1. Chanspec of the current channel (band, width, channel, control channel). Out: *info.
+  // Base: stub WLAN_FAILED. Broadcom: WLAN_FAILED when the "chanspec" request fails or is
+  // empty.
   virtual DWORD GetChanspec(_CHANSPEC_INFO* info);
-  // 2. 802.11n mode (1 on). Out: *mode. Base: stub -1 (no 802.11n).
+  // 2. 802.11n mode (1 on). Out: *mode. Base: stub WLAN_UNSUPPORTED (no 802.11n).
   virtual DWORD GetNMode(DWORD* mode);
-  // 3. 802.11n rate. Out: *rate. Base: stub -1.
+  // 3. 802.11n rate. Out: *rate. Base: stub WLAN_UNSUPPORTED.
   virtual DWORD GetNRate(DWORD* rate);
-  // 4. Switches 802.11n on (*flag nonzero) or off. In: one-byte flag. Base: stub 1.
+  // 4. Switches 802.11n on (*flag nonzero) or off. In: one-byte flag. Base: stub
+  // WLAN_FAILED.
   virtual DWORD SetNMode(const BYTE* flag);
-  // 5. Sets the 802.11n rate. In: *rate. Base: stub 1.
+  // 5. Sets the 802.11n rate. In: *rate. Base: stub WLAN_FAILED.
   virtual DWORD SetNRate(const DWORD* rate);
-  // 6. Puts the driver into WPA-PSK mode. Base: stub 1.
+  // 6. Puts the driver into WPA-PSK mode. Base: stub WLAN_FAILED.
   virtual DWORD SetWpaPskMode();
   // 7. Transmit power in percent; the value is not used by any class. Only the result
-  // code reaches the caller. Base: stub 1.
+  // code reaches the caller. Base: stub WLAN_FAILED.
   virtual DWORD GetTxPowerPercent(DWORD value);
-  // 8. Raw vendor query into buffer (size bytes). Base: stub -1. Broadcom: 0 only when
-  // the request succeeds with a positive byte count.
+  // 8. Raw vendor query into buffer (size bytes). Base: stub WLAN_UNSUPPORTED. Broadcom:
+  // WLAN_OK only when the request succeeds with a positive byte count.
   virtual DWORD QueryVendorIoctl(void* buffer, DWORD size);
 
   // ---- 9-22: driver file, modes, radio, SSID, BSSID, frequency, channel, thresholds --
 
-  // 9. Reads the driver file's time and version text into the object (redirection off
-  // under WOW64). In: file name relative to the Windows folder; out: *fileTime (may be
-  // null). 0 when the file has a version block, 1 when it has none or redirection could
-  // not be switched off; the date text and time are set whenever the file exists.
+  // 9. Reads the driver file's time and version text into the object (redirection off under
+  // WOW64). In: file name relative to the Windows folder; out: *fileTime (may be null).
+  // WLAN_OK when the file has a version block, WLAN_FAILED when it has none or redirection
+  // could not be switched off; the date text and time are set whenever the file exists.
   virtual DWORD ReadDriverFileInfo(const char* fileName, ULONGLONG* fileTime);
-  // 10. Sets infrastructure (mode 1) or ad hoc (anything else). 10 when the set fails.
+  // 10. Sets infrastructure (mode 1) or ad hoc (anything else). WLAN_SET_FAILED when the set
+  // fails.
   virtual DWORD SetInfrastructureMode(BYTE mode);
-  // 11. Desired BSS type. Out: *mode 1 infrastructure, 0 ad hoc. 1 on failure.
+  // 11. Desired BSS type. Out: *mode 1 infrastructure, 0 ad hoc. WLAN_FAILED on failure.
   virtual DWORD GetNetworkMode(BYTE* mode);
-  // 12. Radio on (1) or off (0). Out: *state. Base: stub 1.
+  // 12. Radio on (1) or off (0). Out: *state. Base: stub WLAN_FAILED.
   virtual DWORD GetRadioState(DWORD* state);
   // 13. Desired SSID into buffer (length bytes): zeroed over length, then the name's
-  // bytes up to length; not terminated when the name fills it. 1 on failure.
+  // bytes up to length; not terminated when the name fills it. WLAN_FAILED on failure.
   virtual DWORD GetSsid(char* buffer, DWORD length);
   // 14. Sets the SSID through the vendor network-name OID. In: text of at most 32
-  // characters. 9 for a longer text (nothing sent) or a failed set.
+  // characters. WLAN_SSID_NOT_SET for a longer text (nothing sent) or a failed set.
   virtual DWORD SetVendorSsid(const char* ssid);
-  // 15. BSSID of the association. Out: bssid[6]. 1 on failure.
+  // 15. BSSID of the association. Out: bssid[6]. WLAN_FAILED on failure.
   virtual DWORD GetBssid(BYTE* bssid);
   // 16. Current frequency in MHz (a kHz value above 1,000,000 is divided by 1000).
-  // Out: *mhz. 1 on failure. Used by GetChannel through the virtual table.
+  // Out: *mhz. WLAN_FAILED on failure. Used by GetChannel through the virtual table.
   virtual DWORD GetFrequency(DWORD* mhz);
-  // 17. Current channel from GetFrequency. Out: *channel (one byte). 1 when the
+  // 17. Current channel from GetFrequency. Out: *channel (one byte). WLAN_FAILED when the
   // frequency cannot be read (nothing written).
   virtual DWORD GetChannel(BYTE* channel);
   // 18. Sets the channel (query the configuration, set it back with the channel's
-  // frequency and beacon period 100). 1 when either request fails.
+  // frequency and beacon period 100). WLAN_FAILED when either request fails.
   virtual DWORD SetChannel(DWORD channel);
-  // 19. Fragmentation threshold. Out: *value. 1 on failure.
+  // 19. Fragmentation threshold. Out: *value. WLAN_FAILED on failure.
   virtual DWORD GetFragmentationThreshold(DWORD* value);
-  // 20. Sets the fragmentation threshold. 1 on failure.
+  // 20. Sets the fragmentation threshold. WLAN_FAILED on failure.
   virtual DWORD SetFragmentationThreshold(DWORD value);
-  // 21. RTS threshold. Out: *value. 1 on failure.
+  // 21. RTS threshold. Out: *value. WLAN_FAILED on failure.
   virtual DWORD GetRtsThreshold(DWORD* value);
-  // 22. Sets the RTS threshold. 1 on failure.
+  // 22. Sets the RTS threshold. WLAN_FAILED on failure.
   virtual DWORD SetRtsThreshold(DWORD value);
 
   // ---- 23-37: rates, encryption, power, RSSI, statistics, signal --------------------
 
-  // 23. Link speed in units of 100 bit/s. Out: *speed. Base: stub 1.
+  // 23. Link speed in units of 100 bit/s. Out: *speed. Base: stub WLAN_FAILED.
   virtual DWORD GetLinkSpeed(DWORD* speed);
-  // 24. Current rate as text ("54 Mbps"...). Out: text (length bytes). Base: stub 1.
+  // 24. Current rate as text ("54 Mbps"...). Out: text (length bytes). Base: stub
+  // WLAN_FAILED.
   virtual DWORD GetCurrentRateText(char* text, DWORD length);
-  // 25. 802.11a rate labels. Out: *list, owned by the object. Base: stub 1.
+  // 25. 802.11a rate labels. Out: *list, owned by the object. Base: stub WLAN_FAILED.
   virtual DWORD GetRateList11a(_LABEL_ENTRY** list);
-  // 26. 802.11b rate labels. Out: *list. Base: stub 1.
+  // 26. 802.11b rate labels. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetRateList11b(_LABEL_ENTRY** list);
-  // 27. 802.11g rate labels. Out: *list. Base: stub 1.
+  // 27. 802.11g rate labels. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetRateList11g(_LABEL_ENTRY** list);
-  // 28. Sets the transmit rate by label value. Base: stub 1.
+  // 28. Sets the transmit rate by label value. Base: stub WLAN_FAILED.
   virtual DWORD SetTxRate(DWORD rateIndex);
-  // 29. Link speed as text. Out: text (length bytes). Base: stub 0 (text untouched).
+  // 29. Link speed as text. Out: text (length bytes). Base: stub WLAN_OK (text untouched).
   virtual DWORD GetLinkSpeedText(char* text, DWORD length);
-  // 30. Encryption status in the system's code (NDIS 0 -> 1, 1 -> 0, 2-7 unchanged;
-  // any other value leaves *status untouched). 0 after a successful query, else 1.
+  // 30. Encryption status in the system's code (NDIS 0 -> 1, 1 -> 0, 2-7 unchanged; any
+  // other value leaves *status untouched). WLAN_OK after a successful query, else
+  // WLAN_FAILED.
   virtual DWORD GetEncryptionStatus(DWORD* status);
-  // 31. Power mode. Out: *mode. 1 on failure.
+  // 31. Power mode. Out: *mode. WLAN_FAILED on failure.
   virtual DWORD GetPowerMode(DWORD* mode);
-  // 32. Sets the power mode. 1 on failure.
+  // 32. Sets the power mode. WLAN_FAILED on failure.
   virtual DWORD SetPowerMode(DWORD mode);
-  // 33. Power-save labels. Out: *list. Base: stub 1.
+  // 33. Power-save labels. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetPowerSaveList(_LABEL_ENTRY** list);
-  // 34. Signal strength. Out: *rssi; on failure *rssi = 0 and 1.
+  // 34. Signal strength. Out: *rssi; on failure *rssi = 0 and WLAN_FAILED.
   virtual DWORD GetRssi(LONG* rssi);
-  // 35. Twelve traffic counters. Out: *stats. 0.
+  // 35. Twelve traffic counters. Out: *stats. WLAN_OK.
   virtual DWORD GetStatistics(_TRAFFIC_STATS* stats);
   // 36. Growth of two vendor traffic counters since the last call. Out: two words.
-  // Base: stub 1.
+  // Base: stub WLAN_FAILED.
   virtual DWORD GetTrafficDeltas(DWORD* deltaA, DWORD* deltaB);
   // 37. Link quality and signal strength in percent (utility only; the services ask the
-  // WLAN API). Out: two 16-bit words. Base: stub 1.
+  // WLAN API). Out: two 16-bit words. Base: stub WLAN_FAILED.
   virtual DWORD GetSignalQuality(WORD* quality, WORD* strength);
 
   // ---- 38-48: radio, scans, results, connection state, channels, vendor queries -----
 
-  // 38. Radio on (1) or off. Base: stub 1.
+  // 38. Radio on (1) or off. Base: stub WLAN_FAILED.
   virtual DWORD SetRadioState(DWORD on);
-  // 39. Vendor scan. Base: stub 0.
+  // 39. Vendor scan. Base: stub WLAN_OK.
   virtual DWORD StartScan();
-  // 40. Standard BSSID-list scan (one byte of data). 1 when the set fails.
+  // 40. Standard BSSID-list scan (one byte of data). WLAN_FAILED when the set fails.
   virtual DWORD StartBssidListScan();
-  // 41. Vendor scan results into buffer (size bytes). Base: stub 1.
+  // 41. Vendor scan results into buffer (size bytes). Base: stub WLAN_FAILED.
   virtual DWORD GetScanResults(void* buffer, DWORD size);
-  // 42. Standard BSS list into buffer (length bytes). 1 on failure.
+  // 42. Standard BSS list into buffer (length bytes). WLAN_FAILED on failure.
   virtual DWORD GetBssidList(void* buffer, DWORD length);
   // 43. Vendor information into buffer (size bytes). Out: *count bytes returned.
-  // Base: stub 1.
+  // Base: stub WLAN_FAILED.
   virtual DWORD QueryVendorInfo(void* buffer, DWORD size, DWORD* count);
   // 44. Connection state code (0 disconnected, 3 connected, 255 unknown ...). Out:
-  // *state, a buffer of length bytes (4). Base: stub 1.
+  // *state, a buffer of length bytes (4). Base: stub WLAN_FAILED.
   virtual DWORD GetConnectionState(DWORD* state, DWORD length);
-  // 45. Channel set of a country (two letters as first * 256 + second). Out: *set, in
-  // this build's form. 1 when the country or its domain is not in the tables (*set
+  // 45. Channel set of a country (two letters as first * 256 + second). Out: *set, in this
+  // build's form. WLAN_FAILED when the country or its domain is not in the tables (*set
   // untouched for an unknown country).
   virtual DWORD GetChannelList(DWORD countryCode, CHANNEL_SET_RECORD* set);
-  // 46. Vendor table query into buffer (size bytes). Base: stub 1.
+  // 46. Vendor table query into buffer (size bytes). Base: stub WLAN_FAILED.
   virtual DWORD QueryVendorTable(void* buffer, DWORD size);
-  // 47. Wireless mode code (1 a, 3 b, 4 g, 6/7 802.11n ...). Out: *mode. Base: stub 1.
+  // 47. Wireless mode code (1 a, 3 b, 4 g, 6/7 802.11n ...). Out: *mode. Base: stub
+  // WLAN_FAILED.
   virtual DWORD GetWirelessMode(DWORD* mode);
-  // 48. Restarts the radio. Base: stub 1.
+  // 48. Restarts the radio. Base: stub WLAN_FAILED.
   virtual DWORD RestartRadio();
 
   // ---- 49-59: driver file texts, firmware, regulatory domain, country, MAC ----------
 
-  // 49. Full path of the driver file. Out: path (260 bytes). 1 when the image name
-  // cannot be read; else 0.
+  // 49. Full path of the driver file. Out: path (260 bytes). WLAN_FAILED when the image name
+  // cannot be read; else WLAN_OK.
   virtual DWORD GetDriverPath(char* path);
   // 50. Driver version "%d.%d.%d.%d". Out: text, at most length bytes (not terminated
-  // when it fills them). 1 when the image name cannot be read.
+  // when it fills them). WLAN_FAILED when the image name cannot be read.
   virtual DWORD GetDriverVersion(char* text, DWORD length);
-  // 51. Driver file time, seconds since 1970. Out: *fileTime. 1 when the file has no
-  // version block or the image name cannot be read.
+  // 51. Driver file time, seconds since 1970. Out: *fileTime. WLAN_FAILED when the file has
+  // no version block or the image name cannot be read.
   virtual DWORD GetDriverFileTime(ULONGLONG* fileTime);
   // 52. Driver date "%d %b %Y %H:%M:%S" (local time). Out as GetDriverVersion.
   virtual DWORD GetDriverDate(char* text, DWORD length);
-  // 53. Firmware version text. Out: text (length bytes). Base: stub 1.
+  // 53. Firmware version text. Out: text (length bytes). Base: stub WLAN_FAILED.
   virtual DWORD GetFirmwareVersion(char* text, DWORD length);
-  // 54. Regulatory domain code. Out: *domain. Base: stub 1.
+  // 54. Regulatory domain code. Out: *domain. Base: stub WLAN_FAILED.
   virtual DWORD GetRegulatoryDomain(DWORD* domain);
-  // 55. Channels the driver allows. Out: *channels (248 bytes). Base: stub 1.
+  // 55. Channels the driver allows. Out: *channels (248 bytes). Base: stub WLAN_FAILED.
   virtual DWORD GetAllowedChannels(_ALLOWED_CHANNELS* channels);
-  // 56. Country name. Out: text (size bytes). Base: stub 1.
+  // 56. Country name. Out: text (size bytes). Base: stub WLAN_FAILED.
   virtual DWORD GetCountryName(char* text, DWORD size);
-  // 57. Sets the country (two letters as first * 256 + second). Base: stub 1.
+  // 57. Sets the country (two letters as first * 256 + second). Base: stub WLAN_FAILED.
   virtual DWORD SetCountryCode(DWORD code);
   // 58. The object's country table (99 rows; a vendor may refill it). Out: *table,
-  // valid while the object lives. 0.
+  // valid while the object lives. WLAN_OK.
   virtual DWORD GetCountryTable(CCountryTable** table);
-  // 59. Current MAC address. Out: mac[6]. 1 on failure.
+  // 59. Current MAC address. Out: mac[6]. WLAN_FAILED on failure.
   virtual DWORD GetMacAddress(BYTE* mac);
 
   // ---- 60-62: WEP, connect, advanced -----------------------------------------------
 
-  // 60. Adds the WEP keys and sets the WEP status from the WEP block. 0, or 12 when a
-  // key or the status cannot be set.
+  // 60. Adds the WEP keys and sets the WEP status from the WEP block. WLAN_OK, or
+  // WLAN_WEP_NOT_SET when a key or the status cannot be set.
   virtual DWORD ApplyWepSettings(_WEP_BLOCK wep);
-  // 61. Connects from the profile head (SSID, mode, ad hoc channel, thresholds). 9 for
-  // an SSID over 32 characters or a failed SSID set; 10 for a failed mode set.
+  // 61. Connects from the profile head (SSID, mode, ad hoc channel, thresholds).
+  // WLAN_SSID_NOT_SET for an SSID over 32 characters or a failed SSID set; WLAN_SET_FAILED
+  // for a failed mode set.
   virtual DWORD Connect(_PROFILE_HEAD head);
-  // 62. Applies the advanced block by OID requests. Base: stub 1.
+  // 62. Applies the advanced block by OID requests. Base: stub WLAN_FAILED.
   virtual DWORD ApplyAdvancedSettings(_ADVANCED_BLOCK advanced);
 
   // ---- 63-79: driver-registry values, TCP/IP, LEAP, default SSID -------------------
 
-  // 63. Writes the profile head into the driver key. Base: stub 1.
+  // 63. Writes the profile head into the driver key. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverProfile(_PROFILE_HEAD head);
-  // 64. Writes the WEP keys (protected) into the driver key. Base: stub 1.
+  // 64. Writes the WEP keys (protected) into the driver key. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverWepKeys(_WEP_BLOCK wep);
   // 65. Writes the advanced block with the security-use word into the driver key.
-  // Base: stub 1.
+  // Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverAdvanced(_ADVANCED_SEC_BLOCK advanced);
-  // 66. Writes the vendor's own values of the advanced block. Base: stub 1.
+  // 66. Writes the vendor's own values of the advanced block. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverVendorSettings(_ADVANCED_BLOCK advanced);
-  // 67. Writes the "Abolt" driver value. Base: stub 1.
+  // 67. Writes the "Abolt" driver value. Base: stub WLAN_FAILED.
   virtual DWORD SetAbolt(const char* text);
-  // 68. Writes a whole profile's security values into the driver key. Base: stub 1.
+  // 68. Writes a whole profile's security values into the driver key. Base: stub
+  // WLAN_FAILED.
   virtual DWORD WriteDriverSecurity(const _TAG_PROPERTY* profile);
-  // 69. Records the profile name as "CurrentProfile" under the driver key's "\Profile"
-  // (the key is not created). 14 when the key does not open or the value is not set.
+  // 69. Records the profile name as "CurrentProfile" under the driver key's "\Profile" (the
+  // key is not created). WLAN_KEY_NOT_OPENED when the key does not open or the value is not
+  // set.
   virtual DWORD SetCurrentProfile(const char* name);
   // 70. Writes the IP block into the TCP/IP keys (OS kinds 2, 4, 5; others: nothing,
-  // 0). 1 when a key does not open.
+  // WLAN_OK). WLAN_FAILED when a key does not open.
   virtual DWORD SetTcpIpSettings(_IP_BLOCK ip);
   // 71. Current IPv4 address through IP Helper, by the adapter's MAC. Out: only
-  // ip->dwIpAddress. 27 no memory; 1 when IP Helper fails and also when the walk is done
-  // (found or not).
+  // ip->dwIpAddress. WLAN_NO_MEMORY no memory; WLAN_FAILED when IP Helper fails and also
+  // when the walk is done (found or not).
   virtual DWORD GetIpAddress(_IP_BLOCK* ip);
-  // 72. Writes the LEAP values into the driver key. Base: stub 1.
+  // 72. Writes the LEAP values into the driver key. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverLeapCredentials(_LEAP_BLOCK leap);
-  // 73. Reads the LEAP values from the driver key. Out: *leap. Base: stub 1.
+  // 73. Reads the LEAP values from the driver key. Out: *leap. Base: stub WLAN_FAILED.
   virtual DWORD ReadDriverLeapCredentials(_LEAP_BLOCK* leap);
-  // 74. The driver key's "Profile" value. In/out: buffer, *length (bytes). 14 key not
-  // opened, 16 value missing.
+  // 74. The driver key's "Profile" value. In/out: buffer, *length (bytes).
+  // WLAN_KEY_NOT_OPENED key not opened, WLAN_VALUE_NOT_FOUND value missing.
   virtual DWORD GetDriverProfile(char* buffer, DWORD* length);
-  // 75. "CurrentProfile" under the driver key's "\Profile". In/out as 74. 14, 16.
+  // 75. "CurrentProfile" under the driver key's "\Profile". In/out as 74.
+  // WLAN_KEY_NOT_OPENED, WLAN_VALUE_NOT_FOUND.
   virtual DWORD GetCurrentProfile(char* buffer, DWORD* length);
-  // 76. The driver's default SSID. In/out as 74. Base: stub 1.
+  // 76. The driver's default SSID. In/out as 74. Base: stub WLAN_FAILED.
   virtual DWORD GetDefaultSsid(char* buffer, DWORD* length);
-  // 77. Reads the TCP/IP settings. Out: DHCP flag, address, mask, gateway, both name
-  // servers (the DNS flag and the last word are left as they were). 14 when a key does
-  // not open.
+  // 77. Reads the TCP/IP settings. Out: DHCP flag, address, mask, gateway, both name servers
+  // (the DNS flag and the last word are left as they were). WLAN_KEY_NOT_OPENED when a key
+  // does not open.
   virtual DWORD GetTcpIpSettings(_IP_BLOCK* ip);
   // 78. Reads the advanced values back from the driver key. Out: *advanced (only the
-  // words the vendor keeps). Base: stub 1.
+  // words the vendor keeps). Base: stub WLAN_FAILED.
   virtual DWORD ReadDriverAdvanced(_ADVANCED_BLOCK* advanced);
-  // 79. The "Abolt" driver value. In/out: buffer, *length. Base: stub 1.
+  // 79. The "Abolt" driver value. In/out: buffer, *length. Base: stub WLAN_FAILED.
   virtual DWORD GetAbolt(char* buffer, DWORD* length);
 
   // ---- 80-102: media state, Windows management, lists, whole profile, OID lists -----
 
-  // 80. Media connect status (0 connected, 1 disconnected). Out: *status. 1 on failure.
+  // 80. Media connect status (0 connected, 1 disconnected). Out: *status. WLAN_FAILED on
+  // failure.
   virtual DWORD GetMediaConnectStatus(DWORD* status);
   // 81. Whether Windows' wireless service manages the adapter ("ControlFlags" bit
-  // 0x8000 of its interface key): 23 yes, 24 no, 14 key not opened, 16 value missing.
+  // 0x8000 of its interface key): WLAN_WINDOWS_MANAGES yes, WLAN_UTILITY_MANAGES no,
+  // WLAN_KEY_NOT_OPENED key not opened, WLAN_VALUE_NOT_FOUND value missing.
   virtual DWORD QueryWlansvcControl();
-  // 82. Supported band bits. Out: *bands. Base: stub 1.
+  // 82. Supported band bits. Out: *bands. Base: stub WLAN_FAILED.
   virtual DWORD GetSupportedBands(DWORD* bands);
-  // 83. Preamble labels. Out: *list. Base: stub 1.
+  // 83. Preamble labels. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetPreambleList(_LABEL_ENTRY** list);
-  // 84. Transmit-power labels. Out: *list. Base: stub 1.
+  // 84. Transmit-power labels. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetTxPowerList(_LABEL_ENTRY** list);
-  // 85. WEP key lengths in hex digits. Out: *list. Base: stub 1.
+  // 85. WEP key lengths in hex digits. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetKeyLengthHexList(_LABEL_ENTRY** list);
-  // 86. WEP key lengths in characters. Out: *list. Base: stub 1.
+  // 86. WEP key lengths in characters. Out: *list. Base: stub WLAN_FAILED.
   virtual DWORD GetKeyLengthCharList(_LABEL_ENTRY** list);
-  // 87. No effect in any class (request code 118). Base: stub 1.
+  // 87. No effect in any class (request code 118). Base: stub WLAN_FAILED.
   virtual DWORD RunVendorCommand();
-  // 88. No effect in any class (request code 107). Out: 15 words. Base: stub 1.
+  // 88. No effect in any class (request code 107). Out: 15 words. Base: stub WLAN_FAILED.
   virtual DWORD GetProfileOptions(_TAG_PROPERTY profile, DWORD* options15);
-  // 89. No effect in any class (request code 106). Base: stub 1.
+  // 89. No effect in any class (request code 106). Base: stub WLAN_FAILED.
   virtual DWORD SetVendorData(const void* data, DWORD length);
-  // 90. Applies a whole profile record to the driver. Base: stub 1.
+  // 90. Applies a whole profile record to the driver. Base: stub WLAN_FAILED.
   virtual DWORD ApplyProfile(const _TAG_PROPERTY* profile);
-  // 91. The driver's dynamic configuration word. Out: *value. Base: stub 1.
+  // 91. The driver's dynamic configuration word. Out: *value. Base: stub WLAN_FAILED.
   virtual DWORD GetDynamicConfig(DWORD* value);
-  // 92. Antenna switch 0, 1 or 2. Base: stub 1.
+  // 92. Antenna switch 0, 1 or 2. Base: stub WLAN_FAILED.
   virtual DWORD SetAntennaSwitch(DWORD value);
   // 93. Averages count RSSI samples. In: unused word (the library passes 1), threshold,
   // count (at least 1). Out: *above 1 when the average exceeds the threshold, *average.
-  // Base: stub 1.
+  // Base: stub WLAN_FAILED.
   virtual DWORD SampleAverageRssi(DWORD unused, LONG threshold, LONG count, DWORD* above, LONG* average);
   // 94. SSID, BSSID, channel, speeds, mode, band, counters and quality in one record.
-  // Out: *status. Base: stub 1.
+  // Out: *status. Base: stub WLAN_FAILED.
   virtual DWORD GetLinkStatus(_LINK_STATUS* status);
   // 95. Writes the WPA passphrase (a secret) into the driver key; null switches WPA
-  // off. Base: stub 1.
+  // off. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverPassphrase(const char* passphrase);
   // 96. Performs a query for every node of the list; a node whose query fails or
-  // returns no bytes gets OID_LIST_FAILED; later nodes are still performed. 0.
+  // returns no bytes gets OID_LIST_FAILED; later nodes are still performed. WLAN_OK.
   virtual DWORD QueryOidList(_OID_LIST_ENTRY* head);
-  // 97. Performs a set for every node; failed nodes get OID_LIST_FAILED. 0.
+  // 97. Performs a set for every node; failed nodes get OID_LIST_FAILED. WLAN_OK.
   virtual DWORD SetOidList(_OID_LIST_ENTRY* head);
-  // 98. Sends the driver key's LEAP values to the driver. Base: stub 0.
+  // 98. Sends the driver key's LEAP values to the driver. Base: stub WLAN_OK.
   virtual DWORD ApplyLeapCredentials();
-  // 99. WPA mode values into the driver key; no caller in the system. Base: stub 1.
+  // 99. WPA mode values into the driver key; no caller in the system. Base: stub
+  // WLAN_FAILED.
   virtual DWORD WriteDriverWpaMode(const _TAG_PROPERTY* security);
-  // 100. Second form of 99; no caller in the system. Base: stub 1.
+  // 100. Second form of 99; no caller in the system. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverWpaModeAlt(const _TAG_PROPERTY* security);
   // 101. The vendor code text the adapter was enumerated with. Out: text (size bytes,
-  // terminated). 0. No caller in the system.
+  // terminated). WLAN_OK. No caller in the system.
   virtual DWORD GetVendorCode(char* text, DWORD size);
   // 102. Authentication kind (0 open, 1 shared, 3, 4 kept) through the standard
-  // authentication-algorithm OID. 10 for another kind (nothing sent) or a failed set.
+  // authentication-algorithm OID. WLAN_SET_FAILED for another kind (nothing sent) or a
+  // failed set.
   virtual DWORD SetAuthMode(DWORD kind);
 
   // ---- Members reached by handle but not virtual ------------------------------------
@@ -323,45 +337,52 @@ class CAdapter {
 
   // ---- Packet-driver builds' own operations (bodies in wlanlib/packetdriver) --------
 
-  // Sends the frame of a packet record (u32 at 0 the packet-driver library's own word,
-  // u32 at 4 the frame length, 20-byte overlapped area at 8, frame from 28); size is the
-  // record's capacity. 0 when the send was accepted without error, 2 when refused, 1
-  // when the record is under 28 bytes or its frame does not fit inside it (nothing sent).
+  // Sends the frame of a packet record (u32 at 0 the packet-driver library's own word, u32
+  // at 4 the frame length, 20-byte overlapped area at 8, frame from 28); size is the
+  // record's capacity. WLAN_OK when the send was accepted without error, 2 when refused,
+  // WLAN_FAILED when the record is under 28 bytes or its frame does not fit inside it
+  // (nothing sent).
   DWORD SendPacket(void* record, DWORD size);
   // Asks for one frame into the record's data area (bytes 28 to size). The packet-driver
-  // library's result as it is; 1 for a record under 28 bytes.
+  // library's result as it is; WLAN_FAILED for a record under 28 bytes.
   DWORD ReadPacket(void* record, DWORD size);
-  // Keeps the adapter's own frames (by its MAC address) from coming back to reads. 0
-  // when the library accepted it, 1 when not or when the MAC could not be read.
+  // Keeps the adapter's own frames (by its MAC address) from coming back to reads. WLAN_OK
+  // when the library accepted it, WLAN_FAILED when not or when the MAC could not be read.
   DWORD DisableLoopback();
-  // Authentication mode. Utility: OID_802_11_AUTHENTICATION_MODE, a value 0..7 written
-  // as it is. Services: the vendor OID 0x0E010185 (16 bytes, mode at byte 12) mapped
-  // 1->0, 2->1, 3->3, 4->4, 6->5. Another value leaves *mode untouched. 1 when the query
-  // fails or returns no bytes, else 0.
+  // Authentication mode. Utility: OID_802_11_AUTHENTICATION_MODE, a value 0..7 written as it
+  // is. Services: the vendor OID 0x0E010185 (16 bytes, mode at byte 12) mapped 1->0, 2->1,
+  // 3->3, 4->4, 6->5. Another value leaves *mode untouched. WLAN_FAILED when the query fails
+  // or returns no bytes, else WLAN_OK.
   DWORD GetAuthMode(DWORD* mode);
   // OID_802_11_ENCRYPTION_STATUS with 0 and 8 sent as 1, 1 as 0, others as they are.
-  // 10 when the set fails, else 0.
+  // WLAN_SET_FAILED when the set fails, else WLAN_OK.
   DWORD SetEncryptionStatus(DWORD status);
-  // OID_802_11_RELOAD_DEFAULTS with the value 0. 10 when the set fails, else 0.
+  // OID_802_11_RELOAD_DEFAULTS with the value 0. WLAN_SET_FAILED when the set fails, else
+  // WLAN_OK.
   DWORD ReloadDefaults();
   // Restarts the device (SetupAPI property change) so new driver values take effect.
-  // 0 when the device was found, 1 otherwise.
+  // WLAN_OK when the device was found, WLAN_FAILED otherwise.
   DWORD RestartDevice();
-  // Any value under the driver key's "\Profile". In/out: buffer, *length. 14, 16.
+  // Any value under the driver key's "\Profile". In/out: buffer, *length.
+  // WLAN_KEY_NOT_OPENED, WLAN_VALUE_NOT_FOUND.
   DWORD GetProfileValue(const char* name, void* buffer, DWORD* length);
-  // Any REG_SZ value under the driver key's "\Profile" (not created). 14 on any failure.
+  // Any REG_SZ value under the driver key's "\Profile" (not created). WLAN_KEY_NOT_OPENED on
+  // any failure.
   DWORD SetProfileValue(const char* name, const char* text);
-  // The driver key's "MatchingDeviceId". Out: text (256 bytes). 14, 15.
+  // The driver key's "MatchingDeviceId". Out: text (256 bytes). WLAN_KEY_NOT_OPENED,
+  // WLAN_NO_VALUE.
   DWORD GetMatchingDeviceId(char* text);
   // The driver key's "NetCfgInstanceId", made and stored when missing. In/out: text,
-  // *length. 14 when the driver key does not open.
+  // *length. WLAN_KEY_NOT_OPENED when the driver key does not open.
   DWORD GetNetCfgInstanceId(char* text, DWORD* length);
-  // The driver file's image name from the registry. Out: name (260). 14, 15.
+  // The driver file's image name from the registry. Out: name (260). WLAN_KEY_NOT_OPENED,
+  // WLAN_NO_VALUE.
   DWORD ReadDriverImageName(char* name);
-  // Windows 9x: 0 when a device key of the adapter has the binding, 1 when not.
+  // Windows 9x: WLAN_OK when a device key of the adapter has the binding,
+  // WLAN_FAILED when not.
   DWORD HasEnumBinding(const char* deviceId, const char* binding);
   // Windows 9x: matching device id and the MSTCP bindings text. Out: both (sizes in
-  // bytes). 0.
+  // bytes). WLAN_OK.
   DWORD GetMstcpBindings(char* deviceId, DWORD deviceIdSize, char* bindings, DWORD bindingsSize);
   // Country table: rows loaded by the constructor; lookups over it.
   void LoadCountryTable();
@@ -393,9 +414,10 @@ class CAdapter {
   bool QueryInfo(DWORD oid, void* data, DWORD length, DWORD* bytesDone = nullptr);
   // A set that counts as done when the transport succeeded.
   bool SetInfo(DWORD oid, const void* data, DWORD length);
-  // A 32-bit OID word: *out is written only when the query succeeded; 0 or 1.
+  // A 32-bit OID word: *out is written only when the query succeeded; WLAN_OK or
+  // WLAN_FAILED.
   DWORD QueryWordOid(DWORD oid, DWORD* out);
-  // Sets a 32-bit OID word; 0 or 1.
+  // Sets a 32-bit OID word; WLAN_OK or WLAN_FAILED.
   DWORD SetWordOid(DWORD oid, DWORD value);
 
   _OID_REQUEST m_request;         // the one request block
