@@ -27,7 +27,7 @@
 #include "platform/base/clock.h"
 #include "platform/winsock/winsock2.h"
 #include "service/CommandFrame.h"
-#include "service/tests/ServiceTesting.h"
+#include "service/testing/ServiceTesting.h"
 
 namespace {
 

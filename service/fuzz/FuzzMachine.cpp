@@ -8,7 +8,7 @@
 #include "platform/base/clock.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
-#include "service/handlers/SeededMachine.h"
+#include "service/testing/SeededMachine.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/api/FlatVista.h"
 

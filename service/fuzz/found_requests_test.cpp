@@ -1,7 +1,7 @@
 // The requests the request fuzz targets found faults with, through this build's real table
 // on a seeded private machine: each answered without touching memory it does not own.
 // Built once per service (found_requests_zmt_test, found_requests_kr740d_test).
-#include "service/handlers/DispatchFixture.h"
+#include "service/testing/DispatchFixture.h"
 #include "wlanlib/api/FlatVista.h"
 
 namespace {

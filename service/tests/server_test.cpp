@@ -17,7 +17,7 @@
 #include "service/CommandServer.h"
 #include "service/ServiceLock.h"
 #include "service/handlers/ServiceRequestTable.h"
-#include "service/tests/CommandClient.h"
+#include "service/testing/CommandClient.h"
 #include "service/tests/ForeignClient.h"
 #include "service/tests/FrameCases.h"
 

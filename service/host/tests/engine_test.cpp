@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/drivers/model.h"
-#include "service/handlers/SeededMachine.h"
 #include "service/host/ServiceEngine.h"
+#include "service/testing/SeededMachine.h"
 #include "wlanlib/api/FlatInterface.h"
 
 namespace {

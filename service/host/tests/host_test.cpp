@@ -17,7 +17,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/registry/registry.h"
-#include "service/tests/ServiceTesting.h"
+#include "service/testing/ServiceTesting.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
 

@@ -9,9 +9,9 @@
 #include "platform/base/faults.h"
 #include "platform/winsock/winsock2.h"
 #include "service/CommandServer.h"
-#include "service/handlers/DispatchFixture.h"
 #include "service/handlers/ServiceRequestTable.h"
 #include "service/host/ServiceHost.h"
+#include "service/testing/DispatchFixture.h"
 
 namespace {
 

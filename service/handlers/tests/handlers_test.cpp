@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
-#include "service/handlers/DispatchFixture.h"
 #include "service/handlers/LibraryHandlers.h"
-#include "service/handlers/RequestTableTests.h"
+#include "service/handlers/tests/RequestTableTests.h"
+#include "service/testing/DispatchFixture.h"
 #include "wlanlib/core/VistaWlanHelper.h"
 
 namespace {

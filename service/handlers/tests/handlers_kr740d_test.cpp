@@ -1,7 +1,7 @@
 // The older build's own request rows: its handle check, scan walk, supplicant and packet
 // codes, which the current build echoes.
-#include "service/handlers/DispatchFixture.h"
-#include "service/handlers/RequestTableTests.h"
+#include "service/handlers/tests/RequestTableTests.h"
+#include "service/testing/DispatchFixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The test client's socket handling and frame parsing.
-#include "service/tests/CommandClient.h"
+#include "service/testing/CommandClient.h"
 
 #include <cstring>
 #include <fstream>

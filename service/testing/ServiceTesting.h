@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/base/clock.h"
-#include "service/handlers/SeededMachine.h"
-#include "service/tests/CommandClient.h"
+#include "service/testing/CommandClient.h"
+#include "service/testing/SeededMachine.h"
 #include "wlanlib/adapter/TagProperty.h"
 
 namespace servicetest {

@@ -1,6 +1,6 @@
-// For the handlers' tests: the library opened on a seeded private machine and this build's
-// request table behind a dispatcher, with requests given as blocks and replies cut back
-// into blocks.
+// For the tests of the handlers, the host and what the fuzz targets found: the library
+// opened on a seeded private machine and this build's request table behind a dispatcher,
+// with requests given as blocks and replies cut back into blocks.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "service/CommandDispatcher.h"
 #include "service/handlers/ServiceRequestTable.h"
-#include "service/handlers/SeededMachine.h"
+#include "service/testing/SeededMachine.h"
 #include "wlanlib/api/FlatInterface.h"
 
 namespace servicetest {
