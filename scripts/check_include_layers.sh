@@ -1,61 +1,108 @@
 #!/usr/bin/env bash
-# Fails when a folder includes a header of a folder above it. The layers, lowest first:
-#   platform/*                       the simulated Windows; includes nothing of the system
-#   wlanlib/base                     result codes, build flags
-#   wlanlib/adapter                  CAdapter, its transport, codecs and tables
-#   wlanlib/vendors, packetdriver    side by side over adapter: neither includes the other
-#   wlanlib/core                     the library object, enumeration, events, profile store
-#   wlanlib/api                      the flat interface and the adapter manager
-# A folder of wlanlib not in this table fails too, so a new one is placed here first.
+# Fails when a folder includes a header of a folder at or above its own layer. The table
+# below is the stack, lowest first; folders of one layer sit side by side and neither
+# includes the other. A file belongs to the deepest folder of the table that holds it, so a
+# folder's tests/ and tools/ count as the folder unless the table lists them itself; an
+# entry ending in "/" holds only the files right in that folder. A file of platform/ or
+# wlanlib/ that no entry holds fails too, so a new folder is placed here first.
 #
 #   check_include_layers.sh [ROOT]   (ROOT: the source tree, default the current folder)
 set -uo pipefail
 root=${1:-.}
+tops=(platform wlanlib)
+# The numbers only order the layers; each part of the tree starts at its own ten.
 declare -A level=(
-  [platform]=0
-  [wlanlib/base]=1
-  [wlanlib/adapter]=2
-  [wlanlib/vendors]=3 [wlanlib/packetdriver]=3
-  [wlanlib/core]=4
-  [wlanlib/api]=5
-  [utility]=6 [service]=6
+  # the simulated Windows: knows nothing of the system above it
+  [platform/base]=0 [platform/machine]=0
+  [platform/bus]=1 [platform/registry]=1
+  [platform/os]=2
+  [platform/services]=3
+  [platform/devices]=4
+  [platform/net]=5 [platform/ui]=5
+  [platform/drivers]=6 [platform/mfc]=6
+  [platform/winsock]=7 [platform/wlan]=7
+  [platform/simhost]=8
+  # the adapter library
+  [wlanlib/base]=10         # result codes, build flags
+  [wlanlib/adapter]=11      # CAdapter, its transport, codecs and tables
+  [wlanlib/vendors]=12 [wlanlib/packetdriver]=12
+  [wlanlib/core]=13         # the library object, enumeration, events, profile store
+  [wlanlib/api]=14          # the flat interface and the adapter manager
+  # the programs (not checked yet)
+  [utility]=20 [service]=20
 )
 
-# The layer a path (a file of the tree or an include's path) belongs to, in $layer.
+# The layer a path (a file of the tree or an include's path) belongs to, in $layer; empty
+# when no entry holds it.
 layer_of() {
-  local rest
-  case $1 in
-    platform/*) layer=platform ;;
-    wlanlib/*/*) rest=${1#wlanlib/} && layer=wlanlib/${rest%%/*} ;;
-    utility/* | service/*) layer=${1%%/*} ;;
-    *) layer="" ;;
-  esac
+  local folder=${1%/*}
+  layer=""
+  if [ "$folder" = "$1" ]; then return; fi
+  if [ -n "${level[$folder/]+x}" ]; then
+    layer=$folder/
+    return
+  fi
+  while [ -z "${level[$folder]+x}" ]; do
+    if [ "$folder" = "${folder%/*}" ]; then return; fi
+    folder=${folder%/*}
+  done
+  layer=$folder
 }
 
+# Whether the path lies in a part of the tree the table covers.
+in_tops() {
+  local top
+  for top in "${tops[@]}"; do
+    case $1 in "$top"/*) return 0 ;; esac
+  done
+  return 1
+}
+
+# The files of the covered parts, in a steady order.
+files=()
+while IFS= read -r -d '' file; do files+=("$file"); done < <(
+  for top in "${tops[@]}"; do
+    if [ -d "$root/$top" ]; then find "$root/$top" -type f \( -name '*.h' -o -name '*.cpp' \) -print0; fi
+  done | LC_ALL=C sort -z)
+if [ ${#files[@]} -eq 0 ]; then
+  echo "no .h or .cpp file in the folders ${tops[*]} of $root"
+  exit 1
+fi
+
 failures=0
-while IFS= read -r -d '' file; do
+for file in "${files[@]}"; do
   rel=${file#"$root"/}
-  layer_of "$rel" && from=$layer
-  if [ -z "${level[$from]+x}" ]; then
-    echo "$rel: folder $from has no layer (add it to $0)"
+  layer_of "$rel"
+  if [ -z "$layer" ]; then
+    echo "$rel: folder ${rel%/*} has no layer (add it to ${0##*/})"
     failures=$((failures + 1))
-    continue
   fi
-  while IFS= read -r included; do
-    layer_of "$included" && to=$layer
-    if [ -z "$to" ] || [ "$to" = "$from" ]; then continue; fi
-    if [ -z "${level[$to]+x}" ]; then
-      echo "$rel includes $included: folder $to has no layer"
-      failures=$((failures + 1))
-    elif [ "${level[$to]}" -ge "${level[$from]}" ]; then
-      echo "$rel includes $included: $to is not below $from"
+done
+
+# One grep over every file: its name, a NUL, then the include line.
+include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
+while IFS= read -r -d '' file && IFS= read -r line; do
+  rel=${file#"$root"/}
+  layer_of "$rel"
+  from=$layer
+  if [ -z "$from" ] || ! [[ $line =~ $include_line ]]; then continue; fi
+  included=${BASH_REMATCH[1]}
+  layer_of "$included"
+  to=$layer
+  if [ "$to" = "$from" ]; then continue; fi
+  if [ -z "$to" ]; then
+    if in_tops "$included"; then
+      echo "$rel includes $included: folder ${included%/*} has no layer"
       failures=$((failures + 1))
     fi
-  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find "$root/platform" "$root/wlanlib" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 2>/dev/null)
+  elif [ "${level[$to]}" -ge "${level[$from]}" ]; then
+    echo "$rel includes $included: $to is not below $from"
+    failures=$((failures + 1))
+  fi
+done < <(printf '%s\0' "${files[@]}" | xargs -0 grep -H -Z -E "$include_line")
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures include(s) against the layers"
   exit 1
 fi
-echo "every include of platform/ and wlanlib/ goes to its own layer or one below"
+echo "every include of ${tops[*]} goes to its own layer or one below"
