@@ -3,13 +3,14 @@
 # below is the stack, lowest first; folders of one layer sit side by side and neither
 # includes the other. A file belongs to the deepest folder of the table that holds it, so a
 # folder's tests/ and tools/ count as the folder unless the table lists them itself; an
-# entry ending in "/" holds only the files right in that folder. A file of platform/ or
-# wlanlib/ that no entry holds fails too, so a new folder is placed here first.
+# entry ending in "/" ([service/]) holds only the files right in that folder. A file of
+# platform/, wlanlib/, utility/ or service/ that no entry holds fails too, so a new folder
+# is placed here first.
 #
 #   check_include_layers.sh [ROOT]   (ROOT: the source tree, default the current folder)
 set -uo pipefail
 root=${1:-.}
-tops=(platform wlanlib)
+tops=(platform wlanlib utility service)
 # The numbers only order the layers; each part of the tree starts at its own ten.
 declare -A level=(
   # the simulated Windows: knows nothing of the system above it
@@ -28,8 +29,14 @@ declare -A level=(
   [wlanlib/vendors]=12 [wlanlib/packetdriver]=12
   [wlanlib/core]=13         # the library object, enumeration, events, profile store
   [wlanlib/api]=14          # the flat interface and the adapter manager
-  # the programs (not checked yet)
-  [utility]=20 [service]=20
+  # the programs, side by side; the utility is one layer while its folders include each other
+  [utility]=20
+  [service/]=20             # the frame, the request table's shape, the dispatcher, the server
+  [service/handlers]=21     # each build's request table and its handlers
+  [service/host]=22         # the service process and its two programs
+  [service/testing]=23      # what the service's tests share: only test folders include it
+  # the service's tests, and the fuzz targets (the utility's scan-buffer parser among them)
+  [service/tests]=24 [service/handlers/tests]=24 [service/host/tests]=24 [service/fuzz]=24
 )
 
 # The layer a path (a file of the tree or an include's path) belongs to, in $layer; empty
