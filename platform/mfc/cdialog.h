@@ -26,6 +26,7 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   // Modeless: creates the dialog (shown when its template says WS_VISIBLE).
   virtual BOOL Create(UINT idTemplate, CWnd* parent = nullptr);
+  using CWnd::Create;  // a dialog is still a window: the window's own Create stays callable
   virtual BOOL OnInitDialog();
   virtual void OnOK();
   virtual void OnCancel();

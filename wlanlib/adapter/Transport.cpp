@@ -16,8 +16,6 @@ namespace {
 HANDLE NdisUioOpen(const char* name) { return OpenNdisUioAdapter(name); }
 void HandleClose(HANDLE handle) { CloseHandle(handle); }
 
-const CAdapterTransport kNdisUioOps = {"NdisUIO", NdisUioOpen, HandleClose, NdisUioRequest, nullptr, nullptr};
-
 // Before the packet-driver library hands its table over, no adapter can be opened.
 HANDLE AbsentOpen(const char*) { return INVALID_HANDLE_VALUE; }
 void AbsentClose(HANDLE) {}
@@ -31,7 +29,8 @@ std::atomic<const CAdapterTransport*> g_packetDriverTransport{&kAbsentOps};
 
 const CAdapterTransport& AdapterTransport() {
   if constexpr (kNdisUioTransport) {
-    return kNdisUioOps;
+    static const CAdapterTransport ndisUio = {"NdisUIO", NdisUioOpen, HandleClose, NdisUioRequest, nullptr, nullptr};
+    return ndisUio;
   } else {
     return *g_packetDriverTransport.load();
   }

@@ -131,7 +131,7 @@ namespace {
 
 // The utility's Broadcom objects set the driver's ad hoc mode value as soon as they know
 // their driver key; a key or value that cannot be written is left as it is.
-void WriteBroadcomIbssMode(const CAdapter& adapter) {
+[[maybe_unused]] void WriteBroadcomIbssMode(const CAdapter& adapter) {  // the utility build only
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, adapter.GetDriverKeyPath(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
   static const char kTwo[] = "2";

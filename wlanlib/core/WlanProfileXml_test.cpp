@@ -185,7 +185,9 @@ TEST(WlanProfileXml, ControlCharactersInTheSsidOrKeyGiveNoDocument) {
     WCHAR buffer[WLAN_PROFILE_XML_CHARS];
     buffer[0] = u'x';
     EXPECT_EQ(BuildWlanProfileXml(r, buffer), c.built) << c.label;
-    if (!c.built) EXPECT_EQ(buffer[0], u'\0') << c.label;
+    if (!c.built) {
+      EXPECT_EQ(buffer[0], u'\0') << c.label;
+    }
   }
 }
 

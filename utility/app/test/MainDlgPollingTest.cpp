@@ -122,8 +122,12 @@ TEST_F(PollTest, UnconnectedTicksReapplyEveryThirdAndTheManagerDecidesTheTabs) {
     reapplied += reapply ? "R" : "-";
     // A re-apply tick does nothing else: no status read, no strip change.
     EXPECT_NE(reapply, Called("WLanGetConnectionState")) << tick;
-    if (tick == 4) EXPECT_EQ("untouched", StripText(IDC_STRIP_SSID));
-    if (tick == 5) EXPECT_EQ("Scanning...", StripText(IDC_STRIP_SSID));
+    if (tick == 4) {
+      EXPECT_EQ("untouched", StripText(IDC_STRIP_SSID));
+    }
+    if (tick == 5) {
+      EXPECT_EQ("Scanning...", StripText(IDC_STRIP_SSID));
+    }
   }
   EXPECT_EQ("R--R--R", reapplied);
 

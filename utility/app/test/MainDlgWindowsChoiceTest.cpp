@@ -93,8 +93,9 @@ TEST_F(WindowsChoiceTest, TheAnswerDecidesTheTimersAndWhoManagesTheAdapter) {
       EXPECT_EQ(dlg->GetTabMode(), TAB_MODE_FOUR) << "the first tick after the hand-over";
     }
     Stop();
-    if (ControlUtilWritten())
+    if (ControlUtilWritten()) {
       ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " ControlUtil"), 0);
+    }
   }
 }
 
@@ -123,8 +124,9 @@ TEST_F(WindowsChoiceTest, NoQuestionWithControlUtilOrForAUserWhoIsNoAdministrato
     EXPECT_EQ(WindowsControlFlags() & 0x8000, 0x8000u);
     Stop();
     SetWindowsManages(false);
-    if (admin)
+    if (admin) {
       ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " ControlUtil"), 0);
+    }
   }
 }
 

@@ -143,8 +143,12 @@ TEST_F(SettingsRulesTest, ValidationRulesInTheirOrder) {
     CString message = "unset";
     int focus = -1;
     EXPECT_EQ(ValidateSettingsForm(f, c.checkName, kDefault, kAny, &message, &focus), c.code);
-    if (c.message) EXPECT_STREQ(message, c.message);
-    if (c.code == 0) EXPECT_TRUE(message.IsEmpty());
+    if (c.message) {
+      EXPECT_STREQ(message, c.message);
+    }
+    if (c.code == 0) {
+      EXPECT_TRUE(message.IsEmpty());
+    }
     EXPECT_EQ(focus, c.focus);
   }
 }
@@ -184,7 +188,9 @@ TEST_F(SettingsRulesTest, ShowAndCollectBySecurityKind) {
     SETTINGS_FORM f;
     ProfileToForm(p, &f);
     EXPECT_EQ(f.security, c.security);
-    if (c.wpaType >= 0) EXPECT_EQ(f.wpaType, c.wpaType);
+    if (c.wpaType >= 0) {
+      EXPECT_EQ(f.wpaType, c.wpaType);
+    }
     EXPECT_STREQ(f.wpaPassphrase, c.wpaShown);
     EXPECT_TRUE(f.infrastructure);
     EXPECT_STREQ(f.ssid, "OfficeNet");

@@ -119,7 +119,9 @@ TEST_F(ConnectWizardTest, TheSelectedRowsKindChoosesTheNextPageAndTheFieldsWritt
     // Kinds 0 and 1 clear the keys; the others leave them.
     bool cleared = c.nextTemplate == IDD_SAVE_PROFILE || c.nextTemplate == IDD_WEP_METHOD;
     EXPECT_EQ(record.Wep.szWepKey[0][0] == 0, cleared);
-    if (c.nextTemplate == IDD_HIDDEN_SSID) EXPECT_EQ(hiddenSsid, c.essid);
+    if (c.nextTemplate == IDD_HIDDEN_SSID) {
+      EXPECT_EQ(hiddenSsid, c.essid);
+    }
   }
 }
 

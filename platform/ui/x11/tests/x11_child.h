@@ -2,15 +2,17 @@
 // wait is bounded and every process is ended (its whole group) when its holder goes.
 #pragma once
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace x11test {
@@ -78,8 +80,13 @@ struct CChild {
         buffered.erase(0, nl + 1);
         return true;
       }
-      pollfd p{out, POLLIN, 0};
-      if (poll(&p, 1, 100) > 0) {
+      // select, not poll: <poll.h>'s POLL* values would clash with Winsock's in the tests that
+      // include both.
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(out, &readable);
+      timeval tick{0, 100 * 1000};
+      if (select(out + 1, &readable, nullptr, nullptr, &tick) > 0) {
         char buf[256];
         ssize_t n = read(out, buf, sizeof(buf));
         if (n <= 0) return false;
@@ -96,7 +103,7 @@ struct CChild {
         pid = -1;
         return true;
       }
-      poll(nullptr, 0, 50);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
@@ -123,7 +130,7 @@ inline bool StartWindowManager(CChild* wm, const std::string& display) {
   if (!wm->Start({"openbox", "--sm-disable"}, display, false)) return false;
   for (int waited = 0; waited <= 30000; waited += 100) {
     if (RunOnDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0) return true;
-    poll(nullptr, 0, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return false;
 }

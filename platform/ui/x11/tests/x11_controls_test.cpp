@@ -3,6 +3,7 @@
 // files into the build tree (x11-*.png). Skips when Xvfb, xdotool or openbox is missing or
 // the server does not come up; every wait is bounded and every process started here ends here.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>

@@ -5,6 +5,7 @@
 // after a focus change, and owned windows kept above their disabled owner. Skips when Xvfb,
 // xdotool or openbox is missing; every wait is bounded and every process ends here.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -3,6 +3,7 @@
 // captured to PNG. Skips when Xvfb or xdotool is missing or the server does not come up;
 // every wait is bounded and every process started here is ended here.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <string>

@@ -4,6 +4,7 @@
 // the tray is gone, the icon has its small window at the screen's corner. Skips when Xvfb or
 // xdotool is missing.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstring>
