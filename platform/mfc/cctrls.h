@@ -5,8 +5,10 @@
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/controls/richedit.h"
 
-// A wrapper's Create: the control's class with the caller's style, child of parent.
+// A wrapper's Create: the control's class with the caller's style, child of parent. CWnd's
+// own Create stays callable beside it, as every wrapper below keeps it.
 #define WD_CTRL_CREATE(cls)                                           \
+  using CWnd::Create;                                                 \
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { \
     sim::UiRegisterControls();                                        \
     return CWnd::Create(cls, "", style, rect, parent, id);            \
@@ -14,6 +16,7 @@
 
 class CStatic : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF) {
     sim::UiRegisterControls();
     return CWnd::Create(WC_STATICA, text, style, rect, parent, id);
@@ -29,6 +32,7 @@ class CStatic : public CWnd {
 
 class CButton : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     sim::UiRegisterControls();
     return CWnd::Create(WC_BUTTONA, text, style, rect, parent, id);
@@ -371,6 +375,7 @@ class CListCtrl : public CWnd {
 
 class CToolTipCtrl : public CWnd {
  public:
+  using CWnd::Create;
   BOOL Create(CWnd* parent, DWORD style = 0) {
     sim::UiRegisterControls();
     return CreateEx(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | style, 0, 0, 0, 0, parent ? parent->m_hWnd : nullptr,

@@ -20,7 +20,7 @@ class CSidHolder {
   PSID m_pSid = nullptr;
 
  private:
-  DWORD m_dwSize = 0;             // bytes, for a SID made here by other means than the allocator
+  [[maybe_unused]] DWORD m_dwSize = 0;             // bytes, for a SID made here by other means than the allocator
   BOOL m_bFromAllocator = FALSE;  // freed with FreeSid, else with delete[]
 };
 

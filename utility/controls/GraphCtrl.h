@@ -109,7 +109,8 @@ class CBarMeter : public CWnd {
  private:
   void DrawCentreLineAndText();
 
-  COLORREF m_crBar, m_crDots, m_crBack, m_crSpare;
+  COLORREF m_crBar, m_crDots, m_crBack;
+  [[maybe_unused]] COLORREF m_crSpare;  // given at construction, drawn by no part of the graph
   int m_nTop, m_nSide, m_nStrip;
   BOOL m_bShowText;
   int m_nValue = 0;

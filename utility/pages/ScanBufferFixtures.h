@@ -26,12 +26,18 @@ inline void Put32(Bytes& b, size_t at, unsigned v) {
   Put16(b, at + 2, v >> 16);
 }
 
+// 1, 2, 5.5 and 11 Mb/s basic, then 18, 24, 36 and 54.
+inline std::vector<BYTE> DefaultRates() {
+  static const BYTE kRates[] = {0x82, 0x84, 0x8B, 0x96, 0x24, 0x30, 0x48, 0x6C};
+  return std::vector<BYTE>(kRates, kRates + sizeof kRates);
+}
+
 struct Network {
   std::string ssid = "Net";
   int ssidLength = -1;  // -1: the SSID's own length
   BYTE bssid[6] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x01};
   unsigned capability = 0x0001;  // ESS
-  std::vector<BYTE> rates = {0x82, 0x84, 0x8B, 0x96, 0x24, 0x30, 0x48, 0x6C};
+  std::vector<BYTE> rates = DefaultRates();
   unsigned channel = 6;             // chanspec low byte, or the legacy channel byte
   unsigned chanspecFlags = 0x2B00;  // 2.4 GHz, 20 MHz, no sideband
   int rssi = -50;
@@ -102,8 +108,15 @@ inline Bytes Entry(const Network& n) {
 
 // The header (total length, layout, count) and the entries.
 inline Bytes Buffer(std::initializer_list<Bytes> entries, int count = -1) {
-  Bytes out(SCAN_HEADER_SIZE, 0);
-  for (const Bytes& e : entries) out.insert(out.end(), e.begin(), e.end());
+  // Sized up front and copied in place, as gcc 12 misreads a growing insert as an overflow.
+  size_t total = SCAN_HEADER_SIZE;
+  for (const Bytes& e : entries) total += e.size();
+  Bytes out(total, 0);
+  size_t at = SCAN_HEADER_SIZE;
+  for (const Bytes& e : entries) {
+    if (!e.empty()) memcpy(&out[at], e.data(), e.size());
+    at += e.size();
+  }
   Put32(out, 0, (unsigned)out.size());
   Put32(out, 4, 109);
   Put32(out, 8, count >= 0 ? (unsigned)count : (unsigned)entries.size());

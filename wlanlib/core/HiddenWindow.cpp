@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kControlId = 1235;
 
-void TellUser(const char* text) { MessageBoxA(nullptr, text, nullptr, MB_OK); }
+[[maybe_unused]] void TellUser(const char* text) { MessageBoxA(nullptr, text, nullptr, MB_OK); }
 
 }  // namespace
 

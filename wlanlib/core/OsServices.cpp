@@ -30,7 +30,7 @@ constexpr DWORD kMinWaitHintMs = 1000;
 constexpr DWORD kMaxWaitHintMs = 10000;
 
 const char kWzcsvc[] = "WZCSVC";
-const char kVistaWlansvc[] = "Debug_Wlansvc";
+[[maybe_unused]] const char kVistaWlansvc[] = "Debug_Wlansvc";
 
 struct StopPlan {
   const char* name;

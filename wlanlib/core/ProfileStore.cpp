@@ -60,7 +60,7 @@ const STORE_VALUE kIp[] = {
 
 const STORE_VALUE kAdHocChannel[] = {{"AdHocChannel", WORD32, TP(Adv.Block.dwAdHocChannel)}};
 // The services' drivers take the ad hoc channel as "chanspec" too.
-const STORE_VALUE kChanspec[] = {{"chanspec", WORD32, TP(Adv.Block.dwAdHocChannel)}};
+[[maybe_unused]] const STORE_VALUE kChanspec[] = {{"chanspec", WORD32, TP(Adv.Block.dwAdHocChannel)}};
 const STORE_VALUE kAdvancedRest[] = {
     {"AdHocBand", WORD32, TP(Adv.Block.dwAdHocBand)},
     {"PowerSave", WORD32, TP(Adv.Block.dwPowerSave)},

@@ -29,7 +29,7 @@ BYTE* RecordAt(void* record, DWORD offset) { return static_cast<BYTE*>(record) +
 struct AuthModeMap {
   DWORD vendor, mode;
 };
-const AuthModeMap kVendorAuthModes[] = {{1, 0}, {2, 1}, {3, 3}, {4, 4}, {6, 5}};
+[[maybe_unused]] const AuthModeMap kVendorAuthModes[] = {{1, 0}, {2, 1}, {3, 3}, {4, 4}, {6, 5}};
 
 // Encryption status the older service sends for a caller's value (others go as they are).
 struct StatusMap {

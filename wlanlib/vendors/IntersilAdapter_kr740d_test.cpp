@@ -27,8 +27,10 @@ class IntersilTest : public ::testing::Test {
   sim::CScriptedOidDriver& driver = adapter.Driver();
 
   std::vector<BYTE> Domains(std::initializer_list<BYTE> bytes) {
-    std::vector<BYTE> r;
-    for (BYTE b : bytes) r.insert(r.end(), {b, 0, 0, 0});
+    // Each domain is a little-endian DWORD; sized up front, as gcc 12 misreads a growing insert.
+    std::vector<BYTE> r(bytes.size() * 4, 0);
+    size_t at = 0;
+    for (BYTE b : bytes) r[at++ * 4] = b;
     return r;
   }
 };
