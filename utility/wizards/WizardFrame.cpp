@@ -12,46 +12,14 @@ END_MESSAGE_MAP()
 
 CWizardFrame::CWizardFrame(CWnd* parent) : CDialog(IDD_WIZARD_FRAME, parent) {}
 
-INT_PTR CWizardFrame::DoModal() {
-  HWND owner = m_pParentWnd ? ::GetAncestor(m_pParentWnd->m_hWnd, GA_ROOT) : nullptr;
-  bool enableOwner = owner && ::IsWindowEnabled(owner);
-  if (enableOwner) ::EnableWindow(owner, FALSE);
-  if (!CreateFromTemplate(m_nIDTemplate, owner, true)) {
-    if (enableOwner) ::EnableWindow(owner, TRUE);
-    return -1;
-  }
-  int result = RunModalLoop();
-  if (m_hWnd) ShowWindow(SW_HIDE);
-  if (enableOwner) ::EnableWindow(owner, TRUE);
-  if (owner && ::IsWindow(owner)) ::SetActiveWindow(owner);
-  DestroyWindow();
-  return result;
+void CWizardFrame::OnModalIdle(DWORD) {
+  OnLoopIdle(m_lastMessage);
+  m_lastMessage = MSG{};
 }
 
-int CWizardFrame::RunModalLoop() {
-  m_bModal = true;
-  m_bEnded = false;
-  MSG msg{};
-  MSG last{};
-  while (m_hWnd && !m_bEnded) {
-    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      OnLoopIdle(last);
-      last = MSG{};
-      if (m_pParentWnd) m_pParentWnd->SendMessage(WM_ENTERIDLE, MSGF_DIALOGBOX, (LPARAM)m_hWnd);
-      if (m_bEnded) break;
-    }
-    if (!::GetMessageA(&msg, nullptr, 0, 0)) {
-      ::PostQuitMessage((int)msg.wParam);
-      break;
-    }
-    last = msg;
-    if (!CWnd::WalkPreTranslateTree(m_hWnd, &msg) && !(AfxGetApp() && AfxGetApp()->PreTranslateMessage(&msg))) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-  m_bModal = false;
-  return m_nModalResult;
+BOOL CWizardFrame::OnModalMessage(MSG* msg) {
+  m_lastMessage = *msg;
+  return FALSE;
 }
 
 void CWizardFrame::FadeOutAndEnd(int result) {

@@ -1,7 +1,6 @@
 // CWizardFrame: what the connection and setup wizards' frames (template 247) share: the
-// modal run over a loop of their own, whose first idle moments each frame uses its own way
-// (the connection wizard appears after its first scan, the setup wizard at once), the fade
-// out on ending, and Next's first steps (Finish ends, a page that refuses keeps the frame).
+// modal run, whose idle moments each frame uses its own way (the connection wizard appears
+// after its first scan, the setup wizard at once), the fade out on ending, and Next's first steps (Finish ends, a page that refuses keeps the frame).
 #pragma once
 #include "platform/mfc/cdialog.h"
 
@@ -11,9 +10,6 @@ class CWizardFrame : public CDialog {
  public:
   explicit CWizardFrame(CWnd* parent);
 
-  INT_PTR DoModal() override;
-  // The framework's modal loop, with OnLoopIdle in place of its show on the first idle.
-  int RunModalLoop();
   // The modal loop is on the stack (it may have been told to end and not yet returned).
   BOOL IsLoopRunning() const { return m_bModal; }
 
@@ -22,8 +18,11 @@ class CWizardFrame : public CDialog {
   void OnOK() override {}
 
  protected:
-  // The loop has gone idle; last is the message it retrieved before.
+  // The loop has gone idle; last is the message it retrieved before (empty after an idle).
   virtual void OnLoopIdle(const MSG& last) = 0;
+  // The class library's modal loop, with OnLoopIdle in place of its show on the first idle.
+  void OnModalIdle(DWORD flags) override;
+  BOOL OnModalMessage(MSG* msg) override;
   void FadeOutAndEnd(int result);
   // Next reads "Finish(&N)": the frame fades out and ends with IDOK; TRUE when it did.
   BOOL FinishIfLast();
@@ -34,4 +33,7 @@ class CWizardFrame : public CDialog {
   void EnableButton(int id, BOOL enable);
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  MSG m_lastMessage{};
 };
