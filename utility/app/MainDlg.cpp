@@ -10,6 +10,7 @@
 #include "utility/app/UtilityApp.h"
 
 const char kNullProfileName[] = "This is a null profile for dynamic config.";
+CMainDlg* g_pMainDlg = nullptr;
 
 BEGIN_MESSAGE_MAP(CMainDlg, CSkinDialog)
   ON_WM_SYSCOMMAND()

@@ -32,7 +32,7 @@
 #include "utility/app/ConnectSound.h"
 #include "utility/app/InternetNotifyThread.h"
 #include "utility/app/ReachabilityThread.h"
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/controls/SkinDialog.h"
 
 class CSettingsPage;
@@ -413,6 +413,8 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
 
 // 8 gives 7, any other level gives level + 1: the one-segment flicker of a steady signal.
 int JitterSignalLevel(int level);
+// The main dialog: set by its OnInitDialog, cleared when it is destroyed.
+extern CMainDlg* g_pMainDlg;
 // The poll tick counter (process-wide, from 0).
 extern DWORD g_dwPollTicks;
 // The status's PHY mode is 6 or 7 (802.11n): the channel shows as control and centre.

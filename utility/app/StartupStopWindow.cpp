@@ -2,7 +2,7 @@
 #include "utility/app/StartupStopWindow.h"
 
 #include "utility/app/ModalWindows.h"
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 
 namespace {
 

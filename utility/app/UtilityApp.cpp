@@ -17,7 +17,7 @@
 #include "platform/winsock/winsock2.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/StartupStopWindow.h"
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/controls/HintWnd.h"
 #include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdvancedSettingsDlg.h"
@@ -37,12 +37,6 @@ CUtilityApp::CUtilityApp() : CWinApp("Wavedesk") { g_utilityApp = this; }
 
 BOOL IsCommandWord(const char* commandLine, const char* word) {
   return commandLine && AnsiEqualNoCase(commandLine, word);
-}
-
-CString LoadUtilityString(UINT id, const char* fallback) {
-  char text[1024];
-  int n = LoadStringA(AfxGetInstanceHandle(), id, text, sizeof(text));
-  return n > 0 ? CString(text) : CString(fallback ? fallback : "");
 }
 
 BOOL CUtilityApp::InitInstance() {

@@ -5,10 +5,8 @@
 #pragma once
 #include "platform/mfc/cdialog.h"
 #include "platform/ui/wingdi.h"
-
-// Translation values of the resource bundle the utility recognises.
-#define UI_LANGUAGE_JAPANESE 0x04B00411
-#define UI_LANGUAGE_GERMAN 0x04B00407
+#include "utility/common/UiLanguage.h"
+#include "utility/common/UtilityString.h"
 
 #define IDR_ACCELERATORS 230
 #define IDS_UI_FONT_FACE 303
@@ -51,5 +49,3 @@ DWORD GetResourceLanguage(const char* fileName);
 int FindTranslation(const DWORD* table, UINT sizeBytes, WORD langId, DWORD* out, BOOL matchPrimary);
 // The face name for string 303, cut to what LOGFONT's field holds (31 characters).
 void SetFaceName(LOGFONTA* font, const char* face);
-// A string of the resource module (the bundle first, then the program's own), or fallback.
-CString LoadUtilityString(UINT id, const char* fallback = "");

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SettingsStrings.h"
 

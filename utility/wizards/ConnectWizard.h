@@ -71,4 +71,4 @@ class CConnectWizard : public CWizardFrame {
 void WizardEnableNext(const CWizardPage* page, BOOL enable);
 
 // g_pConnectionWizard: the wizard that runs, set by its opener in the main window.
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"

@@ -3,7 +3,7 @@
 // dialogs of the pages folder.
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/pages/DisagreeWarningDlg.h"
 #include "utility/pages/PleaseWaitDlg.h"
 #include "utility/pages/SecurityNoticeDlg.h"

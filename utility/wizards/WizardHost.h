@@ -6,11 +6,9 @@
 #include "platform/mfc/cctrls.h"
 #include "platform/mfc/cdialog.h"
 
+#include "utility/common/UiLanguage.h"
+
 class CAdapterManager;
-
-#include "utility/app/UtilityApp.h"  // UI_LANGUAGE_JAPANESE, UI_LANGUAGE_GERMAN
-
-#define UI_LANGUAGE_NONE 0
 
 class CWizardHost {
  public:

@@ -5,7 +5,7 @@
 // connection wizard (shown again, or ended after the security notice it holds open).
 #include <string>
 
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/SelectNetworkPage.h"

@@ -11,7 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msgbox.h"
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/pages/DisagreeWarningDlg.h"
 #include "utility/wizards/ConnectWizard.h"

@@ -1,9 +1,8 @@
 // The utility-wide values (see UtilityGlobals.h).
-#include "utility/app/UtilityGlobals.h"
+#include "utility/common/UtilityGlobals.h"
 
 #include "platform/ui/winuser.h"
 
-CMainDlg* g_pMainDlg = nullptr;
 CAdapterManager* g_pAdapterManager = nullptr;
 BOOL g_bIsAdmin = FALSE;
 int g_nCurrentTab = CONTEXT_SETTINGS;

@@ -1,12 +1,13 @@
 // The utility-wide values: set by the main dialog (and by whoever opens a modal dialog),
-// read by the pages, dialogs and wizards. All of them belong to the UI thread, except that
-// the reachability thread reads the two wizard pointers to skip its probe while one is open.
+// read by the pages, dialogs and wizards. They sit below every other utility folder, so a
+// page or a wizard reads them without including the main dialog. All of them belong to the
+// UI thread, except that the reachability thread reads the two wizard pointers to skip its
+// probe while one is open.
 #pragma once
 #include "platform/mfc/carray.h"
 #include "wlanlib/api/AdapterManager.h"  // CAdapterManager, _TAG_PROPERTY, g_bReapplyProfile
 
 class CWnd;
-class CMainDlg;
 class CAdvancedSettingsDlg;
 class CAdHocSettingDlg;
 class CSetupWizard;
@@ -26,7 +27,6 @@ enum {
 // The collapse height of the help area before the About page has measured its own.
 constexpr int kDefaultHelpAreaHeight = 126;
 
-extern CMainDlg* g_pMainDlg;
 extern CAdapterManager* g_pAdapterManager;  // the main dialog's member
 extern BOOL g_bIsAdmin;
 extern int g_nCurrentTab;
