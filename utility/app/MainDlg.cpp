@@ -9,7 +9,6 @@
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
 
-const char kNullProfileName[] = "This is a null profile for dynamic config.";
 CMainDlg* g_pMainDlg = nullptr;
 
 BEGIN_MESSAGE_MAP(CMainDlg, CSkinDialog)

@@ -15,6 +15,7 @@
 //   MainDlgTray.cpp        the tray menu and clicks on the icon
 //   MainDlgPower.cpp       suspend and resume, the connection wizard's two starts
 //   MainDlgReachability.cpp the reachability and notice threads' side on the UI thread
+//   MainDlgPageHost.cpp    what the pages ask of their host (CPageHost)
 //
 // State of the start: tab mode 2 (no tabs) until FillAdapterCombos runs with an adapter;
 // hidden until timer 13, the tray icon, the control message 3 or a "ConnectWizard" start
@@ -34,6 +35,7 @@
 #include "utility/app/ReachabilityThread.h"
 #include "utility/common/UtilityGlobals.h"
 #include "utility/controls/SkinDialog.h"
+#include "utility/pages/PageHost.h"
 
 class CSettingsPage;
 class CSiteSurveyPage;
@@ -139,10 +141,8 @@ enum { TAB_MODE_FOUR = 0, TAB_MODE_TWO = 1, TAB_MODE_NONE = 2 };
 // Band types the pages take (from the adapter's description).
 enum { BAND_TYPE_BG = 1, BAND_TYPE_ABG = 6 };
 
-// The profile name Apply gives a profile whose edits were not saved.
-extern const char kNullProfileName[];
-
-class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeHost {
+// The host of the pages it creates (CPageHost, MainDlgPageHost.cpp).
+class CMainDlg : public CSkinDialog, public CPageHost, private IReachabilityHost, private INoticeHost {
  public:
   explicit CMainDlg(CWnd* parent = nullptr);
   ~CMainDlg() override;
@@ -159,7 +159,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   // True once ExitUtility has ended the dialog.
   BOOL HasExited() const { return m_bExited; }
   // Each with the tab index to select.
-  void SelectSettingsTab(int index);
+  void SelectSettingsTab(int index) override;
   void SelectNetworksTab(int index);
   void SelectStatisticsTab(int index);
   void SelectAboutTab(int index);
@@ -183,7 +183,7 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   void InitAdapterView(const char* listText);
   void RunConnectionWizard();
   // Marks the Networks row of the associated network; 1 when one was found.
-  int SelectAssociatedRow();
+  int SelectAssociatedRow() override;
   // TRUE loads "ShowConnectDlg" into the show-notice flag, FALSE writes the flag.
   void ExchangeShowConnectDlg(BOOL load);
   // A page's adapter choice: a survey on the Networks page, the statistics reset.
@@ -214,14 +214,30 @@ class CMainDlg : public CSkinDialog, private IReachabilityHost, private INoticeH
   CAdapterManager& Manager() { return m_manager; }
   CTabCtrl& TabCtrl() { return m_tab; }
   // The 224x31 logo the pages copy to (5, 8) of their client area.
-  CDC* GetLogoDC() { return &m_logoDC; }
+  CDC* GetLogoDC() override { return &m_logoDC; }
   int GetTabMode() const { return m_nTabMode; }
   int GetBandType() const { return m_nBandType; }
-  const CString& GetUtilityTitle() const { return m_strTitle; }
+  const CString& GetUtilityTitle() const override { return m_strTitle; }
   const CString& GetProductName() const { return m_strProductName; }
   BOOL IsRestartPending() const { return m_bRestartPending; }
-  void SetRestartPending(BOOL pending) { m_bRestartPending = pending; }
+  void SetRestartPending(BOOL pending) override { m_bRestartPending = pending; }
   BOOL IsHelpOpen() const { return m_bHelpOpen; }
+
+  // ---- the rest of what the pages ask their host (MainDlgPageHost.cpp) ----
+  CWnd* GetMainWindow() override { return this; }
+  void SetMainCaption(const CString& text) override { SetCaptionText(text); }
+  DWORD GetUiLanguage() override;
+  const LOGFONTA* GetUiFont() override;
+  const _ADAPTERINFO& GetAdapterInfo() const override { return m_adapterInfo; }
+  void SetAdapterInfo(const _ADAPTERINFO& info) override { m_adapterInfo = info; }
+  void ShowChosenAdapter() override;
+  BOOL HasFourTabs() const override { return m_nTabMode == TAB_MODE_FOUR; }
+  CSettingsPage* GetSettingsPage() override { return m_pSettingsPage; }
+  void EnableApplyButton() override;
+  void ShowLinkRateOnStrip(const CString& rate, BOOL connected) override;
+  void SetShowInternetNotice(BOOL show) override;
+  CValidateSettingsDlg* GetValidatePopup() override { return m_pValidatePopup; }
+  void EnableWhileValidating(BOOL enable) override;
 
   CSettingsPage* m_pSettingsPage = nullptr;
   CSiteSurveyPage* m_pNetworksPage = nullptr;

@@ -33,19 +33,19 @@ void CMainDlg::CreatePages() {
 void CMainDlg::CreatePage(int which) {
   switch (which) {
     case PAGE_ABOUT:
-      m_pAboutPage = new CAboutPage(&m_tab);
+      m_pAboutPage = new CAboutPage(&m_tab, this);
       m_pAboutPage->Create(IDD_ABOUT_PAGE, &m_tab);
       break;
     case PAGE_NETWORKS:
-      m_pNetworksPage = new CSiteSurveyPage(&m_tab);
+      m_pNetworksPage = new CSiteSurveyPage(&m_tab, this);
       m_pNetworksPage->Create(IDD_NETWORKS_PAGE, &m_tab);
       break;
     case PAGE_STATISTICS:
-      m_pStatisticsPage = new CStatisticsPage(&m_tab);
+      m_pStatisticsPage = new CStatisticsPage(&m_tab, this);
       m_pStatisticsPage->Create(IDD_STATISTICS_PAGE, &m_tab);
       break;
     case PAGE_SETTINGS:
-      m_pSettingsPage = new CSettingsPage(&m_tab);
+      m_pSettingsPage = new CSettingsPage(&m_tab, this);
       m_pSettingsPage->Create(IDD_SETTINGS_PAGE, &m_tab);
       break;
     default: break;
@@ -190,7 +190,7 @@ BOOL CMainDlg::RunSaveChangesPrompt() {
   CSaveChangesDlg prompt(this);
   return prompt.DoModal() == IDOK;
 }
-void CMainDlg::ShowValidatePopup(BOOL hide) { ShowValidatingPopup(hide); }
+void CMainDlg::ShowValidatePopup(BOOL hide) { ShowValidatingPopup(this, hide); }
 void CMainDlg::AttachFindNetworkButton() {
   m_pFindNetwork = new CImageButton();
   m_pFindNetwork->SubclassDlgItem(IDC_FIND_NETWORK, this);

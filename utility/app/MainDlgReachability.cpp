@@ -89,7 +89,7 @@ LRESULT CMainDlg::OnNoticeStep(WPARAM step, LPARAM sequence) {
 
 // The Internet-connected notice, modal, with its animated show.
 void CMainDlg::RunInternetNotice() {
-  CInternetConnectedDlg notice(this);
+  CInternetConnectedDlg notice(this, this);
   g_pInternetNoticeDlg = &notice;
   notice.DoModal();
   g_pInternetNoticeDlg = nullptr;

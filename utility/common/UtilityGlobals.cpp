@@ -7,6 +7,7 @@ CAdapterManager* g_pAdapterManager = nullptr;
 BOOL g_bIsAdmin = FALSE;
 int g_nCurrentTab = CONTEXT_SETTINGS;
 _TAG_PROPERTY g_appliedProfile = {};
+const char kNullProfileName[] = "This is a null profile for dynamic config.";
 BOOL g_bFirstRunDone = FALSE;
 int g_nHelpAreaHeight = kDefaultHelpAreaHeight;
 BOOL g_bHelpFilesPending = TRUE;

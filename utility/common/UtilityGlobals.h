@@ -32,6 +32,9 @@ extern BOOL g_bIsAdmin;
 extern int g_nCurrentTab;
 // The profile that Apply, the connection wizard or start-up applied last (the poll re-applies it).
 extern _TAG_PROPERTY g_appliedProfile;
+// The name of a profile applied without being saved (Apply of unsaved edits, the Networks
+// page's Connect).
+extern const char kNullProfileName[];
 // The first-run setup wizard completed since the utility started.
 extern BOOL g_bFirstRunDone;
 extern int g_nHelpAreaHeight;

@@ -1,7 +1,8 @@
 #include "utility/pages/AboutPage.h"
 
-#include "utility/app/MainDlg.h"
-#include "utility/app/UtilityApp.h"
+#include "utility/common/UiLanguage.h"
+#include "utility/common/UtilityGlobals.h"
+#include "utility/common/UtilityString.h"
 #include "utility/pages/AboutTexts.h"
 #include "utility/pages/AdapterChoice.h"
 #include "utility/pages/PageLogo.h"
@@ -22,7 +23,7 @@ BEGIN_MESSAGE_MAP(CAboutPage, CSkinDialog)
   ON_CBN_SELCHANGE(IDC_ABOUT_ADAPTER, OnAdapterChoice)
 END_MESSAGE_MAP()
 
-CAboutPage::CAboutPage(CWnd* parent) : CSkinDialog(IDD_ABOUT_PAGE, parent) {}
+CAboutPage::CAboutPage(CWnd* parent, CPageHost* host) : CSkinDialog(IDD_ABOUT_PAGE, parent), m_pHost(host) {}
 
 BOOL CAboutPage::OnInitDialog() {
   CSkinDialog::OnInitDialog();
@@ -37,14 +38,15 @@ BOOL CAboutPage::OnInitDialog() {
 }
 
 int CAboutPage::ShowAdapterInfo() {
-  if (UtilityApp() && UtilityApp()->GetUiLanguage() == 0) MessageBeep((UINT)-1);
+  DWORD language = m_pHost ? m_pHost->GetUiLanguage() : UI_LANGUAGE_NONE;
+  if (language == UI_LANGUAGE_NONE) MessageBeep((UINT)-1);
   _ADAPTER_DETAILS details = {};
   if (g_pAdapterManager) details = *g_pAdapterManager->GetAdapterDetails();
-  BOOL german = UtilityApp() && UtilityApp()->GetUiLanguage() == UI_LANGUAGE_GERMAN;
+  BOOL german = language == UI_LANGUAGE_GERMAN;
 
   m_fields[FIELD_DEVICE] =
-      g_pMainDlg ? FieldString(g_pMainDlg->m_adapterInfo.szListText, sizeof(g_pMainDlg->m_adapterInfo.szListText))
-                 : CString();
+      m_pHost ? FieldString(m_pHost->GetAdapterInfo().szListText, sizeof(m_pHost->GetAdapterInfo().szListText))
+              : CString();
   m_fields[FIELD_DRIVER_DATE] = DriverDateText(details.ullDriverFileTime, german);
   m_fields[FIELD_DRIVER_VERSION] = " " + FieldString(details.szDriverVersion, sizeof(details.szDriverVersion));
   m_fields[FIELD_MAC] = MacAddressText(details.mac);
@@ -60,9 +62,9 @@ void CAboutPage::LoadHelpFile(const char* path) {
   m_help.Load(this, IDC_ABOUT_HELP_HOST, IDC_ABOUT_HELP_PANE, path, CFile::modeRead | CFile::shareDenyNone);
 }
 
-void CAboutPage::OnAdapterChoice() { OnPageAdapterChoice(this, IDC_ABOUT_ADAPTER, TRUE); }
+void CAboutPage::OnAdapterChoice() { OnPageAdapterChoice(m_pHost, this, IDC_ABOUT_ADAPTER, TRUE); }
 
 void CAboutPage::OnPaint() {
   CPaintDC dc(this);
-  PaintPageLogo(this, &dc, 1119);
+  PaintPageLogo(m_pHost, this, &dc, 1119);
 }

@@ -9,6 +9,7 @@
 #include "platform/mfc/cctrls.h"
 #include "utility/controls/SkinDialog.h"
 #include "utility/pages/PageHelpPane.h"
+#include "utility/pages/PageHost.h"
 
 #define IDD_ABOUT_PAGE 135
 
@@ -31,7 +32,8 @@
 
 class CAboutPage : public CSkinDialog {
  public:
-  explicit CAboutPage(CWnd* parent = nullptr);
+  // host: the main window, which outlives the page.
+  CAboutPage(CWnd* parent, CPageHost* host);
 
   // Fills the fields from the adapter manager's detail record; 1.
   int ShowAdapterInfo();
@@ -66,4 +68,5 @@ class CAboutPage : public CSkinDialog {
   CComboBox m_cbAdapter;
   CString m_fields[FIELDS];
   CPageHelpPane m_help;
+  CPageHost* m_pHost;  // the main window
 };

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/mfc/cctrls.h"
-#include "utility/app/MainDlg.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/pages/SettingsPage.h"
 
 const int kAdapterComboIds[4] = {1118, 1175, 1123, 1176};
 
-void OnPageAdapterChoice(CWnd* page, int comboId, BOOL setCaption) {
-  if (!page || !g_pMainDlg || !g_pAdapterManager) return;
+void OnPageAdapterChoice(CPageHost* host, CWnd* page, int comboId, BOOL setCaption) {
+  if (!page || !host || !g_pAdapterManager) return;
   auto* combo = static_cast<CComboBox*>(page->GetDlgItem(comboId));
   if (!combo) return;
   int index = combo->GetCurSel();
@@ -18,7 +18,7 @@ void OnPageAdapterChoice(CWnd* page, int comboId, BOOL setCaption) {
   if (index < 0 || index == g_pAdapterManager->GetCurrentIndex()) return;
   CString chosen;
   combo->GetLBText(index, chosen);
-  if (setCaption) g_pMainDlg->SetCaptionText(chosen);
+  if (setCaption) host->SetMainCaption(chosen);
   // The list text is "[n] description": the description follows its first blank.
   for (int i = 0; i < g_pAdapterManager->GetAdapterCount(); ++i) {
     _ADAPTERINFO info;
@@ -27,7 +27,7 @@ void OnPageAdapterChoice(CWnd* page, int comboId, BOOL setCaption) {
     const char* blank = (const char*)memchr(text, ' ', strnlen(text, sizeof(info.szListText)));
     CString description = blank ? CString(blank + 1) : CString();
     if (description.CompareNoCase(chosen) != 0) continue;
-    g_pMainDlg->m_adapterInfo = info;
+    host->SetAdapterInfo(info);
     g_pAdapterManager->SelectAdapter(i);
     break;
   }
@@ -37,9 +37,8 @@ void OnPageAdapterChoice(CWnd* page, int comboId, BOOL setCaption) {
     for (int id : kAdapterComboIds)
       if (CWnd* other = w->GetDlgItem(id)) other->SendMessage(CB_SETCURSEL, (WPARAM)index);
   }
-  g_pMainDlg->InitAdapterView(g_pMainDlg->m_adapterInfo.szListText);
-  g_pMainDlg->AfterAdapterChoice();
-  if (CSettingsPage* settings = g_pMainDlg->m_pSettingsPage) {
+  host->ShowChosenAdapter();
+  if (CSettingsPage* settings = host->GetSettingsPage()) {
     settings->EnableDelete(FALSE);
     settings->EnableSave(FALSE);
   }

@@ -4,10 +4,11 @@
 // survey, resets the statistics and disables the Settings page's Delete and Save.
 #pragma once
 #include "platform/mfc/cwnd.h"
+#include "utility/pages/PageHost.h"
 
 // The four pages' adapter combos.
 extern const int kAdapterComboIds[4];
 
 // The handler of a page's combo selection change. setCaption: the main window's caption
 // becomes the chosen text (every page but Settings).
-void OnPageAdapterChoice(CWnd* page, int comboId, BOOL setCaption);
+void OnPageAdapterChoice(CPageHost* host, CWnd* page, int comboId, BOOL setCaption);

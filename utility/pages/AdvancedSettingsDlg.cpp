@@ -1,7 +1,7 @@
 // The Advanced dialog (see AdvancedSettingsDlg.h).
 #include "utility/pages/AdvancedSettingsDlg.h"
 
-#include "utility/app/MainDlg.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SettingsStrings.h"
 
@@ -56,11 +56,15 @@ void CAdvancedSettingsDlg::ApplyAdminRule() {
   Enable(IDC_ADV_EXTENDED, FALSE);
 }
 
+CString CAdvancedSettingsDlg::MainTitle() const {
+  return m_pPage->Host() ? m_pPage->Host()->GetUtilityTitle() : CString();
+}
+
 BOOL CAdvancedSettingsDlg::OnInitDialog() {
   CAnimatedDialog::OnInitDialog();
   if (!GetDlgItem(IDC_ADV_MIMO)) {
     m_bOldTemplate = TRUE;
-    CString title = g_pMainDlg ? g_pMainDlg->GetUtilityTitle() : CString();
+    CString title = MainTitle();
     MessageBox(PageString(IDS_OLD_RESOURCES), title, MB_ICONINFORMATION);
     EndDialog(IDCANCEL);
     return TRUE;
@@ -192,7 +196,7 @@ BOOL CAdvancedSettingsDlg::AnyBandBoxEnabled() const {
 void CAdvancedSettingsDlg::OnBandBox(UINT id) {
   if (AnyBandChecked()) return;
   CheckDlgButton((int)id, BST_CHECKED);
-  CString title = g_pMainDlg ? g_pMainDlg->GetUtilityTitle() : CString();
+  CString title = MainTitle();
   MessageBox(PageString(IDS_ONE_BAND), title, MB_ICONINFORMATION);
 }
 
@@ -225,7 +229,7 @@ void CAdvancedSettingsDlg::OnOK() {
   if (m_bOldTemplate) return;
   // No infrastructure profile may leave without a band.
   if (AnyBandBoxEnabled() && !AnyBandChecked()) {
-    CString title = g_pMainDlg ? g_pMainDlg->GetUtilityTitle() : CString();
+    CString title = MainTitle();
     MessageBox(PageString(IDS_ONE_BAND), title, MB_ICONINFORMATION);
     return;
   }

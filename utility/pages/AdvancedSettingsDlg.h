@@ -80,6 +80,8 @@ class CAdvancedSettingsDlg : public CAnimatedDialog {
   BOOL AnyBandBoxEnabled() const;
   void Enable(int id, BOOL enable);
   void FillList(CComboBox& list, UINT firstId, int count);
+  // The main window's title, which the dialog's message boxes are captioned with.
+  CString MainTitle() const;
 
   CSettingsPage* m_pPage;
   CComboBox m_cbPreamble, m_cbTxPower, m_cbAuthMode, m_cbPowerSave;

@@ -1,7 +1,6 @@
 // The Internet-connected notice (see InternetConnectedDlg.h).
 #include "utility/pages/InternetConnectedDlg.h"
 
-#include "utility/app/MainDlg.h"
 #include "utility/pages/SecurityNoticeDlg.h"
 
 BEGIN_MESSAGE_MAP(CInternetConnectedDlg, CAnimatedDialog)
@@ -20,10 +19,7 @@ BOOL CInternetConnectedDlg::OnInitDialog() {
 }
 
 void CInternetConnectedDlg::OnOK() {
-  if (g_pMainDlg) {
-    g_pMainDlg->m_bShowNotice = IsDlgButtonChecked(IDC_DONT_SHOW_AGAIN) ? 0 : 1;
-    g_pMainDlg->ExchangeShowConnectDlg(FALSE);
-  }
+  if (m_pHost) m_pHost->SetShowInternetNotice(IsDlgButtonChecked(IDC_DONT_SHOW_AGAIN) ? FALSE : TRUE);
   EndDialog(IDOK);
 }
 

@@ -4,13 +4,15 @@
 #pragma once
 #include "utility/controls/ColorControls.h"
 #include "utility/pages/AnimatedDialog.h"
+#include "utility/pages/PageHost.h"
 
 #define IDD_INTERNET_CONNECTED 268
 #define IDC_DONT_SHOW_AGAIN 1251
 
 class CInternetConnectedDlg : public CAnimatedDialog {
  public:
-  explicit CInternetConnectedDlg(CWnd* parent) : CAnimatedDialog(IDD_INTERNET_CONNECTED, parent) {}
+  CInternetConnectedDlg(CWnd* parent, CPageHost* host)
+      : CAnimatedDialog(IDD_INTERNET_CONNECTED, parent), m_pHost(host) {}
 
  protected:
   BOOL OnInitDialog() override;
@@ -20,6 +22,7 @@ class CInternetConnectedDlg : public CAnimatedDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPageHost* m_pHost;
   CBrush m_white;
   CBitmap m_picture;
   CColorLabel m_text;

@@ -1,11 +1,9 @@
 // The pages' logo (see PageLogo.h).
 #include "utility/pages/PageLogo.h"
 
-#include "utility/app/MainDlg.h"
-
-void PaintPageLogo(CWnd* page, CDC* dc, int labelId) {
-  if (!g_pMainDlg || !page || !dc) return;
-  CDC* logo = g_pMainDlg->GetLogoDC();
+void PaintPageLogo(CPageHost* host, CWnd* page, CDC* dc, int labelId) {
+  if (!host || !page || !dc) return;
+  CDC* logo = host->GetLogoDC();
   if (!logo || !logo->GetSafeHdc()) return;
   CWnd* label = page->GetDlgItem(labelId);
   if (!label) {

@@ -4,9 +4,10 @@
 #pragma once
 #include "platform/mfc/cdc.h"
 #include "platform/mfc/cwnd.h"
+#include "utility/pages/PageHost.h"
 
 constexpr int kLogoWidth = 224;
 constexpr int kLogoHeight = 31;
 
 // labelId: the page's "Selected Adapter:" label (1119, or 1122 on Statistics).
-void PaintPageLogo(CWnd* page, CDC* dc, int labelId);
+void PaintPageLogo(CPageHost* host, CWnd* page, CDC* dc, int labelId);

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "utility/app/MainDlg.h"
-#include "utility/app/UtilityApp.h"
+#include "utility/common/UiLanguage.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/pages/PageLogo.h"
 #include "utility/pages/SettingsStrings.h"
 
@@ -58,14 +58,14 @@ BEGIN_MESSAGE_MAP(CSettingsPage, CSkinDialog)
   ON_EN_CHANGE(IDC_KEY_TEXT, OnEditMarksDirty)
 END_MESSAGE_MAP()
 
-CSettingsPage::CSettingsPage(CWnd* parent) : CSkinDialog(IDD_SETTINGS_PAGE, parent) {}
+CSettingsPage::CSettingsPage(CWnd* parent, CPageHost* host) : CSkinDialog(IDD_SETTINGS_PAGE, parent), m_pHost(host) {}
 
 CSettingsPage::~CSettingsPage() = default;
 
 BOOL CSettingsPage::OnInitDialog() {
   CSkinDialog::OnInitDialog();
   // Without a resource module the page sounds the default beep once.
-  if (auto* app = dynamic_cast<CUtilityApp*>(AfxGetApp()); app && app->GetUiLanguage() == 0) ::MessageBeep((UINT)-1);
+  if (m_pHost && m_pHost->GetUiLanguage() == UI_LANGUAGE_NONE) ::MessageBeep((UINT)-1);
   m_cbAdapter.SubclassDlgItem(IDC_ADAPTER_COMBO, this);
   m_cbProfile.SubclassDlgItem(IDC_PROFILE_COMBO, this);
   m_cbSsid.SubclassDlgItem(IDC_SSID_COMBO, this);
@@ -110,10 +110,10 @@ BOOL CSettingsPage::OnInitDialog() {
   m_cbSsid.LimitText(32);
   m_cbSsid.EnableSearch(TRUE);
   // 2. Japanese texts need the interface font at 12 pixels in the secret fields and combos.
-  auto* app = dynamic_cast<CUtilityApp*>(AfxGetApp());
-  DWORD language = app ? app->GetUiLanguage() : 0;
-  if (language == UI_LANGUAGE_JAPANESE) {
-    LOGFONTA lf = app->GetUiFont();
+  DWORD language = m_pHost ? m_pHost->GetUiLanguage() : UI_LANGUAGE_NONE;
+  const LOGFONTA* uiFont = m_pHost ? m_pHost->GetUiFont() : nullptr;
+  if (language == UI_LANGUAGE_JAPANESE && uiFont) {
+    LOGFONTA lf = *uiFont;
     lf.lfHeight = -12;
     for (CCharFilterEdit* edit :
          {&m_edWpaPassphrase, &m_edKey, &m_edWepPassphrase, &m_edKeys[0], &m_edKeys[1], &m_edKeys[2], &m_edKeys[3]})
@@ -168,7 +168,7 @@ void CSettingsPage::OnPaint() {
   PAINTSTRUCT ps;
   HDC hdc = ::BeginPaint(m_hWnd, &ps);
   CDC* dc = CDC::FromHandle(hdc);
-  PaintPageLogo(this, dc, IDC_SELECTED_ADAPTER_LABEL);
+  PaintPageLogo(m_pHost, this, dc, IDC_SELECTED_ADAPTER_LABEL);
   ::EndPaint(m_hWnd, &ps);
 }
 
@@ -336,8 +336,7 @@ void CSettingsPage::EnableDelete(BOOL enable) {
 }
 
 void CSettingsPage::EnableMainApply() {
-  if (!g_pMainDlg) return;
-  if (CWnd* apply = g_pMainDlg->GetDlgItem(IDC_TAB_BUTTON_APPLY)) apply->EnableWindow(TRUE);
+  if (m_pHost) m_pHost->EnableApplyButton();
 }
 
 void CSettingsPage::MarkDirty() {
@@ -355,10 +354,10 @@ void CSettingsPage::MarkDirty() {
   m_bDirty = TRUE;
 }
 
-void CSettingsPage::ShowMessage(const CString& text, UINT type) {
-  CString title = g_pMainDlg ? g_pMainDlg->GetUtilityTitle() : CString();
-  CWnd* owner = g_pMainDlg ? static_cast<CWnd*>(g_pMainDlg) : this;
-  owner->MessageBox(text, title, type);
+int CSettingsPage::ShowMessage(const CString& text, UINT type) {
+  CString title = m_pHost ? m_pHost->GetUtilityTitle() : CString();
+  CWnd* owner = m_pHost ? m_pHost->GetMainWindow() : this;
+  return owner->MessageBox(text, title, type);
 }
 
 void CSettingsPage::LoadHelpFile(const char* path) { m_help.Load(this, IDC_HELP_HOST, IDC_SETTINGS_HELP_PANE, path); }

@@ -19,13 +19,17 @@
 #include "utility/controls/HintWnd.h"
 #include "utility/controls/SkinDialog.h"
 #include "utility/pages/PageHelpPane.h"
+#include "utility/pages/PageHost.h"
 #include "utility/pages/SettingsForm.h"
 
 #define IDD_SETTINGS_PAGE 148
 
 class CSettingsPage : public CSkinDialog {
  public:
-  explicit CSettingsPage(CWnd* parent = nullptr);
+  // host: the main window, which outlives the page.
+  CSettingsPage(CWnd* parent, CPageHost* host);
+  // The main window, for the page's own dialogs.
+  CPageHost* Host() const { return m_pHost; }
   ~CSettingsPage() override;
 
   // ---- what the main dialog and the Networks page call ----
@@ -107,7 +111,8 @@ class CSettingsPage : public CSkinDialog {
   void SetKeyEditLimits(int digits);
   void ClearWepKeys();
   void SetMasked(CEdit& edit, BOOL masked);
-  void ShowMessage(const CString& text, UINT type = MB_ICONINFORMATION);
+  // A message box over the main window, captioned with its title; the box's answer.
+  int ShowMessage(const CString& text, UINT type = MB_ICONINFORMATION);
   void EnableMainApply();
   int RunDialogWithContext(CDialog& dialog, int context);
 
@@ -137,4 +142,5 @@ class CSettingsPage : public CSkinDialog {
   CComboBox m_cbChannel;
   CHintWnd m_hint;
   CPageHelpPane m_help;
+  CPageHost* m_pHost;  // the main window
 };

@@ -2,7 +2,7 @@
 // Hoc and Advanced dialogs, and the accelerator entries (see SettingsPage.h).
 #include <cstring>
 
-#include "utility/app/MainDlg.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdapterChoice.h"
 #include "utility/pages/AdvancedSettingsDlg.h"
@@ -15,7 +15,7 @@ CString NameOf(const _TAG_PROPERTY& p) {
 }
 }  // namespace
 
-void CSettingsPage::OnAdapterChoice() { OnPageAdapterChoice(this, IDC_ADAPTER_COMBO, FALSE); }
+void CSettingsPage::OnAdapterChoice() { OnPageAdapterChoice(m_pHost, this, IDC_ADAPTER_COMBO, FALSE); }
 
 void CSettingsPage::OnProfileSelChange() {
   if (m_nPushing || !g_pAdapterManager) return;
@@ -94,9 +94,7 @@ BOOL CSettingsPage::ConfirmProfileName() {
     m_nPushing--;
     return TRUE;
   }
-  CString title = g_pMainDlg ? g_pMainDlg->GetUtilityTitle() : CString();
-  CWnd* owner = g_pMainDlg ? static_cast<CWnd*>(g_pMainDlg) : this;
-  return owner->MessageBox(PageString(IDS_PROFILE_EXISTS), title, MB_YESNO | MB_ICONINFORMATION) == IDYES;
+  return ShowMessage(PageString(IDS_PROFILE_EXISTS), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 int CSettingsPage::StoreProfile() {
@@ -127,9 +125,7 @@ void CSettingsPage::ClickSaveProfile() {
 
 void CSettingsPage::ClickDeleteProfile() {
   if (!IsDeleteEnabled() || !g_pAdapterManager) return;
-  CString title = g_pMainDlg ? g_pMainDlg->GetUtilityTitle() : CString();
-  CWnd* owner = g_pMainDlg ? static_cast<CWnd*>(g_pMainDlg) : this;
-  if (owner->MessageBox(PageString(IDS_DELETE_PROFILE), title, MB_YESNO) != IDYES) return;
+  if (ShowMessage(PageString(IDS_DELETE_PROFILE), MB_YESNO) != IDYES) return;
   PullForm();
   CString name = m_form.profileName;
   g_pAdapterManager->RemoveProfile(name);

@@ -6,8 +6,9 @@
 #include <set>
 #include <string>
 
-#include "utility/app/MainDlg.h"
-#include "utility/app/UtilityApp.h"
+#include "utility/common/UiLanguage.h"
+#include "utility/common/UtilityGlobals.h"
+#include "utility/common/UtilityString.h"
 #include "utility/pages/AdapterChoice.h"
 #include "utility/pages/PageLogo.h"
 #include "utility/pages/SettingsPage.h"
@@ -26,10 +27,6 @@ constexpr DWORD kRefreshWaitMs = 100;
 
 const char* const kColumnFallbacks[SURVEY_COLUMNS] = {"Network Name  (SSID)", "N",   "Channel", "Security", "Signal",
                                                       "MAC Address",          "Mode"};
-
-CSettingsPage* SettingsPage() { return g_pMainDlg ? g_pMainDlg->m_pSettingsPage : nullptr; }
-
-DWORD UiLanguage() { return UtilityApp() ? UtilityApp()->GetUiLanguage() : 0; }
 
 void CopyText(char* to, size_t size, const CString& text) {
   size_t n = (size_t)text.GetLength() < size - 1 ? (size_t)text.GetLength() : size - 1;
@@ -81,7 +78,8 @@ BEGIN_MESSAGE_MAP(CSiteSurveyPage, CSkinDialog)
   ON_NOTIFY(NM_DBLCLK, IDC_SURVEY_LIST, OnListDoubleClick)
 END_MESSAGE_MAP()
 
-CSiteSurveyPage::CSiteSurveyPage(CWnd* parent) : CSkinDialog(IDD_NETWORKS_PAGE, parent) {
+CSiteSurveyPage::CSiteSurveyPage(CWnd* parent, CPageHost* host)
+    : CSkinDialog(IDD_NETWORKS_PAGE, parent), m_pHost(host) {
   m_hRefreshEvent = CreateEventA(nullptr, FALSE, TRUE, nullptr);
 }
 
@@ -94,6 +92,10 @@ void CSiteSurveyPage::CloseRefreshEvent() {
   CloseHandle(m_hRefreshEvent);
   m_hRefreshEvent = nullptr;
 }
+
+CSettingsPage* CSiteSurveyPage::SettingsPage() const { return m_pHost ? m_pHost->GetSettingsPage() : nullptr; }
+
+DWORD CSiteSurveyPage::UiLanguage() const { return m_pHost ? m_pHost->GetUiLanguage() : UI_LANGUAGE_NONE; }
 
 BOOL CSiteSurveyPage::IsJapanese() const { return UiLanguage() == UI_LANGUAGE_JAPANESE; }
 
@@ -108,8 +110,8 @@ BOOL CSiteSurveyPage::OnInitDialog() {
 
   // The list's font: the UI font as a point font in Japanese, and 11 points on screens
   // above 96 pixels per inch.
-  if (UtilityApp()) {
-    LOGFONTA lf = UtilityApp()->GetUiFont();
+  if (const LOGFONTA* uiFont = m_pHost ? m_pHost->GetUiFont() : nullptr) {
+    LOGFONTA lf = *uiFont;
     CClientDC dc(this);
     if (IsJapanese()) {
       m_listFont.CreatePointFontIndirect(&lf);
@@ -233,7 +235,7 @@ void CSiteSurveyPage::RefreshNetworkList() {
   }
   FitLastColumn();
   m_list.SortByColumn(SURVEY_COL_SSID, TRUE);
-  if (g_pMainDlg) g_pMainDlg->SelectAssociatedRow();
+  if (m_pHost) m_pHost->SelectAssociatedRow();
   SetEvent(m_hRefreshEvent);
 }
 
@@ -292,7 +294,7 @@ void CSiteSurveyPage::LoadHelpFile(const char* path) {
 // ---- connecting ----
 
 void CSiteSurveyPage::ClickConnect() {
-  if (!g_pMainDlg || !g_pAdapterManager || g_pMainDlg->GetTabMode() != TAB_MODE_FOUR) return;
+  if (!m_pHost || !g_pAdapterManager || !m_pHost->HasFourTabs()) return;
   int row = m_list.GetNextItem(-1, LVNI_SELECTED);
   if (row < 0) return;
   CAdapterManager* m = g_pAdapterManager;
@@ -307,14 +309,14 @@ void CSiteSurveyPage::ClickConnect() {
   }
   DWORD security = g_appliedProfile.Adv.dwSecurityUse;
   if (settings) settings->ShowProfile(g_appliedProfile);
-  g_pMainDlg->SelectSettingsTab(0);
+  m_pHost->SelectSettingsTab(0);
   if (security != SECURITY_USE_NONE) {
     int keyField = security == SECURITY_USE_WPA_PSK ? 1200 : 1051;
     if (settings)
       if (CWnd* field = settings->GetDlgItem(keyField)) settings->GotoDlgCtrl(field);
   } else {
     DWORD os = m->GetOsKind();
-    if ((os == 4 || os == 2) && m->IsAdmin()) g_pMainDlg->SetRestartPending(TRUE);
+    if ((os == 4 || os == 2) && m->IsAdmin()) m_pHost->SetRestartPending(TRUE);
     m->PutProfile(g_appliedProfile, TRUE);
     m->SaveProfiles();
     m->ApplyProfile(g_appliedProfile);
@@ -327,13 +329,13 @@ void CSiteSurveyPage::OnListDoubleClick(NMHDR*, LRESULT* result) {
   *result = 0;
 }
 
-void CSiteSurveyPage::OnAdapterChoice() { OnPageAdapterChoice(this, IDC_SURVEY_ADAPTER, TRUE); }
+void CSiteSurveyPage::OnAdapterChoice() { OnPageAdapterChoice(m_pHost, this, IDC_SURVEY_ADAPTER, TRUE); }
 
 BOOL CSiteSurveyPage::OnEraseBkgnd(CDC* dc) {
   CRect client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-  PaintPageLogo(this, dc, 1119);
+  PaintPageLogo(m_pHost, this, dc, 1119);
   return TRUE;
 }
 

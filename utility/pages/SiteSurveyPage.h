@@ -20,6 +20,7 @@
 #include "utility/controls/SkinDialog.h"
 #include "utility/controls/SortableList.h"
 #include "utility/pages/PageHelpPane.h"
+#include "utility/pages/PageHost.h"
 #include "utility/pages/ScanBufferParser.h"
 #include "wlanlib/adapter/TagProperty.h"
 
@@ -76,7 +77,8 @@ void FillProfileFromSurveyRow(_TAG_PROPERTY* profile, const CString& ssidText, c
 
 class CSiteSurveyPage : public CSkinDialog {
  public:
-  explicit CSiteSurveyPage(CWnd* parent = nullptr);
+  // host: the main window, which outlives the page.
+  CSiteSurveyPage(CWnd* parent, CPageHost* host);
   ~CSiteSurveyPage() override;
 
   // ---- what the main dialog, the other pages and the wizards call ----
@@ -113,6 +115,9 @@ class CSiteSurveyPage : public CSkinDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // The host's Settings page (nullptr without one) and the UI language (none without a host).
+  CSettingsPage* SettingsPage() const;
+  DWORD UiLanguage() const;
   void AddRow(const _SURVEY_ROW& row);
   void AddToSettingsSsids(const _SURVEY_ROW& row, CFilterCombo& combo, CFilterComboNames* names);
   void PrintHighThroughput(const _SURVEY_ROW& row) const;
@@ -134,4 +139,5 @@ class CSiteSurveyPage : public CSkinDialog {
   HANDLE m_hRefreshEvent = nullptr;
   CString m_modeTexts[3];  // indexed by SURVEY_MODE_*
   CPageHelpPane m_help;
+  CPageHost* m_pHost;  // the main window
 };

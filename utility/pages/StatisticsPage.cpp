@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "utility/app/MainDlg.h"
-#include "utility/app/StatusStripDlg.h"
-#include "utility/app/UtilityApp.h"
+#include "utility/common/UtilityGlobals.h"
+#include "utility/common/UtilityString.h"
 #include "utility/pages/AdapterChoice.h"
 #include "utility/pages/PageLogo.h"
 
@@ -42,12 +41,13 @@ BEGIN_MESSAGE_MAP(CStatisticsPage, CSkinDialog)
   ON_BN_CLICKED(IDC_STATS_TOTAL, OnTotalClick)
 END_MESSAGE_MAP()
 
-CStatisticsPage::CStatisticsPage(CWnd* parent)
+CStatisticsPage::CStatisticsPage(CWnd* parent, CPageHost* host)
     : CSkinDialog(IDD_STATISTICS_PAGE, parent),
       m_graph(kBlack, kGrid),
       m_bar(kGreen, kGrid, kBlack, kYellow, 10, 12, 25, 1),
       m_barTx(kCyan, kGrid, kBlack, kYellow, 1, 1, 1, 0),
-      m_barRx(kYellow, kGrid, kBlack, kYellow, 1, 1, 1, 0) {}
+      m_barRx(kYellow, kGrid, kBlack, kYellow, 1, 1, 1, 0),
+      m_pHost(host) {}
 
 BOOL CStatisticsPage::OnInitDialog() {
   CSkinDialog::OnInitDialog();
@@ -68,7 +68,7 @@ BOOL CStatisticsPage::OnInitDialog() {
     m_labels[i].SubclassDlgItem(kColorLabelIds[i], this);
     m_labels[i].SetBkColor(kColorLabelBacks[i]);
   }
-  if (g_pMainDlg) g_pMainDlg->SetFocus();
+  if (m_pHost) m_pHost->GetMainWindow()->SetFocus();
   SetCollapseHeight(g_nHelpAreaHeight);
   m_graph.AddSeries(kGreen);
   m_graph.m_bScale = TRUE;
@@ -142,13 +142,9 @@ void CStatisticsPage::UpdateCounters(const _ADAPTER_STATUS* record) {
   SetText(IDC_STATS_PERCENT_RX, Percent(0));
 
   CString rate = LinkRateText(status);
-  CWnd* strip = g_pMainDlg ? (CWnd*)g_pMainDlg->m_pStatusStrip : nullptr;
-  if (strip && strip->m_hWnd) {
+  if (m_pHost) {
     BOOL connected = status.dwConnectionState == CONN_STATE_1 || status.dwConnectionState == CONN_STATE_ASSOCIATED;
-    if (!connected)
-      for (int id : {IDC_STRIP_RATE_TX, IDC_STRIP_RATE_RX})
-        if (CWnd* label = strip->GetDlgItem(id)) CColorLabel::SetLabelText(label, rate);
-    if (CWnd* label = strip->GetDlgItem(IDC_STRIP_RATE)) CColorLabel::SetLabelText(label, rate);
+    m_pHost->ShowLinkRateOnStrip(rate, connected);
   }
 }
 
@@ -198,12 +194,12 @@ void CStatisticsPage::LoadHelpFile(const char* path) {
   m_help.Load(this, IDC_STATS_HELP_HOST, IDC_STATS_HELP_PANE, path);
 }
 
-void CStatisticsPage::OnAdapterChoice() { OnPageAdapterChoice(this, IDC_STATS_ADAPTER, TRUE); }
+void CStatisticsPage::OnAdapterChoice() { OnPageAdapterChoice(m_pHost, this, IDC_STATS_ADAPTER, TRUE); }
 
 BOOL CStatisticsPage::OnEraseBkgnd(CDC* dc) {
   CRect client;
   GetClientRect(&client);
   dc->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
-  PaintPageLogo(this, dc, 1122);
+  PaintPageLogo(m_pHost, this, dc, 1122);
   return TRUE;
 }

@@ -14,6 +14,7 @@
 #include "utility/controls/LabeledProgress.h"
 #include "utility/controls/SkinDialog.h"
 #include "utility/pages/PageHelpPane.h"
+#include "utility/pages/PageHost.h"
 #include "utility/pages/TrafficReadouts.h"
 #include "wlanlib/api/AdapterManager.h"
 
@@ -62,7 +63,8 @@ enum { GRAPH_TRANSMIT = 0, GRAPH_RECEIVE = 1, GRAPH_TOTAL = 2 };
 
 class CStatisticsPage : public CSkinDialog {
  public:
-  explicit CStatisticsPage(CWnd* parent = nullptr);
+  // host: the main window, which outlives the page.
+  CStatisticsPage(CWnd* parent, CPageHost* host);
 
   // ---- what the main dialog and the other pages call ----
   // The poll's status record (nothing happens without one).
@@ -116,4 +118,5 @@ class CStatisticsPage : public CSkinDialog {
   int m_nGraphMode = GRAPH_TOTAL;
   int m_nUtilisation = 0;
   CPageHelpPane m_help;
+  CPageHost* m_pHost;  // the main window
 };

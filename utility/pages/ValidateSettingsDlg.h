@@ -6,6 +6,7 @@
 // adapter, so the window is never left dead.
 #pragma once
 #include "utility/pages/ColorPopupDlg.h"
+#include "utility/pages/PageHost.h"
 
 #define IDD_VALIDATE_SETTINGS 206
 
@@ -14,5 +15,5 @@ class CValidateSettingsDlg : public CColorPopupDlg {
   explicit CValidateSettingsDlg(CWnd* parent) : CColorPopupDlg(IDD_VALIDATE_SETTINGS, parent) {}
 };
 
-// FALSE shows the popup, TRUE hides it; hiding a hidden popup does nothing.
-void ShowValidatingPopup(BOOL hide);
+// FALSE shows the host's popup, TRUE hides it; hiding a hidden popup does nothing.
+void ShowValidatingPopup(CPageHost* host, BOOL hide);

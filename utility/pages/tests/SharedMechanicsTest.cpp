@@ -41,7 +41,7 @@ TEST_F(SharedMechanicsTest, ValidatingPopupHoldsTheWindowWhileItIsUp) {
   StartOnSettings();
   g_anim.clear();
   SetAnimateTrace(Record);
-  ShowValidatingPopup(FALSE);
+  ShowValidatingPopup(dlg.get(), FALSE);
   ui.PumpUntilIdle();
   HWND popup = ui.FindDialog(206);
   ASSERT_NE(popup, nullptr);
@@ -55,12 +55,12 @@ TEST_F(SharedMechanicsTest, ValidatingPopupHoldsTheWindowWhileItIsUp) {
   EXPECT_EQ(mine.left - main.left, 186);
   EXPECT_EQ(mine.top - main.top, 150);
   ui.Snapshot(Main(), std::string(WD_BINARY_DIR) + "/tests/validating-popup-owner.png");
-  ShowValidatingPopup(TRUE);
+  ShowValidatingPopup(dlg.get(), TRUE);
   ui.PumpUntilIdle();
   EXPECT_FALSE(ui.Visible(popup));
   EXPECT_TRUE(IsWindowEnabled(Main()));
   EXPECT_TRUE(IsWindowEnabled(Control(IDC_MAIN_TAB)));
-  ShowValidatingPopup(TRUE);  // hiding a hidden popup changes nothing
+  ShowValidatingPopup(dlg.get(), TRUE);  // hiding a hidden popup changes nothing
   SetAnimateTrace(nullptr);
   ASSERT_EQ(g_anim.size(), 2u);
   EXPECT_EQ(g_anim[0], std::make_pair(200u, (DWORD)AW_CENTER));
@@ -91,7 +91,7 @@ TEST_F(SharedMechanicsTest, HelpPaneReadsItsFileOnceAndAMissingFileLeavesItEmpty
 TEST_F(SharedMechanicsTest, InternetNoticeTurnsTheNoticeOffWhenItsBoxIsChecked) {
   StartOnSettings();
   for (bool check : {true, false}) {
-    CInternetConnectedDlg notice(dlg.get());
+    CInternetConnectedDlg notice(dlg.get(), dlg.get());
     bool ran = false;
     OnIdleOf(Main(), [&](HWND box) {
       ran = true;
