@@ -6,6 +6,7 @@
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/input.h"
 #include "platform/ui/resources.h"
+#include "utility/app/ProgramWizardHost.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/UtilityApp.h"
 
@@ -36,6 +37,8 @@ END_MESSAGE_MAP()
 CMainDlg::CMainDlg(CWnd* parent) : CSkinDialog(IDD_MAIN_DIALOG, parent), m_manager(AfxGetInstanceHandle()) {
   // The templates' control classes, as the class library registers them for its dialogs.
   InitCommonControls();
+  // The wizards it opens reach it through the program's host (a test may put its own first).
+  SetProgramWizardHost(ProgramWizardHost());
   m_hIcon = LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_MAIN_ICON));
   m_bRestartPending = FALSE;
   m_nSignalRepeat = 0;

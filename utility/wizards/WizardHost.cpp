@@ -5,6 +5,7 @@
 
 namespace {
 CWizardHost* g_host = nullptr;
+CWizardHost* g_programHost = nullptr;
 
 HWND MessageOwner() {
   HWND active = ::GetActiveWindow();
@@ -14,10 +15,9 @@ HWND MessageOwner() {
 }
 }  // namespace
 
-CWizardHost* ProgramWizardHost();
-
-CWizardHost* WizardHost() { return g_host ? g_host : ProgramWizardHost(); }
+CWizardHost* WizardHost() { return g_host ? g_host : g_programHost; }
 void SetWizardHost(CWizardHost* host) { g_host = host; }
+void SetProgramWizardHost(CWizardHost* host) { g_programHost = host; }
 
 CString WizardString(UINT id) {
   char text[1024];

@@ -1,7 +1,8 @@
 // What the wizards need from the rest of the utility: the main window's texts, driver key
 // and exit, the adapter manager, the UI language, the Networks page's survey, and the small
 // dialogs they run. Gathered in one class so a wizard test can put a scripted host behind
-// the pages; the program's host (WizardHost.cpp) forwards to the main dialog and its pages.
+// the pages; the program's host (utility/app/ProgramWizardHost.cpp) forwards to the main
+// dialog and its pages.
 #pragma once
 #include "platform/mfc/cctrls.h"
 #include "platform/mfc/cdialog.h"
@@ -35,10 +36,11 @@ class CWizardHost {
   virtual CDialog* NewDisagreeWarning() = 0;
 };
 
-// The host the wizards use: the program's own (ProgramWizardHost.cpp) unless a test
-// installs another.
+// The host the wizards use: the one a test installs, else the program's own, which the
+// main dialog installs when it is constructed (nullptr before).
 CWizardHost* WizardHost();
 void SetWizardHost(CWizardHost* host);
+void SetProgramWizardHost(CWizardHost* host);
 
 // A string-table text (empty when the id is missing).
 CString WizardString(UINT id);

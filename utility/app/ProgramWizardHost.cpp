@@ -1,6 +1,8 @@
 // The program's wizard host: the main dialog's texts, driver key and exit, the adapter
 // manager, the application's UI language and font, the Networks page, and the small
-// dialogs of the pages folder.
+// dialogs of the pages folder. The main dialog installs it when it is constructed.
+#include "utility/app/ProgramWizardHost.h"
+
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/common/UtilityGlobals.h"
