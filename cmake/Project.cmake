@@ -1,10 +1,12 @@
 # Helpers every folder uses, so targets are declared one way.
 #
 #   wd_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ...)
-#   wd_test(NAME SOURCES a_test.cpp DEPS lib ... [RUNS program ...] [DEFINES NAME=value ...] [LOCK resource])
+#   wd_test(NAME SOURCES a_test.cpp DEPS lib ... [RUNS program ...] [DEFINES NAME=value ...] [LOCK resource]
+#           [FLAVOURS zmt utility ...])
 #                                                      -> gtest executable, ctest-discovered; RUNS
 #                                                         names what it starts or reads at run time
-#                                                         (programs, made files), built before it
+#                                                         (programs, made files), built before it;
+#                                                         FLAVOURS: see wd_test below
 #   wd_bench(NAME SOURCES a_bench.cpp DEPS lib ...)    -> Google Benchmark executable (not run by tests)
 #   wd_fuzz(NAME SOURCES a_fuzz.cpp DEPS lib ...)      -> libFuzzer target (WD_FUZZ builds only)
 #
@@ -48,27 +50,65 @@ function(wd_library name)
   wd_expect_targets(${name} ${A_DEPS})
 endfunction()
 
+# The deps of one build of the adapter library: a name that begins with "wlanlib_" is a
+# flavour-less base (wlanlib/Flavours.cmake) and gets the flavour's suffix; every other
+# name is kept.
+function(wd_flavour_deps out flavour)
+  set(result)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^wlanlib_")
+      list(APPEND result ${dep}_${flavour})
+    else()
+      list(APPEND result ${dep})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# FLAVOURS names the builds of the adapter library the sources run in: one program per
+# flavour, NAME_flavour, whose "wlanlib_" deps take that flavour's suffix; with more than
+# one, each program's test names end in "/flavour" so ctest can tell the builds apart.
 function(wd_test name)
   if(NOT WD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;RUNS;DEFINES" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS;RUNS;DEFINES;FLAVOURS" ${ARGN})
+  if(NOT A_FLAVOURS)
+    wd_test_program(${name} "" "${A_SOURCES}" "${A_DEPS}" "${A_RUNS}" "${A_DEFINES}" "${A_LOCK}")
+    return()
+  endif()
+  list(LENGTH A_FLAVOURS count)
+  foreach(flavour IN LISTS A_FLAVOURS)
+    wd_flavour_deps(deps ${flavour} ${A_DEPS})
+    set(suffix "")
+    if(count GREATER 1)
+      set(suffix "/${flavour}")
+    endif()
+    wd_test_program(${name}_${flavour} "${suffix}" "${A_SOURCES}" "${deps}" "${A_RUNS}" "${A_DEFINES}" "${A_LOCK}")
+  endforeach()
+endfunction()
+
+function(wd_test_program name suffix sources deps runs defines lock)
+  add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE WD_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WD_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    ${A_DEFINES})
-  if(A_RUNS)
-    add_dependencies(${name} ${A_RUNS})
+    ${defines})
+  if(runs)
+    add_dependencies(${name} ${runs})
   endif()
-  wd_expect_targets(${name} ${A_DEPS} ${A_RUNS})
+  wd_expect_targets(${name} ${deps} ${runs})
+  set(properties TIMEOUT 300)
   # LOCK names a resource the tests share across processes (the service's ports): ctest
   # runs no two tests holding one lock at the same time.
-  if(A_LOCK)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RESOURCE_LOCK ${A_LOCK})
+  if(lock)
+    list(APPEND properties RESOURCE_LOCK ${lock})
+  endif()
+  if(suffix)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX ${suffix} PROPERTIES ${properties})
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   endif()
 endfunction()
 

@@ -18,24 +18,11 @@
 # Functions are global in CMake but variables are not: the helpers below keep their
 # tables inside themselves so that every wlanlib folder can call them.
 
-# The deps of one flavour, suffixed where they are flavoured bases.
-function(wlanlib_flavour_deps out flavour)
-  set(result)
-  foreach(dep IN LISTS ARGN)
-    if(dep MATCHES "^wlanlib_")
-      list(APPEND result ${dep}_${flavour})
-    else()
-      list(APPEND result ${dep})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
-endfunction()
-
 function(wlanlib_library base)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   foreach(flavour utility zmt kr740d)
     string(TOUPPER ${flavour} define)
-    wlanlib_flavour_deps(deps ${flavour} ${A_DEPS})
+    wd_flavour_deps(deps ${flavour} ${A_DEPS})
     add_library(${base}_${flavour} STATIC ${A_SOURCES})
     target_include_directories(${base}_${flavour} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${base}_${flavour} PUBLIC WLANLIB_${define}=1)
@@ -47,24 +34,35 @@ endfunction()
 # Every *_test.cpp of the calling folder becomes its own test program, linked with the zmt
 # flavour of the given deps; a file named *_utility_test.cpp or *_kr740d_test.cpp links
 # that flavour instead. GLOB narrows the files (a folder with two libraries tests each with
-# its own call), RUNS names the programs the tests start.
-#   wlanlib_folder_tests(prefix [GLOB "Flat*_test.cpp"] DEPS ... [RUNS simhost])
+# its own call), RUNS names the programs the tests start. ALSO names a second flavour and
+# the files that run in it as well as in their own (e.g. ALSO utility Events_test.cpp).
+#   wlanlib_folder_tests(prefix [GLOB "Flat*_test.cpp"] DEPS ... [RUNS simhost] [ALSO flavour file ...])
 function(wlanlib_folder_tests prefix)
-  cmake_parse_arguments(A "" "GLOB" "DEPS;RUNS" ${ARGN})
+  cmake_parse_arguments(A "" "GLOB" "DEPS;RUNS;ALSO" ${ARGN})
   if(NOT A_GLOB)
     set(A_GLOB "*_test.cpp")
+  endif()
+  set(also_files ${A_ALSO})
+  if(also_files)
+    list(POP_FRONT also_files also_flavour)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${A_GLOB})
   foreach(test IN LISTS tests)
     get_filename_component(name ${test} NAME_WE)
+    get_filename_component(file ${test} NAME)
     set(flavour zmt)
     if(name MATCHES "_utility_test$")
       set(flavour utility)
     elseif(name MATCHES "_kr740d_test$")
       set(flavour kr740d)
     endif()
-    wlanlib_flavour_deps(deps ${flavour} ${A_DEPS})
-    wd_test(${prefix}_${name} SOURCES ${test} DEPS ${deps} RUNS ${A_RUNS})
+    if(file IN_LIST also_files)
+      string(REGEX REPLACE "_test$" "" name ${name})
+      wd_test(${prefix}_${name} SOURCES ${test} DEPS ${A_DEPS} RUNS ${A_RUNS} FLAVOURS ${flavour} ${also_flavour})
+    else()
+      wd_flavour_deps(deps ${flavour} ${A_DEPS})
+      wd_test(${prefix}_${name} SOURCES ${test} DEPS ${deps} RUNS ${A_RUNS})
+    endif()
   endforeach()
 endfunction()
 

@@ -1,5 +1,5 @@
-// The transport's adapter name by OS kind, for the NdisUIO build and (through
-// Transport_kr740d_test.cpp) a packet-driver build.
+// The transport's adapter name by OS kind, for the NdisUIO build and (built a second
+// time, see wlanlib/adapter/CMakeLists.txt) a packet-driver build.
 #include <gtest/gtest.h>
 
 #include "wlanlib/adapter/Transport.h"

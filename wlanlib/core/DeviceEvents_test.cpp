@@ -2,7 +2,7 @@
 // filters, removal deleting the adapter object, the shared cursor, and the road from a
 // device table change to a callback as the service's control handler takes it.
 //
-// DeviceEvents_utility_test.cpp runs the same cases in the utility's build, which gets ANSI
+// The same cases run in the utility's build too (wlanlib/core/CMakeLists.txt), which gets ANSI
 // names and compares ids with case.
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The hidden "Hello" window: WM_DEVICECHANGE reaches the library object through it, and in
 // the utility's build a real device change arrives there through its own registration.
 //
-// HiddenWindow_utility_test.cpp runs the same cases in the utility's build.
+// The same cases run in the utility's build too (wlanlib/core/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // OS kind for every Windows the library tells apart, and the Windows wireless service
 // (and named services) against the simulated service manager on a virtual clock.
 //
-// OsServices_utility_test.cpp runs the same cases in the utility's build, whose table has no
+// The same cases run in the utility's build too (wlanlib/core/CMakeLists.txt), whose table has no
 // NT 6.0 and whose wireless service is always WZCSVC.
 #include <gtest/gtest.h>
 
