@@ -35,10 +35,10 @@ using servicetest::Bytes;
 using servicetest::InstallService;
 using servicetest::OpenSeededAdapter;
 using servicetest::OrchardProfile;
-using servicetest::Quote;
 using servicetest::SeedMachine;
 using servicetest::Simhost;
 using servicetest::WaitForPort;
+using wdtest::ShellQuote;
 
 // Blocking accept, then every whole frame is sent straight back.
 void ServeEcho(SOCKET listener) {
@@ -182,7 +182,7 @@ struct ZmtFixture {
   }
   ~ZmtFixture() {
     if (!root.empty()) Simhost(root, "service stop KR740DZMT");
-    if (!root.empty()) system(("rm -rf " + Quote(root.substr(0, root.size() - 2))).c_str());
+    if (!root.empty()) system(("rm -rf " + ShellQuote(root.substr(0, root.size() - 2))).c_str());
   }
 };
 

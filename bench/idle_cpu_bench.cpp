@@ -26,6 +26,9 @@
 
 #include "bench/started_program.h"
 #include "platform/machine/machine.h"
+#include "tests/support/seeded_machine.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/core/ProfileStore.h"
 
@@ -70,15 +73,14 @@ bool StoreOpenProfile(const std::string& root) {
   profile.Ip.dwAutoDns = 1;
   bool ok = store.WriteProfile(profile.Head.szProfileName, &profile) == 0;
   sim::MachineClose();
-  return ok && Shell(wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(root) +
-                     " reg set " + wdtest::ShellQuote(std::string(wdtest::kSeededDriverKey) + "\\Profile") +
-                     " CurrentProfile REG_SZ Harbour >/dev/null 2>&1") == 0;
+  return ok &&
+         wdtest::Simhost(root, "reg set " + wdtest::ShellQuote(std::string(wdtest::kSeededDriverKey) + "\\Profile") +
+                                   " CurrentProfile REG_SZ Harbour") == 0;
 }
 
 bool AdapterConnected(const std::string& root) {
-  const std::string cmd = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(root) +
-                          " adapter show " + wdtest::kSeededIndex + " | grep -q '^state: connected'";
-  return Shell(cmd) == 0;
+  std::string shown = wdtest::SimhostOutput(root, std::string("adapter show ") + wdtest::kSeededIndex);
+  return ("\n" + shown).find("\nstate: connected") != std::string::npos;
 }
 
 std::string Program(int kind) {
@@ -97,7 +99,7 @@ void BM_IdleCpu(benchmark::State& state) {
   const std::string root = std::string(tmpl) + "/m";
   if (!Prepare(root) || (kind == kConnected && !StoreOpenProfile(root))) {
     state.SkipWithError("simhost could not prepare the machine");
-    Shell("rm -rf " + wdtest::ShellQuote(tmpl));
+    wdtest::RunShell("rm -rf " + wdtest::ShellQuote(tmpl));
     return;
   }
   setenv("SIMHOST_ROOT", root.c_str(), 1);
@@ -143,7 +145,7 @@ void BM_IdleCpu(benchmark::State& state) {
   }
   unsetenv("SIMHOST_ROOT");
   if (headless) unsetenv("UI_HEADLESS");
-  Shell("rm -rf " + wdtest::ShellQuote(tmpl));
+  wdtest::RunShell("rm -rf " + wdtest::ShellQuote(tmpl));
 }
 BENCHMARK(BM_IdleCpu)
     ->ArgName("floor0_disconnected1_connected2")

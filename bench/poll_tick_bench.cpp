@@ -2,9 +2,7 @@
 // machine: the Windows-management read, the status read and the whole refresh of the strip,
 // the tray icon and tip and the pages. The figure the poll costs every second.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -12,27 +10,20 @@
 #include "platform/drivers/driver.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/test/harness.h"
+#include "tests/support/seeded_machine.h"
+#include "tests/support/simhost_run.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/res/UtilityResources.h"
 
 namespace {
 
-constexpr char kSeededId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
-
-bool Seed(const std::string& root) {
-  std::string cmd = std::string("'") + WD_BINARY_DIR + "/bin/simhost' --root '" + root + "' init >/dev/null 2>&1 && '" +
-                    WD_BINARY_DIR + "/bin/simhost' --root '" + root +
-                    "' reg set 'HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}"
-                    "\\0007' DomainSelected REG_SZ 1 >/dev/null 2>&1";
-  int rc = system(cmd.c_str());
-  return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
-}
+using wdtest::kSeededId;
 
 void BM_PollTickConnected(benchmark::State& state) {
   sim::CScopedTestMachine machine;
   std::string root = machine.Root() + "/m";
-  if (!Seed(root)) {
+  if (!wdtest::SeedForUtility(root)) {
     state.SkipWithError("simhost could not seed the machine");
     return;
   }

@@ -19,27 +19,18 @@
 #include "platform/machine/machine.h"
 #include "platform/services/service_table.h"
 #include "platform/services/winsvc.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
 
 namespace {
 
 const char kService[] = "KR740DZMT";
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 struct StartFixture {
   std::string root;
   bool ok = false;
 
-  int Simhost(const std::string& words) {
-    std::string cmd = Quote(std::string(WD_BINARY_DIR) + "/bin/simhost") + " --root " + Quote(root) + " " + words +
-                      " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  int Simhost(const std::string& words) { return wdtest::Simhost(root, words); }
   std::string PortFile() const { return root + "/c/Program Files/KORVANE/Wavedesk/ZMTPort.inf"; }
   unsigned ReadPort() const {
     std::ifstream in(PortFile(), std::ios::binary);
@@ -60,7 +51,7 @@ struct StartFixture {
     if (root.empty()) return;
     Simhost("service stop KR740DZMT");
     sim::MachineClose();
-    system(("rm -rf " + Quote(root.substr(0, root.size() - 2))).c_str());
+    wdtest::RunShell("rm -rf " + wdtest::ShellQuote(root.substr(0, root.size() - 2)));
   }
 };
 

@@ -25,7 +25,8 @@
 
 #include "bench/started_program.h"
 #include "platform/machine/machine.h"
-#include "utility/app/test/SeededMachineNames.h"
+#include "tests/support/seeded_machine.h"
+#include "tests/support/shell.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/core/ProfileStore.h"
 
@@ -138,7 +139,7 @@ void BM_StartToFirstPicture(benchmark::State& state) {
   if (runs) state.counters["resident_MB"] = residentMb / runs;
   unsetenv("SIMHOST_ROOT");
   unsetenv("UI_HEADLESS");
-  Shell("rm -rf " + wdtest::ShellQuote(tmpl));
+  wdtest::RunShell("rm -rf " + wdtest::ShellQuote(tmpl));
 }
 BENCHMARK(BM_StartToFirstPicture)->ArgName("profiles")->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -7,35 +7,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "utility/app/test/SeededMachineNames.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
+#include "tests/support/wait.h"
 
 extern char** environ;
 
 namespace benchrun {
 
-inline int Shell(const std::string& cmd) {
-  int rc = system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
 // A private machine as run.sh prepares one: seeded, "DomainSelected" set, and the bundle
 // and help texts in the program folder.
 inline bool Prepare(const std::string& root) {
-  const std::string simhost = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(root);
-  if (Shell(simhost + " init >/dev/null 2>&1") != 0) return false;
-  if (Shell(simhost + " reg set " + wdtest::ShellQuote(wdtest::kSeededDriverKey) +
-            " DomainSelected REG_SZ 1 >/dev/null 2>&1") != 0)
-    return false;
+  if (!wdtest::SeedForUtility(root)) return false;
   const std::string folder = root + "/c/Program Files/KORVANE/Wavedesk";
-  if (Shell("mkdir -p " + wdtest::ShellQuote(folder)) != 0) return false;
+  if (wdtest::RunShell("mkdir -p " + wdtest::ShellQuote(folder)) != 0) return false;
   for (const char* f : {"UIResource.dll", "Settings.rtf", "Networks.rtf", "Statistics.rtf", "About.rtf"})
-    if (Shell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) != 0)
+    if (wdtest::RunShell("cp " + wdtest::ShellQuote(wdtest::BinaryPath(f)) + " " + wdtest::ShellQuote(folder + "/")) !=
+        0)
       return false;
   return true;
 }
@@ -55,13 +46,8 @@ inline pid_t Spawn(const std::vector<std::string>& args, bool quiet = false) {
 }
 
 inline bool WaitExit(pid_t pid, int ms) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   int status = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return wdtest::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms, 5);
 }
 
 }  // namespace benchrun

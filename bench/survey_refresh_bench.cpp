@@ -10,7 +10,6 @@
 // thread's long timed wait move time on (the reachability thread waits a minute at a time),
 // and the survey's timer, the poll and the start-up timers would run in the middle.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <memory>
@@ -18,6 +17,7 @@
 
 #include "platform/machine/machine.h"
 #include "platform/ui/test/harness.h"
+#include "tests/support/simhost_run.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/pages/ScanBufferFixtures.h"
@@ -50,15 +50,6 @@ Bytes Networks(unsigned count) {
   return out;
 }
 
-bool Seed(const std::string& root) {
-  std::string simhost = std::string("'") + WD_BINARY_DIR + "/bin/simhost' --root '" + root + "'";
-  std::string cmd = simhost + " init >/dev/null 2>&1 && " + simhost +
-                    " reg set 'HKLM\\System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}"
-                    "\\0007' DomainSelected REG_SZ 1 >/dev/null 2>&1";
-  int rc = system(cmd.c_str());
-  return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
-}
-
 // The main dialog, made once for the whole run on its own machine.
 struct CPages {
   sim::CScopedTestMachine machine;
@@ -69,7 +60,7 @@ struct CPages {
 
   CPages() {
     std::string root = machine.Root() + "/m";
-    if (!Seed(root)) return;
+    if (!wdtest::SeedForUtility(root)) return;
     sim::SetMachineRoot(root);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(0x00400000);
     sim::UiResourceSet set;

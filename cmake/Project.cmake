@@ -65,9 +65,10 @@ function(wd_flavour_deps out flavour)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# FLAVOURS names the builds of the adapter library the sources run in: one program per
-# flavour, NAME_flavour, whose "wlanlib_" deps take that flavour's suffix; with more than
-# one, each program's test names end in "/flavour" so ctest can tell the builds apart.
+# Every test links the test-support library (tests/support). FLAVOURS names the builds of
+# the adapter library the sources run in: one program per flavour, NAME_flavour, whose
+# "wlanlib_" deps take that flavour's suffix; with more than one, each program's test names
+# end in "/flavour" so ctest can tell the builds apart.
 function(wd_test name)
   if(NOT WD_TESTS)
     return()
@@ -92,7 +93,7 @@ function(wd_test_program name suffix sources deps runs defines lock)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${deps} wd_test_support GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE WD_SOURCE_DIR="${PROJECT_SOURCE_DIR}" WD_BINARY_DIR="${CMAKE_BINARY_DIR}"
     ${defines})
   if(runs)
@@ -120,7 +121,7 @@ function(wd_bench name)
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} wd_test_support benchmark::benchmark Threads::Threads)
   wd_expect_targets(${name} ${A_DEPS})
 endfunction()
 
@@ -132,7 +133,7 @@ function(wd_fuzz name)
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} wd_test_support Threads::Threads)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   wd_expect_targets(${name} ${A_DEPS})
 endfunction()

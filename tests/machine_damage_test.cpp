@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
-#include "platform/simhost/simhost_testing.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
 
 namespace {
 
-using simhosttest::RunSimhost;
-using simhosttest::Slurp;
-using simhosttest::ToolRun;
+using wdtest::RunSimhost;
+using wdtest::ReadWholeFile;
+using wdtest::ToolRun;
 
 const char kDamaged[] = "the machine database is damaged: ";
 
@@ -36,9 +37,9 @@ void FlipByte(const std::string& path, std::streamoff at) {
 
 // zmt run on the machine as the service manager would start it; its exit status.
 int RunZmt(const std::string& root) {
-  std::string cmd = "SIMHOST_ROOT=" + simhosttest::Quote(root) + " SIMHOST_SERVICE=KR740DZMT" +
-                    " SIMHOST_SERVICE_TOKEN=x timeout 20 " + simhosttest::Quote(std::string(WD_BINARY_DIR) + "/bin/zmt") +
-                    " >/dev/null 2>" + simhosttest::Quote(root + ".zmt");
+  std::string cmd = "SIMHOST_ROOT=" + wdtest::ShellQuote(root) + " SIMHOST_SERVICE=KR740DZMT" +
+                    " SIMHOST_SERVICE_TOKEN=x timeout 20 " + wdtest::ShellQuote(wdtest::BinaryPath("zmt")) +
+                    " >/dev/null 2>" + wdtest::ShellQuote(root + ".zmt");
   int rc = system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -92,7 +93,7 @@ TEST_F(DamagedMachine, EveryVerbRefusesItNothingWritesToItAndInitForceMakesANewO
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.what);
     d.apply(db);
-    std::string before = Slurp(db), beforeLog = Slurp(db + "-wal");
+    std::string before = ReadWholeFile(db), beforeLog = ReadWholeFile(db + "-wal");
     bool logThere = std::filesystem::exists(db + "-wal");
     for (const std::vector<std::string>& words : &d == damages ? verbs : someVerbs) {
       ToolRun r = RunSimhost(root, words);
@@ -101,12 +102,12 @@ TEST_F(DamagedMachine, EveryVerbRefusesItNothingWritesToItAndInitForceMakesANewO
       EXPECT_NE(r.err.find(kDamaged), std::string::npos) << words[0] << " " << words[1] << ": " << r.err;
     }
     EXPECT_NE(RunZmt(root), 0) << "zmt ran on a damaged machine";
-    EXPECT_NE(Slurp(root + ".zmt").find("cannot open the machine"), std::string::npos) << Slurp(root + ".zmt");
-    EXPECT_TRUE(Slurp(db) == before) << "the database was written";
+    EXPECT_NE(ReadWholeFile(root + ".zmt").find("cannot open the machine"), std::string::npos) << ReadWholeFile(root + ".zmt");
+    EXPECT_TRUE(ReadWholeFile(db) == before) << "the database was written";
     if (logThere)
-      EXPECT_TRUE(Slurp(db + "-wal") == beforeLog) << "the log was written";
+      EXPECT_TRUE(ReadWholeFile(db + "-wal") == beforeLog) << "the log was written";
     else  // SQLite opens an empty log beside a database it reads
-      EXPECT_TRUE(Slurp(db + "-wal").empty()) << "a log was written";
+      EXPECT_TRUE(ReadWholeFile(db + "-wal").empty()) << "a log was written";
 
     ToolRun init = RunSimhost(root, {"init"});
     EXPECT_EQ(init.status, 1) << "a damaged machine is still a machine";
@@ -118,7 +119,7 @@ TEST_F(DamagedMachine, EveryVerbRefusesItNothingWritesToItAndInitForceMakesANewO
 }
 
 bool ProcessRuns(int pid) {
-  std::string stat = Slurp("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
   size_t close = stat.rfind(')');
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }

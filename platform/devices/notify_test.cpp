@@ -21,6 +21,7 @@
 #include "platform/os/os_facts.h"
 #include "platform/os/rpc.h"
 #include "platform/services/service_table.h"
+#include "tests/support/wait.h"
 
 extern char** environ;
 
@@ -144,11 +145,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 bool WaitForLines(const std::string& path, size_t n) {
-  for (int i = 0; i < 2000; ++i) {
-    if (ReadLines(path).size() >= n) return true;
-    usleep(10000);
-  }
-  return false;
+  return wdtest::WaitUntil([&] { return ReadLines(path).size() >= n; }, 20000, 10);
 }
 
 TEST_F(NotifyTest, TwoProcessesEachHearARestartInOrder) {
@@ -164,14 +161,14 @@ TEST_F(NotifyTest, TwoProcessesEachHearARestartInOrder) {
   SC_HANDLE s = OpenServiceA(scm, "NotifySvc", SERVICE_ALL_ACCESS);
   LPCSTR args[] = {serviceOut.c_str()};
   ASSERT_TRUE(StartServiceA(s, 1, args)) << GetLastError();
-  for (int i = 0; i < 2000 && !sim::ServiceIsRunning("NotifySvc"); ++i) usleep(10000);
+  wdtest::WaitUntil([] { return sim::ServiceIsRunning("NotifySvc"); }, 20000, 10);
   ASSERT_TRUE(sim::ServiceIsRunning("NotifySvc"));
 
   std::string helper = DEV_NOTIFY_HELPER;
   char* argv[] = {&helper[0], const_cast<char*>("window"), &windowOut[0], &ready[0], nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, helper.c_str(), nullptr, nullptr, argv, environ), 0);
-  for (int i = 0; i < 2000 && access(ready.c_str(), F_OK) != 0; ++i) usleep(10000);
+  wdtest::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 20000, 10);
   ASSERT_EQ(access(ready.c_str(), F_OK), 0);
 
   {

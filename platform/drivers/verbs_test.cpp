@@ -1,29 +1,20 @@
 // simhost's net and adapter verbs, run as the program on a private machine.
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "platform/drivers/test_rig.h"
+#include "platform/machine/machine.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
 
 using namespace sim;
 
 namespace {
 
-struct ToolRun {
-  int status;
-  std::string out;
-};
+using wdtest::ToolRun;
 
+// simhost on the rig's machine: its status and both streams, in .out.
 ToolRun Simhost(const std::string& args) {
-  std::string cmd = std::string(WD_BINARY_DIR) + "/bin/simhost " + args + " 2>&1";
-  ToolRun r{-1, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) r.out += buf;
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+  const std::string output = MachineRoot() + "/simhost.out";
+  int status = wdtest::Simhost(MachineRoot(), args, output);
+  return ToolRun{status, wdtest::ReadWholeFile(output), ""};
 }
 
 class VerbsTest : public CDriverRig {

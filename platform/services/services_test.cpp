@@ -12,6 +12,7 @@
 #include "platform/os/os_facts.h"
 #include "platform/services/service_table.h"
 #include "platform/services/winsvc.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -242,12 +243,12 @@ class ProgramServiceTest : public ::testing::Test {
     sim::BusClose();
   }
   bool WaitForState(DWORD state) {
-    for (int i = 0; i < 2000; ++i) {
-      SERVICE_STATUS st;
-      if (QueryServiceStatus(service, &st) && st.dwCurrentState == state) return true;
-      usleep(10000);
-    }
-    return false;
+    return wdtest::WaitUntil(
+        [&] {
+          SERVICE_STATUS st;
+          return QueryServiceStatus(service, &st) && st.dwCurrentState == state;
+        },
+        20000, 10);
   }
   sim::CScopedTestMachine machine;
   SC_HANDLE manager = nullptr;

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
-#include "platform/simhost/simhost_testing.h"
+#include "tests/support/simhost_run.h"
 
 namespace {
 
-using simhosttest::ToolRun;
+using wdtest::ToolRun;
 
 class SimhostMachineVerbs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Run({"init"}).status, 0); }
-  ToolRun Run(const std::vector<std::string>& words) { return simhosttest::RunSimhost(root, words); }
+  ToolRun Run(const std::vector<std::string>& words) { return wdtest::RunSimhost(root, words); }
   sim::CScopedTestMachine machine;
   std::string root = machine.Root() + "/m";
 };

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
-#include "platform/simhost/simhost_testing.h"
+#include "tests/support/simhost_run.h"
 
 namespace {
 
-using simhosttest::RunSimhost;
-using simhosttest::ToolRun;
+using wdtest::RunSimhost;
+using wdtest::ToolRun;
 
 const char kProduct[] = "HKLM\\SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
 

@@ -7,13 +7,14 @@
 #include "platform/base/clock.h"
 #include "service/testing/CommandClient.h"
 #include "service/testing/SeededMachine.h"
+#include "tests/support/shell.h"
 #include "wlanlib/adapter/TagProperty.h"
 
 namespace servicetest {
 
 // Installs the program ("zmt", "kr740dzmt") as the service KR740DZMT on the root.
 inline bool InstallService(const std::string& root, const char* program) {
-  return Simhost(root, "service install KR740DZMT " + Quote(ProgramPath(program))) == 0;
+  return Simhost(root, "service install KR740DZMT " + wdtest::ShellQuote(wdtest::BinaryPath(program))) == 0;
 }
 
 inline std::string PortFilePath(const std::string& root) {

@@ -25,6 +25,8 @@
 #include "platform/os/os_facts.h"
 #include "platform/registry/registry.h"
 #include "platform/services/service_table.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
 #include "wlanlib/adapter/NdisUio.h"
 #include "wlanlib/adapter/Transport.h"
 #include "wlanlib/base/BuildFlavour.h"
@@ -231,7 +233,7 @@ TEST_F(DeviceEventTest, CallbacksMayChangeTheListWhileAnEventRuns) {
 // the service's control handler passes it on; a device that is not the library's does not.
 // The unplug comes from another process, as `simhost device unplug` makes it.
 TEST_F(DeviceEventTest, UnplugReachesTheCallbackAndTheHandleGoes) {
-  std::string simhost = std::string(WD_BINARY_DIR) + "/bin/simhost";
+  std::string simhost = wdtest::BinaryPath("simhost");
   ASSERT_EQ(0, access(simhost.c_str(), X_OK)) << simhost << " (built before this test)";
   sim::SimDevice foreign = Device(kForeignId, "0009", "Some Other Adapter");
   ASSERT_TRUE(sim::DeviceAdd(foreign));
@@ -247,8 +249,7 @@ TEST_F(DeviceEventTest, UnplugReachesTheCallbackAndTheHandleGoes) {
     lib->OnDeviceChange(e.type, record.data());
   });
   for (const char* id : {kForeignId, kOwnId}) {
-    std::string command = "\"" + simhost + "\" device unplug \"" + id + "\"";
-    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    ASSERT_EQ(0, wdtest::Simhost(sim::MachineRoot(), "device unplug " + wdtest::ShellQuote(id))) << id;
   }
   // The bound only keeps a lost announcement from hanging the test.
   EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(g_callSeen, 20000));

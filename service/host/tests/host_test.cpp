@@ -26,8 +26,8 @@ namespace {
 using servicetest::Bytes;
 using servicetest::kSeededId;
 using servicetest::OrchardProfile;
-using servicetest::ProgramPath;
-using servicetest::Quote;
+using wdtest::BinaryPath;
+using wdtest::ShellQuote;
 
 class ServiceProgram : public ::testing::TestWithParam<const char*> {
  protected:
@@ -119,7 +119,7 @@ TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
 }
 
 TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
-  std::string cmd = "SIMHOST_ROOT=" + Quote(root) + " " + Quote(ProgramPath(GetParam())) + " >/dev/null 2>&1";
+  std::string cmd = "SIMHOST_ROOT=" + ShellQuote(root) + " " + ShellQuote(BinaryPath(GetParam())) + " >/dev/null 2>&1";
   int rc = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 0);
@@ -329,8 +329,8 @@ TEST_P(ServiceProgram, NoDecodedSecretOutlivesItsRequests) {
 // ad hoc join through the ad hoc manager, and the WLAN API's temporary profile.
 TEST_P(ServiceProgram, ANonAsciiSsidIsTheSameBytesOnEveryRoad) {
   if (std::string(GetParam()) != "zmt") GTEST_SKIP() << "the WLAN API roads are the current build's";
-  ASSERT_EQ(Simhost("net add " + Quote("Caf\xC3\xA9 Open") + " --channel 6"), 0);
-  ASSERT_EQ(Simhost("net add " + Quote("Caf\xC3\xA9 Adhoc") + " --adhoc --channel 11"), 0);
+  ASSERT_EQ(Simhost("net add " + ShellQuote("Caf\xC3\xA9 Open") + " --channel 6"), 0);
+  ASSERT_EQ(Simhost("net add " + ShellQuote("Caf\xC3\xA9 Adhoc") + " --adhoc --channel 11"), 0);
   std::string listed = root + ".nets";
   ASSERT_EQ(machine.Simhost("net list", listed), 0);
   std::ifstream nets(listed);

@@ -35,15 +35,6 @@ class MainDlgAdapterView : public wdtest::CMainDlgFixture {
     std::vector<sim::UiTrayIcon> icons = TrayIcons();
     return icons.empty() ? "<no icon>" : icons[0].tip;
   }
-  // Pumps (real time, bounded) until the condition holds: for what other threads deliver.
-  bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 3000; ++i) {
-      ui.PumpUntilIdle();
-      if (condition()) return true;
-      usleep(2000);
-    }
-    return condition();
-  }
   // What the device (and its driver key) calls the adapter from its next arrival on.
   void SetDriverDescription(const char* text) {
     ASSERT_EQ(0, Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) +

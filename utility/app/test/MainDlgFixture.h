@@ -30,10 +30,13 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/shell/shellapi.h"
 #include "platform/ui/test/harness.h"
+#include "tests/support/seeded_machine.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
+#include "tests/support/wait.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/app/test/ModalScript.h"
-#include "utility/app/test/SeededMachineNames.h"
 #include "utility/res/UtilityResources.h"
 
 namespace wdtest {
@@ -66,9 +69,8 @@ class CScopedAppFilter {
 class CMainDlgFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Simhost("init"), 0) << "simhost init on " << m_root;
+    ASSERT_TRUE(SeedForUtility(m_root)) << "simhost init on " << m_root;
     sim::SetMachineRoot(m_root);
-    ASSERT_EQ(Simhost(std::string("reg set ") + ShellQuote(kSeededDriverKey) + " DomainSelected REG_SZ 1"), 0);
     sim::UiResourceSet set;
     FillUtilityResources(&set);
     sim::UiRegisterResources(TestInstance(), set);
@@ -80,12 +82,7 @@ class CMainDlgFixture : public ::testing::Test {
   }
 
   // simhost's exit status for the words (quoted where they need it) on this machine.
-  int Simhost(const std::string& words) const {
-    std::string cmd =
-        ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(m_root) + " " + words + " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  int Simhost(const std::string& words) const { return wdtest::Simhost(m_root, words); }
   // The machine's program folder (host path), where the bundle and the help texts go.
   std::string ProgramFolder() const { return m_root + "/c/Program Files/KORVANE/Wavedesk"; }
   // Copies the built English bundle (or a text of the test's own) beside the program.
@@ -137,6 +134,16 @@ class CMainDlgFixture : public ::testing::Test {
   void Create() {
     ASSERT_TRUE(dlg->CreateHidden());
     ui.PumpUntilIdle();
+  }
+  // Pumps (real time, bounded) until the condition holds: for what other threads deliver.
+  template <class Condition>
+  bool PumpUntil(Condition condition) {
+    return wdtest::WaitUntil(
+        [&] {
+          ui.PumpUntilIdle();
+          return condition();
+        },
+        6000, 2);
   }
   void Stop() {
     if (dlg && dlg->m_hWnd) {

@@ -7,6 +7,7 @@
 
 #include "platform/base/faults.h"
 #include "platform/ui/controls/commctrl.h"
+#include "tests/support/wait.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdvancedSettingsDlg.h"
@@ -156,10 +157,7 @@ TEST_F(MainDlgKeys, ApplyIsIgnoredDuringARestartAndLiveAgainAfterItFailed) {
   StartShown();
   ASSERT_TRUE(g_bIsAdmin);
   CScopedFault fault("SetupDiChangeState", "", 0, ERROR_ACCESS_DENIED);
-  auto workerDone = [&] {
-    for (int i = 0; i < 400 && dlg->Manager().IsRestartPending(); ++i) usleep(10000);
-    return !dlg->Manager().IsRestartPending();
-  };
+  auto workerDone = [&] { return wdtest::WaitUntil([&] { return !dlg->Manager().IsRestartPending(); }, 4000, 10); };
   SetFocus(Control(1044));
   g_bReapplyProfile = FALSE;
   AltKey('A');

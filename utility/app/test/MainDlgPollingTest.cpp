@@ -7,6 +7,7 @@
 #include "platform/drivers/radio/radio.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/controls/commctrl.h"
+#include "tests/support/wait.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/app/test/StripPixels.h"
@@ -316,7 +317,7 @@ TEST_F(PollTest, TheInternetLabelStepsFromTheAddressToTheRouterAndAsksForACheck)
     labels.push_back(StripText(IDC_STRIP_INTERNET));
     if (tick == 10) {
       // The tenth tick with an address asks for a check at once.
-      for (int i = 0; i < 2000 && reach.CycleCount() == cycles; ++i) usleep(1000);
+      wdtest::WaitUntil([&] { return reach.CycleCount() != cycles; }, 2000, 1);
       EXPECT_EQ(cycles + 1, reach.CycleCount());
     } else {
       EXPECT_EQ(cycles, reach.CycleCount()) << tick;

@@ -96,14 +96,6 @@ class ReachTest : public wdtest::CMainDlgFixture {
     ASSERT_TRUE(dlg->Manager().WasConnected());
     ASSERT_NE("0.0.0.0", dlg->Reachability().GetIpText());
   }
-  bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 3000; ++i) {
-      ui.PumpUntilIdle();
-      if (condition()) return true;
-      usleep(2000);
-    }
-    return condition();
-  }
   // Runs one probe cycle and pumps until it is done.
   void Probe() {
     CReachabilityThread& reach = dlg->Reachability();

@@ -23,15 +23,6 @@ class TrayPowerTest : public wdtest::CMainDlgFixture {
     sim::UiSetMenuChooser(nullptr);
     wdtest::CMainDlgFixture::TearDown();
   }
-  // Pumps (real time, bounded) until the condition holds: for what other threads deliver.
-  bool PumpUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 3000; ++i) {
-      ui.PumpUntilIdle();
-      if (condition()) return true;
-      usleep(2000);
-    }
-    return condition();
-  }
   std::string NotificationSetting() {
     std::string key = std::string(wdtest::kSeededDriverKey).substr(5) + "\\Profile";
     char value[8] = {};

@@ -5,6 +5,7 @@
 
 #include "platform/base/faults.h"
 #include "platform/ui/controls/commctrl.h"
+#include "tests/support/wait.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/wizards/ConnectWizard.h"
 
@@ -179,10 +180,12 @@ class SecondStart : public CMainDlgFixture {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     int rc = pclose(p);
-    for (int i = 0; i < 200 && !ui.Visible(Main()); ++i) {
-      ui.PumpUntilIdle();
-      usleep(10000);
-    }
+    wdtest::WaitUntil(
+        [&] {
+          ui.PumpUntilIdle();
+          return ui.Visible(Main());
+        },
+        2000, 10);
     ui.PumpUntilIdle();
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }

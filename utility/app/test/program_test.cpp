@@ -14,8 +14,11 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/winuser.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "tests/support/seeded_machine.h"
+#include "tests/support/shell.h"
+#include "tests/support/simhost_run.h"
+#include "tests/support/wait.h"
 #include "utility/app/UtilityApp.h"
-#include "utility/app/test/SeededMachineNames.h"
 
 namespace {
 
@@ -24,21 +27,13 @@ using x11test::CChild;
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Simhost("init"), 0);
-    ASSERT_EQ(
-        Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected REG_SZ 1"),
-        0);
+    ASSERT_TRUE(wdtest::SeedForUtility(m_root));
     setenv("SIMHOST_ROOT", m_root.c_str(), 1);
     unsetenv("DISPLAY");
   }
   void TearDown() override { unsetenv("SIMHOST_ROOT"); }
 
-  int Simhost(const std::string& words) const {
-    std::string cmd = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(m_root) +
-                      " " + words + " >/dev/null 2>&1";
-    int rc = system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
+  int Simhost(const std::string& words) const { return wdtest::Simhost(m_root, words); }
   // Starts wavedesk with the word (headless unless display is given).
   bool Wavedesk(CChild* child, const char* word, const std::string& display = "") {
     std::vector<std::string> argv = {wdtest::BinaryPath("wavedesk")};
@@ -78,13 +73,8 @@ class Program : public ::testing::Test {
     return access(path.c_str(), F_OK) == 0;
   }
   template <class Done>
-  static bool WaitFor(Done done, int ms = 20000) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+  static bool WaitFor(Done done) {
+    return wdtest::WaitUntil(done, 20000, 50);
   }
 
   sim::CScopedTestMachine m_machine;
@@ -206,13 +196,9 @@ int Threads(pid_t pid) {
 TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
   sim::SetMachineRoot(m_root);
   ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
-  std::string status = wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " --root " + wdtest::ShellQuote(m_root) +
-                       " service status KR740DZMT";
   int zmt = -1;
-  if (FILE* f = popen(status.c_str(), "r")) {
-    if (fscanf(f, "state RUNNING pid %d", &zmt) != 1) zmt = -1;
-    pclose(f);
-  }
+  if (sscanf(wdtest::SimhostOutput(m_root, "service status KR740DZMT").c_str(), "state RUNNING pid %d", &zmt) != 1)
+    zmt = -1;
   ASSERT_GT(zmt, 0);
   CChild copy;
   ASSERT_TRUE(Wavedesk(&copy, "-HIDE"));

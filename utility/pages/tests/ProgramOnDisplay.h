@@ -19,33 +19,11 @@
 
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "tests/support/simhost_run.h"
+#include "tests/support/wait.h"
 #include "utility/app/test/MainDlgFixture.h"
 
 namespace wdtest {
-
-// simhost's printed output (both streams) for the words on the machine at root.
-inline std::string SimhostOutputAt(const std::string& root, const std::string& words) {
-  std::string out;
-  std::string cmd = ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(root) + " " + words + " 2>&1";
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    char buf[256];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
-
-// Waits until done() holds, at most ms; false when it never did.
-template <class Done>
-bool WaitUntil(Done done, int ms = 60000) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
 
 // A COLORREF (0x00BBGGRR) as the X server's 24-bit pixel (0xRRGGBB).
 inline uint32_t XPixelOf(COLORREF c) {

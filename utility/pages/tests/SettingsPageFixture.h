@@ -101,17 +101,7 @@ class CSettingsPageFixture : public CMainDlgFixture {
   static inline WNDPROC s_previous = nullptr;
 
   // simhost's standard output for the words on this machine.
-  std::string SimhostOutput(const std::string& words) const {
-    std::string cmd = ShellQuote(BinaryPath("simhost")) + " --root " + ShellQuote(m_root) + " " + words + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[512];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof(buf), p)) > 0) out.append(buf, n);
-      pclose(p);
-    }
-    return out;
-  }
+  std::string SimhostOutput(const std::string& words) const { return wdtest::SimhostOutput(m_root, words); }
   std::string ProfileKey(const std::string& name = "") const {
     return std::string(kSeededDriverKey) + "\\Profile" + (name.empty() ? "" : "\\" + name);
   }

@@ -88,7 +88,7 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     wdtest::WaitUntil([&] { return done(look = Look()); }, 30000);
     return look;
   }
-  std::string Adapter() const { return wdtest::SimhostOutputAt(m_root, "adapter show 0007"); }
+  std::string Adapter() const { return wdtest::SimhostOutput(m_root, "adapter show 0007"); }
   bool ConnectedTo(const char* ssid) const {
     return wdtest::WaitUntil([&] {
       std::string shown = Adapter();

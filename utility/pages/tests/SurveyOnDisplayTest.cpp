@@ -122,7 +122,7 @@ TEST_F(SurveyOnDisplay, TheUserConnectsToTheOpenNetworkAndTheCountersMove) {
   ASSERT_TRUE(run.Click(connect));
   std::string shown;
   bool connected = wdtest::WaitUntil([&] {
-    shown = wdtest::SimhostOutputAt(m_root, "adapter show 0007");
+    shown = wdtest::SimhostOutput(m_root, "adapter show 0007");
     return shown.find("state: connected") != std::string::npos;
   });
   ASSERT_TRUE(connected) << shown;

@@ -11,6 +11,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/input.h"
 #include "platform/ui/msgbox.h"
+#include "tests/support/wait.h"
 #include "utility/common/UtilityGlobals.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/pages/DisagreeWarningDlg.h"
@@ -299,10 +300,12 @@ class AfterFirstRunTest : public FirstRunTest {
   // Pumps until the restarted adapter is back (the worker ran, its removal and arrival
   // reached the window); the virtual clock stands still meanwhile.
   bool RestartEnds() {
-    for (int i = 0; i < 3000 && (dlg->Manager().IsRestartPending() || dlg->IsRestartPending()); ++i) {
-      ui.PumpUntilIdle();
-      usleep(10000);
-    }
+    wdtest::WaitUntil(
+        [&] {
+          ui.PumpUntilIdle();
+          return !dlg->Manager().IsRestartPending() && !dlg->IsRestartPending();
+        },
+        30000, 10);
     return !dlg->IsRestartPending();
   }
 };

@@ -153,7 +153,7 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   PressNext();  // "Yes (recommended)"
   EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Wireless Adapter").empty(); }));
 
-  std::string reg = wdtest::SimhostOutputAt(m_root, "reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
+  std::string reg = wdtest::SimhostOutput(m_root, "reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
   EXPECT_NE(reg.find("\"DomainSelected\"=dword:00000031"), std::string::npos) << reg;
   EXPECT_NE(reg.find("\"Country\"=\"US\""), std::string::npos) << reg;
   EXPECT_NE(reg.find("\\Ndi\\params\\Country]\n@=hex(1):55,53\n"), std::string::npos) << reg;
@@ -193,13 +193,13 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   std::string shown;
   EXPECT_TRUE(wdtest::WaitUntil(
       [&] {
-        shown = wdtest::SimhostOutputAt(m_root, "adapter show 0007");
+        shown = wdtest::SimhostOutput(m_root, "adapter show 0007");
         return shown.find("state: connected") != std::string::npos;
       },
       90000))
       << shown;
   EXPECT_NE(shown.find(std::string("ssid: ") + kNetwork), std::string::npos) << shown;
-  std::string stored = wdtest::SimhostOutputAt(
+  std::string stored = wdtest::SimhostOutput(
       m_root, "reg query " + wdtest::ShellQuote(std::string(wdtest::kSeededDriverKey) + "\\Profile\\" + kProfileName));
   EXPECT_NE(stored.find(kNetwork), std::string::npos) << stored;
   EXPECT_NE(stored.find("WPAPassPhrase"), std::string::npos) << stored;
@@ -219,7 +219,7 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
   auto driverKey = [&] {
-    return wdtest::SimhostOutputAt(m_root, "reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
+    return wdtest::SimhostOutput(m_root, "reg export " + wdtest::ShellQuote(wdtest::kSeededDriverKey));
   };
   // Each key once the frame shows something new: its pixels change.
   auto keyThenChange = [&](const char* key) {
