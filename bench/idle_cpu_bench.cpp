@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_profiles.h"
 #include "bench/started_program.h"
 #include "platform/machine/machine.h"
 #include "tests/support/seeded_machine.h"
@@ -60,17 +61,8 @@ long long RunNs(pid_t pid) {
 // The open network's profile, stored as the utility stores it, made the current one.
 bool StoreOpenProfile(const std::string& root) {
   sim::SetMachineRoot(root);
-  const std::string key = std::string(wdtest::kSeededDriverKey).substr(strlen("HKLM\\")) + "\\Profile";
-  CProfileStore store(HKEY_LOCAL_MACHINE, key.c_str(), LegacyScramblerDefaults());
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
-  strcpy(profile.Head.szProfileName, "Harbour");
-  strcpy(profile.Head.szESSID, "Harbour Cafe Guest");
-  profile.Head.wNetworkType = 1;
-  profile.Head.dwFragThreshold = 2346;
-  profile.Head.dwRTSThreshold = 2347;
-  profile.Ip.dwAutoDhcp = 1;
-  profile.Ip.dwAutoDns = 1;
+  CProfileStore store(HKEY_LOCAL_MACHINE, kSeededProfileKey, LegacyScramblerDefaults());
+  _TAG_PROPERTY profile = BenchProfile("Harbour", "Harbour Cafe Guest");
   bool ok = store.WriteProfile(profile.Head.szProfileName, &profile) == 0;
   sim::MachineClose();
   return ok &&

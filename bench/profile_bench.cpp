@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/bench_profiles.h"
 #include "bench/run_fixture.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
@@ -13,31 +14,12 @@
 
 namespace {
 
-const char kProfileKey[] =
-    "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007\\Profile";
-
 struct Fixture {
   sim::CScopedTestMachine machine;
-  CProfileStore store{HKEY_LOCAL_MACHINE, kProfileKey, LegacyScramblerDefaults()};
-  _TAG_PROPERTY profile;
+  CProfileStore store{HKEY_LOCAL_MACHINE, benchrun::kSeededProfileKey, LegacyScramblerDefaults()};
+  _TAG_PROPERTY profile = benchrun::BenchProfile("Home", "HomeNet-WPA2", "correct horse battery staple");
 
-  Fixture() {
-    memset(&profile, 0, sizeof(profile));
-    strcpy(profile.Head.szProfileName, "Home");
-    strcpy(profile.Head.szESSID, "HomeNet-WPA2");
-    profile.Head.wNetworkType = 1;
-    profile.Head.dwFragThreshold = 2346;
-    profile.Head.dwRTSThreshold = 2347;
-    profile.Ip.dwAutoDhcp = 1;
-    profile.Ip.dwAutoDns = 1;
-    profile.Adv.Block.dwEncryptionType = 6;
-    profile.Adv.Block.dwAuthenticationType = 7;
-    profile.Adv.Block.dwCountryCode = 0x5553;
-    profile.Adv.dwSecurityUse = 7;
-    profile.Sec.dwAuthFun = 0;
-    profile.Sec.dwPassphraseEnable = 1;
-    strcpy(profile.Sec.szWpaPassphrase, "correct horse battery staple");
-  }
+  Fixture() { profile.Adv.Block.dwCountryCode = 0x5553; }
 };
 
 Fixture& F() { return RunFixture<Fixture>(); }

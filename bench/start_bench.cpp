@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_profiles.h"
 #include "bench/started_program.h"
 #include "platform/machine/machine.h"
-#include "tests/support/seeded_machine.h"
 #include "tests/support/shell.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/core/ProfileStore.h"
@@ -39,21 +39,8 @@ using Clock = std::chrono::steady_clock;
 bool StoreProfiles(const std::string& root, int count) {
   if (!count) return true;
   sim::SetMachineRoot(root);
-  const std::string key = std::string(wdtest::kSeededDriverKey).substr(strlen("HKLM\\")) + "\\Profile";
-  CProfileStore store(HKEY_LOCAL_MACHINE, key.c_str(), LegacyScramblerDefaults());
-  _TAG_PROPERTY profile;
-  memset(&profile, 0, sizeof(profile));
-  strcpy(profile.Head.szESSID, "Orchard Home");
-  profile.Head.wNetworkType = 1;
-  profile.Head.dwFragThreshold = 2346;
-  profile.Head.dwRTSThreshold = 2347;
-  profile.Ip.dwAutoDhcp = 1;
-  profile.Ip.dwAutoDns = 1;
-  profile.Adv.dwSecurityUse = 7;
-  profile.Adv.Block.dwAuthenticationType = 7;
-  profile.Adv.Block.dwEncryptionType = 6;
-  profile.Sec.dwPassphraseEnable = 1;
-  strcpy(profile.Sec.szWpaPassphrase, "orchard-apple-pie");
+  CProfileStore store(HKEY_LOCAL_MACHINE, kSeededProfileKey, LegacyScramblerDefaults());
+  _TAG_PROPERTY profile = BenchProfile("", "Orchard Home", "orchard-apple-pie");
   bool ok = true;
   for (int i = 0; ok && i < count; ++i) {
     snprintf(profile.Head.szProfileName, sizeof(profile.Head.szProfileName), "Stored%04d", i);
