@@ -60,7 +60,6 @@ class CountryOnDisplay : public wdtest::CMainDlgFixture {
       ADD_FAILURE() << "no menu is shown";
       return items;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // painted
     wdtest::CProgramOnDisplay view;
     view.display = run.display;
     view.window = menu.substr(0, menu.find('\n'));
@@ -68,6 +67,7 @@ class CountryOnDisplay : public wdtest::CMainDlgFixture {
       ADD_FAILURE() << "the menu's place cannot be read";
       return items;
     }
+    view.Settle(500);  // painted
     std::vector<uint32_t> pixels = view.Grab();
     EXPECT_TRUE(view.Save(snapshot));
     const uint32_t face = wdtest::XPixelOf(GetSysColor(COLOR_MENU));

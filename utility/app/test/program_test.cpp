@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -182,12 +183,13 @@ TEST_F(Program, StopEndsACopyWaitingInAMessageBoxBeforeItsWindow) {
   sim::SetMachineRoot(m_machine.Root());
 }
 
+// The process's threads now (its entries in /proc/PID/task); 0 once it has gone.
 int Threads(pid_t pid) {
-  std::string cmd = "ls /proc/" + std::to_string(pid) + "/task 2>/dev/null | wc -l";
-  FILE* f = popen(cmd.c_str(), "r");
-  int n = -1;
-  if (f && fscanf(f, "%d", &n) != 1) n = -1;
-  if (f) pclose(f);
+  std::error_code error;
+  int n = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/task", error), end;
+       !error && it != end; it.increment(error))
+    ++n;
   return n;
 }
 

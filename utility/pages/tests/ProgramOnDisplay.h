@@ -9,6 +9,7 @@
 //   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$"));
 //   run.Click(point);  // relative to the window's top-left corner
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -111,6 +112,30 @@ class CProgramOnDisplay {
   std::vector<uint32_t> GrabArea(int left, int top, int width, int height) const {
     return GrabScreen(display, x + left, y + top, width, height);
   }
+  // Waits until the window's picture holds still (alike over kStillMs, and not blank), at
+  // most ms: an animated show, or a page drawn after a click. False when it kept moving.
+  bool Settle(int ms) const {
+    std::vector<uint32_t> last = Grab();
+    return WaitUntil(
+        [&] {
+          std::vector<uint32_t> now = Grab();
+          bool still = !now.empty() && now == last && std::count(now.begin(), now.end(), now[0]) != (long)now.size();
+          last = std::move(now);
+          return still;
+        },
+        ms, kStillMs);
+  }
+  // After an action: waits until the picture differs from before and then holds still, at
+  // most ms in all. False when it did not change or kept moving.
+  bool SettleAfter(const std::vector<uint32_t>& before, int ms) const {
+    auto start = std::chrono::steady_clock::now();
+    if (!WaitUntil([&] { return Grab() != before; }, ms, 50)) return false;
+    int spent =
+        (int)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return Settle(ms - spent);
+  }
+  static constexpr int kStillMs = 150;
+
   // The window as a person sees it, as tests/<name>.png in the build tree.
   bool Save(const std::string& name) const {
     std::vector<uint32_t> pixels = Grab();

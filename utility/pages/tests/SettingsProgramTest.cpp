@@ -31,13 +31,16 @@ class SettingsProgramOnDisplay : public wdtest::CSettingsPageFixture {
       at[id] = {r.left - main.left + 8, r.top - main.top + (height > 24 ? 8 : height / 2)};
     }
   }
+  // A click or keys, then the wait for the window to show what they did.
   void ClickAt(int id) {
+    std::vector<uint32_t> before = run.Grab();
     ASSERT_TRUE(run.Click(at[id]));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.SettleAfter(before, 300);
   }
   void Keys(const std::string& args) {
+    std::vector<uint32_t> before = run.Grab();
     ASSERT_TRUE(run.Keys(args));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run.SettleAfter(before, 300);
   }
 
   // A control's rectangle relative to the main window's top-left, measured on the headless run.
@@ -110,7 +113,7 @@ TEST_F(SettingsProgramOnDisplay, EnterInTheDroppedProfileListStaysInTheList) {
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  run.Settle(800);
   const RECT combo = area[IDC_PROFILE_COMBO];
   // Right of the list's first row text, below the combo: the page's colour while it is closed.
   const int lx = combo.right - 30, ly = combo.bottom + 6;
@@ -120,6 +123,7 @@ TEST_F(SettingsProgramOnDisplay, EnterInTheDroppedProfileListStaysInTheList) {
   ASSERT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) != closed; }, 10000)) << "the list did not drop";
   Keys("key Return");
   EXPECT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) == closed; }, 10000)) << "Enter left the list open";
+  // What must not happen has no condition to wait on: a fixed time for it to show.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(run.WindowMatching("^KORVANE KR740D Airminder$").empty()) << "Enter hid the main window";
   EXPECT_TRUE(run.Save("settings-profile-enter"));
@@ -136,7 +140,7 @@ TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
   if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run.Settle(500);
 
   ClickAt(IDC_PROFILE_COMBO);
   Keys("key ctrl+a BackSpace");
@@ -184,7 +188,7 @@ TEST_F(SettingsProgramOnDisplay, RestartLimitFindsAnAdapterWhoseArrivalWasMissed
   if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run.Settle(500);
   // The "Please wait..." popup's colour, over the window while the restart is pending (the
   // strip has some of it too): the popup adds thousands of such pixels.
   auto popupPixels = [&] {
@@ -203,7 +207,7 @@ TEST_F(SettingsProgramOnDisplay, RestartLimitFindsAnAdapterWhoseArrivalWasMissed
   ASSERT_EQ(Simhost("reg set " + connection + " PnpInstanceID REG_SZ " + wdtest::ShellQuote(pnp)), 0);
 
   ASSERT_TRUE(wdtest::WaitUntil([&] { return !popupShown(); }, 60000)) << "the restart never ended";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run.Settle(500);
   EXPECT_TRUE(run.Save("restart-limit-rereads"));
   EXPECT_FALSE(run.WindowMatching("^tray$").empty()) << "the tray icon is gone";
   EXPECT_FALSE(run.WindowMatching("^KORVANE KR740D Airminder$").empty()) << "the main window is hidden";
@@ -223,7 +227,7 @@ TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager)
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
   const std::string main = run.window;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run.Settle(500);
 
   // The tray's stand-in sits at the work area's corner (the whole 1024x768 screen here).
   const int ix = 1024 - 28 + 13, iy = 768 - 28 + 13;
@@ -232,7 +236,7 @@ TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager)
   EXPECT_TRUE(wdtest::WaitUntil(
       [&] { return !(menu = run.Output("xdotool search --onlyvisible --class '^#32768$'")).empty(); }, 10000))
       << "no menu is shown";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // time for a wrong end to show
   EXPECT_FALSE(run.WindowMatching("^KORVANE KR740D Airminder$").empty()) << "the click ended the program";
   ASSERT_TRUE(run.Keys("key Escape"));
   EXPECT_TRUE(
@@ -242,7 +246,6 @@ TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager)
   ClickAt(IDC_ADVANCED);
   ASSERT_TRUE(run.FindWindow("^Advanced Settings$", 20000)) << "Advanced Settings did not open";
   const std::string dialog = run.window;
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   auto above = [&] {
     // The manager's stacking order, bottom first: the dialog after the main window.
     std::string order = run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
@@ -252,7 +255,8 @@ TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager)
     size_t pm = order.find(m), pd = order.find(d);
     return pm != std::string::npos && pd != std::string::npos && pd > pm;
   };
-  EXPECT_TRUE(above()) << run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  EXPECT_TRUE(wdtest::WaitUntil(above, 10000)) << run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
+  run.Settle(700);
   std::vector<uint32_t> shown = run.Grab();
   EXPECT_TRUE(run.Save("advanced-over-main-x11"));
 
@@ -260,7 +264,7 @@ TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager)
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$"));
   POINT outside = {8, run.h - 8};
   ASSERT_TRUE(run.Click(outside));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // time for a wrong raise to show
   EXPECT_TRUE(above()) << run.Output("xprop -root _NET_CLIENT_LIST_STACKING");
   ASSERT_TRUE(run.FindWindow("^Advanced Settings$"));
   EXPECT_EQ(run.Grab(), shown) << "the dialog is covered";

@@ -106,7 +106,6 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
       return wdtest::WaitUntil([&] { return statusPixels() == completed; }, 3000);
     });
   }
-  void Pause() const { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
   POINT networksTab = {}, openRow = {}, wpa2Row = {}, connect = {}, passphrase = {};
   RECT status = {};
@@ -143,11 +142,13 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   // The WPA2-PSK network: Connect leads to the Settings page's passphrase, Apply joins.
   ASSERT_TRUE(ShowNetworks()) << "the Networks tab did not show";
   ASSERT_TRUE(run.Click(wpa2Row));
+  std::vector<uint32_t> before = run.Grab();
   ASSERT_TRUE(run.Click(connect));
-  Pause();
+  run.SettleAfter(before, 300);  // the Settings page
+  before = run.Grab();
   ASSERT_TRUE(run.Click(passphrase));
   ASSERT_TRUE(run.Keys("type --delay 20 orchard-apple-pie"));
-  Pause();
+  run.SettleAfter(before, 300);
   ASSERT_TRUE(run.Click(connect));  // the same button, now Apply
   ASSERT_TRUE(ConnectedTo(kWpa2Network)) << Adapter();
   wdtest::STRIP_LOOK secured =
@@ -165,7 +166,8 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   // The network is gone meanwhile, so the adapter that comes back stays unconnected.
   ASSERT_EQ(Simhost(std::string("net remove ") + wdtest::ShellQuote(kWpa2Network)), 0);
   ASSERT_EQ(Simhost("device plug 0007"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !run.WindowMatching("^tray$").empty(); }, 20000))
+      << "the tray icon did not come back with the adapter";
   x11test::CChild second;
   setenv("SIMHOST_ROOT", m_root.c_str(), 1);
   ASSERT_TRUE(second.Start({wdtest::BinaryPath("wavedesk")}, run.display, false));

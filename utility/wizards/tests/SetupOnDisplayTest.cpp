@@ -66,7 +66,7 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     ASSERT_TRUE(run.Click(field));
     ASSERT_TRUE(run.Keys("type --delay 50 " + wdtest::ShellQuote(text)));
     ASSERT_TRUE(wdtest::WaitUntil([&] { return NextButtonPixels() == nextEnabled; })) << "Next was not enabled";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    run.Settle(1000);
   }
   std::vector<uint32_t> NextButtonPixels() const {
     return run.GrabArea(next.x - kNextArea.cx / 2, next.y - kNextArea.cy / 2, kNextArea.cx, kNextArea.cy);
@@ -121,10 +121,11 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     ASSERT_TRUE(measured);
     Stop();
   }
-  // A click on the frame's Next, then a moment for the page to follow.
+  // A click on the frame's Next, then the wait for the page that follows to be drawn.
   void PressNext() {
+    std::vector<uint32_t> before = run.Grab();
     ASSERT_TRUE(run.Click(next));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    run.SettleAfter(before, 1500);
   }
   // The shown wizard frame, which has that exact title.
   void FindFrame(const char* title) {
@@ -144,7 +145,7 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
 
   // One frame shows the three setup pages; its title follows the page.
   ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter")) << "the setup wizard did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the frame's animated show
+  run.Settle(2000);  // the frame's animated show
   EXPECT_TRUE(run.Save("wizard-country-x11"));
   PressNext();  // "&Agree"
   EXPECT_TRUE(run.Save("wizard-choice-x11"));
@@ -161,7 +162,7 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   // The device restarts for the country, and then the connection wizard opens; it shows
   // once its first scan has filled the list.
   FindFrame("KORVANE Wireless Adapter");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the frame's animated show
+  run.Settle(1500);  // the frame's animated show
   EXPECT_TRUE(run.Save("wizard-select-x11"));
   ASSERT_TRUE(run.Click(row));
   PressNext();
@@ -183,7 +184,7 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   ASSERT_TRUE(run.Keys("key ctrl+a BackSpace"));
   ASSERT_TRUE(run.Keys("type --delay 50 " + wdtest::ShellQuote(kProfileName)));
   EXPECT_TRUE(wdtest::WaitUntil([&] { return run.GrabArea(name.x - 40, name.y - 4, 80, 8) != field; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  run.Settle(1000);
   EXPECT_TRUE(run.Save("wizard-save-x11"));
   PressNext();
   ASSERT_TRUE(StepShown(reviewStep)) << "the review page did not show";
@@ -229,14 +230,14 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
   };
 
   ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter Country Selector$")) << "the country page did not show";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the frame's animated show
+  run.Settle(1500);  // the frame's animated show
   EXPECT_TRUE(run.Save("wizard-country-keys-openbox"));
 
   ASSERT_TRUE(run.Keys("key alt+d"));
   EXPECT_TRUE(wdtest::WaitUntil([&] { return !run.WindowMatching("^Warning$").empty(); }, 20000))
       << "Alt+D did not open the disagree warning";
   EXPECT_TRUE(run.WindowMatching("^Advanced Settings$").empty()) << "Alt+D opened the main window's Advanced Settings";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  run.Settle(500);
   ASSERT_TRUE(run.Keys("key alt+n"));  // "&No"
   ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^Warning$").empty(); }, 20000))
       << "Alt+N did not answer the warning";
@@ -244,11 +245,11 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
 
   ASSERT_TRUE(run.Keys("key alt+a"));  // "&Agree"
   ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter$", 20000)) << "Alt+A did not agree";
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  run.Settle(800);
   EXPECT_TRUE(run.Save("wizard-choice-keys-openbox"));
   EXPECT_EQ(driverKey().find("CurrentProfile"), std::string::npos) << "Alt+A ran the main window's Apply";
   EXPECT_TRUE(keyThenChange("alt+n")) << "Alt+N did not go on to the help page";
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  run.Settle(800);
   // Tab from Next into the page (its "Yes"), and Enter there: the frame's default button,
   // Next, which ends the wizard.
   EXPECT_TRUE(keyThenChange("Tab")) << "Tab did not move the focus";
@@ -264,7 +265,7 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
 
   // After the device restart for the country, the connection wizard: Escape cancels it.
   ASSERT_TRUE(run.FindWindow("^KORVANE Wireless Adapter$", 90000)) << "the connection wizard did not follow";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  run.Settle(1500);
   EXPECT_TRUE(run.Save("wizard-select-keys-openbox"));
   ASSERT_TRUE(run.Keys("key Escape"));
   EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Wireless Adapter$").empty(); }, 20000))
