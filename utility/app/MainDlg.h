@@ -33,6 +33,7 @@
 #include "utility/app/ConnectSound.h"
 #include "utility/app/InternetNotifyThread.h"
 #include "utility/app/ReachabilityThread.h"
+#include "utility/common/SharedStringIds.h"
 #include "utility/common/UtilityGlobals.h"
 #include "utility/controls/SkinDialog.h"
 #include "utility/pages/PageHost.h"
@@ -79,7 +80,6 @@ class CImageButton;
 #define IDS_STATE_SCANNING 105
 #define IDS_STATE_ASSOCIATING 106
 #define IDS_STATE_AUTHENTICATING 108
-#define IDS_SECURITY_WEP 119
 #define IDS_SECURITY_NONE 120
 #define IDS_BAND_BG 138
 #define IDS_BAND_A 139

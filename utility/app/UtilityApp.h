@@ -5,11 +5,11 @@
 #pragma once
 #include "platform/mfc/cdialog.h"
 #include "platform/ui/wingdi.h"
+#include "utility/common/SharedStringIds.h"
 #include "utility/common/UiLanguage.h"
 #include "utility/common/UtilityString.h"
 
 #define IDR_ACCELERATORS 230
-#define IDS_UI_FONT_FACE 303
 
 extern const char kUtilityMutexName[];
 extern const char kResourceBundleName[];

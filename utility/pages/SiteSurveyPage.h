@@ -16,6 +16,7 @@
 // network's row when a refresh missed it.
 #pragma once
 #include "platform/mfc/cctrls.h"
+#include "utility/common/SharedStringIds.h"
 #include "utility/controls/FilterCombo.h"
 #include "utility/controls/SkinDialog.h"
 #include "utility/controls/SortableList.h"
@@ -57,7 +58,6 @@ enum {
 };
 
 // Strings of the page.
-#define IDS_MODE_ADHOC 121
 #define IDS_MODE_ACCESS_POINT 122
 #define IDS_MODE_AUTO 123
 #define IDS_SCAN_COMPLETED 186

@@ -136,7 +136,7 @@ int CSelectNetworkPage::KindOfSecurityText(const CString& text) {
     UINT id;
     int kind;
   };
-  static const KIND_TEXT kKinds[] = {{IDS_SEC_WEP, SECURITY_KIND_WEP},
+  static const KIND_TEXT kKinds[] = {{IDS_SECURITY_WEP, SECURITY_KIND_WEP},
                                      {IDS_SEC_WPA_PSK, SECURITY_KIND_WPA_PSK},
                                      {IDS_SEC_WPA, SECURITY_KIND_WPA},
                                      {IDS_SEC_WPA2, SECURITY_KIND_WPA2},
@@ -214,7 +214,7 @@ void CSelectNetworkPage::OnCustomDraw(NMHDR* hdr, LRESULT* result) {
   dc->FillSolidRect(&cell, ::GetSysColor(back));
   if (!m_listFont.m_hObject)
     m_listFont.CreatePointFont(96,
-                               WizardString(IDS_FONT_FACE).IsEmpty() ? "Arial" : (LPCTSTR)WizardString(IDS_FONT_FACE));
+                               WizardString(IDS_UI_FONT_FACE).IsEmpty() ? "Arial" : (LPCTSTR)WizardString(IDS_UI_FONT_FACE));
   CFont* old = dc->SelectObject(&m_listFont);
   dc->SetTextColor(::GetSysColor(fore));
   dc->SetBkMode(TRANSPARENT);

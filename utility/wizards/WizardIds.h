@@ -1,5 +1,6 @@
 // Resource ids of the wizards: templates, controls and strings (utility/res/wizards.res).
 #pragma once
+#include "utility/common/SharedStringIds.h"
 
 // Templates.
 #define IDD_WIZARD_FRAME 247
@@ -103,13 +104,10 @@
 // Texts of the Networks page's columns and kinds, read from its rows.
 #define IDS_COL_SSID 112
 #define IDS_COL_SIGNAL 115
-#define IDS_SEC_WEP 119
-#define IDS_MODE_ADHOC 121
 #define IDS_SEC_WPA 247
 #define IDS_SEC_WPA_PSK 248
 #define IDS_SEC_WPA2 287
 #define IDS_SEC_WPA2_PSK 288
-#define IDS_FONT_FACE 303
 
 // The profile name the wizard gives a connection the user does not save.
 #define NULL_PROFILE_NAME "This is a null profile for dynamic config."
