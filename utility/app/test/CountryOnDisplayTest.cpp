@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/devices/device_table.h"
-#include "utility/pages/tests/ProgramOnDisplay.h"
+#include "utility/app/test/ProgramOnDisplay.h"
 
 namespace {
 

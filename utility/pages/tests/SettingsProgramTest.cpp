@@ -6,7 +6,7 @@
 // Settings dialog behave as on a desktop. Every wait is bounded and every process is ended.
 #include <map>
 
-#include "utility/pages/tests/ProgramOnDisplay.h"
+#include "utility/app/test/ProgramOnDisplay.h"
 #include "utility/pages/tests/SettingsPageFixture.h"
 
 namespace {

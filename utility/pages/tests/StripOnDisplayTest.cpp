@@ -9,7 +9,7 @@
 #include "utility/app/test/StripPixels.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SiteSurveyPage.h"
-#include "utility/pages/tests/ProgramOnDisplay.h"
+#include "utility/app/test/ProgramOnDisplay.h"
 
 namespace {
 

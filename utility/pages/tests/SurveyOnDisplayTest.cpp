@@ -10,7 +10,7 @@
 
 #include "utility/pages/SiteSurveyPage.h"
 #include "utility/pages/StatisticsPage.h"
-#include "utility/pages/tests/ProgramOnDisplay.h"
+#include "utility/app/test/ProgramOnDisplay.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // headless first on the same machine. Screenshots of every page go to the build tree.
 #include <algorithm>
 
-#include "utility/pages/tests/ProgramOnDisplay.h"
+#include "utility/app/test/ProgramOnDisplay.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/KeyPages.h"
 #include "utility/wizards/ProfilePages.h"
