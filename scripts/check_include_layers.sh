@@ -10,9 +10,11 @@
 #   check_include_layers.sh [ROOT]   (ROOT: the source tree, default the current folder)
 set -uo pipefail
 root=${1:-.}
-tops=(platform wlanlib utility service)
+tops=(platform wlanlib utility service tests)
 # The numbers only order the layers; each part of the tree starts at its own ten.
 declare -A level=(
+  # what every test may share: includes nothing of the tree but itself
+  [tests/support]=-1
   # the simulated Windows: knows nothing of the system above it
   [platform/base]=0 [platform/machine]=0
   [platform/bus]=1 [platform/registry]=1
@@ -29,15 +31,26 @@ declare -A level=(
   [wlanlib/vendors]=12 [wlanlib/packetdriver]=12
   [wlanlib/core]=13         # the library object, enumeration, events, profile store
   [wlanlib/api]=14          # the flat interface and the adapter manager
-  # the programs, side by side; the utility is one layer while its folders include each other
-  [utility]=20
+  # the programs, side by side (the rule below keeps each out of the other)
+  [utility/common]=20       # the process-wide values, the string loader, shared ids
+  [utility/controls]=21     # the skinned controls
+  [utility/pages]=22 [utility/wizards]=22
+  [utility/res]=23          # the compiled resource texts
+  [utility/app]=24          # the application, the main dialog; app/test starts the program
+  [utility/pages/tests]=25 [utility/wizards/tests]=25
   [service/]=20             # the frame, the request table's shape, the dispatcher, the server
   [service/handlers]=21     # each build's request table and its handlers
   [service/host]=22         # the service process and its two programs
   [service/testing]=23      # what the service's tests share: only test folders include it
   # the service's tests, and the fuzz targets (the utility's scan-buffer parser among them)
   [service/tests]=24 [service/handlers/tests]=24 [service/host/tests]=24 [service/fuzz]=24
+  # the tests across processes, over everything
+  [tests]=30
 )
+# The two programs' folders never include each other's, whatever their numbers; the folders
+# named here sit over both.
+programs=(utility service)
+declare -A over_both=([service/fuzz]=1)
 
 # The layer a path (a file of the tree or an include's path) belongs to, in $layer; empty
 # when no entry holds it.
@@ -54,6 +67,16 @@ layer_of() {
     folder=${folder%/*}
   done
   layer=$folder
+}
+
+# Whether an include from layer $1 to layer $2 goes from one program into the other.
+crosses_programs() {
+  local from_top=${1%%/*} to_top=${2%%/*} program from_in="" to_in=""
+  for program in "${programs[@]}"; do
+    [ "$from_top" = "$program" ] && from_in=1
+    [ "$to_top" = "$program" ] && to_in=1
+  done
+  [ -n "$from_in" ] && [ -n "$to_in" ] && [ "$from_top" != "$to_top" ] && [ -z "${over_both[$1]+x}" ]
 }
 
 # Whether the path lies in a part of the tree the table covers.
@@ -102,7 +125,7 @@ while IFS= read -r -d '' file && IFS= read -r line; do
       echo "$rel includes $included: folder ${included%/*} has no layer"
       failures=$((failures + 1))
     fi
-  elif [ "${level[$to]}" -ge "${level[$from]}" ]; then
+  elif [ "${level[$to]}" -ge "${level[$from]}" ] || crosses_programs "$from" "$to"; then
     echo "$rel includes $included: $to is not below $from"
     failures=$((failures + 1))
   fi

@@ -1,5 +1,5 @@
-// The two programs sit side by side: the utility's folders include each other freely for
-// now, but none includes the service.
+// The pages sit below the main window's folder, and the two programs side by side: neither
+// include may stand.
 #pragma once
 #include "utility/app/MainDlg.h"
 #include "service/CommandFrame.h"
