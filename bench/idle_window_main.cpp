@@ -20,8 +20,8 @@ int main() {
   wc.lpszClassName = "IdleFloor";
   wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
   if (!RegisterClassA(&wc)) return 1;
-  HWND hwnd = CreateWindowExA(0, "IdleFloor", "Idle floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640, 440,
-                              nullptr, nullptr, nullptr, nullptr);
+  HWND hwnd = CreateWindowExA(0, "IdleFloor", "Idle floor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 640, 440, nullptr,
+                              nullptr, nullptr, nullptr);
   if (!hwnd) return 1;
   SetTimer(hwnd, 1, 1000, nullptr);
   MSG msg;

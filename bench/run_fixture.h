@@ -18,11 +18,11 @@ T& RunFixture() {
 }
 
 // BENCHMARK_MAIN, then the fixture's removal.
-#define WD_BENCHMARK_MAIN_REMOVING(Fixture)                              \
-  int main(int argc, char** argv) {                                      \
-    ::benchmark::Initialize(&argc, argv);                                \
+#define WD_BENCHMARK_MAIN_REMOVING(Fixture)                             \
+  int main(int argc, char** argv) {                                     \
+    ::benchmark::Initialize(&argc, argv);                               \
     if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1; \
-    ::benchmark::RunSpecifiedBenchmarks();                               \
-    delete RunFixtureSlot<Fixture>();                                    \
-    return 0;                                                            \
+    ::benchmark::RunSpecifiedBenchmarks();                              \
+    delete RunFixtureSlot<Fixture>();                                   \
+    return 0;                                                           \
   }

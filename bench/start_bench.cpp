@@ -128,7 +128,13 @@ void BM_StartToFirstPicture(benchmark::State& state) {
   unsetenv("UI_HEADLESS");
   wdtest::RunShell("rm -rf " + wdtest::ShellQuote(tmpl));
 }
-BENCHMARK(BM_StartToFirstPicture)->ArgName("profiles")->Arg(0)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToFirstPicture)
+    ->ArgName("profiles")
+    ->Arg(0)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-using wdtest::RunSimhost;
 using wdtest::ReadWholeFile;
+using wdtest::RunSimhost;
 using wdtest::ToolRun;
 
 const char kDamaged[] = "the machine database is damaged: ";
@@ -63,7 +63,8 @@ TEST_F(DamagedMachine, EveryVerbRefusesItNothingWritesToItAndInitForceMakesANewO
   };
   const Damage damages[] = {
       {"an emptied database", [](const std::string& db) { Truncate(db, 0); }},
-      {"the log cut in half", [](const std::string& db) { Truncate(db + "-wal", std::filesystem::file_size(db + "-wal") / 2); }},
+      {"the log cut in half",
+       [](const std::string& db) { Truncate(db + "-wal", std::filesystem::file_size(db + "-wal") / 2); }},
       {"the log cut inside its header", [](const std::string& db) { Truncate(db + "-wal", 20); }},
       {"the log's header damaged", [](const std::string& db) { FlipByte(db + "-wal", 17); }},
       {"the log's first frame damaged", [](const std::string& db) { FlipByte(db + "-wal", 32 + 24 + 700); }},
@@ -102,7 +103,8 @@ TEST_F(DamagedMachine, EveryVerbRefusesItNothingWritesToItAndInitForceMakesANewO
       EXPECT_NE(r.err.find(kDamaged), std::string::npos) << words[0] << " " << words[1] << ": " << r.err;
     }
     EXPECT_NE(RunZmt(root), 0) << "zmt ran on a damaged machine";
-    EXPECT_NE(ReadWholeFile(root + ".zmt").find("cannot open the machine"), std::string::npos) << ReadWholeFile(root + ".zmt");
+    EXPECT_NE(ReadWholeFile(root + ".zmt").find("cannot open the machine"), std::string::npos)
+        << ReadWholeFile(root + ".zmt");
     EXPECT_TRUE(ReadWholeFile(db) == before) << "the database was written";
     if (logThere)
       EXPECT_TRUE(ReadWholeFile(db + "-wal") == beforeLog) << "the log was written";

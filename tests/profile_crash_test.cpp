@@ -115,8 +115,7 @@ TEST(ProfileCrash, ReadsBesideKilledWritersAnswerOnlyWrittenRecords) {
     ASSERT_GT(pid, 0);
     unsigned writes = 1 + (seed = seed * 1103515245u + 12345u) % 6;
     char done = 0;
-    for (unsigned i = 0; i < writes && read(fd, &done, 1) == 1; ++i) {
-    }
+    for (unsigned i = 0; i < writes && read(fd, &done, 1) == 1; ++i) {}
     usleep((seed >> 8) % 2000);
     kill(pid, SIGKILL);
     int status = 0;

@@ -467,7 +467,7 @@ namespace {
 struct StoredRow {
   SimDevice device;
   AdapterModel model;
-  std::string text;  // the stored text the model was read from
+  std::string text;    // the stored text the model was read from
   bool holds = false;  // NetworkHolds, for a connection to a network this station did not start
   LONG networkRssi = 0;
 };

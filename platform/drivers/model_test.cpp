@@ -353,8 +353,9 @@ TEST_F(CDriverRig, QueriesAfterARegistryWriteReadNothingAgain) {
   sqlite3* other = nullptr;  // another process's registry write
   ASSERT_EQ(SQLITE_OK, sqlite3_open(MachineDbPath().c_str(), &other));
   sqlite3_busy_timeout(other, 5000);
-  EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, "UPDATE reg_value SET data = x'08000000' WHERE CAST(name AS TEXT) = 'Counter'", nullptr,
-                                    nullptr, nullptr));
+  EXPECT_EQ(SQLITE_OK,
+            sqlite3_exec(other, "UPDATE reg_value SET data = x'08000000' WHERE CAST(name AS TEXT) = 'Counter'", nullptr,
+                         nullptr, nullptr));
   EXPECT_GE(sqlite3_changes(other), 1);
   sqlite3_close(other);
   EXPECT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));

@@ -57,7 +57,7 @@ TEST_F(VendorTest, AtherosCountryIsTheLettersOfItsCountryOrDomain) {
   const struct {
     const char* ccode;  // nullptr: no value
     DWORD answer;
-  } cases[] = {{nullptr, 0x5553},      {"FR", 0x4652},    {"FCC", 0x464343},
+  } cases[] = {{nullptr, 0x5553},    {"FR", 0x4652},     {"FCC", 0x464343},
                {"ETSI", 0x45545349}, {"EUROPE", 0x5553}, {"E", 0x5553}};
   std::string path = std::string("SYSTEM\\CurrentControlSet\\Control\\Class\\") + kNetClassGuid + "\\0007";
   for (const auto& c : cases) {

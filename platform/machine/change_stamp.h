@@ -40,7 +40,7 @@ class CTablesStamp {
 
  private:
   std::vector<std::string> m_tables;
-  uint64_t m_machineStamp = 0;  // the machine stamp the counts were last compared at
+  uint64_t m_machineStamp = 0;    // the machine stamp the counts were last compared at
   std::vector<int64_t> m_counts;  // the tables' counts then, with the connection's undo and open counts
   uint64_t m_stamp = 0;           // starts at 0, which no Current() returns
 };

@@ -28,9 +28,9 @@ struct State {
   bool exclusive = false;  // MachineLockExclusive holds it
   std::string lastError;
   // The change stamp (MachineChangeStamp): what it was computed from last time.
-  uint64_t txnEnds = 0;  // commits and rollbacks of changes on this connection, and MachineNoteWrite
+  uint64_t txnEnds = 0;      // commits and rollbacks of changes on this connection, and MachineNoteWrite
   int64_t changesAtEnd = 0;  // sqlite3_total_changes64 at the last of them
-  uint64_t opens = 0;    // connections opened: a new database is a new view
+  uint64_t opens = 0;        // connections opened: a new database is a new view
   int64_t lastVersion = -1;
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
   int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
@@ -283,8 +283,8 @@ sqlite3* MachineDb() {
     std::string failure = making ? "" : files.damage;
     sqlite3* db = nullptr;
     if (failure.empty())
-      db = OpenChecked(s, path, files.dbMissing || (files.dbEmpty && (making || !files.holdsMachine)), making,
-                       &failure);
+      db =
+          OpenChecked(s, path, files.dbMissing || (files.dbEmpty && (making || !files.holdsMachine)), making, &failure);
     if (!db) {
       s.lastError = failure;
       if (!making) ReleaseLock(s);
@@ -295,8 +295,7 @@ sqlite3* MachineDb() {
       // the database opened is no longer the machine's, and the open starts again.
       struct stat opened;
       bool known = stat(path.c_str(), &opened) == 0;
-      while (flock(s.lockFd, LOCK_SH) != 0 && errno == EINTR) {
-      }
+      while (flock(s.lockFd, LOCK_SH) != 0 && errno == EINTR) {}
       if (!known || !SameFile(opened, path)) {
         sqlite3_close(db);
         ReleaseLock(s);
@@ -416,9 +415,8 @@ bool MachineWatchTable(const char* table) {
   const char* const kEvents[] = {"INSERT", "UPDATE", "DELETE"};
   for (const char* event : kEvents) {
     std::string ddl = std::string("CREATE TRIGGER IF NOT EXISTS machine_watch_") + table + "_" + event + " AFTER " +
-                      event + " ON " + table +
-                      " BEGIN INSERT INTO machine_table_changes(name, changes) VALUES('" + table +
-                      "', 1) ON CONFLICT(name) DO UPDATE SET changes = changes + 1; END;";
+                      event + " ON " + table + " BEGIN INSERT INTO machine_table_changes(name, changes) VALUES('" +
+                      table + "', 1) ON CONFLICT(name) DO UPDATE SET changes = changes + 1; END;";
     MachineRegisterSchema(ddl.c_str());
   }
   return true;
@@ -522,8 +520,7 @@ bool MachineExists() {
   // without a lock file has never been opened, so no init is under way in it.
   int fd = s.lockFd >= 0 ? -1 : open(LockPath(root).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd >= 0)
-    while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-    }
+    while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {}
   bool exists = access(db.c_str(), F_OK) == 0 || access((db + "-wal").c_str(), F_OK) == 0;
   if (fd >= 0) close(fd);
   return exists;

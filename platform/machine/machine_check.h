@@ -22,9 +22,9 @@ namespace machinecheck {
 // What the root's files show before SQLite opens them.
 struct Files {
   bool dbMissing = false;
-  bool dbEmpty = false;     // there, zero bytes
+  bool dbEmpty = false;       // there, zero bytes
   bool holdsMachine = false;  // the lock file was there before this open, or c/, or a log
-  std::string damage;       // "" when the files look sound
+  std::string damage;         // "" when the files look sound
 };
 // alone: no other process has the machine open, so the log is still and can be read whole.
 // lockExisted: <root>/machine.lock was there before this process opened it.

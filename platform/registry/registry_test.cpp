@@ -200,9 +200,9 @@ TEST_F(Registry, SubkeysEnumerateInCaseInsensitiveOrder) {
   const struct {
     const char* spelt;
     LONG rc;
-  } opens[] = {{"B", ERROR_SUCCESS},    {"z", ERROR_SUCCESS},        {"_X", ERROR_SUCCESS},
-               {"0007", ERROR_SUCCESS}, {"a1", ERROR_SUCCESS},       {"CAF\xc9", ERROR_SUCCESS},
-               {"cafe", ERROR_SUCCESS}, {"D", ERROR_FILE_NOT_FOUND}, {"0008", ERROR_FILE_NOT_FOUND},
+  } opens[] = {{"B", ERROR_SUCCESS},         {"z", ERROR_SUCCESS},        {"_X", ERROR_SUCCESS},
+               {"0007", ERROR_SUCCESS},      {"a1", ERROR_SUCCESS},       {"CAF\xc9", ERROR_SUCCESS},
+               {"cafe", ERROR_SUCCESS},      {"D", ERROR_FILE_NOT_FOUND}, {"0008", ERROR_FILE_NOT_FOUND},
                {"A2", ERROR_FILE_NOT_FOUND}, {"~", ERROR_FILE_NOT_FOUND}};
   for (const auto& o : opens) {
     HKEY child = nullptr;

@@ -58,8 +58,8 @@ void RemoveMachineDb() {
 
 // What a machine root holds besides the database; anything else means the folder is somebody's.
 bool HoldsOnlyMachineFiles(const std::string& root) {
-  static const char* const kOwn[] = {"machine.db",   "machine.db-wal", "machine.db-shm",
-                                     "machine.db-journal", "machine.lock", "run", "c"};
+  static const char* const kOwn[] = {
+      "machine.db", "machine.db-wal", "machine.db-shm", "machine.db-journal", "machine.lock", "run", "c"};
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
     std::string name = entry.path().filename().string();

@@ -325,9 +325,9 @@ TEST_F(SimhostTool, AVerbBesideAnInitWaitsForTheNewMachine) {
   for (int w = 0; w < 4; ++w)
     writers.emplace_back([&, w] {
       for (int i = 0; !stop; ++i) {
-        ToolRun r = RunSimhost(root, {"reg", "set", "HKLM\\SOFTWARE\\Beside", "w" + std::to_string(w), "REG_DWORD",
-                                      std::to_string(i)},
-                               root + "-w" + std::to_string(w));
+        ToolRun r = RunSimhost(
+            root, {"reg", "set", "HKLM\\SOFTWARE\\Beside", "w" + std::to_string(w), "REG_DWORD", std::to_string(i)},
+            root + "-w" + std::to_string(w));
         if (r.status != 0 && failures[w].empty()) failures[w] = r.err;
         usleep(100 * 1000);  // room for an init to find the machine free
       }

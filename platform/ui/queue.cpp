@@ -379,8 +379,9 @@ bool Fetch(CMsgQueue& q, MSG* out, HWND filter, UINT lo, UINT hi, UINT flags, bo
     } else {
       // Every change a fetch looks for wakes the queue, so the wait lasts till the next timer;
       // the bound only caps what a missed wake-up could cost.
-      uint64_t waitMs = nextDue == UINT64_MAX ? kLongestQueueWaitMs
-                                              : std::min<uint64_t>(nextDue > now ? nextDue - now : 0, kLongestQueueWaitMs);
+      uint64_t waitMs = nextDue == UINT64_MAX
+                            ? kLongestQueueWaitMs
+                            : std::min<uint64_t>(nextDue > now ? nextDue - now : 0, kLongestQueueWaitMs);
       q.wake.wait_for(lock, std::chrono::milliseconds(waitMs));
     }
   }
@@ -529,7 +530,8 @@ static bool SendCrossThread(HWND hwnd, DWORD tid, UINT msg, WPARAM wParam, LPARA
     std::lock_guard<std::mutex> lock(target->lock);
     if (!target->alive) return false;
     s->queuedAt = std::chrono::steady_clock::now();
-    if ((flags & SMTO_ABORTIFHUNG) && !target->sent.empty() && s->queuedAt - target->sent.front()->queuedAt >= kHungAfter)
+    if ((flags & SMTO_ABORTIFHUNG) && !target->sent.empty() &&
+        s->queuedAt - target->sent.front()->queuedAt >= kHungAfter)
       return false;
     target->sent.push_back(s);
     target->wake.notify_all();

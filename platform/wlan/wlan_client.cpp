@@ -330,7 +330,8 @@ void SecurityOf(const AdapterModel& m, WLAN_SECURITY_ATTRIBUTES* s) {
     s->dot11AuthAlgorithm = DOT11_AUTH_ALGO_80211_SHARED_KEY;
 }
 
-void* ConnectionAttributes(const std::string& connectionId, const AdapterModel& m, WLAN_INTERFACE_STATE state, DWORD* size) {
+void* ConnectionAttributes(const std::string& connectionId, const AdapterModel& m, WLAN_INTERFACE_STATE state,
+                           DWORD* size) {
   *size = sizeof(WLAN_CONNECTION_ATTRIBUTES);
   auto* a = static_cast<PWLAN_CONNECTION_ATTRIBUTES>(NewBlock(*size));
   if (!a) return nullptr;

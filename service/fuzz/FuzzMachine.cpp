@@ -134,8 +134,7 @@ void CFuzzMachine::Reset() {
   OpenLibrary();
 }
 
-size_t CFuzzMachine::Dispatch(CCommandDispatcher& dispatcher, const BYTE* frame, size_t length,
-                              const BYTE** reply) {
+size_t CFuzzMachine::Dispatch(CCommandDispatcher& dispatcher, const BYTE* frame, size_t length, const BYTE** reply) {
   m_frame.assign(frame, frame + length);
   _COMMAND_HEADER header;
   memcpy(&header, frame, sizeof(header));

@@ -59,54 +59,32 @@ Blocks SeedBlocks(const _REQUEST_ROW& row, const std::string& adapter) {
   const std::string h = Word(kHandle);
   switch (row.dwCode) {
     case 6:
-    case 7:
-      return {Zeros(sizeof(_DRIVER_TABLE_ENTRY)), Word(0)};
-    case 8:
-      return {adapter};
+    case 7: return {Zeros(sizeof(_DRIVER_TABLE_ENTRY)), Word(0)};
+    case 8: return {adapter};
     case 12:
-    case 13:
-      return {Text("KORVANE KR740D")};
-    case 22:
-      return {h, Text("HomeNet")};
-    case 82:
-      return {h, Text("CurrentProfile")};
-    case 83:
-      return {h, Text("Home")};
-    case 84:
-      return {h, Text("Home"), Text("1")};
-    case 88:
-      return {Text("Home"), Text("Office")};
+    case 13: return {Text("KORVANE KR740D")};
+    case 22: return {h, Text("HomeNet")};
+    case 82: return {h, Text("CurrentProfile")};
+    case 83: return {h, Text("Home")};
+    case 84: return {h, Text("Home"), Text("1")};
+    case 88: return {Text("Home"), Text("Office")};
     case 89:
-    case 91:
-      return {Text("Home")};
-    case 92:
-      return {Text("Home"), Profile("Home")};
-    case 94:
-      return {Text("Home"), Word(5)};
-    case 96:
-      return {Word(1)};
+    case 91: return {Text("Home")};
+    case 92: return {Text("Home"), Profile("Home")};
+    case 94: return {Text("Home"), Word(5)};
+    case 96: return {Word(1)};
     case 105:
-    case 166:
-      return {h, Profile("Home")};
-    case 109:
-      return {h, Text("Tcpip")};
-    case 121:
-      return {h, Word((DWORD)-60), Word(4)};
+    case 166: return {h, Profile("Home")};
+    case 109: return {h, Text("Tcpip")};
+    case 121: return {h, Word((DWORD)-60), Word(4)};
     case 137:
-    case 139:
-      return {Text("NdisUIO")};
-    case 138:
-      return {Text("WZCSVC")};
-    case 141:
-      return {h, OidNode(0x0D010116, 4, 1)};  // the power mode
-    case 142:
-      return {h, Word(0x00010110), Word(2)};  // the driver's version
-    case 155:
-      return {RegistryRequest("Note", "written", 1)};
-    case 160:
-      return {Word(0), Zeros(100)};
-    case 163:
-      return {Word(0), Zeros(168)};
+    case 139: return {Text("NdisUIO")};
+    case 138: return {Text("WZCSVC")};
+    case 141: return {h, OidNode(0x0D010116, 4, 1)};  // the power mode
+    case 142: return {h, Word(0x00010110), Word(2)};  // the driver's version
+    case 155: return {RegistryRequest("Note", "written", 1)};
+    case 160: return {Word(0), Zeros(100)};
+    case 163: return {Word(0), Zeros(168)};
   }
   bool handle = fuzzing::TakesHandle(row.dwCode);
   int count = row.nBlocksIn == kBlocksAny ? 2 : row.nBlocksIn;
@@ -187,10 +165,10 @@ int main(int argc, char** argv) {
       {"profiles", Frame(92, {Text("Home"), Profile("Home")}) + Frame(92, {Text("Office"), Profile("Office")}) +
                        Frame(77, {}) + Frame(78, {Word(260)}) + Frame(79, {Word(260)}) + Frame(91, {Text("Office")}) +
                        Frame(88, {Text("Office"), Text("Work")}) + Frame(89, {Text("Home")})},
-      {"open-use-close", Frame(8, {adapter}) + Frame(21, {opened, Word(16384)}) + Frame(9, {opened}) +
-                             Frame(9, {h}) + Frame(21, {h, Word(16384)})},
-      {"scan", Frame(60, {h}) + Frame(62, {h, Word(16384)}) + Frame(63, {h, Word(16384)}) + Frame(157, {h}) +
-                   Frame(157, {h})},
+      {"open-use-close", Frame(8, {adapter}) + Frame(21, {opened, Word(16384)}) + Frame(9, {opened}) + Frame(9, {h}) +
+                             Frame(21, {h, Word(16384)})},
+      {"scan",
+       Frame(60, {h}) + Frame(62, {h, Word(16384)}) + Frame(63, {h, Word(16384)}) + Frame(157, {h}) + Frame(157, {h})},
       {"library-close-open", Frame(2, {}) + Frame(3, {}) + Frame(1, {}) + Frame(4, {}) + Frame(8, {adapter})},
       {"profile-root", Frame(111, {h}) + Frame(92, {Text("Home"), Profile("Home")}) + Frame(81, {h}) +
                            Frame(83, {h, Text("Home")}) + Frame(105, {h, Profile("Home")})},
@@ -202,8 +180,8 @@ int main(int argc, char** argv) {
     }
 
   const char* words[][2] = {
-      {"ndisuio", "NdisUIO"},         {"wzcsvc", "WZCSVC"},         {"wlansvc", "Debug_Wlansvc"},
-      {"profile", "Home"},            {"current", "CurrentProfile"}, {"utility_path", "UtilityPath"},
+      {"ndisuio", "NdisUIO"},       {"wzcsvc", "WZCSVC"},          {"wlansvc", "Debug_Wlansvc"},
+      {"profile", "Home"},          {"current", "CurrentProfile"}, {"utility_path", "UtilityPath"},
       {"product_key", kProductKey},
   };
   for (auto& w : words) dictionary += DictionaryEntry(w[0], Text(w[1]));

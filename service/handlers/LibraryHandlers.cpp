@@ -276,8 +276,9 @@ DWORD HandleSampleAverageRssi(CRequestCall& c) {
 
 DWORD HandleQueryServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);
-  return WithLibrary(
-      [&](CWlanLibMain&) -> DWORD { return CWlanLibMain::IsAllowedServiceName(name.c_str()) ? WLanQueryServiceByName(name.c_str()) : 26; });
+  return WithLibrary([&](CWlanLibMain&) -> DWORD {
+    return CWlanLibMain::IsAllowedServiceName(name.c_str()) ? WLanQueryServiceByName(name.c_str()) : 26;
+  });
 }
 DWORD HandleStopServiceByName(CRequestCall& c) {
   std::string name = c.Text(0);

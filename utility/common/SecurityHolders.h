@@ -20,8 +20,8 @@ class CSidHolder {
   PSID m_pSid = nullptr;
 
  private:
-  [[maybe_unused]] DWORD m_dwSize = 0;             // bytes, for a SID made here by other means than the allocator
-  BOOL m_bFromAllocator = FALSE;  // freed with FreeSid, else with delete[]
+  [[maybe_unused]] DWORD m_dwSize = 0;  // bytes, for a SID made here by other means than the allocator
+  BOOL m_bFromAllocator = FALSE;        // freed with FreeSid, else with delete[]
 };
 
 class CAclHolder {

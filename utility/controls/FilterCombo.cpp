@@ -163,15 +163,13 @@ std::string CFilterComboNames::Folded(LPCTSTR text) {
 BOOL CFilterComboNames::Contains(LPCTSTR text) const {
   const char* wanted = text ? text : "";
   switch (m_combo.PrepareExactSearch(text)) {
-    case CFilterCombo::EXACT_CASE:
-      return m_exact.count(wanted) != 0;
+    case CFilterCombo::EXACT_CASE: return m_exact.count(wanted) != 0;
     case CFilterCombo::EXACT_FIRST_NO_CASE_IS_CASE: {
       auto it = m_firstByFolded.find(Folded(wanted));
       return it != m_firstByFolded.end() && it->second == wanted;
     }
     case CFilterCombo::EXACT_NO_CASE:
-    default:
-      return m_firstByFolded.count(Folded(wanted)) != 0;
+    default: return m_firstByFolded.count(Folded(wanted)) != 0;
   }
 }
 

@@ -213,8 +213,8 @@ void CSelectNetworkPage::OnCustomDraw(NMHDR* hdr, LRESULT* result) {
   CDC* dc = CDC::FromHandle(cd->nmcd.hdc);
   dc->FillSolidRect(&cell, ::GetSysColor(back));
   if (!m_listFont.m_hObject)
-    m_listFont.CreatePointFont(96,
-                               WizardString(IDS_UI_FONT_FACE).IsEmpty() ? "Arial" : (LPCTSTR)WizardString(IDS_UI_FONT_FACE));
+    m_listFont.CreatePointFont(
+        96, WizardString(IDS_UI_FONT_FACE).IsEmpty() ? "Arial" : (LPCTSTR)WizardString(IDS_UI_FONT_FACE));
   CFont* old = dc->SelectObject(&m_listFont);
   dc->SetTextColor(::GetSysColor(fore));
   dc->SetBkMode(TRANSPARENT);

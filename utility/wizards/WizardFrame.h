@@ -1,6 +1,7 @@
 // CWizardFrame: what the connection and setup wizards' frames (template 247) share: the
 // modal run, whose idle moments each frame uses its own way (the connection wizard appears
-// after its first scan, the setup wizard at once), the fade out on ending, and Next's first steps (Finish ends, a page that refuses keeps the frame).
+// after its first scan, the setup wizard at once), the fade out on ending, and Next's first steps (Finish ends, a page
+// that refuses keeps the frame).
 #pragma once
 #include "platform/mfc/cdialog.h"
 

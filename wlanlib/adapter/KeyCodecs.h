@@ -21,9 +21,9 @@
 #define SECRET_MAX_PLAIN 848       // bytes of one plain secret
 #define SECRET_MAX_STORED 1696     // characters of its stored text
 #define SECRET_STORED_BUFFER 1697  // stored text with its terminator
-#define LEGACY_TEXT_BYTES 52      // the legacy form's plain text, zero-padded
-#define LEGACY_STORED_CHARS 108   // characters of a stored legacy value
-#define LEGACY_STORED_SIZE 109    // ... with the terminator: the size that marks the form
+#define LEGACY_TEXT_BYTES 52       // the legacy form's plain text, zero-padded
+#define LEGACY_STORED_CHARS 108    // characters of a stored legacy value
+#define LEGACY_STORED_SIZE 109     // ... with the terminator: the size that marks the form
 #define LEGACY_KEY_BYTES 6
 #define LEGACY_IV_BYTES 12
 

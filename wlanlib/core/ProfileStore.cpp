@@ -473,12 +473,12 @@ DWORD CProfileStore::RenameProfile(const char* oldName, const char* newName) con
     // Key names compare without case: a new name that differs only in case names this
     // same key, which the rename replaces; any other existing profile is kept.
     CScopedRegKey existing;
-    if (AnsiCompareNoCase(name, newName) != 0 &&
-        existing.Open(m_hive, SubkeyPath(newName), KEY_READ) == ERROR_SUCCESS)
+    if (AnsiCompareNoCase(name, newName) != 0 && existing.Open(m_hive, SubkeyPath(newName), KEY_READ) == ERROR_SUCCESS)
       return WLAN_RENAME_FAILED;
 
     CWipedRecord<_TAG_PROPERTY> profile;
-    if (ReadProfile(name, &profile.value) != WLAN_OK) return WLAN_RENAME_FAILED;  // never moves a record it did not read
+    if (ReadProfile(name, &profile.value) != WLAN_OK)
+      return WLAN_RENAME_FAILED;  // never moves a record it did not read
     SafeCopy(profile.value.Head.szProfileName, sizeof(profile.value.Head.szProfileName), newName);
     // The old key goes first, so the new one is made under the new name. Both steps are one
     // transaction: after any failure or crash the profile is there under exactly one of its

@@ -329,7 +329,8 @@ TEST_F(ProfileStoreTest, RenameMovesTheProfileInOneStep) {
   char name[MAX_PATH] = {};
   DWORD length = sizeof(name);
   std::vector<std::string> names;
-  for (DWORD i = 0; length = sizeof(name), store.GetProfileName(i, name, &length) == WLAN_OK; ++i) names.push_back(name);
+  for (DWORD i = 0; length = sizeof(name), store.GetProfileName(i, name, &length) == WLAN_OK; ++i)
+    names.push_back(name);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"BAR", "Office"}));
   store.ReadProfile("BAR", &r);

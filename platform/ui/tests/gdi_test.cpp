@@ -218,8 +218,8 @@ TEST(GdiTextTest, ExtentsOfFontsMeasuredInTurnAreEachFontsOwn) {
   struct Font {
     const char* face;
     int height, weight;
-  } fonts[] = {{"Arial", -13, FW_NORMAL}, {"Arial", -13, FW_BOLD}, {"Arial", -24, FW_NORMAL},
-               {"Courier New", -13, FW_NORMAL}};
+  } fonts[] = {
+      {"Arial", -13, FW_NORMAL}, {"Arial", -13, FW_BOLD}, {"Arial", -24, FW_NORMAL}, {"Courier New", -13, FW_NORMAL}};
   LOGFONTA probe{};
   strcpy(probe.lfFaceName, "Courier New");
   if (sim::GdiFontFile(probe) == sim::GdiFontFile(LOGFONTA{})) GTEST_SKIP() << "no fixed-pitch face installed";

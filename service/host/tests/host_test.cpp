@@ -269,7 +269,7 @@ size_t CopiesInMemory(pid_t pid, const std::string& text) {
     char perms[5] = {};
     if (sscanf(line.c_str(), "%llx-%llx %4s", &start, &end, perms) != 3 || perms[0] != 'r') continue;
     if (line.find("[vvar") != std::string::npos) continue;  // not readable through mem
-    if (end - start > kLargestMapping) continue;             // a sanitizer's shadow reservation
+    if (end - start > kLargestMapping) continue;            // a sanitizer's shadow reservation
     // Chunks overlap by the text's length, so a copy across a chunk's end is found once.
     for (unsigned long long at = start; at < end;) {
       size_t want = (size_t)std::min<unsigned long long>(chunk.size(), end - at);
@@ -346,7 +346,8 @@ TEST_P(ServiceProgram, ANonAsciiSsidIsTheSameBytesOnEveryRoad) {
     for (int i = 0; i < 50; ++i) {
       Sleep(100);
       state = AdapterShow();
-      if (state.find("state: connected") != std::string::npos && state.find("ssid: " + ssid + "\n") != std::string::npos)
+      if (state.find("state: connected") != std::string::npos &&
+          state.find("ssid: " + ssid + "\n") != std::string::npos)
         return std::string();
     }
     return state;

@@ -23,8 +23,8 @@ constexpr int kItemTop = 2, kItemHeight = 18, kCheckLeft = 8, kTextLeft = 22;
 // An item's text as drawn: anti-aliased, so told apart by how dark its darkest pixels are.
 // Menu text is black; greyed text is mid-grey and has no pixel near black.
 struct MENU_ITEM_LOOK {
-  int dark = 0;      // text pixels near black: a usable item
-  int faint = 0;     // text pixels, none of them near black on their own: greyed text
+  int dark = 0;   // text pixels near black: a usable item
+  int faint = 0;  // text pixels, none of them near black on their own: greyed text
   bool checked = false;
 };
 bool Dark(uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80; }
@@ -47,7 +47,8 @@ class CountryOnDisplay : public wdtest::CMainDlgFixture {
     std::vector<MENU_ITEM_LOOK> items;
     const int ix = 1024 - 28 + 13, iy = 768 - 28 + 13;
     if (!wdtest::WaitUntil([&] { return !run.WindowMatching("^tray$").empty(); })) {
-      ADD_FAILURE() << "no tray icon; shown: " << run.Output("xdotool search --onlyvisible --name '.*' getwindowname %@");
+      ADD_FAILURE() << "no tray icon; shown: "
+                    << run.Output("xdotool search --onlyvisible --name '.*' getwindowname %@");
       return items;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -215,8 +215,8 @@ TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
     wavedeskAfter = std::max(wavedeskAfter, Threads(copy.pid));
     zmtAfter = std::max(zmtAfter, Threads(zmt));
   }
-  EXPECT_LE(wavedeskAfter, wavedeskBefore + 2) << "Wavedesk: " << wavedeskBefore << " threads before, up to "
-                                               << wavedeskAfter << " during the rounds";
+  EXPECT_LE(wavedeskAfter, wavedeskBefore + 2)
+      << "Wavedesk: " << wavedeskBefore << " threads before, up to " << wavedeskAfter << " during the rounds";
   EXPECT_LE(zmtAfter, zmtBefore + 2) << "zmt: " << zmtBefore << " threads before, up to " << zmtAfter
                                      << " during the rounds";
   int end = 0;

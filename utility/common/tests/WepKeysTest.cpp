@@ -67,7 +67,10 @@ TEST(WepKeysTest, TheTwoRulesPinnedByHand) {
 // over what the bytes before it left there. "ABCDE" and "\x04BCD" fold to the same seed
 // ('A' ^ 'E' is 0x04), and longer passphrases give the keys worked out by hand from the fold.
 TEST(WepKeysTest, LongerPassphrasesFoldEveryByteOntoTheSeed) {
-  Keys folded("ABCDE", FALSE), same("\x04" "BCD", FALSE);
+  Keys folded("ABCDE", FALSE), same(
+                                   "\x04"
+                                   "BCD",
+                                   FALSE);
   for (int i = 0; i < 4; ++i) EXPECT_STREQ(folded.k[i], same.k[i]) << i;
   EXPECT_STREQ(folded.k[0], "F146576A11");
   struct {

@@ -202,7 +202,7 @@ TEST_F(ConnectWizardTest, PagesDrawTheirPicturesAndChecksBesideTheStepsDone) {
   CModalScript script;
   script.Then(Ready)
       .Do([&] {
-        EXPECT_TRUE(inked(dialogRect(8, 4, 92, 30)));     // banner
+        EXPECT_TRUE(inked(dialogRect(8, 4, 92, 30)));      // banner
         EXPECT_TRUE(inked(dialogRect(52, 110, 92, 158)));  // corner picture
         for (int step = 1; step <= 4; ++step) checks.push_back(inked(checkArea(step)));
         Press(IDC_WIZ_NEXT);

@@ -171,7 +171,8 @@ class DesktopTest : public ::testing::Test {
       poll(nullptr, 0, 100);
     }
     FAIL() << "the window manager did not leave the panel out of the work area: "
-           << OutputOnDisplay(display, "xprop -root _NET_WORKAREA") << OutputOnDisplay(display, "xwininfo -root -children");
+           << OutputOnDisplay(display, "xprop -root _NET_WORKAREA")
+           << OutputOnDisplay(display, "xwininfo -root -children");
   }
 
   CChild xvfb, wm, demo;
