@@ -116,14 +116,17 @@ class CProgramOnDisplay {
   // most ms: an animated show, or a page drawn after a click. False when it kept moving.
   bool Settle(int ms) const {
     std::vector<uint32_t> last = Grab();
+    // Each look comes kStillMs after the one before: two grabs back to back are alike even
+    // while the window is still being drawn.
     return WaitUntil(
         [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
           std::vector<uint32_t> now = Grab();
           bool still = !now.empty() && now == last && std::count(now.begin(), now.end(), now[0]) != (long)now.size();
           last = std::move(now);
           return still;
         },
-        ms, kStillMs);
+        ms, 0);
   }
   // After an action: waits until the picture differs from before and then holds still, at
   // most ms in all. False when it did not change or kept moving.
