@@ -307,22 +307,53 @@ CCtlStates<CTrack> g_tracks;
 
 bool Vertical(HWND h) { return (GetWindowLongA(h, GWL_STYLE) & TBS_VERT) != 0; }
 
+// Tic marks: a gap of one pixel from the thumb, then three pixels long.
+constexpr int kTicGap = 1, kTicLength = 3, kTicRoom = kTicGap + kTicLength;
+
+// Which sides of the thumb carry tic marks (TBS_TOP is TBS_LEFT when vertical): none with
+// TBS_NOTICKS, else the ends at least.
+void TicSides(HWND h, bool* before, bool* after) {
+  DWORD style = (DWORD)GetWindowLongA(h, GWL_STYLE);
+  bool tics = !(style & TBS_NOTICKS);
+  *before = tics && (style & (TBS_TOP | TBS_BOTH));
+  *after = tics && ((style & TBS_BOTH) || !(style & TBS_TOP));
+}
+
+// The thumb's extent across the channel: as long as the control allows (at most 20 pixels)
+// with room left for the tic marks, the whole centred in the control.
+void ThumbAcross(HWND h, int* lo, int* hi) {
+  RECT r;
+  GetClientRect(h, &r);
+  int across = Vertical(h) ? r.right : r.bottom;
+  bool before, after;
+  TicSides(h, &before, &after);
+  int room = kTicRoom * ((before ? 1 : 0) + (after ? 1 : 0));
+  int length = std::max(6, std::min(20, across - 2 - room));
+  *lo = std::max(0, (across - length - room) / 2) + (before ? kTicRoom : 0);
+  *hi = *lo + length;
+}
+
 RECT Channel(HWND h) {
   RECT r;
   GetClientRect(h, &r);
-  if (Vertical(h)) return RECT{r.right / 2 - 2, r.top + 8, r.right / 2 + 2, r.bottom - 8};
-  return RECT{r.left + 8, r.bottom / 2 - 2, r.right - 8, r.bottom / 2 + 2};
+  int lo, hi;
+  ThumbAcross(h, &lo, &hi);
+  int mid = (lo + hi) / 2;
+  if (Vertical(h)) return RECT{mid - 2, r.top + 8, mid + 2, r.bottom - 8};
+  return RECT{r.left + 8, mid - 2, r.right - 8, mid + 2};
 }
 
 RECT Thumb(HWND h, CTrack* t) {
   RECT c = Channel(h);
   int span = std::max(1, t->max - t->min);
+  int lo, hi;
+  ThumbAcross(h, &lo, &hi);
   if (Vertical(h)) {
     int y = c.top + (int)((long long)(c.bottom - c.top) * (t->pos - t->min) / span);
-    return RECT{c.left - 8, y - 5, c.right + 8, y + 5};
+    return RECT{lo, y - 5, hi, y + 5};
   }
   int x = c.left + (int)((long long)(c.right - c.left) * (t->pos - t->min) / span);
-  return RECT{x - 5, c.top - 8, x + 5, c.bottom + 8};
+  return RECT{x - 5, lo, x + 5, hi};
 }
 
 // Moves the thumb for the user and tells the parent with WM_HSCROLL/WM_VSCROLL.
@@ -345,30 +376,52 @@ int PosFromPoint(HWND h, CTrack* t, POINT pt) {
   return t->min + (int)(((long long)at * (t->max - t->min) + length / 2) / length);
 }
 
+// The values that carry a tic mark: the first and the last always; with TBS_AUTOTICKS one per
+// frequency step from the first, else the ones set one by one.
+std::vector<int> TicValues(HWND h, const CTrack* t) {
+  std::vector<int> values{t->min};
+  if ((GetWindowLongA(h, GWL_STYLE) & TBS_AUTOTICKS) && t->freq > 0) {
+    for (long long v = (long long)t->min + t->freq; v < t->max; v += t->freq) values.push_back((int)v);
+  } else {
+    for (int v : t->tics)
+      if (v > t->min && v < t->max) values.push_back(v);
+  }
+  if (t->max > t->min) values.push_back(t->max);
+  return values;
+}
+
 void PaintTrack(HWND h, CTrack* t) {
   CCtlPaint p(h, nullptr);
   HDC dc = p.dc();
   FillRect(dc, &p.client, CtlColorBrush(h, dc, WM_CTLCOLORSTATIC, COLOR_BTNFACE));
   RECT c = Channel(h);
   DrawEdge(dc, &c, EDGE_SUNKEN, BF_RECT);
-  DWORD style = (DWORD)GetWindowLongA(h, GWL_STYLE);
-  if ((style & TBS_AUTOTICKS) && !(style & TBS_NOTICKS) && t->freq > 0 && t->max > t->min) {
-    for (int v = t->min; v <= t->max; v += t->freq) {
-      RECT th = Thumb(h, t);
+  bool before, after;
+  TicSides(h, &before, &after);
+  if (before || after) {
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    bool vertical = Vertical(h);
+    for (int v : TicValues(h, t)) {
       CTrack at = *t;
       at.pos = v;
       RECT tic = Thumb(h, &at);
-      int x = (tic.left + tic.right) / 2;
-      (void)th;
-      if (Vertical(h)) {
-        int y = (tic.top + tic.bottom) / 2;
-        MoveToEx(dc, tic.right + 2, y, nullptr);
-        LineTo(dc, tic.right + 5, y);
-      } else {
-        MoveToEx(dc, x, tic.bottom + 2, nullptr);
-        LineTo(dc, x, tic.bottom + 5);
+      int along = vertical ? (tic.top + tic.bottom) / 2 : (tic.left + tic.right) / 2;
+      int lo = vertical ? tic.left : tic.top, hi = vertical ? tic.right : tic.bottom;
+      for (int side = 0; side < 2; ++side) {
+        if (!(side == 0 ? before : after)) continue;
+        int from = side == 0 ? lo - kTicGap - kTicLength : hi + kTicGap;
+        if (vertical) {
+          MoveToEx(dc, from, along, nullptr);
+          LineTo(dc, from + kTicLength, along);
+        } else {
+          MoveToEx(dc, along, from, nullptr);
+          LineTo(dc, along, from + kTicLength);
+        }
       }
     }
+    SelectObject(dc, old);
+    DeleteObject(pen);
   }
   RECT th = Thumb(h, t);
   CtlFill(dc, th, COLOR_BTNFACE);

@@ -578,6 +578,76 @@ TEST_F(ControlsTest, TrackbarRangesTicsPagesAndScrollNotifications) {
   EXPECT_EQ(SendMessageA(tb, TBM_GETPOS, 0, 0), 100);
 }
 
+// Tic marks as drawn: the columns (rows when vertical) of dark pixels outside the thumb's
+// extent, on either side of it, where a trackbar 26 pixels across (a slider 16 dialog units
+// high) has room for them. A tic per frequency step, the first and last always.
+TEST_F(ControlsTest, TrackbarDrawsTicMarksPerFrequencyAndAtBothEnds) {
+  const struct {
+    DWORD style;
+    int min, max, freq;
+    std::vector<int> settics;
+    int before, after;  // tic marks drawn on each side of the thumb
+  } cases[] = {
+      {TBS_AUTOTICKS, 256, 2346, 110, {}, 0, 20},  // the Advanced dialog's thresholds
+      {TBS_AUTOTICKS, 0, 100, 30, {}, 0, 5},       // 0 30 60 90 and the last, 100
+      {TBS_AUTOTICKS | TBS_TOP, 0, 100, 25, {}, 5, 0},
+      {TBS_AUTOTICKS | TBS_BOTH, 0, 100, 50, {}, 3, 3},
+      {TBS_AUTOTICKS | TBS_VERT, 0, 10, 5, {}, 0, 3},
+      {0, 0, 100, 10, {}, 0, 2},  // without TBS_AUTOTICKS the ends only
+      {0, 0, 100, 1, {40, 70}, 0, 4},
+      {TBS_AUTOTICKS | TBS_NOTICKS, 0, 100, 10, {}, 0, 0},
+  };
+  int id = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " range " << c.min << ".." << c.max);
+    bool vertical = (c.style & TBS_VERT) != 0;
+    RECT place = vertical ? RECT{10, 10, 36, 210} : RECT{10, 10, 300, 36};
+    HWND tb = Make(TRACKBAR_CLASSA, c.style, id++, place);
+    SendMessageA(tb, TBM_SETRANGEMIN, FALSE, c.min);
+    SendMessageA(tb, TBM_SETRANGEMAX, FALSE, c.max);
+    SendMessageA(tb, TBM_SETTICFREQ, c.freq, 0);
+    for (int v : c.settics) SendMessageA(tb, TBM_SETTIC, 0, v);
+    SendMessageA(tb, TBM_SETPOS, TRUE, c.min);
+    ui.PumpUntilIdle();
+    RECT thumb{};
+    SendMessageA(tb, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
+    int lo = vertical ? thumb.left : thumb.top, hi = vertical ? thumb.right : thumb.bottom;
+    int length = vertical ? 200 : 290;
+    auto dark = [&](int along, int across) {
+      COLORREF p = vertical ? ui.Pixel(tb, across, along) : ui.Pixel(tb, along, across);
+      return GetRValue(p) < 80 && GetGValue(p) < 80 && GetBValue(p) < 80;
+    };
+    // Marks along one side: runs of dark lines, each line dark across its three pixels.
+    auto count = [&](int from, int to) {
+      int marks = 0;
+      bool inMark = false;
+      for (int along = 0; along < length; ++along) {
+        bool any = false;
+        for (int across = std::max(0, from); across < std::min(26, to); ++across) any = any || dark(along, across);
+        if (any && !inMark) ++marks;
+        inMark = any;
+      }
+      return marks;
+    };
+    EXPECT_EQ(count(0, lo), c.before) << "thumb across " << lo << ".." << hi;
+    EXPECT_EQ(count(hi, 26), c.after) << "thumb across " << lo << ".." << hi;
+    EXPECT_GE(hi - lo, 14) << "the thumb keeps its size";
+    DestroyWindow(tb);
+  }
+  // The ends sit under the thumb's centre at the first and the last value.
+  HWND tb = Make(TRACKBAR_CLASSA, TBS_AUTOTICKS, id, RECT{10, 10, 300, 36});
+  SendMessageA(tb, TBM_SETRANGE, FALSE, MAKELPARAM(0, 100));
+  SendMessageA(tb, TBM_SETTICFREQ, 50, 0);
+  ui.PumpUntilIdle();
+  for (int pos : {0, 100}) {
+    SendMessageA(tb, TBM_SETPOS, TRUE, pos);
+    RECT thumb{};
+    SendMessageA(tb, TBM_GETTHUMBRECT, 0, (LPARAM)&thumb);
+    COLORREF p = ui.Pixel(tb, (thumb.left + thumb.right) / 2, thumb.bottom + 2);
+    EXPECT_EQ(p, GetSysColor(COLOR_BTNTEXT)) << pos;
+  }
+}
+
 TEST_F(ControlsTest, TabSelectionByClickCanBeRefused) {
   HWND tab = Make(WC_TABCONTROLA, 0, 15, RECT{0, 0, 300, 200});
   for (const char* s : {"General", "Advanced", "About"}) {
