@@ -2,18 +2,65 @@
 // band type and product name that the adapter's description gives (the ad hoc band list
 // and the tray tip), which stored profiles the Settings page offers, and the end of a
 // device restart whose adapter does not come back.
-#include <unistd.h>
-
+#include <atomic>
+#include <cstring>
 #include <functional>
 
+#include "platform/devices/dbt.h"
 #include "platform/devices/device_table.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SiteSurveyPage.h"
 
 namespace {
+
+// A window of the test's own that hears the device events after the library's window, which
+// registered first: once it has an event, the library's window has had it too, since
+// delivery keeps the registration order and one thread's queue keeps the posting order.
+class CDeviceEventWitness {
+ public:
+  CDeviceEventWitness() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.lpszClassName = "WdTestDeviceWitness";
+    RegisterClassA(&wc);
+    m_hwnd = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, (LONG_PTR)this);
+    DEV_BROADCAST_DEVICEINTERFACE_A filter = {};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    m_notify =
+        RegisterDeviceNotificationA(m_hwnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE | DEVICE_NOTIFY_ALL_INTERFACE_CLASSES);
+  }
+  ~CDeviceEventWitness() {
+    if (m_notify) UnregisterDeviceNotification(m_notify);
+    DestroyWindow(m_hwnd);
+  }
+  bool Listening() const { return m_hwnd && m_notify; }
+  // An arrival came after a removal (a restart's two events).
+  bool ArrivedAfterRemoval() const { return m_arrivedAfterRemoval; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM event, LPARAM l) {
+    auto* self = (CDeviceEventWitness*)GetWindowLongPtrA(hwnd, GWLP_USERDATA);
+    if (msg == WM_DEVICECHANGE && self) {
+      if (event == DBT_DEVICEREMOVECOMPLETE) self->m_removed = true;
+      if (event == DBT_DEVICEARRIVAL && self->m_removed) self->m_arrivedAfterRemoval = true;
+      return TRUE;
+    }
+    return DefWindowProcA(hwnd, msg, event, l);
+  }
+  HWND m_hwnd = nullptr;
+  HDEVNOTIFY m_notify = nullptr;
+  bool m_removed = false, m_arrivedAfterRemoval = false;
+};
+
 class MainDlgAdapterView : public wdtest::CMainDlgFixture {
  protected:
+  void TearDown() override {
+    CAdapterManager::SetFlatTrace(nullptr, nullptr);
+    wdtest::CMainDlgFixture::TearDown();
+  }
   void StartShown() {
     Start();
     ui.Advance(20);
@@ -44,6 +91,17 @@ class MainDlgAdapterView : public wdtest::CMainDlgFixture {
     device.description = device.friendlyName = text;
     ASSERT_TRUE(sim::DeviceAdd(device));
   }
+  // Sees the restart worker's call as it is made: whether the dialog was waiting for it then
+  // (the worker reads it before its restart can bring the arrival that ends the wait).
+  static BOOL SeeRestart(const char* name, void*, DWORD*, void* context) {
+    auto* self = static_cast<MainDlgAdapterView*>(context);
+    if (strcmp(name, "WLanRestartDevice") == 0) {
+      ++self->restarts;
+      if (self->dlg->IsRestartPending()) ++self->restartsWhilePending;
+    }
+    return FALSE;
+  }
+  std::atomic<int> restarts{0}, restartsWhilePending{0};
 };
 
 // The description after the list text's first blank, compared exactly, gives the product
@@ -116,6 +174,8 @@ TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds
   StartShown();
   ASSERT_TRUE(g_bIsAdmin);
   SetDriverDescription("Another Vendor's Adapter");
+  CDeviceEventWitness witness;
+  ASSERT_TRUE(witness.Listening());
   ui.Click(Control(IDC_TAB_BUTTON_APPLY));
   const ULONGLONG applied = GetTickCount64();  // the restart's own pause runs on this clock too
   ASSERT_TRUE(dlg->IsRestartPending()) << "an administrator's Apply restarts the device";
@@ -125,10 +185,7 @@ TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds
     return !dlg->Manager().IsRestartPending() && popup && ui.Visible(popup);
   })) << "the removal shows the popup";
   ASSERT_EQ((DWORD)WLAN_OK, dlg->Manager().GetRestartResult());
-  for (int i = 0; i < 100; ++i) {  // the arrival, too, has been delivered
-    ui.PumpUntilIdle();
-    usleep(2000);
-  }
+  ASSERT_TRUE(PumpUntil([&] { return witness.ArrivedAfterRemoval(); })) << "the arrival, too, has been delivered";
   EXPECT_EQ(0, dlg->Manager().GetAdapterCount());
   ASSERT_LT(GetTickCount64(), applied + kRestartLimitMs - 1000);
   ui.Advance((UINT)(applied + kRestartLimitMs - 1000 - GetTickCount64()));
@@ -151,10 +208,15 @@ TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds
   ASSERT_TRUE(ui.Visible(Main()));
   Snapshot("restart-limit-then-back");
   g_bReapplyProfile = FALSE;
+  // The restart may be over by the time the click returns: what shows that Apply restarted
+  // and waited is the worker's call, made while the dialog waits for it.
+  CAdapterManager::SetFlatTrace(SeeRestart, this);
   ui.Click(Control(IDC_TAB_BUTTON_APPLY));
   EXPECT_TRUE(g_bReapplyProfile) << "Apply works again";
-  EXPECT_TRUE(dlg->IsRestartPending());
-  ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "and its restart ends as usual";
+  ASSERT_TRUE(PumpUntil([&] { return restarts > 0 && !dlg->IsRestartPending(); }))
+      << "it restarts the device, and the restart ends as usual";
+  EXPECT_EQ(1, restarts.load());
+  EXPECT_EQ(1, restartsWhilePending.load()) << "the dialog waited for the restart";
 }
 
 }  // namespace

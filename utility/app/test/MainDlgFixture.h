@@ -143,7 +143,7 @@ class CMainDlgFixture : public ::testing::Test {
           ui.PumpUntilIdle();
           return condition();
         },
-        6000, 2);
+        30000, 2);
   }
   void Stop() {
     if (dlg && dlg->m_hWnd) {

@@ -68,6 +68,13 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     dlg->SelectSettingsTab(0);
     ui.PumpUntilIdle();
     passphrase = CentreOf(GetDlgItem(dlg->m_pSettingsPage->m_hWnd, IDC_WPA_PASSPHRASE));
+    // The Settings page's own button, which no other page has in its place: the page shows.
+    HWND button = GetDlgItem(dlg->m_pSettingsPage->m_hWnd, IDC_ADVANCED);
+    GetClientRect(button, &client);
+    corner = wdtest::FromMainWindow(button, {0, 0}, Main());
+    advanced = {corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
+    for (int j = 0; j < client.bottom; ++j)
+      for (int i = 0; i < client.right; ++i) advancedShown.push_back(wdtest::XPixelOf(ui.Pixel(button, i, j)));
     strip = wdtest::MeasureStrip(dlg->m_pStatusStrip, Main());
     Stop();
   }
@@ -107,9 +114,17 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     });
   }
 
+  // The Settings page, drawn on the screen (its Advanced button is).
+  bool SettingsShown() const {
+    return wdtest::WaitUntil([&] {
+      return run.GrabArea(advanced.left, advanced.top, advanced.right - advanced.left,
+                          advanced.bottom - advanced.top) == advancedShown;
+    });
+  }
+
   POINT networksTab = {}, openRow = {}, wpa2Row = {}, connect = {}, passphrase = {};
-  RECT status = {};
-  std::vector<uint32_t> completed;
+  RECT status = {}, advanced = {};
+  std::vector<uint32_t> completed, advancedShown;
   wdtest::STRIP_POINTS strip = {};
   wdtest::CProgramOnDisplay run;
 };
@@ -142,13 +157,11 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   // The WPA2-PSK network: Connect leads to the Settings page's passphrase, Apply joins.
   ASSERT_TRUE(ShowNetworks()) << "the Networks tab did not show";
   ASSERT_TRUE(run.Click(wpa2Row));
-  std::vector<uint32_t> before = run.Grab();
   ASSERT_TRUE(run.Click(connect));
-  run.SettleAfter(before, 300);  // the Settings page
-  before = run.Grab();
+  ASSERT_TRUE(SettingsShown()) << "Connect did not lead to the Settings page";
   ASSERT_TRUE(run.Click(passphrase));
+  // The keys and the click that follows reach the program in the order they were sent.
   ASSERT_TRUE(run.Keys("type --delay 20 orchard-apple-pie"));
-  run.SettleAfter(before, 300);
   ASSERT_TRUE(run.Click(connect));  // the same button, now Apply
   ASSERT_TRUE(ConnectedTo(kWpa2Network)) << Adapter();
   wdtest::STRIP_LOOK secured =
