@@ -176,6 +176,43 @@ TEST(StoredKeyCodec, KeyTextFromTheProfileKeyPath) {
   for (const Case& c : cases) EXPECT_STREQ((LPCTSTR)SecretKeyTextFromPath(c.path), c.key) << c.path;
 }
 
+// Fixed vectors worked out apart from this code (standard Blowfish over little-endian
+// halves), under the key text of driver key instance 0007: a fault made the same way in
+// both directions passes a round trip but not these.
+TEST(StoredKeyCodec, FixedVectorsUnderTheAdapterKeyText) {
+  const char kKeyText[] = "4D36E972-E325-11CE-BFC1-08002BE10007";
+  struct Case {
+    const char* plainHex;  // the secret's bytes as the store passes them
+    const char* text;      // the same secret as text, for the decoder ("" for binary keys)
+    const char* stored;
+  } cases[] = {
+      {"616263", "abc", "4590670BBE781E75"},
+      {"0123456789", "", "F97D06E26B4D47BD"},  // a hex-mode WEP key: its five bytes
+      {"70617373776F7264", "password", "D715F810D2FA74D9"},
+      {"736563726574207061737370687261736521", "secret passphrase!",
+       "CE9789DFC8B32D2B29306277AE68ECF2704689C56C3024B3"},
+      {"0102030405060708090A0B0C0D", "", "92F16164768265FDF41F3D8407C90CC3"},
+  };
+  for (const Case& c : cases) {
+    char stored[SECRET_STORED_BUFFER] = {0};
+    ASSERT_TRUE(EncodeSecretValue(c.plainHex, kKeyText, stored, sizeof(stored))) << c.plainHex;
+    EXPECT_STREQ(stored, c.stored) << c.plainHex;
+    BYTE plain[SECRET_MAX_PLAIN + 1] = {0};
+    int n = DecodeStoredSecret(c.stored, strlen(c.stored) + 1, kKeyText, plain, sizeof(plain));
+    EXPECT_EQ(n, (int)strlen(c.stored) / 2) << c.stored;
+    char hex[2 * SECRET_MAX_PLAIN + 1] = {0};
+    HexEncodeUpper(plain, strlen(c.plainHex) / 2, hex, sizeof(hex));
+    EXPECT_STREQ(hex, c.plainHex) << c.stored;
+    if (*c.text) {
+      EXPECT_STREQ((const char*)plain, c.text);
+    }
+  }
+  // The key text is the adapter's: instance 0008 stores the same secret otherwise.
+  char other[SECRET_STORED_BUFFER] = {0};
+  ASSERT_TRUE(EncodeSecretValue("616263", "4D36E972-E325-11CE-BFC1-08002BE10008", other, sizeof(other)));
+  EXPECT_STREQ(other, "745BDD3DA6F2C049");
+}
+
 TEST(StoredKeyCodec, TellsStoredTextFromPlain) {
   EXPECT_TRUE(LooksLikeStoredSecret("0123456789ABCDEF", 256));
   EXPECT_FALSE(LooksLikeStoredSecret("0123456789abcdef", 256));
@@ -211,6 +248,58 @@ TEST(LegacyScrambler, CallerTextsThroughTheBufferInterface) {
   EXPECT_STREQ(buffer, "driver-pass");
   char small[50] = "x";
   EXPECT_FALSE(LegacyScramble(small, sizeof(small), key, iv, 1));
+}
+
+// Fixed vectors worked out apart from this code: five RC4 rounds (initial vector ahead of
+// the key, CRC-32 check value on the first) written in the default alphabet.
+TEST(LegacyScrambler, FixedVectors) {
+  const LEGACY_SCRAMBLER_SETTINGS& s = LegacyScramblerDefaults();
+  struct Case {
+    const char* text;
+    const char* stored;
+  } cases[] = {
+      {"abc",
+       "AQUDJDDDWQTWQSAPEFEQEAJDPFSYWEHAWEADJQWAAUJRTFSQUERTDDFHDJGUHFETGAJYPFGADEFWSQRSAKETTWTRQGEEPJJPUPETADRPDTDU"},
+      {"",
+       "JWQAASDDWQTWQSAPEFEQEAJDPFSYWEHAWEADJQWAAUJRTFSQUERTDDFHDJGUHFETGAJYPFGADEFWSQRSAKETTWTRQGEEPJJPUPETADRPRUKK"},
+      {"legacy secret",
+       "AHUHJJGFPRRAESKTTJTRYDAKQKSYWEHAWEADJQWAAUJRTFSQUERTDDFHDJGUHFETGAJYPFGADEFWSQRSAKETTWTRQGEEPJJPUPETADRPYQWS"},
+  };
+  for (const Case& c : cases) {
+    char stored[LEGACY_STORED_SIZE];
+    LegacyEncode(s, c.text, strlen(c.text), stored);
+    EXPECT_STREQ(stored, c.stored) << c.text;
+    BYTE text[LEGACY_TEXT_BYTES];
+    LegacyDecode(s, c.stored, strlen(c.stored), text);
+    EXPECT_STREQ((const char*)text, c.text);
+  }
+  // Binary bytes, zeroes inside, under the defaults.
+  BYTE block[LEGACY_TEXT_BYTES] = {0x00, 0x11, 0x22, 0x33, 0x44};
+  block[51] = 0x7E;
+  char stored[LEGACY_STORED_SIZE];
+  LegacyEncode(s, block, sizeof(block), stored);
+  EXPECT_STREQ(
+      stored,
+      "JWWSDFSSYTTWQSAPEFEQEAJDPFSYWEHAWEADJQWAAUJRTFSQUERTDDFHDJGUHFETGAJYPFGADEFWSQRSAKETTWTRQGEEPJJPUPETADTSKPDY");
+
+  // The caller's own key and initial-vector texts, as the Intersil driver format passes
+  // them: a 6-byte address and a 12-byte seed.
+  const BYTE key[LEGACY_KEY_BYTES] = {'a', 'b', 'c', 'd', 'e', 'f'};
+  const BYTE iv[LEGACY_IV_BYTES] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'x', 'y'};
+  char buffer[LEGACY_STORED_SIZE] = "driver-pass";
+  LegacyScramble(buffer, sizeof(buffer), key, iv, 1);
+  EXPECT_STREQ(
+      buffer,
+      "ADQFKRGEJEHHQSTJAEAGYEKGUJRYSSHARSGFKFUQURDJTQSKHGTHEAFHDYJHJDRSFHFRYEEAPEFPDQWWPSJDTQPJFUPKRDQRTTPKUYKSGSFR");
+  const BYTE mac[LEGACY_KEY_BYTES] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+  BYTE seed[LEGACY_IV_BYTES];
+  for (int i = 0; i < LEGACY_IV_BYTES; ++i) seed[i] = (BYTE)i;
+  char keys[LEGACY_STORED_SIZE] = {0};
+  for (int i = 0; i < LEGACY_TEXT_BYTES; ++i) keys[i] = (char)(i + 1);
+  LegacyScramble(keys, sizeof(keys), mac, seed, 1);
+  EXPECT_STREQ(
+      keys,
+      "JUAUHDPTQPQTWGGTEHQDYPQJURPKDPYEGHRJSAESDFRUWTSKFWDYSPEAWYQSTUERYWJPYQEKWSSHPHQJRKGQGYDSTTRGHWKWAEJSYWFUJHRF");
 }
 
 // A hex-mode WEP key block holds binary key bytes: a zero byte is data, not an end.
