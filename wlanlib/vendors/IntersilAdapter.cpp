@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "wlanlib/base/ResultCodes.h"
@@ -403,16 +404,23 @@ DWORD CIntersilAdapter::WriteDriverWepKeys(_WEP_BLOCK wep) {
       memcpy(slot, text, strnlen(text, length < sizeof(wep.szWepKey[k]) ? length : sizeof(wep.szWepKey[k])));
     }
   }
+  // The stored form holds the block's first 52 bytes only (what the scrambler takes): keys
+  // that reach past them cannot be stored whole, and the write fails rather than keep
+  // them cut. Nothing is written then: the driver keeps the keys stored before.
+  for (size_t i = LEGACY_TEXT_BYTES; i < sizeof(block); ++i)
+    if (block[i]) {
+      SecureZeroMemory(block, sizeof(block));
+      return WLAN_NO_VALUE;
+    }
   LegacyScramble(block, sizeof(block), m_macAndSeed, m_macAndSeed + 6, 1);
-  // The scrambler encodes only the block's first 52 bytes; with long keys the bytes past
-  // its 109 characters are still plain key text, and nothing of a key is stored in clear.
+  // Past the scrambler's 109 characters the block is zero: nothing of a key in clear.
   memset(block + LEGACY_STORED_SIZE, 0, sizeof(block) - LEGACY_STORED_SIZE);
 
   char profileId[348];
   memset(profileId, ' ', sizeof(profileId));
   memcpy(profileId, "4207", 4);
   memcpy(profileId + 128, block, sizeof(block));
-  key.Set("ProfileID", REG_SZ, profileId, sizeof(profileId));
+  bool written = key.Set("ProfileID", REG_SZ, profileId, sizeof(profileId)) == ERROR_SUCCESS;
   key.SetString("DefaultKeyId", Decimal(wep.wWepIndex).c_str());
   DWORD wepReq = wep.wWepUse ? (level == 0 ? 2 : level == 1 ? 6 : 0) : 0;
   key.SetString("WepReq", Decimal(wepReq).c_str());
@@ -422,9 +430,9 @@ DWORD CIntersilAdapter::WriteDriverWepKeys(_WEP_BLOCK wep) {
   const INTERSIL_SETTINGS& s = IntersilSettings();
   LegacyScramble(defaultKeys, sizeof(defaultKeys), s.defaultKeysKey, s.defaultKeysIv, 1);
   defaultKeys[0] = 'l';
-  key.Set("DefaultKeys", REG_SZ, defaultKeys, sizeof(defaultKeys));
-  memset(block, 0, sizeof(block));
-  return WLAN_OK;
+  written = key.Set("DefaultKeys", REG_SZ, defaultKeys, sizeof(defaultKeys)) == ERROR_SUCCESS && written;
+  SecureZeroMemory(block, sizeof(block));
+  return written ? WLAN_OK : WLAN_NO_VALUE;
 }
 
 DWORD CIntersilAdapter::WriteDriverVendorSettings(_ADVANCED_BLOCK a) {

@@ -258,31 +258,86 @@ class IntersilWepKeyTest : public IntersilTest {
   }
 };
 
-TEST_F(IntersilWepKeyTest, NoKeyTextIsLeftInClearWithLongKeys) {
-  _WEP_BLOCK wep = {};
-  const char* keys[4] = {"first-key-of-thirty-two-letters!", "second-key-thirty-two-letters-ok",
-                         "third-key-of-thirty-two-letters.", "fourth-key-thirty-two-letters-xy"};
-  for (int k = 0; k < 4; ++k) {
-    ASSERT_EQ(32u, strlen(keys[k]));
-    memcpy(wep.szWepKey[k], keys[k], 32);
-    wep.wKeyLevel[k] = 2;  // 32 characters each
-  }
-  wep.wWepUse = 1;
-  wep.wWepIndex = 4;
-  wep.wWepkeyMode = 0;
-  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(wep));
-  struct STORED {
-    const char* value;
-    size_t encodedAt;  // where the scrambler's 108 characters start
-  } values[] = {{"ProfileID", 128}, {"DefaultKeys", 0}};
-  for (const STORED& v : values) {
-    std::string stored = ReadDriverBytes(v.value);
-    ASSERT_GE(stored.size(), v.encodedAt + LEGACY_STORED_SIZE) << v.value;
-    for (const char* key : keys)
-      for (size_t at = 0; at + 4 <= 32; ++at)
-        EXPECT_EQ(std::string::npos, stored.find(std::string(key + at, 4))) << v.value << " holds key text " << key;
-    for (size_t i = v.encodedAt + LEGACY_STORED_CHARS; i < stored.size(); ++i)
-      EXPECT_EQ(0, stored[i]) << v.value << " byte " << i << " past the encoded characters";
+// The stored block holds the key block's first 52 bytes. Keys that fit there are stored
+// whole and in no clear text; a write whose keys reach past them fails and leaves the
+// keys stored before as they were, rather than answer success with keys cut off.
+TEST_F(IntersilWepKeyTest, KeysAreStoredWholeOrTheWriteFails) {
+  const char* text32[4] = {"first-key-of-thirty-two-letters!", "second-key-thirty-two-letters-ok",
+                           "third-key-of-thirty-two-letters.", "fourth-key-thirty-two-letters-xy"};
+  const char* hex32[4] = {"00112233445566778899aabbccddeeff", "102132435465768798a9bacbdcedfe0f",
+                          "202122232425262728292a2b2c2d2e2f", "303132333435363738393a3b3c3d3e3f"};
+  struct Case {
+    WORD mode, level;  // the default key's level sets every key's room
+    int keys;          // keys 1..keys are given, the others empty
+    DWORD result;
+  } cases[] = {
+      {0, 0, 4, WLAN_OK},        // 4 x 10 characters: 40 bytes
+      {0, 1, 2, WLAN_OK},        // 2 x 26 characters: 52 bytes
+      {0, 1, 3, WLAN_NO_VALUE},  // the third key starts at byte 52
+      {0, 2, 1, WLAN_OK},        // 32 characters
+      {0, 2, 2, WLAN_NO_VALUE},  // the second key ends at byte 64
+      {1, 1, 4, WLAN_OK},        // 4 x 13 bytes: 52
+      {1, 2, 3, WLAN_OK},        // 3 x 16 bytes: 48
+      {1, 2, 4, WLAN_NO_VALUE},  // the fourth key ends at byte 64
+  };
+  // What a successful write before left: it must survive every failed write.
+  _WEP_BLOCK first = {};
+  strcpy(first.szWepKey[0], "0011223344");
+  first.wWepUse = 1;
+  first.wWepIndex = 1;
+  first.wWepkeyMode = 1;
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.WriteDriverWepKeys(first));
+  const char* names[] = {"ProfileID", "DefaultKeys", "DefaultKeyId", "WepReq"};
+  std::vector<std::string> before;
+  for (const char* name : names) before.push_back(ReadDriverBytes(name));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " level " << c.level << " keys " << c.keys);
+    _WEP_BLOCK wep = {};
+    const size_t room = c.level == 0 ? 10 : c.level == 1 ? 26 : 32;
+    for (int k = 0; k < c.keys; ++k) {
+      memcpy(wep.szWepKey[k], c.mode == 1 ? hex32[k] : text32[k], room);
+      wep.wKeyLevel[k] = c.level;
+    }
+    wep.wWepUse = 1;
+    wep.wWepIndex = 1;
+    wep.wWepkeyMode = c.mode;
+    ASSERT_EQ(c.result, adapter.WriteDriverWepKeys(wep));
+    if (c.result != WLAN_OK) {
+      for (size_t n = 0; n < before.size(); ++n) EXPECT_EQ(before[n], ReadDriverBytes(names[n])) << names[n];
+      continue;
+    }
+    // Every key decodes back whole, from its place in the block.
+    std::string profileId = ReadDriverBytes("ProfileID");
+    ASSERT_GE(profileId.size(), 128u + LEGACY_STORED_SIZE);
+    char block[LEGACY_STORED_SIZE];
+    memcpy(block, profileId.data() + 128, sizeof(block));
+    LegacyScramble(block, sizeof(block), mac, seed, 0);
+    const size_t length = c.mode == 1 ? room / 2 : room;
+    for (int k = 0; k < c.keys; ++k) {
+      BYTE want[32] = {0};
+      if (c.mode == 1)
+        HexDecodeBounded(length, hex32[k], want);
+      else
+        memcpy(want, text32[k], length);
+      EXPECT_EQ(0, memcmp(want, block + k * length, length)) << "key " << k + 1;
+    }
+    // No key text stands in clear anywhere, and nothing follows the encoded characters.
+    const struct {
+      const char* value;
+      size_t encodedAt;
+    } stored[] = {{"ProfileID", 128}, {"DefaultKeys", 0}};
+    for (const auto& v : stored) {
+      std::string bytes = ReadDriverBytes(v.value);
+      ASSERT_GE(bytes.size(), v.encodedAt + LEGACY_STORED_SIZE) << v.value;
+      for (int k = 0; k < c.keys && c.mode == 0; ++k)
+        for (size_t at = 0; at + 4 <= room; ++at)
+          EXPECT_EQ(std::string::npos, bytes.find(std::string(text32[k] + at, 4))) << v.value << " key " << k + 1;
+      for (size_t i = v.encodedAt + LEGACY_STORED_CHARS; i < bytes.size(); ++i)
+        EXPECT_EQ(0, bytes[i]) << v.value << " byte " << i << " past the encoded characters";
+    }
+    before.clear();
+    for (const char* name : names) before.push_back(ReadDriverBytes(name));
   }
 }
 
@@ -302,6 +357,11 @@ TEST_F(IntersilWepKeyTest, HexKeysBeginningWithAZeroByteAreStored) {
   LegacyScramble(block, sizeof(block), mac, seed, 0);
   const BYTE want[10] = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
   EXPECT_EQ(0, memcmp(want, block, sizeof(want)));
+  // The stored characters themselves, worked out apart from this code: the scrambler
+  // keyed by the adapter's address and the driver's seed.
+  EXPECT_EQ(
+      profileId.substr(128, LEGACY_STORED_CHARS),
+      "RFHHDQHKHREJGPFUKPRWATFUHFRWPFAHTHRDWHAPFRSDSSJDJUHUEQSHAYKSQDTYHJPHTKGUTJRDWSQQEFKFQTEDJJARJGFJGARJWSRETGKT");
 }
 
 TEST_F(IntersilTest, ConnectReturnsTheFirstFailure) {
