@@ -8,6 +8,7 @@
 #include "service/testing/CommandClient.h"
 #include "service/testing/SeededMachine.h"
 #include "tests/support/shell.h"
+#include "tests/support/wait.h"
 #include "wlanlib/adapter/TagProperty.h"
 
 namespace servicetest {
@@ -25,10 +26,7 @@ inline std::string PortFilePath(const std::string& root) {
 // server announces; 0 when none came.
 inline DWORD WaitForPort(const std::string& root) {
   DWORD port = 0;
-  for (int i = 0; i < 200 && port == 0; ++i) {
-    port = CCommandClient::ReadPortFile(PortFilePath(root));
-    if (!port) Sleep(50);
-  }
+  wdtest::WaitUntil([&] { return (port = CCommandClient::ReadPortFile(PortFilePath(root))) != 0; }, 60000, 50);
   return port;
 }
 

@@ -20,6 +20,7 @@
 #include "service/testing/CommandClient.h"
 #include "service/tests/ForeignClient.h"
 #include "service/tests/FrameCases.h"
+#include "tests/support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -83,16 +84,16 @@ class CommandServerTest : public ::testing::Test {
   }
 
   // The server listens again shortly after a client leaves: retry until it does.
+  // Real time, also where the test runs on machine time (where a Sleep would cost nothing).
   static bool ConnectSoon(CCommandClient& client, const std::string& portFile) {
-    for (int i = 0; i < 500; ++i) {
-      if (client.ConnectFromPortFile(portFile)) {
-        // A refused peer would be closed at once; a served one answers.
-        CReceivedFrame r;
-        if (client.Call(0, {Word(0)}, &r)) return true;
-      }
-      Sleep(20);
-    }
-    return false;
+    return wdtest::WaitUntil(
+        [&] {
+          if (!client.ConnectFromPortFile(portFile)) return false;
+          // A refused peer would be closed at once; a served one answers.
+          CReceivedFrame r;
+          return client.Call(0, {Word(0)}, &r);
+        },
+        60000, 20);
   }
 
   sim::CScopedTestMachine m_machine;
@@ -127,7 +128,7 @@ TEST_F(CommandServerTest, RequestsSplitAcrossReadsOrJoinedInOneAreAnswered) {
   auto b = BuildFrame(kCommandKindRequest, 0, {Word(0), "b"}, 2);
   // Split: the header alone, then the rest.
   ASSERT_TRUE(client.SendRaw(a.data(), 40));
-  Sleep(50);
+  Sleep(50);  // a moment for the server to read the header alone (it is answered either way)
   ASSERT_TRUE(client.SendRaw(a.data() + 40, a.size() - 40));
   CReceivedFrame r;
   ASSERT_TRUE(client.WaitReply(1, &r));

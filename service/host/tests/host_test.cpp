@@ -159,14 +159,13 @@ TEST_P(ServiceProgram, TheProductKeyOutlivesItsClients) {
   // The server listens again once the client has gone and announces it: a second client
   // that finds it through the port file is served. (The port itself may move when another
   // program took it meanwhile, as parallel tests on this host do.)
-  bool served = false;
-  for (int i = 0; i < 200 && !served; ++i) {
-    CCommandClient again;
-    CReceivedFrame reply;
-    served = again.ConnectFromPortFile(PortFile()) && again.Call(3, {}, &reply) && reply.Result() == 0;
-    if (!served) Sleep(50);
-  }
-  EXPECT_TRUE(served);
+  EXPECT_TRUE(wdtest::WaitUntil(
+      [&] {
+        CCommandClient again;
+        CReceivedFrame reply;
+        return again.ConnectFromPortFile(PortFile()) && again.Call(3, {}, &reply) && reply.Result() == 0;
+      },
+      60000, 50));
 }
 
 // The current build: open the adapter, apply a WPA2-PSK profile, read the link back
@@ -191,12 +190,11 @@ TEST_P(ServiceProgram, AppliesAProfileAndReportsTheLink) {
   // Association completes on a later read once the driver's delay has passed; the radio
   // state request is the one that re-reads the interface, as a client's status poll does.
   DWORD state = 0;
-  for (int i = 0; i < 50 && state != 1; ++i) {
-    Sleep(100);
-    ASSERT_TRUE(client.Call(20, {handle}, &reply));
-    ASSERT_TRUE(client.Call(53, {handle, WordBlock(4)}, &reply));
+  wdtest::WaitUntil([&] {
+    if (!client.Call(20, {handle}, &reply) || !client.Call(53, {handle, WordBlock(4)}, &reply)) return true;
     if (reply.Result() == 0) state = reply.Word(1);
-  }
+    return state == 1;
+  });
   EXPECT_EQ(state, 1u) << AdapterShow();
   ASSERT_TRUE(client.Call(21, {handle, WordBlock(40)}, &reply));
   ASSERT_EQ(reply.Result(), 0u);
@@ -241,10 +239,7 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ASSERT_TRUE(client.Call(130, {handle, Bytes(profile)}, &reply));
   EXPECT_EQ(reply.Result(), 0u);
   std::string state;
-  for (int i = 0; i < 50 && state.find("state: connected") == std::string::npos; ++i) {
-    Sleep(100);
-    state = AdapterShow();
-  }
+  wdtest::WaitUntil([&] { return (state = AdapterShow()).find("state: connected") != std::string::npos; });
   EXPECT_NE(state.find("ssid: Orchard Home"), std::string::npos) << state;
   EXPECT_NE(state.find("state: connected"), std::string::npos) << state;
   ExpectSignalQuality(client, handle);
@@ -305,12 +300,7 @@ TEST_P(ServiceProgram, NoDecodedSecretOutlivesItsRequests) {
   }
   // The server has seen the client leave once it listens again.
   CCommandClient next;
-  bool connected = false;
-  for (int i = 0; i < 50 && !connected; ++i) {
-    connected = next.Connect(WaitForPort());
-    if (!connected) Sleep(100);
-  }
-  ASSERT_TRUE(connected);
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return next.Connect(WaitForPort()); }));
 
   std::string status = root + ".status";
   ASSERT_EQ(machine.Simhost("service status KR740DZMT", status), 0);
@@ -343,13 +333,12 @@ TEST_P(ServiceProgram, ANonAsciiSsidIsTheSameBytesOnEveryRoad) {
   CReceivedFrame reply;
   auto waitForLink = [&](const std::string& ssid) {
     std::string state;
-    for (int i = 0; i < 50; ++i) {
-      Sleep(100);
-      state = AdapterShow();
-      if (state.find("state: connected") != std::string::npos &&
-          state.find("ssid: " + ssid + "\n") != std::string::npos)
-        return std::string();
-    }
+    if (wdtest::WaitUntil([&] {
+          state = AdapterShow();
+          return state.find("state: connected") != std::string::npos &&
+                 state.find("ssid: " + ssid + "\n") != std::string::npos;
+        }))
+      return std::string();
     return state;
   };
 
@@ -395,10 +384,7 @@ TEST_P(ServiceProgram, OlderBuildStopsAndClosesTheSupplicant) {
   CReceivedFrame reply;
   auto waitForState = [&](const char* wanted) {
     std::string state;
-    for (int i = 0; i < 50 && state.find(wanted) == std::string::npos; ++i) {
-      Sleep(100);
-      state = AdapterShow();
-    }
+    wdtest::WaitUntil([&] { return (state = AdapterShow()).find(wanted) != std::string::npos; });
     return state;
   };
 
@@ -421,7 +407,7 @@ TEST_P(ServiceProgram, OlderBuildStopsAndClosesTheSupplicant) {
   EXPECT_EQ(reply.Result(), 1u) << "no binding is left";
   ASSERT_TRUE(client.Call(130, {handle, Bytes(profile)}, &reply));
   EXPECT_EQ(reply.Result(), 1u) << "nothing to authenticate on";
-  Sleep(1000);
+  Sleep(1000);  // time for a wrong association to show
   state = AdapterShow();
   EXPECT_EQ(state.find("state: connected"), std::string::npos) << state;
 }
