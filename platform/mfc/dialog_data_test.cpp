@@ -11,6 +11,7 @@
 #include "platform/mfc/cctrls.h"
 #include "platform/mfc/cdialog.h"
 #include "platform/ui/test/harness.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -242,8 +243,7 @@ TEST(MfcThreadTest, WorkerRunsItsProcedureAndAnswersItsExitCode) {
   delete kept;
   // The usual form: started at once, frees itself.
   ASSERT_NE(AfxBeginThread(CountRun, &add), nullptr);
-  for (int i = 0; i < 1000 && g_ran != 6; ++i) Sleep(5);
-  EXPECT_EQ(g_ran, 6);
+  EXPECT_TRUE(wdtest::WaitUntil([] { return g_ran == 6; }, 60000, 5)) << g_ran;
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class ManagerEndToEnd : public CManagerRig {
   // the wall-time bound only keeps a broken delivery from hanging the test.
   template <class Done>
   void PumpUntil(Done done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done() && std::chrono::steady_clock::now() < until) {
       MSG msg;
       while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);

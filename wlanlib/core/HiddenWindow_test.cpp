@@ -19,6 +19,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/msgbox.h"
 #include "platform/ui/winuser.h"
+#include "tests/support/wait.h"
 #include "wlanlib/core/AdapterEnum.h"
 #include "wlanlib/core/LibTestSupport.h"
 #include "wlanlib/core/WlanLibMain.h"
@@ -105,11 +106,13 @@ TEST_F(HiddenWindowTest, UnplugArrivesAtTheUtilitysWindow) {
   lib.RegisterDeviceCallback(Record, nullptr);
   ASSERT_TRUE(sim::DeviceSetPresent(kOwnId, false));
   // Wait for the posted message; the bound only keeps a broken delivery from hanging.
-  for (int i = 0; i < 2000 && g_events.empty(); ++i) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    if (g_events.empty()) Sleep(10);
-  }
+  wdtest::WaitUntil(
+      [] {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        return !g_events.empty();
+      },
+      60000, 10);
   ASSERT_EQ(1u, g_events.size());
   EXPECT_EQ((DWORD)WLAN_DEVICE_REMOVE_COMPLETE, g_events[0]);
   EXPECT_EQ((DWORD)WLAN_BAD_HANDLE, lib.ValidateAdapter(h));

@@ -1,7 +1,6 @@
 // Machine events reaching windows: power events (from the bus, as `simhost power` sends them)
 // and device arrivals/removals as WM_DEVICECHANGE with the ANSI interface record.
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <cstring>
 
@@ -12,19 +11,21 @@
 #include "platform/devices/dbt.h"
 #include "platform/devices/device_table.h"
 #include "platform/devices/test_device.h"
+#include "tests/support/wait.h"
 
 using namespace uitest;
 
 namespace {
 
-// Pumps (in real time: the events come from other threads) until pred holds or ~5 s pass.
+// Pumps (in real time: the events come from other threads) until pred holds, at most 60 s.
 template <class F>
 bool PumpUntil(F pred) {
-  for (int i = 0; i < 500 && !pred(); ++i) {
-    PumpAll();
-    poll(nullptr, 0, 10);
-  }
-  return pred();
+  return wdtest::WaitUntil(
+      [&] {
+        PumpAll();
+        return pred();
+      },
+      60000, 10);
 }
 
 TEST(EventsTest, PowerEventsFromTheBusAndARefusedSuspend) {

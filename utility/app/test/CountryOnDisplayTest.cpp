@@ -51,12 +51,14 @@ class CountryOnDisplay : public wdtest::CMainDlgFixture {
                     << run.Output("xdotool search --onlyvisible --name '.*' getwindowname %@");
       return items;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // A click that comes before the icon's window takes clicks shows nothing: click again.
     std::string menu;
-    for (int attempt = 0; attempt < 3 && menu.empty(); ++attempt) {
-      run.Run("xdotool mousemove " + std::to_string(ix) + " " + std::to_string(iy) + " click 3");
-      wdtest::WaitUntil([&] { return !(menu = run.Output(kMenuClass)).empty(); }, 5000);
-    }
+    wdtest::WaitUntil(
+        [&] {
+          run.Run("xdotool mousemove " + std::to_string(ix) + " " + std::to_string(iy) + " click 3");
+          return wdtest::WaitUntil([&] { return !(menu = run.Output(kMenuClass)).empty(); }, 5000);
+        },
+        60000, 0);
     if (menu.empty()) {
       ADD_FAILURE() << "no menu is shown";
       return items;

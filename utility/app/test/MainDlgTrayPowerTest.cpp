@@ -1,7 +1,5 @@
 // The tray icon's clicks and menu, and suspend and resume delivered by simhost to the running
 // dialog, on a seeded machine.
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -49,6 +47,15 @@ class TrayPowerTest : public wdtest::CMainDlgFixture {
     for (const auto& icon : sim::UiTrayIcons())
       if (icon.hwnd == Main()) return true;
     return false;
+  }
+  // Pumps for a while (real time): for what must not happen, which has no condition to wait on.
+  void PumpFor(int ms) {
+    wdtest::WaitUntil(
+        [&] {
+          ui.PumpUntilIdle();
+          return false;
+        },
+        ms, 2);
   }
   UINT ItemState(UINT id) {
     for (const auto& item : ShowMenu(0))
@@ -128,12 +135,9 @@ TEST_F(TrayPowerTest, SuspendAndResumeFromSimhostStopAndRestartTheUtility) {
   EXPECT_TRUE(dlg->Manager().IsOpen());
   ui.Advance(4000);
   EXPECT_GT(g_dwPollTicks, ticks);  // polling again
-  // A second resume without a suspend changes nothing.
+  // A second resume without a suspend changes nothing (a second observer would show below).
   ASSERT_EQ(0, Simhost("power resume"));
-  for (int i = 0; i < 50; ++i) {
-    ui.PumpUntilIdle();
-    usleep(2000);
-  }
+  PumpFor(100);  // time for the resume to be handled wrongly
 
   // The observer is registered once: a device event reaches the dialog once.
   ASSERT_EQ(0, Simhost(std::string("device unplug ") + wdtest::kSeededIndex));
@@ -142,11 +146,8 @@ TEST_F(TrayPowerTest, SuspendAndResumeFromSimhostStopAndRestartTheUtility) {
   g_connectionReads = 0;
   CAdapterManager::SetFlatTrace(CountReads, nullptr);
   ASSERT_EQ(0, Simhost(std::string("device plug ") + wdtest::kSeededIndex));
-  ASSERT_TRUE(PumpUntil([&] { return HasIcon(); }));
-  for (int i = 0; i < 50; ++i) {
-    ui.PumpUntilIdle();
-    usleep(2000);
-  }
+  ASSERT_TRUE(PumpUntil([&] { return HasIcon() && g_connectionReads > 0; }));
+  PumpFor(100);  // time for a second observer call to show
   CAdapterManager::SetFlatTrace(nullptr, nullptr);
   EXPECT_EQ(1, g_connectionReads);  // one refresh: one observer call
 }

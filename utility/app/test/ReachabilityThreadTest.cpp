@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/drivers/test_rig.h"
+#include "tests/support/wait.h"
 #include "utility/app/InternetNotifyThread.h"
 #include "utility/app/ReachabilityThread.h"
 
@@ -20,11 +21,7 @@ namespace {
 // Waits (real time, bounded generously) until the condition holds.
 template <typename F>
 bool Eventually(F condition) {
-  for (int i = 0; i < 2000; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return condition();
+  return wdtest::WaitUntil(condition, 60000, 5);
 }
 
 class FakeReachHost : public IReachabilityHost {
@@ -163,7 +160,10 @@ TEST_F(ReachabilityTest, CancelAndStopEndAConnectNobodyAnswers) {
   t.SetTargets({"127.0.0.1"}, port);
   LONG before = t.CycleCount();
   t.RequestCheck();
-  // The cycle cannot finish on its own: both attempts wait for an answer (21 s each).
+  // The probe's socket is open: the cycle is past the point where it forgets older cancels.
+  ASSERT_TRUE(Eventually([&] { return WinsockOpenSocketCount() > m_sockets; }));
+  // The cycle cannot finish on its own: both attempts wait for an answer (21 s each). The
+  // pause lets an early end show.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(before, t.CycleCount());
   t.SetIpText("0.0.0.0");
@@ -177,7 +177,7 @@ TEST_F(ReachabilityTest, CancelAndStopEndAConnectNobodyAnswers) {
   t.SetIpText(m_ip);
   before = t.CycleCount();
   t.RequestCheck();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(Eventually([&] { return WinsockOpenSocketCount() > m_sockets; })) << "the probe is under way";
   t.Stop();  // returns once the thread has ended
   EXPECT_EQ(0, t.CloseFailures());
   EXPECT_EQ(0, m_host.changes.load());

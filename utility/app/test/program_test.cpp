@@ -62,11 +62,14 @@ class Program : public ::testing::Test {
   // Sends STOP until the copy has ended (bounded): a STOP that comes while the copy is still
   // building its window finds no window to tell, as on Windows.
   bool StopUntilEnded(CChild* copy, int* status) {
-    for (int i = 0; i < 20; ++i) {
-      if (RunToEnd("stop") != 0) return false;
-      if (copy->WaitExit(1000, status)) return true;
-    }
-    return false;
+    bool failed = false;
+    bool ended = wdtest::WaitUntil(
+        [&] {
+          failed = RunToEnd("stop") != 0;
+          return failed || copy->WaitExit(1000, status);
+        },
+        60000, 0);
+    return ended && !failed;
   }
   // The copy listens for broadcasts (its presence on the machine's bus).
   bool Listening(pid_t pid) const {
@@ -75,7 +78,7 @@ class Program : public ::testing::Test {
   }
   template <class Done>
   static bool WaitFor(Done done) {
-    return wdtest::WaitUntil(done, 20000, 50);
+    return wdtest::WaitUntil(done, 60000, 50);
   }
 
   sim::CScopedTestMachine m_machine;
@@ -211,7 +214,7 @@ TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
     // What `simhost power` sends, from here: 200 programs' starts would only slow the rounds.
     ASSERT_GE(sim::BusPublish("power", "suspend", 7), 2);
     ASSERT_GE(sim::BusPublish("power", "resume", 6), 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the rounds' pace: each is sampled
     wavedeskAfter = std::max(wavedeskAfter, Threads(copy.pid));
     zmtAfter = std::max(zmtAfter, Threads(zmt));
   }

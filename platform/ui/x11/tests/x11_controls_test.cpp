@@ -305,7 +305,7 @@ TEST_F(X11ControlsTest, ChildOfAHiddenWindowNeverPaints) {
   ASSERT_EQ(Next(), "redrawn");
   // The white page paints (at once, or a moment later on a busy machine) and stays as it is.
   bool untouched = Eventually([&] { return Grab(header).Count(white) == header.w * header.h; }, 5000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for a wrong repaint to show
   untouched = untouched && Grab(header).Count(white) == header.w * header.h;
   Snapshot("x11-hidden-page");
   EXPECT_TRUE(untouched) << "the hidden header drew over the page shown in its place";
@@ -411,15 +411,22 @@ TEST_F(X11ControlsTest, WideListViewScrollsSideways) {
   int origin = 0;
   ASSERT_EQ(sscanf(said.c_str(), "value origin %d", &origin), 1) << said;
   ASSERT_GT(origin, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  CPixels after = Grab(CArea{header.x, header.y, header.w, row - header.y + 1});
+  // What showed at x + origin shows at x once the rows and the header have repainted: the
+  // header's middle line and the first row's.
+  const int span = header.w - origin - 4;
+  auto moved = [&](const CPixels& after, int y) {
+    int n = 0;
+    for (int x = header.x + 2; x < header.x + 2 + span; ++x) n += after.At(x, y) == before.At(x + origin, y);
+    return n;
+  };
+  CPixels after;
+  Eventually([&] {
+    after = Grab(CArea{header.x, header.y, header.w, row - header.y + 1});
+    return moved(after, header.y + header.h / 2) > span * 95 / 100 && moved(after, row) > span * 95 / 100;
+  });
   Snapshot("x11-hscroll-after");
-  // What showed at x + origin now shows at x: the header's middle line and the first row's.
-  for (int y : {header.y + header.h / 2, row}) {
-    int moved = 0, span = header.w - origin - 4;
-    for (int x = header.x + 2; x < header.x + 2 + span; ++x) moved += after.At(x, y) == before.At(x + origin, y);
-    EXPECT_GT(moved, span * 95 / 100) << "line " << y << " did not scroll by " << origin;
-  }
+  for (int y : {header.y + header.h / 2, row})
+    EXPECT_GT(moved(after, y), span * 95 / 100) << "line " << y << " did not scroll by " << origin;
 }
 
 }  // namespace
