@@ -34,11 +34,16 @@ struct CXWin {
   UiSurfaceView view;  // the whole surface, patched by partial updates
   RECT damage{};       // what the X window lacks of it
   bool dirty = true;
-  bool mapped = false;
-  bool trayAsked = false;  // a tray icon's window: the dock request was tried
-  bool docked = false;     // the system tray holds it, places it and maps it
-  bool viewable = false;   // mapped and on the screen: it can take the keyboard
-  bool grabbed = false;    // a menu: it holds the pointer and the keyboard while shown
+  bool mapped = false;  // asked to be on the screen (the window manager's Normal state)
+  // An icon: the program minimised it, or the window manager iconified it (a taskbar, the
+  // window menu). It stays one until the program restores or activates it.
+  bool iconic = false;
+  bool viewIconic = false;  // the program's own minimised state, as last applied
+  long awaitedState = -1;   // the WM_STATE a request of ours is to bring (-1: none)
+  bool trayAsked = false;   // a tray icon's window: the dock request was tried
+  bool docked = false;      // the system tray holds it, places it and maps it
+  bool viewable = false;    // mapped and on the screen: it can take the keyboard
+  bool grabbed = false;     // a menu: it holds the pointer and the keyboard while shown
   Window transientFor = 0;
   int x = 0, y = 0, w = 0, h = 0;
   std::string title;  // what the X window is named: the record's text when last applied
@@ -140,6 +145,7 @@ class CX11Presenter : public IUiPresenter {
     m_userTimeAtom = XInternAtom(m_dpy, "_NET_WM_USER_TIME", False);
     m_activeWindowAtom = XInternAtom(m_dpy, "_NET_ACTIVE_WINDOW", False);
     m_wmCheckAtom = XInternAtom(m_dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    m_wmStateAtom = XInternAtom(m_dpy, "WM_STATE", False);
     XSelectInput(m_dpy, DefaultRootWindow(m_dpy), PropertyChangeMask);
     ReadScreen();
     m_thread = std::thread([this] { Run(); });
@@ -263,30 +269,31 @@ class CX11Presenter : public IUiPresenter {
         w.trayAsked = true;
         if (UiIsTrayStandIn(entry.first)) w.docked = X11TrayDock(m_dpy, w.xid);
       }
-      if (show != w.mapped) {
-        if (w.docked) {
-          X11TraySetMapped(m_dpy, w.xid, show);
-        } else if (show) {
-          // Only the window the program activates takes the keyboard as it appears: a
-          // manager is told not to give it to the others (a user time of 0).
-          if (entry.first == m_focusWant)
-            XDeleteProperty(m_dpy, w.xid, m_userTimeAtom);
-          else
-            XChangeProperty(m_dpy, w.xid, m_userTimeAtom, XA_CARDINAL, 32, PropModeReplace,
-                            (unsigned char*)const_cast<long*>(&kNoUserTime), 1);
-          XMapRaised(m_dpy, w.xid);
-        } else {
-          XUnmapWindow(m_dpy, w.xid);
-          w.viewable = false;
-        }
+      if (w.docked) {
+        if (show != w.mapped) X11TraySetMapped(m_dpy, w.xid, show);
+        w.mapped = show;
+      } else if (!v.visible) {
+        if (w.mapped || w.iconic) Withdraw(w);
+      } else if (v.iconic) {
+        // Minimised while shown: an icon the window manager keeps (a taskbar's button).
+        if (w.mapped) Iconify(w);
+      } else if (!w.mapped && (!w.iconic || w.viewIconic || entry.first == m_focusWant)) {
+        // An icon of the window manager's own comes back only when the program restores or
+        // activates the window; a repaint while it is one leaves it so.
+        Map(entry.first, w);
       }
-      w.mapped = show;
+      w.viewIconic = v.iconic;
+      show = show && w.mapped;
       GrabForMenu(entry.first, w);
       if (show) Paint(w);
     }
     for (auto& entry : m_wins) UpdateTransientFor(entry.first, entry.second);
     if (m_focusWant) {
       auto it = m_wins.find(m_focusWant);
+      // Activating a window the window manager holds as an icon brings it back.
+      if (it != m_wins.end() && it->second.xid && !it->second.docked && it->second.iconic && it->second.view.visible &&
+          !it->second.view.iconic)
+        Map(it->first, it->second);
       if (it != m_wins.end() && it->second.mapped && it->second.viewable) {
         TakeFocus(it->second);
         m_focusWant = nullptr;
@@ -295,6 +302,89 @@ class CX11Presenter : public IUiPresenter {
       }
     }
     XFlush(m_dpy);
+  }
+
+  // Puts the window on the screen: a withdrawn one is mapped afresh, an icon goes back to the
+  // Normal state (ICCCM: by mapping it), and the manager is asked to activate it too, which
+  // de-iconifies it where the manager wants it so.
+  void Map(HWND hwnd, CXWin& w) {
+    bool fromIcon = w.iconic;
+    // Only the window the program activates takes the keyboard as it appears: a manager is
+    // told not to give it to the others (a user time of 0).
+    if (hwnd == m_focusWant)
+      XDeleteProperty(m_dpy, w.xid, m_userTimeAtom);
+    else
+      XChangeProperty(m_dpy, w.xid, m_userTimeAtom, XA_CARDINAL, 32, PropModeReplace,
+                      (unsigned char*)const_cast<long*>(&kNoUserTime), 1);
+    XMapRaised(m_dpy, w.xid);
+    if (fromIcon && WindowManagerRuns()) SendActiveWindow(w.xid, 2);
+    w.mapped = true;
+    w.iconic = false;
+    w.awaitedState = NormalState;
+  }
+
+  void Iconify(CXWin& w) {
+    XIconifyWindow(m_dpy, w.xid, DefaultScreen(m_dpy));
+    w.mapped = false;
+    w.iconic = true;
+    w.viewable = false;
+    w.awaitedState = IconicState;
+  }
+
+  // Off the screen and out of the manager's hands (an icon too: XWithdrawWindow tells the
+  // manager, which alone holds an icon's window unmapped).
+  void Withdraw(CXWin& w) {
+    if (w.iconic)
+      XWithdrawWindow(m_dpy, w.xid, DefaultScreen(m_dpy));
+    else
+      XUnmapWindow(m_dpy, w.xid);
+    w.mapped = false;
+    w.iconic = false;
+    w.viewable = false;
+    w.awaitedState = WithdrawnState;
+  }
+
+  // The window manager changed a window's WM_STATE. The answer to a request of ours only
+  // ends the wait for it; a change of its own (a taskbar or the window menu iconified the
+  // window, or brought it back) reaches the program as the system command that does it on
+  // Windows, so the program's minimised state follows the screen.
+  void WmStateChanged(Window xid) {
+    long state = WithdrawnState;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_dpy, xid, m_wmStateAtom, 0, 2, False, m_wmStateAtom, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count >= 1)
+      state = ((const long*)data)[0];
+    if (data) XFree(data);
+    HWND hwnd = nullptr;
+    WPARAM command = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      auto byX = m_byXid.find(xid);
+      if (byX == m_byXid.end()) return;
+      auto it = m_wins.find(byX->second);
+      if (it == m_wins.end() || it->second.docked) return;
+      CXWin& w = it->second;
+      if (w.awaitedState >= 0) {
+        if (state == w.awaitedState) w.awaitedState = -1;
+        return;  // a change on the way to what we asked for
+      }
+      if (state == IconicState && w.mapped) {
+        w.mapped = false;
+        w.iconic = true;
+        w.viewable = false;
+        if (!w.view.iconic) command = SC_MINIMIZE;
+      } else if (state == NormalState && w.iconic) {
+        w.mapped = true;
+        w.iconic = false;
+        if (w.view.iconic) command = SC_RESTORE;
+      }
+      hwnd = it->first;
+    }
+    if (command) PostMessageA(hwnd, WM_SYSCOMMAND, command, 0);
   }
 
   // The screen's size and the work area the desktop leaves to windows (_NET_WORKAREA, set by
@@ -353,19 +443,24 @@ class CX11Presenter : public IUiPresenter {
   // The program activated the window: it comes to the front and takes the keyboard. With a
   // window manager the request goes through it as well, which raises the frame it made.
   void TakeFocus(CXWin& w) {
-    if (WindowManagerRuns()) {
-      XEvent e{};
-      e.xclient.type = ClientMessage;
-      e.xclient.window = w.xid;
-      e.xclient.message_type = m_activeWindowAtom;
-      e.xclient.format = 32;
-      e.xclient.data.l[0] = 1;  // from an application
-      e.xclient.data.l[1] = CurrentTime;
-      e.xclient.data.l[2] = (long)m_xfocus;
-      XSendEvent(m_dpy, DefaultRootWindow(m_dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    }
+    if (WindowManagerRuns()) SendActiveWindow(w.xid, 1);
     XRaiseWindow(m_dpy, w.xid);
     XSetInputFocus(m_dpy, w.xid, RevertToParent, CurrentTime);
+  }
+
+  // _NET_ACTIVE_WINDOW to the root: the manager raises and focuses the window's frame. The
+  // source says who asks: 1 the application, 2 the user through a tool (a restore the user
+  // asked for from the tray, which the manager's focus-stealing rules let through).
+  void SendActiveWindow(Window xid, long source) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = xid;
+    e.xclient.message_type = m_activeWindowAtom;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = source;
+    e.xclient.data.l[1] = CurrentTime;
+    e.xclient.data.l[2] = (long)m_xfocus;
+    XSendEvent(m_dpy, DefaultRootWindow(m_dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   }
 
   bool WindowManagerRuns() {
@@ -438,7 +533,7 @@ class CX11Presenter : public IUiPresenter {
     XSetWindowAttributes a{};
     a.background_pixel = BlackPixel(m_dpy, DefaultScreen(m_dpy));
     a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask;
+                   KeyReleaseMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | PropertyChangeMask;
     a.override_redirect = popup ? True : False;
     w.xid =
         XCreateWindow(m_dpy, DefaultRootWindow(m_dpy), v.x, v.y, (unsigned)v.width, (unsigned)v.height, 0,
@@ -531,6 +626,10 @@ class CX11Presenter : public IUiPresenter {
   void Input(const XEvent& e) {
     if (e.type == PropertyNotify && e.xproperty.window == DefaultRootWindow(m_dpy)) {
       if (e.xproperty.atom == m_workAreaAtom) ReadScreen();
+      return;
+    }
+    if (e.type == PropertyNotify) {
+      if (e.xproperty.atom == m_wmStateAtom) WmStateChanged(e.xproperty.window);
       return;
     }
     HWND hwnd = nullptr;
@@ -642,6 +741,7 @@ class CX11Presenter : public IUiPresenter {
   Atom m_userTimeAtom = 0;
   Atom m_activeWindowAtom = 0;
   Atom m_wmCheckAtom = 0;
+  Atom m_wmStateAtom = 0;
   Window m_xfocus = 0;         // which of our windows the server says has the keyboard
   HWND m_focusWant = nullptr;  // the window the program activated, until it can take it
   std::thread m_thread;

@@ -60,6 +60,17 @@ class CProgramOnDisplay {
     unsetenv("SIMHOST_ROOT");
     return started;
   }
+  // A second start on the same machine (which signals the running copy and ends), bounded.
+  bool StartSecondCopy(const std::string& word = "") {
+    setenv("SIMHOST_ROOT", m_root.c_str(), 1);
+    std::vector<std::string> argv{BinaryPath("wavedesk")};
+    if (!word.empty()) argv.push_back(word);
+    x11test::CChild second;
+    bool started = second.Start(argv, display, false);
+    unsetenv("SIMHOST_ROOT");
+    int status = 0;
+    return started && second.WaitExit(20000, &status);
+  }
   // "wavedesk STOP" and the program's own end, both bounded; the program's wait status
   // when asked for.
   bool StopProgram(int* programStatus = nullptr) {
@@ -73,6 +84,12 @@ class CProgramOnDisplay {
     if (programStatus) *programStatus = ended ? status : -1;
     m_program.Stop();
     return ended;
+  }
+
+  // The program started last is still running.
+  bool ProgramRuns() {
+    int status = 0;
+    return m_program.pid > 0 && !m_program.WaitExit(0, &status);
   }
 
   int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
