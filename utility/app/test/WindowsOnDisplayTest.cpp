@@ -1,6 +1,8 @@
-// The real wavedesk under Xvfb and openbox: the windows it shows come back from where the
-// desktop put them. A main window iconified by the window manager (what a taskbar does) comes
-// back, on top of another program's window, from the tray icon and from a second start.
+// The real wavedesk under Xvfb and openbox: the windows it shows reach the screen and come back
+// from where the desktop put them. Without an adapter both start-up notices are on the screen
+// with the keyboard, the program then waits with nothing shown and an arrival brings its tray
+// icon. A main window iconified by the window manager (what a taskbar does) comes back, on
+// top of another program's window, from the tray icon and from a second start.
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
@@ -10,6 +12,7 @@
 namespace {
 
 const char kTitle[] = "^KORVANE KR740D Airminder$";
+const char kNotInserted[] = "^Wireless Airminder$";
 // The stand-in of the tray icon in the screen's corner (no system tray runs here).
 const int kTrayX = 1024 - 28 + 13, kTrayY = 768 - 28 + 13;
 
@@ -68,6 +71,61 @@ class WindowsOnDisplay : public wdtest::CMainDlgFixture {
 
   wdtest::CProgramOnDisplay run;
 };
+
+// No adapter: "WLanGetFirstAdapter failed!" and then the "not inserted" notice, each shown on
+// the screen with the keyboard (Enter answers it) within 5 s; then no window and no tray icon
+// until the adapter is plugged in, which brings the tray icon. A second start meanwhile shows
+// the notice again, in front.
+TEST_F(WindowsOnDisplay, WithoutAnAdapterBothNoticesReachTheScreenAndAnArrivalBringsTheTrayIcon) {
+  ASSERT_EQ(0, Simhost(std::string("device unplug ") + wdtest::kSeededIndex));
+  ASSERT_TRUE(run.StartProgram(m_root));
+  // The first notice has no caption: it is found as the one dialog shown.
+  const struct {
+    std::string search;
+    const char* snapshot;
+  } notices[] = {{"--class '^#32770$'", "no-adapter-enumeration-box-x11"},
+                 {std::string("--name '") + kNotInserted + "'", "no-adapter-not-inserted-box-x11"}};
+  for (const auto& notice : notices) {
+    const std::string& search = notice.search;
+    SCOPED_TRACE(search);
+    std::string box;
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return !(box = Shown(search)).empty(); }, 5000))
+        << "no notice on the screen; the program " << (run.ProgramRuns() ? "runs" : "ended");
+    wdtest::CProgramOnDisplay view = ViewOf(box);
+    ASSERT_GT(view.w, 0);
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(box); }, 5000)) << "the notice has no keyboard";
+    EXPECT_TRUE(view.Settle(5000));
+    EXPECT_GT(FaceShare(view), 0.5) << "the notice is not what the screen shows there";
+    EXPECT_TRUE(view.Save(notice.snapshot));
+    ASSERT_TRUE(run.Keys("key Return"));
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return !Viewable(box); }, 10000)) << "Enter did not answer it";
+  }
+  // Nothing may show now: a pause gives a window that should not come the time to appear.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(run.ProgramRuns()) << "the program must wait for an adapter";
+  EXPECT_EQ("", Shown("--class '^#32770$'")) << "a window is shown without an adapter";
+  EXPECT_EQ("", Shown("--name '^tray$'")) << "a tray icon is shown without an adapter";
+  // A second start while it waits brings the notice to the front again, over another
+  // program's window that has the keyboard.
+  if (x11test::OnPath("xlogo")) {
+    x11test::CChild other;
+    ASSERT_TRUE(other.Start({"xlogo", "-geometry", "980x700+0+0"}, run.display, false));
+    std::string logo;
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(logo = Shown("--class '^XLogo$'")); }, 20000));
+    ASSERT_TRUE(run.StartSecondCopy()) << "the second copy did not end";
+    std::string box;
+    ASSERT_TRUE(
+        wdtest::WaitUntil([&] { return !(box = Shown(std::string("--name '") + kNotInserted + "'")).empty(); }, 5000))
+        << "a second start showed no notice";
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(box, logo); }, 5000)) << "the notice is not in front";
+    ASSERT_TRUE(run.Keys("key Return"));
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return !Viewable(box); }, 10000)) << "Enter did not answer it";
+  }
+  ASSERT_EQ(0, Simhost(std::string("device plug ") + wdtest::kSeededIndex));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !Shown("--name '^tray$'").empty(); }, 30000))
+      << "the arrival brought no tray icon";
+  EXPECT_TRUE(run.StopProgram()) << "the program did not end";
+}
 
 // Iconified by the window manager, the main window comes back Normal and on top of another
 // program's window (which had the keyboard) by a tray click, a tray double click and a second
