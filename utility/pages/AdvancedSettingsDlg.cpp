@@ -95,6 +95,10 @@ BOOL CAdvancedSettingsDlg::OnInitDialog() {
   moveUp(IDC_ADV_11B, 15);
   for (int id : {IDC_ADV_11B, IDC_ADV_54A, IDC_ADV_108A, IDC_ADV_108G})
     if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
+  // Power saving is kept in the record but never offered here; the threshold states stay
+  // behind their slider values as storage.
+  for (int id : {IDC_ADV_POWERSAVE, IDC_ADV_POWERSAVE_LABEL, IDC_ADV_FRAG_STATE, IDC_ADV_RTS_STATE})
+    if (CWnd* w = GetDlgItem(id)) w->ShowWindow(SW_HIDE);
   ApplyAdminRule();
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // The Ad Hoc and Advanced dialogs opened from the Settings page of the started utility: the
 // lists they offer for a record, what OK writes into the page's record, and the rules of
 // the band boxes and thresholds.
+#include <algorithm>
 #include <cstring>
 
 #include "utility/pages/AdHocSettingDlg.h"
@@ -28,6 +29,19 @@ class SettingsDialogsTest : public wdtest::CSettingsPageFixture {
     char text[64] = {};
     if (at >= 0) SendMessageA(combo, CB_GETLBTEXT, (WPARAM)at, (LPARAM)text);
     return text;
+  }
+  // Whether the dialog shows nothing where the control sits: one colour over its place (a
+  // drop-down list's closed face only).
+  bool BarePlace(HWND dialog, int id) const {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, id), &r);
+    MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
+    int bottom = std::min<int>(r.bottom, r.top + 20);
+    COLORREF first = ui.Pixel(dialog, r.left, r.top);
+    for (int y = r.top; y < bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (ui.Pixel(dialog, x, y) != first) return false;
+    return true;
   }
   // Opens a dialog from a page button and runs `act` inside it once it is up.
   void OpenFromPage(int button, std::function<void(HWND)> act) {
@@ -148,6 +162,11 @@ TEST_F(SettingsDialogsTest, AdvancedBandFlagsCorrectionsAndTheLastBox) {
     EXPECT_EQ(ui.Text(GetDlgItem(dlg, IDC_ADV_MIMO)), "270Mbps MIMO ( 2.4GHz)");
     for (int id : {IDC_ADV_11B, IDC_ADV_54A, IDC_ADV_108A, IDC_ADV_108G, IDC_ADV_EXTENDED})
       EXPECT_FALSE(ui.Visible(GetDlgItem(dlg, id))) << id;
+    // Power saving (list and label) and the threshold states are storage: their places on
+    // the dialog are bare.
+    ui.PumpUntilIdle();
+    for (int id : {IDC_ADV_POWERSAVE, IDC_ADV_POWERSAVE_LABEL, IDC_ADV_FRAG_STATE, IDC_ADV_RTS_STATE})
+      EXPECT_TRUE(BarePlace(dlg, id)) << id;
     EXPECT_FALSE(ui.Checked(GetDlgItem(dlg, IDC_ADV_11B)));
     EXPECT_EQ(ui.Text(GetDlgItem(dlg, IDC_ADV_FRAG_VALUE)), "2346");
     EXPECT_EQ(ui.Text(GetDlgItem(dlg, IDC_ADV_FRAG_STATE)), "[Disabled]");
