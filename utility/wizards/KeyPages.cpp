@@ -166,8 +166,9 @@ BOOL CWepHexKeyPage::OnInitDialog() {
   m_keyLength.SubclassDlgItem(IDC_WEP_KEY_LENGTH, this);
   for (const char* k : {"Key 1:", "Key 2:", "Key 3:", "Key 4:"}) m_keyIndex.AddString(k);
   for (const char* l : {"64 bits", "128 bits", "152 bits"}) m_keyLength.AddString(l);
-  // Masked from the start, as the other key pages are: a key shows only when unmasked.
-  CheckDlgButton(IDC_HIDE_CHARS, BST_CHECKED);
+  // A hex key starts in the clear, so its digits can be checked as they are typed; the box
+  // masks it on demand.
+  CheckDlgButton(IDC_HIDE_CHARS, BST_UNCHECKED);
   ApplyMask(this, m_key);
   return TRUE;
 }

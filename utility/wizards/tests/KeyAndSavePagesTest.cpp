@@ -110,9 +110,13 @@ TEST_F(KeyPagesTest, HexKeySwitchKeepsAKeyOfTheWrongLengthAndSwitchesOnZeroOrTen
   Do([&] {
     ASSERT_EQ(CurrentTemplate(), IDD_WEP_HEXKEY);
     CWepHexKeyPage* page = g_pConnectionWizard->m_pWepHexKeyPage;
-    // Masked from the start, like the other key pages.
-    EXPECT_TRUE(ui->Checked(PageControl(IDC_HIDE_CHARS)));
+    // The hex key shows as it is typed; "Hide characters as I type" masks it and back.
+    EXPECT_FALSE(ui->Checked(PageControl(IDC_HIDE_CHARS)));
+    EXPECT_EQ(SendMessageA(PageControl(IDC_WEP_KEY), EM_GETPASSWORDCHAR, 0, 0), 0);
+    ui->Click(PageControl(IDC_HIDE_CHARS));
     EXPECT_EQ(SendMessageA(PageControl(IDC_WEP_KEY), EM_GETPASSWORDCHAR, 0, 0), '*');
+    ui->Click(PageControl(IDC_HIDE_CHARS));
+    EXPECT_EQ(SendMessageA(PageControl(IDC_WEP_KEY), EM_GETPASSWORDCHAR, 0, 0), 0);
     Type(IDC_WEP_KEY, "12345");
     EXPECT_FALSE(NextEnabled());
     SendMessageA(PageControl(IDC_WEP_KEY_INDEX), CB_SETCURSEL, 1, 0);
