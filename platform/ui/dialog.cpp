@@ -251,7 +251,12 @@ HWND UiCreateDialog(HINSTANCE instance, const UiDlgTemplate& t, HWND parent, DLG
   }
   if (!IsWindow(dlg)) return nullptr;
   HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
-  if (SendMessageA(dlg, WM_INITDIALOG, (WPARAM)first, param) && first) SetFocus(first);
+  if (SendMessageA(dlg, WM_INITDIALOG, (WPARAM)first, param) && IsWindow(dlg)) {
+    // The focus never rests on a control the initialisation disabled or hid: it goes to the
+    // first tab stop that is left.
+    if (first && !IsTabStop(first)) first = GetNextDlgTabItem(dlg, nullptr, FALSE);
+    if (first) SetFocus(first);
+  }
   if (!IsWindow(dlg)) return nullptr;
   if (visible) ShowWindow(dlg, SW_SHOWNORMAL);
   return dlg;

@@ -135,6 +135,25 @@ TEST_F(DialogTest, CreationMessagesFontInitDialogAndFirstFocus) {
   DestroyWindow(dlg);
 }
 
+// WM_INITDIALOG disables or hides the control the dialog manager named as the first tab
+// stop: the focus goes to the first one still enabled and shown, never to the one left.
+INT_PTR CALLBACK DisablingDlgProc(HWND h, UINT m, WPARAM w, LPARAM how) {
+  if (m != WM_INITDIALOG) return FALSE;
+  SetActiveWindow(h);  // as a dialog that makes its pages during initialisation is already
+  if (how == 1) EnableWindow((HWND)w, FALSE);
+  if (how == 2) ShowWindow((HWND)w, SW_HIDE);
+  return TRUE;
+}
+
+TEST_F(DialogTest, FirstFocusSkipsWhatTheInitialisationDisabledOrHid) {
+  for (LPARAM how : {0, 1, 2}) {
+    HWND dlg = CreateDialogParamA(kInstance, MAKEINTRESOURCE(100), nullptr, DisablingDlgProc, how);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, how ? 2 : 1)) << "case " << how;
+    DestroyWindow(dlg);
+  }
+}
+
 TEST_F(DialogTest, TabWalksAcrossAChildDialogAndBackSkippingDisabledStops) {
   HWND dlg = CreateDialogParamA(kInstance, MAKEINTRESOURCE(100), nullptr, LoggingDlgProc, 0);
   HWND page = CreateDialogParamA(kInstance, MAKEINTRESOURCE(101), dlg, LoggingDlgProc, 0);
