@@ -240,6 +240,30 @@ TEST_F(ConnectWizardTest, NoSelectionKeepsTheSelectPageAndEscCancels) {
   EXPECT_TRUE(script.Done());
 }
 
+// The first page starts with Back disabled: the focus rests on "&Next>", the default
+// button, so Enter moves on once a network is chosen.
+TEST_F(ConnectWizardTest, TheFirstPageFocusesNextAndEnterMovesOn) {
+  host->AddRow("Cafe", "None", "80");
+  int focused = 0, landed = 0, ticks = 0;
+  CModalScript script;
+  script.Then(Ready)
+      .Do([&] {
+        focused = GetDlgCtrlID(GetFocus());
+        EXPECT_FALSE(ui->Enabled(ui->Control(Frame(), IDC_WIZ_BACK)));
+        ui->Key(VK_RETURN);
+      })
+      // Enter's click arrives within a few ticks; a wizard that stays says so below.
+      .Then([&] { return CurrentTemplate() != IDD_SELECT_NETWORK || ++ticks > 20; })
+      .Do([&] {
+        landed = CurrentTemplate();
+        Press(IDCANCEL);
+      });
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(focused, IDC_WIZ_NEXT);
+  EXPECT_EQ(landed, IDD_SAVE_PROFILE);
+}
+
 TEST_F(ConnectWizardTest, EndedByTheMainWindowWhileTheNoticeShowsStaysAndWritesNothing) {
   host->AddRow("Wpa2Net", "WPA2-PSK", "70");
   _TAG_PROPERTY before = record;
