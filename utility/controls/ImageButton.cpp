@@ -264,6 +264,20 @@ void CImageButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     focus.DeflateRect(3, 3);
     dc->DrawFocusRect(&focus);
   }
+  RedrawCoveringSiblings();
+}
+
+// A button made of a frame holds other controls on its face; they come after it among its
+// siblings and are drawn again over it, so its repaint on hover, press or focus never wipes
+// them.
+void CImageButton::RedrawCoveringSiblings() {
+  CRect face;
+  GetWindowRect(&face);
+  for (HWND h = ::GetWindow(m_hWnd, GW_HWNDNEXT); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    CRect r, both;
+    ::GetWindowRect(h, &r);
+    if (::IsWindowVisible(h) && both.IntersectRect(&face, &r)) ::InvalidateRect(h, nullptr, TRUE);
+  }
 }
 
 void CImageButton::DrawBackground(CDC* dc, CRect* rect) {

@@ -72,6 +72,7 @@ class CImageButton : public CButton {
   };
   void FreeResources();
   void CancelHover();
+  void RedrawCoveringSiblings();
   // A monochrome mask (white where the image has the transparent colour), and the image's
   // transparent pixels set to black so AND-then-OR drawing works.
   static HBITMAP CreateBitmapMask(HBITMAP source, int w, int h, COLORREF transparent);

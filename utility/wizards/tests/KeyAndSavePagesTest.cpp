@@ -2,6 +2,8 @@
 // passphrase lengths, the hex key page's key switch, the WEP passphrase's keys, the masks,
 // the profile name rules and the review's summary.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/ui/input.h"
 #include "utility/common/WepKeys.h"
@@ -326,6 +328,59 @@ TEST_F(KeyPagesTest, ReviewSummaryByNameAndSecurityAndAltTogglesIt) {
   });
   EXPECT_EQ(RunFrom("Open", "None", nullptr), IDOK);
   EXPECT_STREQ(record.Head.szProfileName, NULL_PROFILE_NAME);
+}
+
+// The pointer resting on each value of the summary (its hint shows there) and on the frame
+// around them, then leaving: the summary is drawn as before, nothing of the frame's hover
+// look stays over it.
+TEST_F(KeyPagesTest, TheReviewSummaryStaysDrawnAfterThePointerRestsOnItAndLeaves) {
+  std::vector<std::string> changed;
+  Do([&] {
+    ASSERT_EQ(CurrentTemplate(), IDD_SAVE_PROFILE);
+    Type(IDC_PROFILE_NAME, "Office");
+    Press(IDC_WIZ_NEXT);
+  });
+  Do([&] {
+    ASSERT_EQ(CurrentTemplate(), IDD_REVIEW);
+    HWND page = g_pConnectionWizard->GetCurrentPage()->m_hWnd;
+    CRect frame;
+    GetWindowRect(PageControl(IDC_REVIEW_FRAME), &frame);
+    CRect area = frame;
+    MapWindowPoints(nullptr, page, (POINT*)&area, 2);
+    auto picture = [&] {
+      ui->PumpUntilIdle();
+      std::vector<COLORREF> px;
+      for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) px.push_back(ui->Pixel(page, x, y));
+      return px;
+    };
+    auto centre = [&](int id) {
+      CRect r;
+      GetWindowRect(PageControl(id), &r);
+      return r.CenterPoint();
+    };
+    const POINT below = {frame.CenterPoint().x, frame.bottom + 12};  // the page under the frame
+    const std::vector<COLORREF> before = picture();
+    struct {
+      const char* name;
+      POINT at;
+    } rests[] = {
+        {"profile", centre(IDC_REVIEW_PROFILE)},
+        {"ssid", centre(IDC_REVIEW_SSID)},
+        {"security", centre(IDC_REVIEW_SECURITY)},
+        {"frame", {frame.right - 4, frame.bottom - 4}},
+    };
+    for (auto& rest : rests) {
+      sim::UiInjectMouse(WM_MOUSEMOVE, rest.at);
+      ui->PumpUntilIdle();
+      sim::UiInjectMouse(WM_MOUSEMOVE, below);
+      if (picture() != before) changed.push_back(rest.name);
+    }
+    Snapshot(Frame(), "wizard-review-after-hover");
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(RunFrom("Open", "None", nullptr), IDCANCEL);
+  EXPECT_EQ(changed, std::vector<std::string>{});
 }
 
 }  // namespace
