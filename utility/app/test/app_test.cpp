@@ -147,6 +147,31 @@ TEST_F(MainDlgTabs, HelpTogglesByItsStateWhateverTheButtonSays) {
   EXPECT_EQ(again.bottom - again.top, closed.bottom - closed.top);
 }
 
+// Help opened and closed again leaves the pages as they were: no line of a help pane shows
+// above the strip once the area is closed.
+TEST_F(MainDlgTabs, ClosedHelpLeavesNoHelpTextOnThePages) {
+  InstallHelpFiles();
+  Start();
+  ui.Advance(20);
+  // The tab control's face, above the strip, as the user sees it on each page.
+  auto face = [&] {
+    ui.PumpUntilIdle();
+    RECT r;
+    GetClientRect(Control(IDC_MAIN_TAB), &r);
+    std::vector<COLORREF> px;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) px.push_back(ui.Pixel(Control(IDC_MAIN_TAB), x, y));
+    return px;
+  };
+  const std::vector<COLORREF> before = face();
+  ui.Click(Control(IDC_HELP_TOGGLE));
+  ASSERT_TRUE(dlg->IsHelpOpen());
+  ui.Click(Control(IDC_HELP_TOGGLE));
+  ASSERT_FALSE(dlg->IsHelpOpen());
+  EXPECT_TRUE(face() == before) << "the Settings page shows more than before the help was opened";
+  Snapshot("settings-after-help-closed");
+}
+
 // Close, Esc and the close box hide the window to the tray; the utility keeps running.
 TEST_F(MainDlgTabs, CloseAndEscapeHideToTheTray) {
   Start();
