@@ -3,9 +3,11 @@
 #include "utility/pages/SiteSurveyPage.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/drivers/radio/radio_testing.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/pages/ScanBufferFixtures.h"
 #include "utility/pages/SettingsPage.h"
@@ -361,6 +363,32 @@ TEST_F(NetworksPage, SeededNetworksWithTheirSecurityChannelAndSignal) {
   dlg->SelectNetworksTab(1);
   ui.PumpUntilIdle();
   Snapshot("networks-page-seeded");
+}
+
+// The driver's scan reply fills the adapter manager's 15,884-byte buffer with whole entries
+// only: with 131 networks in range the survey lists the ones that fit, each once, and the
+// rest never show.
+TEST_F(NetworksPage, ABufferFullOfNetworksListsTheEntriesThatFitAndNoMore) {
+  scans.scripted = false;
+  std::vector<sim::RadioNetwork> air;
+  for (int i = 0; i < 131; ++i) {
+    char ssid[16];
+    snprintf(ssid, sizeof(ssid), "Flat %03d", i);
+    air.push_back(sim::TestNetwork(ssid, 0, sim::NetSecurity::Open, "", 1 + i % 11, -40 - i % 40));
+  }
+  std::string error;
+  ASSERT_TRUE(sim::RadioReplaceAll(air, &error)) << error;
+  StartWith(Bytes());
+  std::set<std::string> listed;
+  for (int i = 0; i < List().GetItemCount(); ++i) {
+    std::string ssid = List().GetItemText(i, SURVEY_COL_SSID).GetString();
+    EXPECT_EQ(ssid.rfind("Flat ", 0), 0u) << ssid;
+    listed.insert(ssid);
+  }
+  EXPECT_EQ((int)listed.size(), List().GetItemCount()) << "a network listed twice";
+  EXPECT_GE(listed.size(), 85u);  // 94 open networks fit today
+  EXPECT_LE(listed.size(), 95u) << "more than the buffer holds";
+  EXPECT_EQ(page->GetStatusText(), "<<< Scan Completed >>>");
 }
 
 }  // namespace
