@@ -134,6 +134,13 @@ def logo():
     mask.save("logo_mask.png")
 
 
+# The strip's shown colour labels (template 190 in main.res, dialog units of its 410 x 20):
+# SSID, Internet label, "Ch:", channel (as wide as the strip makes it: up to 2 units before
+# the rates), rates, "Signal". They paint the purple background.
+STRIP_UNITS = (410, 20)
+STRIP_LABELS = [(27, 3, 101, 16), (135, 3, 69, 15), (222, 6, 11, 8), (235, 6, 26, 8), (263, 6, 31, 8), (298, 6, 21, 8)]
+
+
 def skins():
     w, h = 620, 32
     normal = Image(w, h)
@@ -143,6 +150,16 @@ def skins():
     alt = Image(w, h)
     alt.vgradient((0, 130, 150), (0, 70, 95))
     alt.rect(0, 0, w, 1, (120, 220, 230))
+    # The blink skin is teal, the labels stay purple: each label sits in a purple well of the
+    # picture (a pixel wider all round than the label, framed in pale teal), so the strip is
+    # stretched over the client area with the wells under the labels whatever its size.
+    sx, sy = w / STRIP_UNITS[0], h / STRIP_UNITS[1]
+    wells = [(int(x * sx) - 2, int(y * sy) - 2, int((x + cx) * sx + 0.999) + 2, int((y + cy) * sy + 0.999) + 2)
+             for x, y, cx, cy in STRIP_LABELS]
+    for x0, y0, x1, y1 in wells:  # frames first: wells that touch merge into one
+        alt.rect(x0 - 1, y0 - 1, x1 + 1, y1 + 1, (120, 220, 230))
+    for x0, y0, x1, y1 in wells:
+        alt.rect(x0, y0, x1, y1, PURPLE)
     alt.save("strip_skin_alt.png")
 
 

@@ -6,6 +6,7 @@
 #include "platform/base/faults.h"
 #include "platform/ui/controls/commctrl.h"
 #include "tests/support/wait.h"
+#include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
 #include "utility/wizards/ConnectWizard.h"
 
@@ -170,6 +171,43 @@ TEST_F(MainDlgTabs, ClosedHelpLeavesNoHelpTextOnThePages) {
   ASSERT_FALSE(dlg->IsHelpOpen());
   EXPECT_TRUE(face() == before) << "the Settings page shows more than before the help was opened";
   Snapshot("settings-after-help-closed");
+}
+
+// While the strip blinks, its teal skin holds each label's purple under the label's whole
+// place: the labels sit in wells of the picture, not on patches of another colour.
+TEST_F(MainDlgTabs, TheBlinkSkinHoldsTheLabelsPurpleUnderEachLabel) {
+  Start();
+  ui.Advance(20);
+  CStatusStripDlg* strip = dlg->m_pStatusStrip;
+  ASSERT_NE(strip, nullptr);
+  const int labels[] = {1002, 1038, 1003, 1143, 1184, 1074};
+  std::vector<RECT> places;
+  for (int id : labels) {
+    HWND label = GetDlgItem(strip->m_hWnd, id);
+    RECT r;
+    GetWindowRect(label, &r);
+    MapWindowPoints(nullptr, strip->m_hWnd, (POINT*)&r, 2);
+    places.push_back(r);
+    ShowWindow(label, SW_HIDE);  // the skin alone
+  }
+  strip->SetAlternateSkin(TRUE);
+  RedrawWindow(strip->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  ui.PumpUntilIdle();
+  Snapshot("strip-blink-skin");
+  const COLORREF purple = RGB(51, 0, 102);
+  RECT client;
+  GetClientRect(strip->m_hWnd, &client);
+  for (size_t i = 0; i < places.size(); ++i) {
+    int off = 0;
+    IntersectRect(&places[i], &places[i], &client);  // the SSID label reaches past the strip's bottom
+    for (int y = places[i].top; y < places[i].bottom; ++y)
+      for (int x = places[i].left; x < places[i].right; ++x) off += ui.Pixel(strip->m_hWnd, x, y) != purple;
+    EXPECT_EQ(off, 0) << "label " << labels[i] << ": pixels of the skin that are not the label's purple";
+  }
+  // Outside the wells the skin is teal.
+  COLORREF edge = ui.Pixel(strip->m_hWnd, client.right - 2, client.bottom / 2);
+  EXPECT_GT(GetBValue(edge), GetRValue(edge));
+  EXPECT_GT(GetGValue(edge), GetRValue(edge));
 }
 
 // Close, Esc and the close box hide the window to the tray; the utility keeps running.
