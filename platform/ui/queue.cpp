@@ -394,8 +394,13 @@ HHOOK NextHookId() {
 
 LRESULT RunHooks(CMsgQueue& q, int kind, size_t start, int code, WPARAM wParam, LPARAM lParam) {
   std::vector<CHook> hooks = q.hooks;
-  for (size_t i = start; i < hooks.size(); ++i)
-    if (hooks[i].kind == kind) return hooks[i].proc(code, wParam, lParam);
+  for (size_t i = start; i < hooks.size(); ++i) {
+    if (hooks[i].kind != kind) continue;
+    q.runningHooks.push_back(hooks[i].id);
+    LRESULT r = hooks[i].proc(code, wParam, lParam);
+    q.runningHooks.pop_back();
+    return r;
+  }
   return 0;
 }
 
@@ -832,6 +837,9 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
   CMsgQueue& q = UiMyQueue();
+  // The handle only counts outside a hook; inside one the chain goes on after the hook
+  // that runs (programs pass nullptr, or a handle of their own, and Windows ignores it).
+  if (!q.runningHooks.empty()) hook = q.runningHooks.back();
   for (size_t i = 0; i < q.hooks.size(); ++i)
     if (q.hooks[i].id == hook) return RunHooks(q, q.hooks[i].kind, i + 1, code, wParam, lParam);
   return 0;

@@ -146,6 +146,9 @@ struct CMsgQueue {
   uint64_t wakes = 0;
   // The rest is touched only by the owning thread.
   std::vector<CHook> hooks;  // most recent first
+  // The hooks running now, innermost last: CallNextHookEx goes on from the innermost one,
+  // whatever handle it is given, as Windows does.
+  std::vector<HHOOK> runningHooks;
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;

@@ -197,6 +197,38 @@ TEST_F(QueueTest, MessageFilterHooksChainAndMayRewriteTheMessage) {
   EXPECT_FALSE(UnhookWindowsHookEx(first));
 }
 
+// The handle given to CallNextHookEx does not choose where the chain goes on (Windows
+// ignores it): the older hook runs after the newer whether the newer passes nullptr, a
+// handle that is no hook, or the older hook's own.
+TEST_F(QueueTest, CallNextHookExGoesOnWhateverHandleItIsGiven) {
+  static HHOOK older, newer, passed;
+  static std::vector<std::string> calls;
+  older = SetWindowsHookExA(
+      WH_MSGFILTER,
+      [](int, WPARAM, LPARAM) -> LRESULT {
+        calls.push_back("older");
+        return 7;
+      },
+      nullptr, GetCurrentThreadId());
+  newer = SetWindowsHookExA(
+      WH_MSGFILTER,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        calls.push_back("newer");
+        return CallNextHookEx(passed, code, wp, lp);
+      },
+      nullptr, GetCurrentThreadId());
+  for (HHOOK handle : {(HHOOK) nullptr, (HHOOK)0x1234, older}) {
+    SCOPED_TRACE((uintptr_t)handle);
+    passed = handle;
+    calls.clear();
+    MSG key{top, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+    EXPECT_TRUE(CallMsgFilterA(&key, MSGF_DIALOGBOX)) << "the older hook's answer came back";
+    EXPECT_EQ(calls, (std::vector<std::string>{"newer", "older"}));
+  }
+  UnhookWindowsHookEx(newer);
+  UnhookWindowsHookEx(older);
+}
+
 TEST_F(QueueTest, KeysReachTheFocusWithCharactersAndKeyState) {
   SetFocus(top);
   log.Take();

@@ -1,0 +1,170 @@
+// The real wavedesk under Xvfb and openbox, driven by the keyboard as a user without a mouse
+// drives it: the accelerator table acts from whatever control has the focus (Alt+Z opens
+// the connection wizard and Alt+K chooses WPA from the Profile Name edit; Alt+N connects
+// the selected network on Networks), and Tab walks the Settings page.
+//
+// Where to click, and how a control looks in each of its states, is read from the same
+// program run headless first on the same machine; the keys are real X key events.
+#include <algorithm>
+
+#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/pages/SettingsForm.h"
+#include "utility/pages/SiteSurveyPage.h"
+
+namespace {
+
+const char kTitle[] = "^KORVANE KR740D Airminder$";
+const char kWizardTitle[] = "^KORVANE Wireless Adapter$";
+const char kOpenNetwork[] = "Harbour Cafe Guest";
+
+class KeyboardOnDisplay : public wdtest::CMainDlgFixture {
+ protected:
+  void SetUp() override {
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    CMainDlgFixture::SetUp();
+  }
+  bool StartDesktop() { return run.StartDisplay() && run.StartWindowManager(); }
+
+  // A point of a window of the headless run, from the main window's top-left corner.
+  POINT FromMain(HWND hwnd, POINT client) const {
+    MapWindowPoints(hwnd, nullptr, &client, 1);
+    RECT main;
+    GetWindowRect(Main(), &main);
+    return {client.x - main.left, client.y - main.top};
+  }
+  POINT CentreOf(HWND hwnd) const {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return FromMain(hwnd, {r.right / 2, r.bottom / 2});
+  }
+  RECT RectOf(HWND hwnd, int width = -1) const {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    POINT corner = FromMain(hwnd, {0, 0});
+    return {corner.x, corner.y, corner.x + (width < 0 ? r.right : width), corner.y + r.bottom};
+  }
+  // The headless run's pixels of a window's left part, as the screen shows them.
+  std::vector<uint32_t> PixelsOf(HWND hwnd, int width) const {
+    UpdateWindow(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    std::vector<uint32_t> out;
+    for (int j = 0; j < r.bottom; ++j)
+      for (int i = 0; i < width; ++i) out.push_back(wdtest::XPixelOf(ui.Pixel(hwnd, i, j)));
+    return out;
+  }
+  std::vector<uint32_t> OnScreen(const RECT& r) const {
+    return run.GrabArea(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  void SelectTab(int index) {
+    HWND tab = Control(IDC_MAIN_TAB);
+    SendMessageA(tab, TCM_SETCURSEL, (WPARAM)index, 0);
+    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
+    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
+    ui.PumpUntilIdle();
+  }
+  // Starts the program and waits for its main window to show, drawn.
+  void ShowProgram() {
+    ASSERT_TRUE(run.StartProgram(m_root));
+    ASSERT_TRUE(run.FindWindow(kTitle)) << "the main window did not show";
+    run.Settle(3000);
+  }
+
+  wdtest::CProgramOnDisplay run;
+};
+
+// Alt+Z and Alt+K pressed while the Profile Name edit has the focus: the first opens the
+// connection wizard, the second checks the WPA radio, as the screen shows it.
+TEST_F(KeyboardOnDisplay, AcceleratorsActFromTheProfileNameEdit) {
+  Start();
+  ui.Advance(20);
+  HWND profile = Control(IDC_PROFILE_COMBO);
+  HWND wpa = Control(IDC_SECURITY_WPA);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_NE(wpa, nullptr);
+  ASSERT_FALSE(ui.Checked(wpa)) << "the seeded profile has no WPA";
+  const POINT profileEdit = CentreOf(profile);
+  // The radio's round box: the left part of the button, which no focus frame touches.
+  const int kGlyph = 14;
+  const RECT glyph = RectOf(wpa, kGlyph);
+  const std::vector<uint32_t> unchecked = PixelsOf(wpa, kGlyph);
+  SendMessageA(wpa, BM_SETCHECK, BST_CHECKED, 0);
+  const std::vector<uint32_t> checked = PixelsOf(wpa, kGlyph);
+  ASSERT_NE(checked, unchecked);
+  Stop();
+
+  if (!StartDesktop()) GTEST_SKIP() << "no display or window manager could be started";
+  ASSERT_NO_FATAL_FAILURE(ShowProgram());
+  ASSERT_EQ(OnScreen(glyph), unchecked) << "WPA is not chosen at start";
+
+  // Alt+Z: the main window hides and the wizard shows; Escape cancels it.
+  ASSERT_TRUE(run.Click(profileEdit));
+  ASSERT_TRUE(run.Keys("key alt+z"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !run.WindowMatching(kWizardTitle).empty(); }, 20000))
+      << "Alt+Z opened no connection wizard";
+  ASSERT_TRUE(run.FindWindow(kWizardTitle));
+  run.Settle(2000);
+  ASSERT_TRUE(run.Keys("key Escape"));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching(kWizardTitle).empty(); }, 20000));
+  ASSERT_TRUE(run.FindWindow(kTitle)) << "the main window came back";
+  run.Settle(3000);
+
+  // Alt+K: the WPA radio is checked on the screen.
+  ASSERT_TRUE(run.Click(profileEdit));
+  ASSERT_TRUE(run.Keys("key alt+k"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return OnScreen(glyph) == checked; }, 10000)) << "Alt+K did not choose WPA";
+  EXPECT_TRUE(run.Save("keyboard-settings-alt-k-x11"));
+  EXPECT_TRUE(run.StopProgram());
+}
+
+// On Networks, with the open network's row selected by a click (the list has the focus),
+// Alt+N connects to it: the adapter joins that network.
+TEST_F(KeyboardOnDisplay, AltNConnectsTheSelectedNetwork) {
+  // A user without administrator rights: Connect applies the profile by OID requests at
+  // once (an administrator's apply restarts the device and leaves the joining to the poll).
+  ASSERT_EQ(Simhost("admin off"), 0);
+  Start();
+  ui.Advance(7000);  // the start-up survey ends
+  HWND tab = Control(IDC_MAIN_TAB);
+  RECT item = {};
+  ASSERT_TRUE(SendMessageA(tab, TCM_GETITEMRECT, 1, (LPARAM)&item));
+  const POINT networksTab = FromMain(tab, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+  SelectTab(1);
+  CSiteSurveyPage* survey = dlg->m_pNetworksPage;
+  ASSERT_NE(survey, nullptr);
+  CSortableList& list = survey->NetworkList();
+  int row = -1;
+  for (int i = 0; i < list.GetItemCount(); ++i)
+    if (list.GetItemText(i, SURVEY_COL_SSID) == kOpenNetwork) row = i;
+  ASSERT_GE(row, 0) << "the seeded open network is not listed";
+  RECT rowRect = {};
+  ASSERT_TRUE(list.GetItemRect(row, &rowRect, LVIR_BOUNDS));
+  const POINT openRow = FromMain(list.m_hWnd, {rowRect.left + 60, (rowRect.top + rowRect.bottom) / 2});
+  ASSERT_EQ(survey->GetStatusText(), "<<< Scan Completed >>>");
+  HWND line = GetDlgItem(survey->m_hWnd, IDC_SURVEY_STATUS);
+  const RECT status = RectOf(line);
+  RECT client;
+  GetClientRect(line, &client);
+  const std::vector<uint32_t> completed = PixelsOf(line, client.right);
+  Stop();
+
+  if (!StartDesktop()) GTEST_SKIP() << "no display or window manager could be started";
+  ASSERT_NO_FATAL_FAILURE(ShowProgram());
+  ASSERT_TRUE(wdtest::WaitUntil([&] {
+    run.Click(networksTab);
+    return wdtest::WaitUntil([&] { return OnScreen(status) == completed; }, 3000);
+  })) << "the survey did not end";
+  // The key right after the click, as the click and Connect follow each other in the mouse
+  // road: a survey that refreshes the list between them would take the selection away.
+  ASSERT_TRUE(run.Click(openRow));
+  ASSERT_TRUE(run.Keys("key alt+n"));
+  std::string shown;
+  ASSERT_TRUE(wdtest::WaitUntil([&] {
+    shown = wdtest::SimhostOutput(m_root, "adapter show 0007");
+    return shown.find("state: connected") != std::string::npos;
+  })) << shown;
+  EXPECT_NE(shown.find(std::string("ssid: ") + kOpenNetwork), std::string::npos) << shown;
+  EXPECT_TRUE(run.StopProgram());
+}
+
+}  // namespace
