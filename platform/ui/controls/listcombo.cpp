@@ -231,10 +231,9 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case LB_GETTOPINDEX: return l->top;
     case LB_SETTOPINDEX:
+      // As far as the item, or as far as the list scrolls (its last page full).
       if (!Has(l, wp) && wp != 0) return LB_ERR;
-      l->top = (int)wp;
-      InvalidateRect(h, nullptr, TRUE);
-      UpdateScrollBar(h, l);
+      SetTop(h, l, (int)wp);
       return 0;
     case LB_GETITEMHEIGHT: return ItemHeight(h, l);
     case LB_SETITEMHEIGHT:
@@ -361,7 +360,12 @@ void Drop(HWND h, CCombo* c, bool down, bool accepted) {
     int fit = std::max(1, (c->dropHeight - (wr.bottom - wr.top) - 2) / ih);
     int n = std::max(1, std::min(fit, (int)SendMessageA(c->list, LB_GETCOUNT, 0, 0)));
     SetWindowPos(c->list, HWND_TOPMOST, wr.left, wr.bottom, wr.right - wr.left, n * ih + 2, SWP_NOACTIVATE);
-    if (CListBox* l = g_lists.Get(c->list)) EnsureVisible(c->list, l, l->cur);
+    if (CListBox* l = g_lists.Get(c->list)) {
+      // The top row the selection left while the list was closed (one row high) stays,
+      // but no row below the last item shows: the list's last page is full.
+      SetTop(c->list, l, l->top);
+      EnsureVisible(c->list, l, l->cur);
+    }
     ShowWindow(c->list, SW_SHOWNA);
     // Windows paints the dropped list at once, before CB_SHOWDROPDOWN returns.
     UpdateWindow(c->list);

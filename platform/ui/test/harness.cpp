@@ -1,6 +1,9 @@
 // The headless harness (see harness.h).
 #include "platform/ui/test/harness.h"
 
+#include <algorithm>
+#include <map>
+
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input.h"
@@ -153,6 +156,40 @@ bool CUiHarness::Snapshot(HWND hwnd, const std::string& pngPath) const {
   UiSurfaceView v;
   if (!UiSnapshot(GetAncestor(hwnd, GA_ROOT), &v)) return false;
   return PngWrite(pngPath, v.width, v.height, v.pixels);
+}
+
+}  // namespace sim
+
+namespace sim {
+
+int CUiHarness::ListRows(HWND list) const {
+  int ih = std::max(1, (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT r;
+  GetClientRect(list, &r);
+  return (int)r.bottom / ih;
+}
+
+std::vector<int> CUiHarness::BlankListRows(HWND list) const {
+  int ih = std::max(1, (int)SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT r;
+  GetClientRect(list, &r);
+  std::vector<COLORREF> pixels;
+  std::map<COLORREF, int> counts;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) {
+      pixels.push_back(Pixel(list, x, y));
+      ++counts[pixels.back()];
+    }
+  COLORREF background = 0;
+  int most = 0;
+  for (auto& c : counts)
+    if (c.second > most) most = c.second, background = c.first;
+  std::vector<int> blank;
+  for (int row = 0; row < ListRows(list); ++row) {
+    auto from = pixels.begin() + (long)row * ih * r.right, to = from + (long)ih * r.right;
+    if (std::count_if(from, to, [&](COLORREF c) { return c != background; }) <= 10) blank.push_back(row);
+  }
+  return blank;
 }
 
 }  // namespace sim

@@ -56,6 +56,10 @@ class CUiHarness {
   // Pixels of a window (its part of its top-level surface) in its client coordinates.
   COLORREF Pixel(HWND hwnd, int x, int y) const;
   bool Snapshot(HWND hwnd, const std::string& pngPath) const;
+  // How many item rows a list box (or a combo's dropped list) shows, and those of them that
+  // are blank: nothing drawn but the list's background (its most common colour).
+  int ListRows(HWND list) const;
+  std::vector<int> BlankListRows(HWND list) const;
 
  private:
   void Pump1();

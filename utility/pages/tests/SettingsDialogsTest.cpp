@@ -190,6 +190,35 @@ TEST_F(SettingsDialogsTest, AdvancedBandFlagsCorrectionsAndTheLastBox) {
   EXPECT_TRUE(Page()->IsDirty());
 }
 
+// The transmit power list with 25 % stored, dropped by F4: the chosen item shows with the
+// list's last page full, every row drawn.
+TEST_F(SettingsDialogsTest, AdvancedTransmitPowerDropsWithEveryRowDrawn) {
+  StartOnSettings();
+  _TAG_PROPERTY p = DefaultRecord("Office");
+  p.Adv.Block.dwTxPower = 2;  // 25 %
+  Page()->ShowProfile(p);
+  OpenFromPage(IDC_ADVANCED, [&](HWND dlg) {
+    HWND combo = GetDlgItem(dlg, IDC_ADV_TXPOWER);
+    ASSERT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+    SetFocus(combo);
+    ui.Key(VK_F4);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    ASSERT_TRUE(ui.Visible(info.hwndList));
+    int count = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    int rows = ui.ListRows(info.hwndList);
+    int top = (int)SendMessageA(info.hwndList, LB_GETTOPINDEX, 0, 0);
+    EXPECT_EQ(top, std::max(0, std::min(2, count - rows)));
+    EXPECT_LE(top, 2);
+    EXPECT_GT(top + rows, 2) << "the chosen item shows";
+    EXPECT_EQ(ui.BlankListRows(info.hwndList), std::vector<int>{});
+    ui.Snapshot(info.hwndList, std::string(WD_BINARY_DIR) + "/tests/advanced-txpower-dropped.png");
+    ui.Key(VK_ESCAPE);
+    Press(dlg, IDCANCEL);
+  });
+}
+
 // An infrastructure record whose only band is 11b (hidden and unchecked here) cannot leave
 // with no band: OK says so and the dialog stays open until a band is checked.
 TEST_F(SettingsDialogsTest, AdvancedOkWithoutABandStaysOpen) {

@@ -121,6 +121,40 @@ TEST_F(SetupWizardTest, TheUiLanguagePreselectsTheRegionAndAnUnknownNameWritesUs
   EXPECT_STREQ(RegionCodeOf("Atlantis"), "US");
 }
 
+// The region list dropped by F4 on the first screen shows its chosen region, the last one,
+// with every row drawn: no blank row below "United States".
+TEST_F(SetupWizardTest, TheRegionListDropsWithTheChosenRegionAndNoBlankRow) {
+  SetUpMachine(2);
+  host->language = UI_LANGUAGE_NONE;
+  ui->PumpUntilIdle();
+  int rows = 0, top = -1;
+  std::vector<int> blank{-1};
+  CModalScript script;
+  script.Then([&] { return Shown(); })
+      .Do([&] {
+        HWND combo = ui->Control(wizard->m_pCountryPage->m_hWnd, IDC_REGION_COMBO);
+        SetFocus(combo);
+        ui->Key(VK_F4);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+        EXPECT_TRUE(ui->Visible(info.hwndList));
+        EXPECT_EQ(ui->Text(combo), "United States");
+        rows = ui->ListRows(info.hwndList);
+        top = (int)SendMessageA(info.hwndList, LB_GETTOPINDEX, 0, 0);
+        blank = ui->BlankListRows(info.hwndList);
+        Snapshot(info.hwndList, "wizard-country-dropped");
+        ui->Key(VK_ESCAPE);
+        Press(IDC_WIZ_NEXT);
+      })
+      .Do([&] { Press(IDC_WIZ_NEXT); });
+  EXPECT_EQ(Run(0), IDOK);
+  const int regions = 11;
+  EXPECT_GT(rows, 1);
+  EXPECT_EQ(top, regions - rows) << "the last page is full, ending with the chosen region";
+  EXPECT_EQ(blank, std::vector<int>{});
+}
+
 TEST_F(SetupWizardTest, FatalErrorsFiveAndSevenEndTheUtilityAndWriteNothingAfter) {
   SetUpMachine(2);
   struct CASE {

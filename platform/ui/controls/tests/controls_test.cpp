@@ -285,6 +285,48 @@ TEST_F(ControlsTest, DropDownComboEditsAndDropsItsList) {
   EXPECT_NE(seq.find(Cmd(11, CBN_CLOSEUP)), std::string::npos) << seq;
 }
 
+// A dropped list shows its chosen item with no blank row below the last item: the top row
+// the selection left stays only as far as the last page stays full. Every row of the
+// dropped list is drawn (holds other pixels than the window colour).
+TEST_F(ControlsTest, DroppedListShowsTheChosenItemWithItsLastPageFull) {
+  const struct { int items, chosen, top; } cases[] = {{12, 11, 4}, {12, 6, 4}, {12, 2, 2}, {12, 0, 0}, {3, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("items " + std::to_string(c.items) + ", chosen " + std::to_string(c.chosen));
+    HWND cb = Make(WC_COMBOBOXA, CBS_DROPDOWNLIST | WS_VSCROLL, 13, RECT{10, 10, 210, 10});
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+    int ih = (int)SendMessageA(cb, CB_GETITEMHEIGHT, 0, 0);
+    RECT closed;
+    GetWindowRect(cb, &closed);
+    // Room for eight rows below the closed box.
+    MoveWindow(cb, 10, 10, 200, (closed.bottom - closed.top) + 8 * ih + 2, TRUE);
+    for (int i = 0; i < c.items; ++i) SendMessageA(cb, CB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
+    SendMessageA(cb, CB_SETCURSEL, (WPARAM)c.chosen, 0);
+    SendMessageA(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    ui.PumpUntilIdle();
+    EXPECT_EQ(SendMessageA(info.hwndList, LB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_EQ(ui.ListRows(info.hwndList), std::min(c.items, 8));
+    EXPECT_EQ(ui.BlankListRows(info.hwndList), std::vector<int>{});
+    if (c.items == 12 && c.chosen == 11)
+      ui.Snapshot(info.hwndList, std::string(WD_BINARY_DIR) + "/tests/combo-dropped-last-item.png");
+    SendMessageA(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(cb);
+  }
+  // A list box scrolls no further than its last page full, whatever top row it is given.
+  HWND lb = Make(WC_LISTBOXA, WS_VSCROLL, 14, RECT{10, 10, 210, 10});
+  int ih = (int)SendMessageA(lb, LB_GETITEMHEIGHT, 0, 0);
+  MoveWindow(lb, 10, 10, 200, 4 * ih, TRUE);
+  RECT r;
+  GetClientRect(lb, &r);
+  int page = r.bottom / ih;
+  for (int i = 0; i < 10; ++i) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM) "row");
+  SendMessageA(lb, LB_SETTOPINDEX, 9, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 10 - page);
+  SendMessageA(lb, LB_SETTOPINDEX, 2, 0);
+  EXPECT_EQ(SendMessageA(lb, LB_GETTOPINDEX, 0, 0), 2);
+}
+
 TEST_F(ControlsTest, ListBoxItemsSelectionAndSort) {
   HWND lb = Make(WC_LISTBOXA, LBS_NOTIFY | LBS_SORT, 12, RECT{10, 10, 210, 110});
   for (const char* s : {"c", "a", "b"}) SendMessageA(lb, LB_ADDSTRING, 0, (LPARAM)s);
