@@ -231,6 +231,13 @@ LRESULT Key(HWND h, CEdit* e, WPARAM vk, LPARAM lp) {
   return 0;
 }
 
+// Alt+Down and Alt+Up in a combo's edit drop or close its list, as F4 does.
+LRESULT OnSysKeyDown(HWND h, CEdit*, WPARAM vk, LPARAM lp) {
+  HWND combo = ComboOf(h);
+  if (combo && (vk == VK_DOWN || vk == VK_UP)) return SendMessageA(combo, WM_SYSKEYDOWN, vk, lp);
+  return DefWindowProcA(h, WM_SYSKEYDOWN, vk, lp);
+}
+
 // ---- the edit's messages: one handler per message, looked up in kEditMessages ----
 using EditHandler = LRESULT (*)(HWND h, CEdit* e, WPARAM wp, LPARAM lp);
 struct EditMessage {
@@ -458,6 +465,7 @@ const EditMessage kEditMessages[] = {
     {WM_PASTE, OnPaste},
     {WM_CHAR, OnChar},
     {WM_KEYDOWN, [](HWND h, CEdit* e, WPARAM wp, LPARAM lp) { return Key(h, e, wp, lp); }},
+    {WM_SYSKEYDOWN, OnSysKeyDown},
     {WM_SETFOCUS, [](HWND h, CEdit* e, WPARAM, LPARAM) { return OnFocus(h, e, true); }},
     {WM_KILLFOCUS, [](HWND h, CEdit* e, WPARAM, LPARAM) { return OnFocus(h, e, false); }},
     {WM_LBUTTONDOWN, OnLButtonDown},

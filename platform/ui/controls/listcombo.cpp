@@ -562,6 +562,12 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (!c->edit) SetFocus(h);
       return 0;
     }
+    case WM_SYSKEYDOWN:
+      // With Alt held the arrows come as system keys: Alt+Down and Alt+Up drop or close the
+      // list, as F4 does.
+      if (wp != VK_DOWN && wp != VK_UP) break;
+      Drop(h, c, !c->dropped, true);
+      return 0;
     case WM_KEYDOWN:
       if (wp == VK_F4 || ((wp == VK_DOWN || wp == VK_UP) && GetKeyState(VK_MENU) < 0)) {
         Drop(h, c, !c->dropped, true);

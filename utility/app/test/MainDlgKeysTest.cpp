@@ -119,6 +119,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainDlgDialogKeys,
                                            DIALOG_KEYS{"AdHoc", "OI", CONTEXT_ADHOC_DLG}),
                          [](const ::testing::TestParamInfo<DIALOG_KEYS>& i) { return std::string(i.param.name); });
 
+// The accelerators that drop a list (Alt+T on Settings, Alt+S and Alt+H in Advanced, Alt+C
+// in Ad Hoc) leave it dropped and drawn once the keys are up; Escape closes it, and Alt+Down
+// on the focused combo drops it again, as F4 does.
+struct DROP_KEYS {
+  const char* name;
+  const char* openKeys;  // on the Settings tab; the last one opens a dialog, or "" for none
+  char dropKey;
+  int combo;
+};
+
+class MainDlgDropKeys : public MainDlgKeys, public ::testing::WithParamInterface<DROP_KEYS> {
+ protected:
+  static HWND OpenDialog() {
+    CDialog* open = g_pAdvancedDlg ? (CDialog*)g_pAdvancedDlg : (CDialog*)g_pAdHocDlg;
+    return open && open->m_hWnd && IsWindowVisible(open->m_hWnd) ? open->m_hWnd : nullptr;
+  }
+  // The dropped list as the screen shows it: its rows drawn (a hidden network's row in the
+  // SSID list is blank of its own).
+  bool DroppedAndDrawn(HWND combo) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetComboBoxInfo(combo, &info) || !SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
+    return ui.Visible(info.hwndList) && ui.BlankListRows(info.hwndList).size() + 1 < (size_t)ui.ListRows(info.hwndList);
+  }
+  void DropAndCheck(HWND combo) {
+    const DROP_KEYS& c = GetParam();
+    AltKey(c.dropKey);
+    ui.Advance(300);  // the keys are up and nothing else comes: it must still be dropped
+    EXPECT_TRUE(DroppedAndDrawn(combo)) << "Alt+" << c.dropKey;
+    ui.Key(VK_ESCAPE);
+    EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) << "Escape closes it";
+    ui.Key(VK_DOWN, false, false, true);
+    ui.Advance(300);  // as above
+    EXPECT_TRUE(DroppedAndDrawn(combo)) << "Alt+Down";
+    ui.Key(VK_ESCAPE);
+  }
+};
+
+TEST_P(MainDlgDropKeys, DropTheListAndItStaysDropped) {
+  const DROP_KEYS& c = GetParam();
+  StartShown();
+  ui.Advance(7000);  // the start-up survey fills the SSID list
+  SetFocus(Control(1044));
+  if (!*c.openKeys) {
+    DropAndCheck(Control(c.combo));
+    return;
+  }
+  bool checked = false;
+  wdtest::CModalScript steps(50);
+  steps.Then([&] {
+    HWND dialog = OpenDialog();
+    if (!dialog) return false;
+    ui.Advance(500);  // the dialog's animated show has ended
+    DropAndCheck(GetDlgItem(dialog, c.combo));
+    checked = true;
+    AltKey('L');  // the dialog's Cancel
+    return true;
+  });
+  for (const char* k = c.openKeys; *k; ++k) AltKey(*k);
+  ASSERT_TRUE(steps.Done());
+  EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainDlgDropKeys,
+                         ::testing::Values(DROP_KEYS{"SettingsSsid", "", 'T', 1008},
+                                           DROP_KEYS{"AdvancedTransmitPower", "D", 'S', 1083},
+                                           DROP_KEYS{"AdvancedPreamble", "D", 'H', 1084},
+                                           DROP_KEYS{"AdHocChannel", "OI", 'C', 1009}),
+                         [](const ::testing::TestParamInfo<DROP_KEYS>& i) { return std::string(i.param.name); });
+
 // Tab walks the visible page's stops, then leaves it for the main dialog's first stop, and
 // from the main dialog's last stop goes back into the page: it never circles in the page.
 TEST_F(MainDlgKeys, TabLeavesThePageForTheDialogsFirstStopAndComesBack) {
