@@ -56,7 +56,7 @@ std::vector<std::string> Subkeys(const std::string& key) {
   return out;
 }
 
-std::string ChipOf(const std::string& driverKey) {
+std::string ChipOfKey(const std::string& driverKey) {
   std::string code = ReadText(HKEY_LOCAL_MACHINE, driverKey, "NetBrisk");
   if (code.empty()) code = ReadText(HKEY_LOCAL_MACHINE, driverKey, "ComponentId");
   for (const ChipCode& c : kChips)
@@ -127,7 +127,7 @@ bool DeviceSeedFromRegistry(std::string* error) {
     d.description = ReadText(HKEY_LOCAL_MACHINE, driverKey, "DriverDesc");
     d.friendlyName = d.description;
     d.driverKey = std::string(kNetClassGuid) + "\\" + index;
-    d.chip = ChipOf(driverKey);
+    d.chip = ChipOfKey(driverKey);
     d.instanceId = ReadText(HKEY_LOCAL_MACHINE, std::string(kNetworkKey) + "\\" + id + "\\Connection", "PnpInstanceID");
     if (d.instanceId.empty()) d.instanceId = "ROOT\\NET\\" + index;
     // A fixed, locally administered-looking address per adapter, so runs are repeatable.
@@ -151,6 +151,11 @@ bool DeviceSeedFromRegistry(std::string* error) {
       return false;
   }
   return true;
+}
+
+std::string DeviceChipNamedBy(const std::string& driverKey) {
+  if (driverKey.empty()) return "";
+  return ChipOfKey("System\\CurrentControlSet\\Control\\Class\\" + driverKey);
 }
 
 bool DeviceWriteLegacyRecords(bool win9x, std::string* error) {

@@ -16,5 +16,9 @@ bool DeviceSeedFromRegistry(std::string* error);
 // "Enum\PCI" device keys with their TCP/IP bindings, the NetTrans and MSTCP keys, the
 // driver's "DeviceVxDs", and the upper-case MatchingDeviceId 9x keeps (lower case on NT).
 bool DeviceWriteLegacyRecords(bool win9x, std::string* error);
+// The chip whose driver a device's driver key names ("{class}\0007"): its "NetBrisk", else
+// its "ComponentId" ("BR00" broadcom, "AS00" atheros, "RL00" ralink, "IL00" or "IL01"
+// intersil); "" when the key names none of them.
+std::string DeviceChipNamedBy(const std::string& driverKey);
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "platform/bus/bus.h"
+#include "platform/devices/device_seed.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/change_stamp.h"
 
@@ -133,9 +134,13 @@ void Announce(DWORD type, const SimDevice& d) {
   BusPublish(kTopic, payload.data(), payload.size());
 }
 
-// Writes the present flag (and, on arrival, the next generation); returns the device as
-// stored afterwards. False when no device matches.
+// Writes the present flag (and, on arrival, the next generation and the chip whose driver
+// loads: the one the driver key names now, when it names one); returns the device as stored
+// afterwards. False when no device matches.
 bool StorePresent(const std::string& name, bool present, bool force, SimDevice* after, bool* changed) {
+  // Read before the transaction: the registry is the machine's too.
+  SimDevice named;
+  std::string chip = present && DeviceFind(name, &named) ? DeviceChipNamedBy(named.driverKey) : "";
   CMachineTxn txn;
   if (!txn.Ok()) return false;
   SimDevice d;
@@ -151,11 +156,13 @@ bool StorePresent(const std::string& name, bool present, bool force, SimDevice* 
   if (*changed) {
     d.present = present;
     if (present) d.generation += 1;
-    CMachineStmt st("UPDATE devices SET present = ?1, generation = ?2 WHERE instance_id = ?3");
+    if (!chip.empty()) d.chip = chip;
+    CMachineStmt st("UPDATE devices SET present = ?1, generation = ?2, chip = ?3 WHERE instance_id = ?4");
     if (!st.Ok()) return false;
     sqlite3_bind_int(*st, 1, present ? 1 : 0);
     sqlite3_bind_int64(*st, 2, d.generation);
-    sqlite3_bind_text(*st, 3, d.instanceId.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(*st, 3, d.chip.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(*st, 4, d.instanceId.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(*st) != SQLITE_DONE) return false;
     if (!txn.Commit()) return false;
   }

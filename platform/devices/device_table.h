@@ -45,7 +45,8 @@ bool DeviceDelete(const std::string& name);
 
 // Plugs in or pulls out a device, announcing arrival (generation + 1) or removal. A device
 // already in the asked state stays as it is and nothing is announced. False when no such
-// device exists.
+// device exists. An arrival loads the driver of the chip the driver key names
+// (DeviceChipNamedBy), so a changed "NetBrisk" takes effect as on a driver reload.
 bool DeviceSetPresent(const std::string& name, bool present);
 // Restarts a present device: removal, then after kDeviceRestartDelayMs of machine time an
 // arrival with the next generation. False when no such device exists or it is not present.

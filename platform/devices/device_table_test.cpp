@@ -13,6 +13,7 @@
 #include "platform/devices/test_device.h"
 #include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -126,6 +127,37 @@ TEST_F(DeviceTableTest, RestartIsRemovalThenArrivalAfterTheDelay) {
   ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
   EXPECT_FALSE(sim::DeviceRestart("0007"));  // nothing to restart
   EXPECT_FALSE(sim::DeviceRestart("nonesuch"));
+}
+
+// A restart or a plug loads the driver the driver key names now: a changed "NetBrisk" makes
+// the device another chip's, a key that names none keeps the chip it had.
+TEST_F(DeviceTableTest, ArrivalLoadsTheChipTheDriverKeyNames) {
+  CScopedVirtualClock clock;
+  const std::string key = std::string("System\\CurrentControlSet\\Control\\Class\\") + sim::kNetClassGuid + "\\0007";
+  auto setCode = [&](const char* value, const char* code) {
+    ASSERT_EQ(SHSetValueA(HKEY_LOCAL_MACHINE, key.c_str(), value, REG_SZ, code, (DWORD)strlen(code) + 1),
+              ERROR_SUCCESS);
+  };
+  auto chip = [] {
+    sim::SimDevice d;
+    return sim::DeviceFind("0007", &d) ? d.chip : "<none>";
+  };
+  Events events;
+  setCode("NetBrisk", "IL00");
+  ASSERT_TRUE(sim::DeviceRestart("0007"));
+  EXPECT_EQ(chip(), "intersil");
+  ASSERT_TRUE(events.WaitFor(2));
+  EXPECT_EQ(events.seen[1].device.chip, "intersil");  // the arrival names the new chip
+
+  setCode("NetBrisk", "AS00");
+  ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
+  EXPECT_EQ(chip(), "intersil");  // pulled out: nothing loads
+  ASSERT_TRUE(sim::DeviceSetPresent("0007", true));
+  EXPECT_EQ(chip(), "atheros");
+
+  setCode("NetBrisk", "XX99");  // names no chip: the driver stays
+  ASSERT_TRUE(sim::DeviceRestart("0007"));
+  EXPECT_EQ(chip(), "atheros");
 }
 
 namespace {
