@@ -120,6 +120,12 @@ const VendorOid kAtheros[] = {
        return io.Answer(r, sizeof r);
      },
      false},
+    {0xFF000017, 6, 0,
+     [](OidIo& io, AdapterModel& m) {  // the associated BSSID as it is, zero while not associated
+       BYTE none[6] = {};
+       return io.Answer(Connected(m) ? m.bssid : none, 6);
+     },
+     false},
     {0xFF000019, 0, 0, nullptr, false},
     {0xFF00001D, 32, 0,
      [](OidIo& io, AdapterModel& m) {
@@ -217,14 +223,15 @@ const VendorOid kIntersil[] = {
     {0xFF01019C, 4, 0, nullptr, true},
     {0xFF020196, 4, 0x01010203, nullptr, false},  // firmware 1.2.3.1
     {0xFF020198, 4, 0, nullptr, false},
+    // Link quality and signal on the driver's raw scale of 0 to 15.
     {0xFF02019E, 4, 0,
      [](OidIo& io, AdapterModel& m) {
-       return io.AnswerValue((DWORD)(Connected(m) ? SignalPercent(ModelRssiNow(m, io.now)) : 0));
+       return io.AnswerValue((DWORD)(Connected(m) ? SignalPercent(ModelRssiNow(m, io.now)) * 15 / 100 : 0));
      },
      false},
     {0xFF02019F, 4, 0,
      [](OidIo& io, AdapterModel& m) {
-       return io.AnswerValue((DWORD)(Connected(m) ? ModelRssiNow(m, io.now) + 256 : 0));
+       return io.AnswerValue((DWORD)(Connected(m) ? SignalPercent(ModelRssiNow(m, io.now)) * 15 / 100 : 0));
      },
      false},
     {0xFF030008, 16, 0,

@@ -96,6 +96,9 @@ TEST_F(VendorTest, AtherosConnectionRecordsFollowTheAssociation) {
   DWORD len;
   memcpy(&len, ssid + 12, 4);
   EXPECT_EQ("Harbour Cafe", std::string((const char*)ssid + 16, len));
+  BYTE bssid[6] = {};  // the utility's BSSID query: the address as it is
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, Query(0xFF000017, bssid, sizeof bssid));
+  EXPECT_EQ(0, memcmp(bssid, net.bssid, 6));
   DWORD off = 0;
   ASSERT_EQ(NDIS_STATUS_SUCCESS, Set(0xFF300000, &off, 4));
   EXPECT_EQ(AssocState::Disconnected, Model().state);
@@ -119,4 +122,18 @@ TEST_F(VendorTest, RadioSwitchesOfRalinkAndIntersil) {
   ASSERT_EQ(NDIS_STATUS_SUCCESS, Query(0xFF030021, &arg, 4));
   EXPECT_EQ(0u, QueryDword(0xFF030020));
   EXPECT_EQ(0u, QueryDword(0xFF010199));
+}
+
+// The Intersil link quality and signal come on the driver's raw scale of 0 to 15, which the
+// library turns into percent (15 is 100 %); nothing while not associated.
+TEST_F(VendorTest, IntersilSignalIsOnItsRawScale) {
+  Use("intersil");
+  EXPECT_EQ(0u, QueryDword(0xFF02019E));
+  EXPECT_EQ(0u, QueryDword(0xFF02019F));
+  Connect();
+  for (NDIS_OID oid : {0xFF02019Eu, 0xFF02019Fu}) {
+    DWORD raw = QueryDword(oid);
+    EXPECT_GE(raw, 1u) << std::hex << oid;
+    EXPECT_LE(raw, 15u) << std::hex << oid;
+  }
 }
