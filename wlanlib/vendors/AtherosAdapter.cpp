@@ -85,6 +85,15 @@ DWORD ConnectionCode(DWORD kind, bool radioOff) {
   return 0;
 }
 
+// The kind word on the driver-state scale every caller of GetConnectionState reads (the
+// media state of the other chips): 3 associated, 2 on the way, 0 not associated, 255 other.
+// The radio's own state is asked for apart.
+DWORD DriverState(DWORD kind) {
+  if (kind <= 1) return 0;
+  if (kind == 2 || kind == 3) return kind;
+  return 255;
+}
+
 }  // namespace
 
 CAtherosAdapter::CAtherosAdapter(DWORD osKind) {
@@ -300,8 +309,9 @@ DWORD CAtherosAdapter::GetSignalQuality(WORD* quality, WORD* strength) {
     *strength = 0;
     return WLAN_OK;
   }
+  // The scale is of dBm: the driver's dBm word, not the base record byte (a percent).
   LONG rssi = 0;
-  if (CAdapter::GetRssi(&rssi) != WLAN_OK) return WLAN_FAILED;
+  if (GetRssi(&rssi) != WLAN_OK) return WLAN_FAILED;
   *strength = (WORD)SignalPercent(rssi);
   *quality = 0xFFFF;  // the driver has no quality figure
   return WLAN_OK;
@@ -351,9 +361,7 @@ DWORD CAtherosAdapter::GetConnectionState(DWORD* state, DWORD length) {
   WORD size = kConnectionShort;
   memcpy(record + 2, &size, 2);
   if (!QueryInfo(kOidConnection, record, sizeof(record))) return WLAN_FAILED;
-  DWORD radio = 1;
-  bool radioOff = GetRadioState(&radio) == WLAN_OK && radio == 0;
-  *state = ConnectionCode(Dword(record + kConnectionKindAt), radioOff);
+  *state = DriverState(Dword(record + kConnectionKindAt));
   return WLAN_OK;
 }
 

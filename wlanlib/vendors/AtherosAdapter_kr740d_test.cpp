@@ -224,6 +224,13 @@ TEST_F(AtherosTest, SignalScale) {
   EXPECT_EQ(0, q);
   EXPECT_EQ(0, s);
   EXPECT_EQ(1u, driver.Log().size());  // only the media state was asked
+
+  // Connected: the scale of the record's dBm word (-65 dBm), not of its percent byte.
+  driver.Reply(kOidMedia, OidReply::Dword(0));
+  driver.Reply(0x0D010365, OidReply::Bytes(Record(24, {{12, 70}, {20, (DWORD)-65}})));
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.GetSignalQuality(&q, &s));
+  EXPECT_EQ(70, s);
+  EXPECT_EQ(0xFFFF, q);
 }
 
 TEST_F(AtherosTest, TrafficDeltasStartFromZeroThenGiveTheGrowth) {
@@ -252,22 +259,25 @@ TEST_F(AtherosTest, StatisticsTakeBroadcastBytesFromTheOctetCounter) {
   EXPECT_EQ(1006u, stats.ullBroadcastFramesRcv);
 }
 
+// The connection state is on the driver-state scale of the other chips (3 associated,
+// 0 not), which the adapter manager maps to its own codes; the link status carries the
+// link-mode codes instead.
 TEST_F(AtherosTest, ConnectionStateFollowsTheKindWord) {
-  const std::pair<DWORD, DWORD> cases[] = {{0, 4}, {1, 4}, {2, 6}, {3, 7}, {8, 0}};
+  const struct { DWORD kind, state, linkMode; } cases[] = {{0, 0, 4}, {1, 0, 4}, {2, 2, 6}, {3, 3, 7}, {8, 255, 0}};
   driver.Reply(0x0D010311, OidReply::Bytes({1}));
   driver.Reply(0x0E010190, OidReply::Dword(1));
-  for (auto [kind, state] : cases) {
-    driver.Reply(kOidConnection, OidReply::Bytes(Record(344, {{292, kind}})));
+  driver.Reply(0xFF500004, OidReply::Bytes(Record(12, {})));
+  for (const auto& c : cases) {
+    driver.Reply(kOidConnection, OidReply::Bytes(Record(344, {{292, c.kind}})));
     DWORD out = 99;
     ASSERT_EQ((DWORD)WLAN_OK, adapter.GetConnectionState(&out, 4));
-    EXPECT_EQ(state, out) << kind;
+    EXPECT_EQ(c.state, out) << c.kind;
+    _LINK_STATUS link;
+    adapter.GetLinkStatus(&link);
+    EXPECT_EQ(c.linkMode, link.dwConnectionMode) << c.kind;
   }
-  driver.Reply(0x0E010190, OidReply::Dword(0));  // radio off
-  driver.Reply(kOidConnection, OidReply::Bytes(Record(344, {{292, 1}})));
-  DWORD out = 0;
-  adapter.GetConnectionState(&out, 4);
-  EXPECT_EQ(9u, out);
   driver.Fail(kOidConnection, NDIS_STATUS_FAILURE, OidDir::Query);
+  DWORD out = 0;
   EXPECT_EQ((DWORD)WLAN_FAILED, adapter.GetConnectionState(&out, 4));
 }
 

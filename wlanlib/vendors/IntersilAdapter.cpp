@@ -167,7 +167,9 @@ DWORD CIntersilAdapter::SetChannel(DWORD channel) {
 DWORD CIntersilAdapter::GetLinkSpeed(DWORD* speed) {
   DWORD value = 0;
   if (!speed || !QueryInfo(kOidRate, &value, sizeof(value))) return WLAN_FAILED;
-  *speed = value * 2;
+  // The driver counts in 500 kbit/s; every caller reads link speeds in 100 bit/s, as the
+  // other chips' drivers report them.
+  *speed = value * 5000;
   return WLAN_OK;
 }
 

@@ -71,6 +71,9 @@ TEST_F(IntersilTest, ChannelRateAndDomainMaps) {
   driver.Reply(kOidRate, OidReply::Dword(108));
   ASSERT_EQ((DWORD)WLAN_OK, adapter.GetCurrentRateText(text, sizeof(text)));
   EXPECT_STREQ("54", text);
+  DWORD speed = 0;
+  ASSERT_EQ((DWORD)WLAN_OK, adapter.GetLinkSpeed(&speed));
+  EXPECT_EQ(540000u, speed);  // in 100 bit/s, as every chip's link speed
   DWORD mode = 0;
   adapter.GetWirelessMode(&mode);
   EXPECT_EQ(4u, mode);
