@@ -83,6 +83,13 @@ class CMainDlgFixture : public ::testing::Test {
 
   // simhost's exit status for the words (quoted where they need it) on this machine.
   int Simhost(const std::string& words) const { return wdtest::Simhost(m_root, words); }
+  // As if the user had ticked "Don't show this message again" in an earlier run: no notice
+  // comes over the window when a network reaches the Internet, at a moment no test can know
+  // (the check and the strip's text go on).
+  void TurnOffInternetNotice() const {
+    ASSERT_EQ(
+        0, Simhost("reg set " + ShellQuote(std::string(kSeededDriverKey) + "\\Profile") + " ShowConnectDlg REG_SZ 0"));
+  }
   // The machine's program folder (host path), where the bundle and the help texts go.
   std::string ProgramFolder() const { return m_root + "/c/Program Files/KORVANE/Wavedesk"; }
   // Copies the built English bundle (or a text of the test's own) beside the program.

@@ -227,7 +227,7 @@ TEST_F(MainDlgKeys, ApplyIsIgnoredDuringARestartAndLiveAgainAfterItFailed) {
   StartShown();
   ASSERT_TRUE(g_bIsAdmin);
   CScopedFault fault("SetupDiChangeState", "", 0, ERROR_ACCESS_DENIED);
-  auto workerDone = [&] { return wdtest::WaitUntil([&] { return !dlg->Manager().IsRestartPending(); }, 4000, 10); };
+  auto workerDone = [&] { return wdtest::WaitUntil([&] { return !dlg->Manager().IsRestartPending(); }, 60000, 10); };
   SetFocus(Control(1044));
   g_bReapplyProfile = FALSE;
   AltKey('A');

@@ -203,6 +203,9 @@ TEST_F(SettingsProgramOnDisplay, RestartLimitFindsAnAdapterWhoseArrivalWasMissed
   ClickAt(IDC_TAB_BUTTON_APPLY);
   ASSERT_TRUE(wdtest::WaitUntil(popupShown, 20000)) << "the restart's removal did not show the popup";
   // The arrival follows the removal at once; the adapter is acceptable again only after it.
+  // Nothing outside the program shows that it has read the arrival, so this is a pause: if
+  // the arrival is read only after it, the restart ends by the arrival and the checks below
+  // hold all the same.
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   ASSERT_EQ(Simhost("reg set " + connection + " PnpInstanceID REG_SZ " + wdtest::ShellQuote(pnp)), 0);
 

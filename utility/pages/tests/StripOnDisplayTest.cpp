@@ -135,6 +135,7 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   ASSERT_EQ(Simhost("admin off"), 0);
   Measure();
   if (HasFatalFailure()) return;
+  TurnOffInternetNotice();
 
   if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
@@ -163,7 +164,10 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   // The keys and the click that follows reach the program in the order they were sent.
   ASSERT_TRUE(run.Keys("type --delay 20 orchard-apple-pie"));
   ASSERT_TRUE(run.Click(connect));  // the same button, now Apply
-  ASSERT_TRUE(ConnectedTo(kWpa2Network)) << Adapter();
+  if (!ConnectedTo(kWpa2Network)) {
+    run.Save("wavedesk-strip-wpa2-not-joined");  // what came in the way
+    FAIL() << Adapter();
+  }
   wdtest::STRIP_LOOK secured =
       WaitForLook([](const wdtest::STRIP_LOOK& l) { return l.padlock == STRIP_IMAGE_SECURED; });
   EXPECT_GT(secured.lit, 0);

@@ -102,6 +102,7 @@ TEST_F(SurveyOnDisplay, TheUserConnectsToTheOpenNetworkAndTheCountersMove) {
   GetWindowRect(Main(), &main);
   statistics = {page.left - main.left, page.top - main.top, page.right - main.left, page.bottom - main.top};
   Stop();
+  TurnOffInternetNotice();
 
   wdtest::CProgramOnDisplay run;
   if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
