@@ -1,6 +1,5 @@
 // Named mutexes (one running copy) and registered-message broadcasts across processes.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +14,7 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/tests/msg_log.h"
 #include "platform/ui/winuser.h"
+#include "tests/support/wait.h"
 
 extern char** environ;
 
@@ -40,11 +40,7 @@ std::string Read(const std::string& path) {
 }
 
 bool WaitFile(const std::string& path) {
-  for (int i = 0; i < 3000; ++i) {
-    if (access(path.c_str(), F_OK) == 0) return true;
-    poll(nullptr, 0, 10);
-  }
-  return false;
+  return wdtest::WaitUntil([&] { return access(path.c_str(), F_OK) == 0; }, 60000, 10);
 }
 
 void Touch(const std::string& path) { std::ofstream(path) << "x"; }
@@ -85,10 +81,16 @@ TEST(InstanceTest, OfTwoCopiesStartedTogetherExactlyOneIsFirst) {
   ASSERT_GT(p1, 0);
   ASSERT_GT(p2, 0);
   Touch(go);
-  ASSERT_TRUE(WaitFile(r1));
-  ASSERT_TRUE(WaitFile(r2));
-  poll(nullptr, 0, 20);  // the files are written whole before the probes wait
-  std::string a = Read(r1), b = Read(r2);
+  // Each probe makes its file before it writes its word in it: the wait is for both words.
+  std::string a, b;
+  auto word = [](const std::string& s) { return s == "first" || s == "second"; };
+  EXPECT_TRUE(wdtest::WaitUntil(
+      [&] {
+        a = Read(r1);
+        b = Read(r2);
+        return word(a) && word(b);
+      },
+      60000, 10));
   EXPECT_TRUE((a == "first" && b == "second") || (a == "second" && b == "first")) << a << " / " << b;
   // While they hold it, this process sees it taken too.
   HANDLE h = CreateMutexA(nullptr, TRUE, "Race name");
