@@ -323,7 +323,13 @@ class CX11Presenter : public IUiPresenter {
     w.awaitedState = NormalState;
   }
 
+  // Minimised: the manager keeps an icon. Without one nobody would, and the window only leaves
+  // the screen.
   void Iconify(CXWin& w) {
+    if (!WindowManagerRuns()) {
+      Withdraw(w);
+      return;
+    }
     XIconifyWindow(m_dpy, w.xid, DefaultScreen(m_dpy));
     w.mapped = false;
     w.iconic = true;

@@ -1,8 +1,9 @@
 // A small dialog-like window (tabs, a list view, a combo box, a progress bar) shown through
 // the X11 presenter, for the display test; with "page", a page made from a template (a group
 // box in front of a check box, a drop-down combo over a list view); with "scroll", a list view
-// of 40 rows to scroll by its bar; with "tray", "shrink", "focus" or "modal", the desktop's
-// side (the screen and a tray menu, a window resized, the keyboard, owned windows). It prints
+// of 40 rows to scroll by its bar; with "tray", "shrink", "focus", "modal" or "iconify", the
+// desktop's side (the screen and a tray menu, a window resized, the keyboard, owned windows, a
+// window iconified). It prints
 // where the test should click and what the user did, one line each, and ends on its own after
 // a minute.
 #include <unistd.h>
@@ -382,6 +383,39 @@ int RunModal() {
   return RunLoop();
 }
 
+// A window that reports its minimised state as it changes, and restores itself by
+// ShowWindow(SW_RESTORE) alone half a second after it was first minimised.
+int g_minimised = 0;
+
+LRESULT CALLBACK IconifyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_SIZE && wp == SIZE_MINIMIZED) {
+    Say("minimised %d\n", ++g_minimised);
+    if (g_minimised == 1) SetTimer(h, 1, 500, nullptr);
+  }
+  if (msg == WM_SIZE && wp == SIZE_RESTORED && g_minimised > 0) Say("restored %d\n", IsIconic(h) ? 1 : 0);
+  if (msg == WM_TIMER && wp == 1) {
+    KillTimer(h, 1);
+    Say("restoring %d\n", 0);
+    ShowWindow(h, SW_RESTORE);
+    return 0;
+  }
+  if (msg == WM_DESTROY) PostQuitMessage(0);
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+int RunIconify() {
+  if (!sim::UiX11Start(nullptr)) {
+    Say("nodisplay %d\n", 0);
+    return 2;
+  }
+  HWND top = MakeWindow("X11Iconify", IconifyProc, RGB(0, 120, 200), "Iconify", WS_CAPTION | WS_SYSMENU,
+                        RECT{20, 20, 320, 220});
+  ShowWindow(top, SW_SHOW);
+  UpdateWindow(top);
+  Say("ready %d\n", 0);
+  return RunLoop();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -393,6 +427,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], "shrink") == 0) return RunShrink();
   if (argc > 1 && strcmp(argv[1], "focus") == 0) return RunFocus();
   if (argc > 1 && strcmp(argv[1], "modal") == 0) return RunModal();
+  if (argc > 1 && strcmp(argv[1], "iconify") == 0) return RunIconify();
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProc;
   wc.lpszClassName = "X11Demo";

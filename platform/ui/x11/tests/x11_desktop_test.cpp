@@ -301,6 +301,43 @@ TEST_F(DesktopTest, AWindowResizedAfterItShowsIsResizedOnTheScreen) {
   EXPECT_EQ(g.h, 220);
 }
 
+// The manager iconifies the window (a taskbar's click): the program finds it minimised, and
+// its ShowWindow(SW_RESTORE) alone puts it back on the screen, Normal. The manager's own
+// restore (the taskbar again) tells the program too.
+TEST_F(DesktopTest, AWindowTheManagerIconifiedIsRestoredByTheProgramOrByTheManager) {
+  StartDemo("iconify");
+  ASSERT_FALSE(Next("ready").empty());
+  std::string id = WindowNamed("^Iconify$");
+  ASSERT_FALSE(id.empty());
+  auto wmState = [&] {
+    std::string out = OutputOnDisplay(display, "xprop -id " + id + " WM_STATE");
+    size_t at = out.find("window state: ");
+    return at == std::string::npos ? std::string() : out.substr(at + 14, out.find('\n', at) - at - 14);
+  };
+  auto waitState = [&](const std::string& want) {
+    for (int waited = 0; waited <= 10000; waited += 100) {
+      if (wmState() == want) return true;
+      poll(nullptr, 0, 100);
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitPixel(20 + 150, 20 + 100, 0x0078C8)) << "the window is not shown";
+  ASSERT_TRUE(Tool("windowminimize " + id));
+  EXPECT_EQ(Next("minimised", 10000), "minimised 1") << "the program does not know it is minimised";
+  EXPECT_FALSE(Next("restoring", 10000).empty());
+  EXPECT_EQ(Next("restored", 10000), "restored 0");
+  EXPECT_TRUE(waitState("Normal")) << "WM_STATE " << wmState();
+  EXPECT_TRUE(WaitPixel(20 + 150, 20 + 100, 0x0078C8)) << "restored, but not on the screen";
+
+  ASSERT_TRUE(Tool("windowminimize " + id));
+  EXPECT_EQ(Next("minimised", 10000), "minimised 2");
+  ASSERT_TRUE(waitState("Iconic"));
+  ASSERT_TRUE(Tool("windowactivate " + id));
+  EXPECT_EQ(Next("restored", 10000), "restored 0") << "the manager's restore did not reach the program";
+  EXPECT_TRUE(waitState("Normal")) << "WM_STATE " << wmState();
+  EXPECT_TRUE(WaitPixel(20 + 150, 20 + 100, 0x0078C8));
+}
+
 // A window the program shows active takes the keys at once, with no click; after the
 // keyboard went to another window while Alt was held and came back, Alt is not held.
 TEST_P(DesktopEitherTest, KeysReachTheActiveWindowWithoutAClickAndAltIsNotLeftHeld) {
