@@ -383,12 +383,14 @@ DWORD CProfileStore::ReadProfile(const char* name, _TAG_PROPERTY* profile) const
 DWORD CProfileStore::WriteProfile(const char* name, const _TAG_PROPERTY* profile) const {
   // About sixty values: one transaction, so a process killed halfway leaves the old profile
   // or the new one, never a mix of both. Without one (the machine busy past its timeout) each
-  // value would commit on its own, and readers would meet a key without its values.
+  // value would commit on its own, and readers would meet a key without its values. A write
+  // that answers a failure is undone whole: the stored profile stays as it was.
   sim::CRegTransaction txn;
   if (!txn.Ok()) return WLAN_KEY_NOT_CREATED;
   DWORD rc = WriteProfileValues(name, profile);
-  if (rc != WLAN_KEY_NOT_CREATED && !txn.Commit()) return WLAN_KEY_NOT_CREATED;
-  return rc;
+  if (rc != WLAN_OK) return rc;
+  if (!txn.Commit()) return WLAN_KEY_NOT_CREATED;
+  return WLAN_OK;
 }
 
 DWORD CProfileStore::WriteProfileValues(const char* name, const _TAG_PROPERTY* profile) const {

@@ -245,6 +245,44 @@ TEST_P(ServiceProgram, OlderBuildWalksScansAndStartsTheSupplicant) {
   ExpectSignalQuality(client, handle);
 }
 
+// A profile write that answers a failure (a hex-mode WEP key that is not hex) stores
+// nothing: a new profile is not made, and a stored one keeps every value it had.
+TEST_P(ServiceProgram, AFailedProfileWriteStoresNothing) {
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  CCommandClient client;
+  ASSERT_TRUE(client.Connect(WaitForPort()));
+  CReceivedFrame reply;
+  const std::string name("Orchard", 8);
+  const _TAG_PROPERTY stored = OrchardProfile();
+  ASSERT_TRUE(client.Call(92, {name, Bytes(stored)}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+
+  _TAG_PROPERTY broken = stored;
+  strcpy(broken.Head.szESSID, "Changed Network");
+  strcpy(broken.Sec.szWpaPassphrase, "changed-passphrase");
+  broken.Wep.wWepkeyMode = 1;
+  strcpy(broken.Wep.szWepKey[1], "not-hex-at-all");
+  for (const std::string& target : {name, std::string("Fresh", 6)}) {
+    ASSERT_TRUE(client.Call(92, {target, Bytes(broken)}, &reply));
+    EXPECT_EQ(reply.Result(), 16u) << target;
+  }
+
+  ASSERT_TRUE(client.Call(77, {}, &reply));
+  EXPECT_EQ(reply.Result(), 1u) << "only the profile written whole";
+  ASSERT_TRUE(client.Call(78, {WordBlock(260)}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  EXPECT_STREQ(reply.blocks.at(2).c_str(), "Orchard");
+  ASSERT_TRUE(client.Call(91, {name}, &reply));
+  ASSERT_EQ(reply.Result(), 0u);
+  ASSERT_EQ(reply.blocks.at(1).size(), sizeof(_TAG_PROPERTY));
+  _TAG_PROPERTY back;
+  memcpy(&back, reply.blocks[1].data(), sizeof(back));
+  EXPECT_STREQ(back.Head.szESSID, "Orchard Home");
+  EXPECT_STREQ(back.Sec.szWpaPassphrase, "orchard-apple-pie");
+  EXPECT_EQ(back.Wep.wWepkeyMode, 0u);
+  EXPECT_STREQ(back.Wep.szWepKey[1], "");
+}
+
 // How often text occurs in the readable memory of process pid, read through
 // /proc/PID/mem mapping by mapping (the test runs as root or as the service's user).
 size_t CopiesInMemory(pid_t pid, const std::string& text) {
