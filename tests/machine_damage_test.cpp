@@ -162,4 +162,42 @@ TEST_F(DamagedMachine, ARunningServiceCanBeStoppedAndInitForceSaysHow) {
   EXPECT_EQ(RunSimhost(root, {"service", "stop", "KR740DZMT"}).status, 0);
 }
 
+// simhost run from the machine's parent folder with the root given as a relative
+// $SIMHOST_ROOT, as a script run in that folder would.
+ToolRun RunSimhostRelative(const std::string& parent, const std::string& relative, const std::string& words) {
+  std::string out = parent + "/relative.out", err = parent + "/relative.err";
+  ToolRun r;
+  r.status = wdtest::RunShell("cd " + wdtest::ShellQuote(parent) + " && SIMHOST_ROOT=" + wdtest::ShellQuote(relative) +
+                              " " + wdtest::ShellQuote(wdtest::BinaryPath("simhost")) + " " + words + " >" +
+                              wdtest::ShellQuote(out) + " 2>" + wdtest::ShellQuote(err));
+  r.out = ReadWholeFile(out);
+  r.err = ReadWholeFile(err);
+  return r;
+}
+
+// The same safety checks with the root given relative to the current folder: the holders
+// of a damaged machine are found, so the service can still be stopped and init --force
+// names what holds it.
+TEST_F(DamagedMachine, ARelativeRootStillFindsWhatHoldsTheMachine) {
+  const std::string parent = machine.Root();
+  ToolRun start = RunSimhostRelative(parent, "m", "service start KR740DZMT");
+  ASSERT_EQ(start.status, 0) << start.err;
+  ToolRun status = RunSimhostRelative(parent, "m", "service status KR740DZMT");
+  size_t at = status.out.find("pid ");
+  ASSERT_NE(at, std::string::npos) << status.out;
+  int pid = atoi(status.out.c_str() + at + 4);
+  ASSERT_GT(pid, 0);
+
+  Truncate(db, 0);
+  ToolRun busy = RunSimhostRelative(parent, "m", "init --force");
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_NE(busy.err.find("pid " + std::to_string(pid) + " (zmt)"), std::string::npos) << busy.err;
+  EXPECT_NE(busy.err.find("simhost service stop KR740DZMT"), std::string::npos) << busy.err;
+  ToolRun stop = RunSimhostRelative(parent, "m", "service stop KR740DZMT");
+  EXPECT_EQ(stop.status, 0) << stop.err;
+  EXPECT_FALSE(ProcessRuns(pid));
+  if (ProcessRuns(pid)) kill(pid, SIGKILL);
+  EXPECT_EQ(RunSimhostRelative(parent, "m", "init --force").status, 0);
+}
+
 }  // namespace

@@ -147,9 +147,15 @@ std::string LockHolders(const std::string& root) {
   return out;
 }
 
+// A relative $SIMHOST_ROOT is made absolute once, as --root is: the root is compared with
+// the absolute paths /proc shows, and handed to the programs the machine starts.
 std::string DefaultRoot() {
   const char* env = getenv("SIMHOST_ROOT");
-  if (env && *env) return env;
+  if (env && *env) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(env, ec);
+    return ec ? std::string(env) : absolute.string();
+  }
   const char* home = getenv("HOME");
   return std::string(home && *home ? home : "/tmp") + "/.local/state/simhost";
 }
