@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/lasterror.h"
 #include "platform/devices/dbt.h"
 #include "platform/devices/ndisguid.h"
 #include "platform/machine/machine.h"
@@ -140,11 +141,18 @@ int RunServiceProcess() {
   CCommandServer::SetDeviceCallbackHook(ServerCallbackHook);
   char name[] = ZMT_SERVICE_NAME;
   const SERVICE_TABLE_ENTRYA table[] = {{name, ServiceMain}, {nullptr, nullptr}};
-  StartServiceCtrlDispatcherA(table);
+  BOOL dispatched = StartServiceCtrlDispatcherA(table);
+  DWORD why = GetLastError();
 
   if (g_deviceNotify) UnregisterDeviceNotification(g_deviceNotify);
   g_deviceNotify = nullptr;
   DeleteServerAndEngine();  // the older build's order; nothing is left in the current one
   WLanClose();
+  if (!dispatched) {
+    // Run by hand: nothing ran, and a caller must not take that for a service that ran.
+    fprintf(stderr, "%s: not started by the service manager (error %u): start it with simhost service start %s\n",
+            ZMT_SERVICE_NAME, (unsigned)why, ZMT_SERVICE_NAME);
+    return 1;
+  }
   return 0;
 }

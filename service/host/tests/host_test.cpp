@@ -118,11 +118,17 @@ TEST_P(ServiceProgram, AnswersItsClientAndStopsInOrder) {
   EXPECT_TRUE(in.good());
 }
 
-TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnce) {
-  std::string cmd = "SIMHOST_ROOT=" + ShellQuote(root) + " " + ShellQuote(BinaryPath(GetParam())) + " >/dev/null 2>&1";
+// Run by hand the program ends at once, non-zero, with one line saying why.
+TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnceSayingWhy) {
+  const std::string err = root + ".by-hand";
+  std::string cmd = "SIMHOST_ROOT=" + ShellQuote(root) + " " + ShellQuote(BinaryPath(GetParam())) + " >/dev/null 2>" +
+                    ShellQuote(err);
   int rc = system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 0);
+  EXPECT_NE(WEXITSTATUS(rc), 0);
+  std::string said = wdtest::ReadWholeFile(err);
+  EXPECT_NE(said.find("KR740DZMT: not started by the service manager"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   std::ifstream in(PortFile(), std::ios::binary);
   EXPECT_FALSE(in.good());  // no server was started
 }
