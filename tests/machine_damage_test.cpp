@@ -103,8 +103,7 @@ TEST_F(DamagedMachine, EveryVerbRefusesItNothingWritesToItAndInitForceMakesANewO
       EXPECT_NE(r.err.find(kDamaged), std::string::npos) << words[0] << " " << words[1] << ": " << r.err;
     }
     EXPECT_NE(RunZmt(root), 0) << "zmt ran on a damaged machine";
-    EXPECT_NE(ReadWholeFile(root + ".zmt").find("cannot open the machine"), std::string::npos)
-        << ReadWholeFile(root + ".zmt");
+    EXPECT_NE(ReadWholeFile(root + ".zmt").find(kDamaged), std::string::npos) << ReadWholeFile(root + ".zmt");
     EXPECT_TRUE(ReadWholeFile(db) == before) << "the database was written";
     if (logThere)
       EXPECT_TRUE(ReadWholeFile(db + "-wal") == beforeLog) << "the log was written";

@@ -486,6 +486,10 @@ bool MachineCheckIntegrity(std::string* message) {
   return false;
 }
 
+std::string MachineDamagedLine(const std::string& why) {
+  return "the machine database is damaged: " + why + " (simhost init --force makes a new machine)";
+}
+
 bool MachineLockExclusive(std::string* holders) {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);

@@ -37,6 +37,8 @@ void MachineClose();
 std::string MachineLastError();
 // SQLite's quick integrity check of the open database; false with SQLite's message.
 bool MachineCheckIntegrity(std::string* message);
+// What every program says, on one line, of a machine it finds damaged, with the reason.
+std::string MachineDamagedLine(const std::string& why);
 
 // Every process holds a shared lock on <root>/machine.lock while its connection is open
 // (taken in MachineDb, released in MachineClose or by the kernel at exit), so a process can

@@ -304,8 +304,7 @@ int SimhostMain(int argc, char** argv) {
   if (!sim::MachineCheckIntegrity(&damage)) {
     int rc = it->second.onDamaged ? it->second.onDamaged(args) : SIMHOST_NOT_ON_DAMAGED;
     if (rc != SIMHOST_NOT_ON_DAMAGED) return rc;
-    return SimhostFail("the machine database is damaged: %s (simhost init --force makes a new machine)",
-                       damage.c_str());
+    return SimhostFail("%s", sim::MachineDamagedLine(damage).c_str());
   }
   int rc = it->second.fn(args);
   if (rc == SIMHOST_USAGE) PrintUsage(it->second.usage);

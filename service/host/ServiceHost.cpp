@@ -134,7 +134,7 @@ int RunServiceProcess() {
   // A damaged machine is refused before anything reads it as empty or writes to it; the
   // reason goes to the service's log.
   if (!sim::MachineDb()) {
-    fprintf(stderr, "%s: cannot open the machine: %s\n", ZMT_SERVICE_NAME, sim::MachineLastError().c_str());
+    fprintf(stderr, "%s: %s\n", ZMT_SERVICE_NAME, sim::MachineDamagedLine(sim::MachineLastError()).c_str());
     return 1;
   }
   WLanOpen(nullptr, 0);  // without a library object every request answers 28

@@ -186,6 +186,29 @@ TEST_F(Program, StopEndsACopyWaitingInAMessageBoxBeforeItsWindow) {
   sim::SetMachineRoot(m_machine.Root());
 }
 
+// On a damaged machine the program says so on its standard error, in the line the other
+// programs print, and still shows its message box.
+TEST_F(Program, ADamagedMachineIsNamedOnStandardError) {
+  std::filesystem::resize_file(m_root + "/machine.db", 0);
+  std::string shots = m_root + "-snapshots", err = m_root + "-wavedesk.err";
+  ASSERT_EQ(system(("mkdir -p " + wdtest::ShellQuote(shots)).c_str()), 0);
+  setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
+  CChild copy;
+  bool started = copy.Start(
+      {"/bin/sh", "-c", "exec " + wdtest::ShellQuote(wdtest::BinaryPath("wavedesk")) + " 2>" + wdtest::ShellQuote(err)},
+      "", false);
+  unsetenv("UI_SNAPSHOT_DIR");
+  ASSERT_TRUE(started);
+  const std::string line = "wavedesk: the machine database is damaged: ";
+  ASSERT_TRUE(WaitFor([&] { return wdtest::ReadWholeFile(err).find('\n') != std::string::npos; }))
+      << wdtest::ReadWholeFile(err);
+  std::string said = wdtest::ReadWholeFile(err);
+  EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+  EXPECT_NE(said.find(" (simhost init --force makes a new machine)\n"), std::string::npos) << said;
+  auto boxShown = [&] { return system(("ls " + wdtest::ShellQuote(shots) + " | grep -q png").c_str()) == 0; };
+  EXPECT_TRUE(WaitFor(boxShown)) << "the message box shows";
+}
+
 // The process's threads now (its entries in /proc/PID/task); 0 once it has gone.
 int Threads(pid_t pid) {
   std::error_code error;
