@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -109,9 +110,15 @@ void ReleaseLock(State& s) {
   s.exclusive = false;
 }
 
-// Other processes holding <root>/machine.lock open, from /proc.
-std::vector<int> LockHolderPids(const std::string& root) {
-  std::string target = LockPath(root);
+// Other processes holding any of the files open, from /proc. The links there are
+// canonical paths, so the files are compared in that form too.
+std::vector<int> HolderPids(const std::vector<std::string>& files) {
+  std::vector<std::string> targets;
+  for (const std::string& f : files) {
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(f, ec);
+    targets.push_back(ec ? f : canonical.string());
+  }
   std::vector<int> pids;
   std::error_code ec;
   std::string self = std::to_string(getpid());
@@ -121,7 +128,8 @@ std::vector<int> LockHolderPids(const std::string& root) {
     std::error_code fdEc;
     for (const auto& fd : std::filesystem::directory_iterator(proc.path() / "fd", fdEc)) {
       std::error_code linkEc;
-      if (std::filesystem::read_symlink(fd.path(), linkEc).string() != target) continue;
+      std::string link = std::filesystem::read_symlink(fd.path(), linkEc).string();
+      if (linkEc || std::find(targets.begin(), targets.end(), link) == targets.end()) continue;
       pids.push_back(atoi(pid.c_str()));
       break;
     }
@@ -129,10 +137,20 @@ std::vector<int> LockHolderPids(const std::string& root) {
   return pids;
 }
 
-// The holders as "pid N (name)".
-std::string LockHolders(const std::string& root) {
+// Other processes holding <root>/machine.lock open: the programs that use the machine.
+std::vector<int> LockHolderPids(const std::string& root) { return HolderPids({LockPath(root)}); }
+
+// Any other process holding the database or its side files open, also one that never took
+// the lock (an sqlite3 shell on machine.db).
+std::vector<int> DatabaseHolderPids(const std::string& root) {
+  std::string db = root + "/machine.db";
+  return HolderPids({db, db + "-wal", db + "-shm", db + "-journal"});
+}
+
+// The processes as "pid N (name)".
+std::string DescribePids(const std::vector<int>& pids) {
   std::string out;
-  for (int pid : LockHolderPids(root)) {
+  for (int pid : pids) {
     std::string name;
     FILE* f = fopen(("/proc/" + std::to_string(pid) + "/comm").c_str(), "r");
     if (f) {
@@ -505,8 +523,16 @@ bool MachineLockExclusive(std::string* holders) {
   }
   // flock converts this process's shared lock in place; it fails while anyone else shares it.
   if (flock(s.lockFd, LOCK_EX | LOCK_NB) != 0) {
-    *holders = LockHolders(root);
+    *holders = DescribePids(LockHolderPids(root));
     if (holders->empty()) *holders = "another process";
+    ReleaseLock(s);
+    return false;
+  }
+  // A process that opened the database without the lock (an sqlite3 shell) would keep
+  // writing into a file an init unlinks: it holds the machine as much as a program does.
+  std::vector<int> outside = DatabaseHolderPids(root);
+  if (!outside.empty()) {
+    *holders = DescribePids(outside);
     ReleaseLock(s);
     return false;
   }

@@ -48,12 +48,13 @@ bool FileExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
-// Removes the database files; the caller holds the machine exclusively, so nobody has them open.
-void RemoveMachineDb() {
-  std::string unused;
-  sim::MachineLockExclusive(&unused);  // closes this process's connection, keeps the lock
+// Removes the database files; the caller holds the machine exclusively, so nobody has them
+// open. False, removing nothing, when a process came to hold them meanwhile.
+bool RemoveMachineDb(std::string* holders) {
+  if (!sim::MachineLockExclusive(holders)) return false;  // closes this process's connection
   std::string db = sim::MachineDbPath();
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) unlink((db + suffix).c_str());
+  return true;
 }
 
 // What a machine root holds besides the database; anything else means the folder is somebody's.
@@ -140,26 +141,26 @@ int InitVerb(const SimhostArgs& args) {
   // meanwhile wait for the new one.
   std::string holders;
   if (!sim::MachineLockExclusive(&holders)) return RefuseForHolders(root, holders);
-  if (exists) RemoveMachineDb();
+  if (exists && !RemoveMachineDb(&holders)) return RefuseForHolders(root, holders);
   if (!sim::MachineDb()) {
     std::string why = sim::MachineLastError();
     return SimhostFail("cannot create the machine database at %s: %s", root.c_str(), why.c_str());
   }
   std::string error;
   if (!SimhostImportSeed("default.reg", &error)) {
-    RemoveMachineDb();
+    RemoveMachineDb(&holders);
     return SimhostFail("default.reg: %s", error.c_str());
   }
   for (auto& kv : Seeders()) {
     error.clear();
     if (!kv.second(&error)) {
-      RemoveMachineDb();
+      RemoveMachineDb(&holders);
       return SimhostFail("seeding failed: %s", error.empty() ? "unknown reason" : error.c_str());
     }
   }
   // The mark is the last write: a machine whose seeding did not all reach the disk lacks it.
   if (!sim::MachineMarkComplete()) {
-    RemoveMachineDb();
+    RemoveMachineDb(&holders);
     return SimhostFail("cannot complete the machine at %s", root.c_str());
   }
   sim::MachineUnlockExclusive();

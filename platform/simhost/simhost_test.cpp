@@ -1,6 +1,7 @@
 // Runs the built simhost program against a private machine, as a script would.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -290,6 +291,76 @@ TEST_F(SimhostTool, InitForceRefusesWhileAnotherProcessHoldsTheMachine) {
   sim::MachineClose();
   ASSERT_EQ(RunSimhost(root, {"init", "--force"}).status, 0) << "free once nobody holds it";
   sim::SetMachineRoot(machine.Root());
+}
+
+// A process outside the machine's programs, started by a shell command in its own group:
+// it has its files open once its first line of output came. Ended with its group.
+class COutsideHolder {
+ public:
+  explicit COutsideHolder(const std::string& command) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      setpgid(0, 0);
+      dup2(fds[1], 1);
+      close(fds[0]);
+      execl("/bin/sh", "sh", "-c", command.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    m_out = fdopen(fds[0], "r");
+  }
+  ~COutsideHolder() {
+    if (m_pid > 0) {
+      kill(-m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out) fclose(m_out);
+  }
+  // Its first line (blocking until the shell printed it or ended).
+  std::string FirstLine() {
+    char line[256] = {0};
+    return m_out && fgets(line, sizeof(line), m_out) ? line : "";
+  }
+
+ private:
+  pid_t m_pid = -1;
+  FILE* m_out = nullptr;
+};
+
+// A process that opened the database without the machine's lock (an sqlite3 shell, or any
+// program holding one of its files) keeps the machine: init --force refuses, names it and
+// removes nothing, so what that process writes is not lost in an unlinked file.
+TEST_F(SimhostTool, InitForceNeverRemovesADatabaseAnOutsideProcessHolds) {
+  ASSERT_EQ(RunSimhost(root, {"init"}).status, 0);
+  const std::string db = root + "/machine.db";
+  struct Holder {
+    const char* program;
+    std::string command;
+  };
+  const Holder holders[] = {
+      {"sqlite3", "(echo 'SELECT count(*) > 0 FROM sqlite_master;'; exec sleep 60) | exec sqlite3 " + db},
+      {"sleep", "exec 3<" + db + "; echo open; exec sleep 60"},
+  };
+  for (const Holder& h : holders) {
+    SCOPED_TRACE(h.program);
+    struct stat before;
+    ASSERT_EQ(stat(db.c_str(), &before), 0);
+    {
+      COutsideHolder holder(h.command);
+      ASSERT_NE(holder.FirstLine(), "") << "the holder did not start";
+      ToolRun r = RunSimhost(root, {"init", "--force"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(std::string("in use by pid ")), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(std::string("(") + h.program + ")"), std::string::npos) << r.err;
+      struct stat after;
+      ASSERT_EQ(stat(db.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the database was replaced under its holder";
+      EXPECT_EQ(RunSimhost(root, {"net", "list"}).status, 0) << "the machine still works";
+    }
+    EXPECT_EQ(RunSimhost(root, {"init", "--force"}).status, 0) << "free once the holder has gone";
+  }
 }
 
 // A verb run while an init replaces the machine waits for the new machine: the init holds
