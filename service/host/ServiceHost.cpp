@@ -10,6 +10,7 @@
 #include "platform/machine/machine.h"
 #include "platform/services/winsvc.h"
 #include "service/CommandServer.h"
+#include "service/ServerSettings.h"
 #include "service/ServiceLock.h"
 #include "service/handlers/ServiceRequestTable.h"
 #include "service/host/ServiceEngine.h"
@@ -112,6 +113,9 @@ void WINAPI ServiceMain(DWORD, LPSTR*) {
   // Held until the engine and the server exist, so no device event finds them half made.
   CServiceLockGuard lock;
   RegisterLanDeviceNotification();
+  // A port an earlier run announced (a killed one leaves it) may belong to another program
+  // by now: until the server announces its own, a client reads 0.
+  WritePortFileTo(ReadServerSettings(), 0);
   ReportStatus(SERVICE_RUNNING);
   g_engine = new CServiceEngine();
   g_server = new CCommandServer(ServiceRequestTable());

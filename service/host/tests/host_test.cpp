@@ -1,6 +1,7 @@
 // The service program end to end: started by the simulated service manager on a private
 // machine, reached by the protocol's test client, and stopped in order.
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "platform/base/clock.h"
 #include "platform/registry/registry.h"
 #include "service/testing/ServiceTesting.h"
+#include "tests/support/wait.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
 
@@ -131,6 +133,61 @@ TEST_P(ServiceProgram, OutsideTheServiceManagerEndsAtOnceSayingWhy) {
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   std::ifstream in(PortFile(), std::ios::binary);
   EXPECT_FALSE(in.good());  // no server was started
+}
+
+// The pid the service's status names, 0 when none.
+pid_t ServicePid(servicetest::CSeededMachine& machine, const std::string& root) {
+  std::string status = root + ".status";
+  if (machine.Simhost("service status KR740DZMT", status) != 0) return 0;
+  std::string text = wdtest::ReadWholeFile(status);
+  size_t at = text.find("pid ");
+  return at == std::string::npos ? 0 : (pid_t)atoi(text.c_str() + at + 4);
+}
+
+// A run killed without its stop leaves its port in the port file; another program may
+// listen there by the time the service starts again. From the moment the start returns, a
+// client reading the file is never sent to that port: it reads 0 until the new server has
+// announced the port it listens on.
+TEST_P(ServiceProgram, AfterAKilledRunNoClientIsSentToItsOldPort) {
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  const DWORD old = WaitForPort();
+  ASSERT_GE(old, 26100u);
+  pid_t pid = ServicePid(machine, root);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  auto ended = [pid] {
+    std::string stat = wdtest::ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
+  };
+  ASSERT_TRUE(wdtest::WaitUntil(ended, 20000, 20));
+  ASSERT_EQ(CCommandClient::ReadPortFile(PortFile()), old) << "the killed run's port stays announced";
+
+  WSADATA wsa;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+  SOCKET squatter = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  ASSERT_NE(squatter, INVALID_SOCKET);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons((u_short)old);
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return bind(squatter, (sockaddr*)&at, sizeof(at)) == 0; }, 20000, 50));
+  ASSERT_EQ(listen(squatter, 4), 0);
+
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  const DWORD atOnce = CCommandClient::ReadPortFile(PortFile());
+  EXPECT_NE(atOnce, old) << "read at once after the start";
+  DWORD announced = 0;
+  ASSERT_TRUE(
+      wdtest::WaitUntil([&] { return (announced = CCommandClient::ReadPortFile(PortFile())) != 0; }, 20000, 20));
+  EXPECT_NE(announced, old);
+  CCommandClient client;
+  ASSERT_TRUE(client.Connect(announced));
+  CReceivedFrame reply;
+  ASSERT_TRUE(client.Call(3, {}, &reply));
+  EXPECT_EQ(reply.blocks.at(1), std::string("5.01.1.00", 10)) << "the service itself answers";
+  closesocket(squatter);
+  WSACleanup();
 }
 
 // A registry request: key path, value name, data text, operation (1 set, 2 delete the key).
