@@ -296,8 +296,8 @@ DWORD HandleStartServiceByName(CRequestCall& c) {
 // The request carries no list to query: the handle is checked and nothing is asked.
 DWORD HandleQueryOidList(CRequestCall& c) { return WLanValidateAdapter(c.Handle(), 0); }
 
-// Nodes from block 1 (OID, length at most 4, inline value); the reply gives them back with
-// the flags the adapter marked.
+// Nodes from block 1 (OID, length at most 4, inline value). Only the nodes the block holds
+// are set: the zeros past its end would each be a set of OID 0.
 DWORD HandleSetOidList(CRequestCall& c) {
   size_t count = c.InLength(1) / sizeof(_OID_LIST_WIRE);
   if (count == 0) return WLanValidateAdapter(c.Handle(), 0);
@@ -308,13 +308,8 @@ DWORD HandleSetOidList(CRequestCall& c) {
     nodes[i] = _OID_LIST_ENTRY{wire.dwOid, std::min<DWORD>(wire.dwLength, 4),      wire.dwData, 0,
                                nullptr,    i + 1 < count ? &nodes[i + 1] : nullptr};
   }
-  DWORD result = WLanSetOidList(c.Handle(), nodes.data());
-  BYTE* out = c.Out(1, (DWORD)(count * sizeof(_OID_LIST_WIRE)));
-  for (size_t i = 0; i < count; ++i) {
-    _OID_LIST_WIRE wire{nodes[i].dwOid, nodes[i].dwLength, nodes[i].dwData, nodes[i].dwFlags, 0};
-    memcpy(out + i * sizeof(wire), &wire, sizeof(wire));
-  }
-  return result;
+  // The reply is the result alone: 0 once every node was tried.
+  return WLanSetOidList(c.Handle(), nodes.data());
 }
 
 // The library answers the byte count in place of a result, so 5 could be either: the handle

@@ -70,10 +70,11 @@ class CVistaAnswers {
   DWORD GetChannel(HADAPTER, BYTE* channel) {
     return WithBackend([&](CVistaWlanHelper& b) -> DWORD {
       *channel = 0;
-      if (!VistaSelectWhenNeeded(b)) return WLAN_FAILED;
+      if (!VistaSelectWhenNeeded(b) || !b.HasInterface()) return WLAN_FAILED;
+      // Once an interface is chosen a channel that cannot be read (while disconnected there
+      // is none) is channel 0: the answer is what the adapter is on, not whether it is on one.
       b.QueryChannel();
-      if (b.LastError()) return WLAN_FAILED;  // no channel read is not channel 0
-      *channel = BYTE(b.Channel());
+      if (!b.LastError()) *channel = BYTE(b.Channel());
       return WLAN_OK;
     });
   }

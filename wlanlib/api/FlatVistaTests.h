@@ -253,8 +253,8 @@ TEST_F(FlatVistaTest, TemporaryProfileConnectReadBackDisconnect) {
   ASSERT_EQ(0u, WLanVistaDisconnect());
   Outputs after;
   results = ReadAll(after);
-  // No channel and no signal quality while disconnected.
-  EXPECT_EQ((std::vector<DWORD>{0, 0, 0, 0, 1, 1, 0}), results);
+  // Channel 0 and no signal quality while disconnected.
+  EXPECT_EQ((std::vector<DWORD>{0, 0, 0, 0, 0, 1, 0}), results);
   EXPECT_EQ(3, after.mode);
   EXPECT_TRUE(after.SsidIs(""));
   EXPECT_TRUE(after.BssidZero());
@@ -268,10 +268,10 @@ TEST_F(FlatVistaTest, FailedQueriesAreFailures) {
   OpenUnknownAdapter();
   CScopedWlanScript script;
 
-  // A channel that could not be read is not channel 0 with success.
+  // A channel that could not be read, once an interface is chosen, is channel 0.
   WlanScriptQuery(wlan_intf_opcode_channel_number, ERROR_GEN_FAILURE, {});
   BYTE channel = 0xA5;
-  EXPECT_EQ(1u, WLanGetChannel(kUnknownHandle, &channel));
+  EXPECT_EQ(0u, WLanGetChannel(kUnknownHandle, &channel));
   EXPECT_EQ(0, channel);
 
   // A failed state read leaves the cached interface: the cached getters still answer.

@@ -94,7 +94,10 @@ TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
       {56, {Word(h), Word(0)}, 0, {}},
       {56, {Word(h + 1000), Word(0)}, 5, {}},
       {73, {Word(h), std::string(32, '\0')}, 0, {}},  // the address stays in the service
+      {24, {Word(h)}, 0, {1}},                        // disconnected: channel 0
       {140, {Word(h)}, 0, {}},
+      // A set list: the result alone, one node of OID, length, value, flags and link.
+      {141, {Word(h), Word(0x0D010216) + Word(4) + Word(0) + Word(0) + Word(0)}, 0, {}},
       {142, {Word(h), Word(0x01010102), Word(6)}, 0, {6}},  // the permanent address
       {142, {Word(h + 1000), Word(0x01010102), Word(6)}, 5, {}},
   };
@@ -110,6 +113,7 @@ TEST_F(RequestHandlers, AdapterRequestsAnswerWithTheirBlocks) {
     for (size_t i = 0; i < c.replyLengths.size(); ++i)
       EXPECT_EQ(r.blocks[i + 1].size(), c.replyLengths[i]) << "code " << c.code;
   }
+  EXPECT_EQ(Call(24, {Word(h)}).blocks.at(1), std::string(1, '\0'));
 }
 
 TEST_F(RequestHandlers, OnlyTheSystemsOwnServicesAndValidProfileNames) {
