@@ -37,7 +37,9 @@ FrameCheck CheckFrame(const BYTE* data, size_t length, size_t* total) {
     if (offset > declared) return FrameCheck::kBad;
   }
   // On a stream, bytes inside the total that belong to no block would make the frame's end
-  // a guess; such a frame is malformed.
+  // a guess; such a frame is malformed. A frame whose total is too large by a few bytes
+  // would otherwise take the start of the next frame as its spare bytes, and that frame
+  // would be lost with it.
   if (offset != declared) return FrameCheck::kBad;
   return length >= declared ? FrameCheck::kComplete : FrameCheck::kIncomplete;
 }

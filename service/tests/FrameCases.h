@@ -39,6 +39,11 @@ inline std::vector<FrameCase> MalformedAndSpecialFrames() {
   auto shorter = ok;
   shorter.pop_back();
   cases.push_back({"total one less", WithTotal(shorter, (DWORD)shorter.size()), FrameCase::kNoReply, true});
+  // Kept malformed on a stream: a total too large by a few bytes would take the start of the
+  // next frame as its spare bytes.
+  auto spare = ok;
+  spare.insert(spare.end(), {'s', 'p', 'a', 'r', 'e'});
+  cases.push_back({"spare bytes inside the total", WithTotal(spare, (DWORD)spare.size()), FrameCase::kNoReply, true});
   auto five = BuildFrame(kCommandKindRequest, 0, {Word(0), "a", "b", "c"});
   WriteWireDword(five.data() + 36, 5);
   cases.push_back({"block count 5", five, FrameCase::kNoReply, true});
