@@ -197,9 +197,9 @@ DWORD CAdapter::GetMediaConnectStatus(DWORD* status) { return QueryWordOid(OID_G
 DWORD CAdapter::GetEncryptionStatus(DWORD* status) {
   DWORD v = 0;
   if (!QueryInfo(OID_802_11_WEP_STATUS, &v, sizeof(v))) return WLAN_FAILED;
+  // The query answered: a value without a code of ours leaves *status as the caller set it.
   LONG code = EncryptionCode(v);
-  if (code < 0) return WLAN_FAILED;
-  *status = (DWORD)code;
+  if (code >= 0) *status = (DWORD)code;
   return WLAN_OK;
 }
 

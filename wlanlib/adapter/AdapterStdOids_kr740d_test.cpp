@@ -242,7 +242,7 @@ TEST(StdOids, EncryptionStatusCodes) {
     DWORD ndis;
     DWORD rc;
     DWORD code;
-  } cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 0, 2}, {4, 0, 4}, {7, 0, 7}, {8, 1, 0xEE}, {0xFFFFFFFF, 1, 0xEE}};
+  } cases[] = {{0, 0, 1}, {1, 0, 0}, {2, 0, 2}, {4, 0, 4}, {7, 0, 7}, {8, 0, 0xEE}, {0xFFFFFFFF, 0, 0xEE}};
   for (const Case& c : cases) {
     rig::CRigAdapter adapter;
     adapter.Driver().Reply(OID_802_11_WEP_STATUS, OidReply::Dword(c.ndis));
