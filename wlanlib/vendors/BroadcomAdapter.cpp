@@ -453,7 +453,7 @@ DWORD CBroadcomAdapter::ReadDriverAdvanced(_ADVANCED_BLOCK* advanced) {
 
   // A value that is missing or does not fit reads as an empty text.
   char text[MAX_PATH + 1];
-  if (!key.QueryText("PowerSaveMode", text, 3)) text[0] = 0;
+  if (!key.QueryText("PowerSaveMode", text, 4)) text[0] = 0;
   if (text[0] == 0 || strcmp(text, "0") == 0)
     advanced->dwPowerSave = 0;
   else

@@ -482,7 +482,9 @@ TEST_F(BroadcomTest, DriverKeyValuesWrittenAndReadBack) {
     const char* text;
     DWORD expect;
   };
-  for (PowerSave p : {PowerSave{"0", 0}, PowerSave{"1", 2}, PowerSave{"2", 1}, PowerSave{"", 0}}) {
+  // Up to three characters are read: a longer text does not fit and reads as empty.
+  for (PowerSave p : {PowerSave{"0", 0}, PowerSave{"1", 2}, PowerSave{"2", 1}, PowerSave{"", 0}, PowerSave{"100", 1},
+                      PowerSave{"1000", 0}}) {
     WriteDriverString("PowerSaveMode", p.text);
     ASSERT_EQ((DWORD)WLAN_OK, adapter.ReadDriverAdvanced(&adv));
     EXPECT_EQ(p.expect, adv.dwPowerSave) << p.text;
