@@ -236,12 +236,13 @@ class CAdapter {
   // key is not created). WLAN_KEY_NOT_OPENED when the key does not open or the value is not
   // set.
   virtual DWORD SetCurrentProfile(const char* name);
-  // 70. Writes the IP block into the TCP/IP keys (OS kinds 2, 4, 5; others: nothing,
-  // WLAN_OK). WLAN_FAILED when a key does not open.
+  // 70. Writes the IP block into the TCP/IP keys (OS kinds 2, 4, 5). WLAN_FAILED when a key
+  // does not open or a value is not written, and for the other OS kinds, which it does not
+  // write.
   virtual DWORD SetTcpIpSettings(_IP_BLOCK ip);
   // 71. Current IPv4 address through IP Helper, by the adapter's MAC. Out: only
-  // ip->dwIpAddress. WLAN_NO_MEMORY no memory; WLAN_FAILED when IP Helper fails and also
-  // when the walk is done (found or not).
+  // ip->dwIpAddress, when an entry matches. WLAN_OK when one matched; WLAN_NO_MEMORY no
+  // memory; WLAN_FAILED when IP Helper fails or no entry matches.
   virtual DWORD GetIpAddress(_IP_BLOCK* ip);
   // 72. Writes the LEAP values into the driver key. Base: stub WLAN_FAILED.
   virtual DWORD WriteDriverLeapCredentials(_LEAP_BLOCK leap);
