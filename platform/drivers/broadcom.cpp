@@ -334,7 +334,7 @@ class CBroadcomDriver : public CSimDriver {
         BRCM_WSEC_PMK pmk;
         memcpy(&pmk, io.buf, sizeof pmk);
         if (pmk.keyLength > 64 || (pmk.keyLength < 8 && pmk.keyLength)) return NDIS_STATUS_INVALID_DATA;
-        m.passphrase.assign((const char*)pmk.key, pmk.keyLength);
+        ModelSetPassphrase(m, (const char*)pmk.key, pmk.keyLength);
         if (m.pskStarted && m.ssidSet) ModelBeginAssociation(m);
         return NDIS_STATUS_SUCCESS;
       }

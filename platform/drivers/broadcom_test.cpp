@@ -119,7 +119,7 @@ TEST_F(BroadcomTest, AssociationRecordsChanspecRateAndBssInfo) {
 
   SetDword(OID_802_11_AUTHENTICATION_MODE, Ndis802_11AuthModeWPA2PSK);
   ASSERT_TRUE(ModelUpdate(kRigId, [](AdapterModel& m) {
-    m.passphrase = kRigWpa2Pass;
+    ModelSetPassphrase(m, kRigWpa2Pass);
     m.pskStarted = true;
   }));
   SetSsid("Orchard Home");  // 802.11n on channel 6, 20 MHz

@@ -96,7 +96,7 @@ struct Field {
 const Field kFields[] = {
     WD_UNUM(generation), WD_NUM(radioOn), WD_NUM(driverUp), WD_UNUM(infrastructure), WD_NUM(ssidSet),
     WD_STR(desiredSsid), WD_UNUM(adhocChannel), WD_UNUM(authMode), WD_UNUM(encryption), WD_KEY(0), WD_KEY(1),
-    WD_KEY(2), WD_KEY(3), WD_UNUM(wepTxIndex), WD_STR(passphrase), WD_NUM(pskStarted), WD_NUM(pskEitherVersion),
+    WD_KEY(2), WD_KEY(3), WD_UNUM(wepTxIndex), WD_STR(pskDigest), WD_NUM(pskStarted), WD_NUM(pskEitherVersion),
     WD_UNUM(fragThreshold), WD_UNUM(rtsThreshold), WD_UNUM(powerMode), WD_UNUM(txPowerLevel), WD_STR(country),
     WD_NUM(state), WD_UNUM(stateSinceMs), WD_BYTES(bssid), WD_STR(ssid), WD_UNUM(channel), WD_NUM(rssi),
     WD_UNUM(linkSpeed), WD_NUM(ht), WD_NUM(ht40), WD_NUM(security), WD_NUM(ownNetwork), WD_STR(failure), WD_STR(ip), WD_STR(gateway),
@@ -396,9 +396,7 @@ bool ModelNetworkAccepts(const RadioNetwork& n, const AdapterModel& m, std::stri
       if (auth != want && !m.pskEitherVersion)
         return refuse(wpa2 ? "the network needs WPA2-PSK" : "the network needs WPA-PSK");
       if (!m.pskStarted) return refuse("no key handshake was started");
-      bool same = m.passphrase == n.key ||
-                  (m.passphrase.size() == 64 && n.key.size() == 64 && AnsiEqualNoCase(m.passphrase, n.key));
-      if (!same) return refuse("the 4-way handshake failed: wrong passphrase");
+      if (!ModelPassphraseIs(m, n.key)) return refuse("the 4-way handshake failed: wrong passphrase");
       return true;
     }
     case NetSecurity::Wpa:

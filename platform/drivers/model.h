@@ -55,7 +55,7 @@ struct AdapterModel {
   DWORD encryption = Ndis802_11EncryptionDisabled;  // NDIS_802_11_ENCRYPTION_STATUS
   ModelWepKey wepKeys[4];
   DWORD wepTxIndex = 0;           // 0..3
-  std::string passphrase;         // the WPA passphrase or 64 hex digits; never printed
+  std::string pskDigest;          // of the WPA key given (ModelSetPassphrase), never the key; "" none
   bool pskStarted = false;        // a supplicant / driver handshake was started
   bool pskEitherVersion = false;  // the driver was told WPA-PSK or WPA2-PSK, whichever the network has
   DWORD fragThreshold = 2346;
@@ -104,6 +104,16 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
 void ModelBeginAssociation(AdapterModel& m);
 // Within fn: drop an association (counters keep their values).
 void ModelDisassociate(AdapterModel& m, const char* reason);
+
+// Within fn (or on a state about to be stored): keep what the radio needs to check a WPA
+// key, a passphrase of 8 to 63 characters or 64 hex digits: its digest, never the key, so
+// the key is in no row, log or cache of the machine. An empty key forgets it.
+void ModelSetPassphrase(AdapterModel& m, const char* key, size_t length);
+inline void ModelSetPassphrase(AdapterModel& m, const std::string& key) {
+  ModelSetPassphrase(m, key.data(), key.size());
+}
+// Whether the key the adapter was given is this one (64 hex digits compare without case).
+bool ModelPassphraseIs(const AdapterModel& m, const std::string& key);
 
 // Whether a network accepts a station with these settings; *why says what is missing.
 // Exposed for the WLAN API, which refuses a connect at once where a driver would only fail

@@ -135,7 +135,7 @@ TEST_F(CDriverRig, SupplicantStyleHandshakeThroughTheModel) {
   Wait(kAssociateDelayMs);
   EXPECT_EQ(AssocState::Disconnected, Model().state);  // no handshake yet
   ASSERT_TRUE(ModelUpdate(kRigId, [](AdapterModel& m) {
-    m.passphrase = kRigWpa2Pass;
+    ModelSetPassphrase(m, kRigWpa2Pass);
     m.pskStarted = true;
     ModelBeginAssociation(m);
   }));

@@ -102,7 +102,7 @@ TEST_F(VerbsTest, AdapterShowPrintsTheDriverState) {
   SetSsid("Orchard Home");
   ASSERT_TRUE(ModelUpdate(kRigId, [](AdapterModel& m) {
     m.authMode = Ndis802_11AuthModeWPA2PSK;
-    m.passphrase = kRigWpa2Pass;
+    ModelSetPassphrase(m, kRigWpa2Pass);
     m.pskStarted = true;
   }));
   Wait(kAssociateDelayMs);

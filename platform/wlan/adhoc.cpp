@@ -169,7 +169,7 @@ bool StartIbss(const std::string& connectionId, const std::string& ssid, NetSecu
                    : security == NetSecurity::Wep   ? Ndis802_11Encryption1Enabled
                                                     : Ndis802_11EncryptionDisabled;
     for (ModelWepKey& k : m.wepKeys) k = ModelWepKey();
-    m.passphrase.clear();
+    sim::ModelSetPassphrase(m, "", 0);
     m.pskStarted = false;
     if (security == NetSecurity::Wep) {
       std::vector<BYTE> bytes = RadioWepKeyBytes(key);
@@ -178,7 +178,7 @@ bool StartIbss(const std::string& connectionId, const std::string& ssid, NetSecu
       memcpy(k.material, bytes.data(), k.length);
       m.wepTxIndex = wepSlot & 3;
     } else if (security == NetSecurity::Wpa2Psk) {
-      m.passphrase = key;
+      sim::ModelSetPassphrase(m, key);
       m.pskStarted = true;
     }
     m.desiredSsid = ssid;

@@ -7,6 +7,7 @@
 // document the profile reader refuses fails the call itself with ERROR_BAD_PROFILE.
 #include <cstring>
 
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "platform/drivers/radio/radio.h"
 #include "platform/wlan/wlan_internal.h"
@@ -49,7 +50,7 @@ void Apply(const WlanProfileSettings& p, AdapterModel& m) {
   for (const CipherRow& r : kCipherRows)
     if (r.cipher == p.cipher) m.encryption = r.ndisEncryption;
   for (ModelWepKey& k : m.wepKeys) k = ModelWepKey();
-  m.passphrase.clear();
+  ModelSetPassphrase(m, "", 0);
   m.pskStarted = false;
   if (p.hasKey && p.cipher == DOT11_CIPHER_ALGO_WEP) {
     std::string bytes;
@@ -57,10 +58,11 @@ void Apply(const WlanProfileSettings& p, AdapterModel& m) {
     ModelWepKey& k = m.wepKeys[p.keyIndex];
     k.length = DWORD(bytes.size() < sizeof k.material ? bytes.size() : sizeof k.material);
     memcpy(k.material, bytes.data(), k.length);
+    SecureWipe(bytes);
     m.wepTxIndex = DWORD(p.keyIndex);
   } else if (p.hasKey) {
     // The service's own supplicant runs the four-way handshake.
-    m.passphrase = p.keyMaterial;
+    ModelSetPassphrase(m, p.keyMaterial);
     m.pskStarted = true;
   }
   m.desiredSsid = p.ssid;

@@ -12,10 +12,14 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/base/delay_load.h"
+#include "platform/base/securezero.h"
 #include "platform/base/text.h"
 
 namespace sim {
@@ -29,6 +33,7 @@ namespace {
   F(xmlDocGetRootElement) \
   F(xmlNodeGetContent)    \
   F(xmlFreeDoc)           \
+  F(xmlMemSetup)          \
   F(xmlFree)
 // clang-format on
 struct CXmlFunctions {
@@ -40,9 +45,38 @@ const CXmlFunctions& Xml() {
   return DelayLoadTable<CXmlFunctions>(WD_LIBXML2_SONAME, kNames);
 }
 
+// libxml2's blocks are zeroed before they go back to the heap: a document's text, the key
+// among it, must not outlive the parse in freed memory. The blocks are the C library's, so a
+// block made before these took over is freed here as well.
+void WipedFree(void* block) {
+  if (!block) return;
+  SecureZeroMemory(block, malloc_usable_size(block));
+  free(block);
+}
+void* WipedMalloc(size_t size) { return malloc(size); }
+void* WipedRealloc(void* block, size_t size) {
+  if (!block) return malloc(size);
+  void* moved = malloc(size ? size : 1);
+  if (!moved) return nullptr;
+  size_t old = malloc_usable_size(block);
+  memcpy(moved, block, old < size ? old : size);
+  WipedFree(block);
+  return moved;
+}
+char* WipedStrdup(const char* text) {
+  size_t size = strlen(text) + 1;
+  char* copy = (char*)malloc(size);
+  if (copy) memcpy(copy, text, size);
+  return copy;
+}
+
+// UTF-8 of the document, sized once (a string that grows leaves its old buffers behind).
 std::string Utf16ToUtf8(const WCHAR* text) {
   std::string out;
   if (!text) return out;
+  size_t units = 0;
+  while (text[units]) ++units;
+  out.reserve(3 * units);
   for (size_t i = 0; text[i]; ++i) {
     uint32_t c = text[i];
     if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
@@ -96,7 +130,7 @@ std::string Text(xmlNodePtr node) {
   xmlChar* content = Xml().xmlNodeGetContent(node);
   if (content) {
     out = (const char*)content;
-    (*Xml().xmlFree)(content);
+    (*Xml().xmlFree)(content);  // zeroed as it is freed
   }
   return out;
 }
@@ -172,12 +206,17 @@ int HexValue(char c) {
 bool DecodeHex(const std::string& text, std::string* bytes) {
   if (text.size() % 2) return false;
   std::string out;
+  out.reserve(text.size() / 2);  // a key's bytes: never left behind by a growing string
   for (size_t i = 0; i < text.size(); i += 2) {
     int hi = HexValue(text[i]), lo = HexValue(text[i + 1]);
-    if (hi < 0 || lo < 0) return false;
+    if (hi < 0 || lo < 0) {
+      SecureWipe(out);
+      return false;
+    }
     out += char(hi * 16 + lo);
   }
-  *bytes = out;
+  bytes->swap(out);
+  SecureWipe(out);
   return true;
 }
 
@@ -259,14 +298,16 @@ DWORD CheckKey(const WlanProfileSettings& s) {
     size_t n = s.keyMaterial.size();
     if (n != 5 && n != 13 && n != 10 && n != 26) return WLAN_REASON_CODE_MSMSEC_PROFILE_KEY_LENGTH;
     std::string bytes;
-    if (!DecodeWepKeyMaterial(s.keyMaterial, &bytes)) return WLAN_REASON_CODE_MSMSEC_PROFILE_KEYMATERIAL_CHAR;
-    return WLAN_REASON_CODE_SUCCESS;
+    bool decoded = DecodeWepKeyMaterial(s.keyMaterial, &bytes);
+    SecureWipe(bytes);
+    return decoded ? WLAN_REASON_CODE_SUCCESS : WLAN_REASON_CODE_MSMSEC_PROFILE_KEYMATERIAL_CHAR;
   }
   if (s.keyIsNetworkKey) {  // the 256-bit PSK itself, as hex
-    std::string bytes;
     if (s.keyMaterial.size() != 64) return WLAN_REASON_CODE_MSMSEC_PROFILE_PSK_LENGTH;
-    if (!DecodeHex(s.keyMaterial, &bytes)) return WLAN_REASON_CODE_MSMSEC_PROFILE_KEYMATERIAL_CHAR;
-    return WLAN_REASON_CODE_SUCCESS;
+    std::string bytes;
+    bool decoded = DecodeHex(s.keyMaterial, &bytes);
+    SecureWipe(bytes);
+    return decoded ? WLAN_REASON_CODE_SUCCESS : WLAN_REASON_CODE_MSMSEC_PROFILE_KEYMATERIAL_CHAR;
   }
   if (s.keyMaterial.size() < 8 || s.keyMaterial.size() > 63) return WLAN_REASON_CODE_MSMSEC_PROFILE_PSK_LENGTH;
   for (unsigned char c : s.keyMaterial)
@@ -338,7 +379,10 @@ bool DecodeWepKeyMaterial(const std::string& text, std::string* keyBytes) {
 
 DWORD ParseWlanProfileXml(const std::string& utf8, WlanProfileSettings* out) {
   static std::once_flag init;
-  std::call_once(init, [] { Xml().xmlInitParser(); });
+  std::call_once(init, [] {
+    Xml().xmlMemSetup(WipedFree, WipedMalloc, WipedRealloc, WipedStrdup);
+    Xml().xmlInitParser();
+  });
   *out = WlanProfileSettings();
 
   CXmlDoc parsed;
@@ -386,7 +430,10 @@ DWORD ParseWlanProfileXml(const std::string& utf8, WlanProfileSettings* out) {
 }
 
 DWORD ParseWlanProfileXml(const WCHAR* xml, WlanProfileSettings* out) {
-  return ParseWlanProfileXml(Utf16ToUtf8(xml), out);
+  std::string utf8 = Utf16ToUtf8(xml);
+  DWORD reason = ParseWlanProfileXml(utf8, out);
+  SecureWipe(utf8);
+  return reason;
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #pragma once
 #include <string>
 
+#include "platform/base/securezero.h"
 #include "platform/base/wintypes.h"
 #include "platform/wlan/wlanapi.h"
 
@@ -29,6 +30,7 @@ struct WlanProfileSettings {
   bool keyIsNetworkKey = false;  // keyType "networkKey" (WEP key or 64-digit PSK)
   std::string keyMaterial;       // as written in the document (secret)
   int keyIndex = 0;              // WEP key slot, 0 to 3
+  ~WlanProfileSettings() { SecureWipe(keyMaterial); }
 };
 
 // Parses and validates a document. Returns WLAN_REASON_CODE_SUCCESS and fills *out, or the

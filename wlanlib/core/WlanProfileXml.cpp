@@ -69,7 +69,10 @@ WString BuildWlanProfileXml(const _TAG_PROPERTY& record) {
   WString name;
   EscapeXmlText(&name, record.Head.szESSID, sizeof(record.Head.szESSID));
 
+  // Room for the whole key and document at once: a string that grows leaves its earlier
+  // buffers, the key among them, in freed memory.
   WString key;
+  key.reserve(6 * sizeof(record.Sec.szWpaPassphrase));
   const bool wep = record.Adv.dwSecurityUse == SECURITY_USE_WEP;
   const WORD wepIndex = record.Wep.wWepIndex;
   if (wep) {
@@ -80,6 +83,7 @@ WString BuildWlanProfileXml(const _TAG_PROPERTY& record) {
   }
 
   WString doc;
+  doc.reserve(WLAN_PROFILE_XML_CHARS);
   Append(&doc, "<?xml version=\"1.0\"?>\n<WLANProfile xmlns=\"" WLAN_PROFILE_NAMESPACE_V1 "\">\n<name>");
   doc += name;
   Append(&doc, "</name><SSIDConfig><SSID><name>");

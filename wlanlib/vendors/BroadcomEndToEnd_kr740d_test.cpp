@@ -41,7 +41,8 @@ TEST_F(BroadcomEndToEnd, ConnectsToTheWpa2PskNetworkAndReportsTheLink) {
   adapter.SetRandomSource([]() { return 0u; });
   // The passphrase reaches the driver the way the supplicant hands it over; the class
   // only switches the driver into PSK mode.
-  ASSERT_TRUE(sim::ModelUpdate(sim::kRigId, [](sim::AdapterModel& m) { m.passphrase = sim::kRigWpa2Pass; }));
+  ASSERT_TRUE(
+      sim::ModelUpdate(sim::kRigId, [](sim::AdapterModel& m) { sim::ModelSetPassphrase(m, sim::kRigWpa2Pass); }));
 
   _TAG_PROPERTY profile = Profile("Orchard Home");
   EXPECT_EQ((DWORD)WLAN_OK, adapter.ApplyProfile(&profile));

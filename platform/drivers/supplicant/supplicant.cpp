@@ -107,7 +107,7 @@ int StartAuthenticate() {
     m.encryption = s.wpa2 ? Ndis802_11Encryption3Enabled : Ndis802_11Encryption2Enabled;
     m.desiredSsid = s.ssid;
     m.ssidSet = true;
-    m.passphrase = s.passphrase;
+    sim::ModelSetPassphrase(m, s.passphrase);
     m.pskStarted = true;
     sim::ModelBeginAssociation(m);
   });
@@ -126,7 +126,7 @@ int StopAuthenticate() {
   sim::ModelUpdate(s.adapter, [](sim::AdapterModel& m) {
     if (!m.pskStarted) return;
     m.pskStarted = false;
-    Wipe(m.passphrase);
+    sim::ModelSetPassphrase(m, "", 0);
     if (m.state != sim::AssocState::Disconnected) sim::ModelDisassociate(m, "supplicant stopped");
   });
   return Logged(call, s.adapter, 0);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -413,6 +414,67 @@ TEST_P(ServiceProgram, NoDecodedSecretOutlivesItsRequests) {
   ASSERT_GT(pid, 0);
   EXPECT_GT(CopiesInMemory(pid, "Reachon(tm) JORV Wireless"), 0u) << "the reader sees the service's memory";
   EXPECT_EQ(CopiesInMemory(pid, passphrase), 0u);
+}
+
+// The forms a key may take in memory or a file: as typed, as hex digits either case (how
+// the driver's row held it), and as UTF-16 (how a WLAN profile document holds it).
+std::vector<std::string> FormsOf(const std::string& key) {
+  static const char upper[] = "0123456789ABCDEF", lower[] = "0123456789abcdef";
+  std::string hexUpper, hexLower, wide;
+  for (unsigned char c : key) {
+    hexUpper += {upper[c >> 4], upper[c & 15]};
+    hexLower += {lower[c >> 4], lower[c & 15]};
+    wide += {(char)c, '\0'};
+  }
+  return {key, hexUpper, hexLower, wide};
+}
+
+// A passphrase applied through the WLAN API (a profile document, then a connect with it)
+// leaves no copy, in any form, in the machine's database or its log, nor in the service's
+// memory once the client has gone: the driver keeps a digest of it, and the road wipes what
+// it held. (The key matches no network in the air, whose own key the machine holds as its
+// radio's setting.)
+TEST_P(ServiceProgram, AnAppliedPassphraseIsKeptNowhereInTheClear) {
+  if (std::string(GetParam()) != "zmt") GTEST_SKIP() << "the WLAN API road is the current build's";
+  const std::string passphrase = "applied-secret-Z3m8Qw";
+  {
+    CCommandClient client;
+    std::string handle;
+    ASSERT_TRUE(StartAndOpenAdapter(client, &handle));
+    _TAG_PROPERTY profile = OrchardProfile();
+    strcpy(profile.Sec.szWpaPassphrase, passphrase.c_str());
+    CReceivedFrame reply;
+    ASSERT_TRUE(client.Call(166, {handle, Bytes(profile)}, &reply));
+    EXPECT_EQ(reply.Result(), 0u);
+    ASSERT_TRUE(client.Call(162, {handle, handle}, &reply));
+    EXPECT_EQ(reply.Result(), 0u);
+    // The attempt ends (the key is wrong) on a read after the driver's delay of 1.2 s; every
+    // read until then stores the adapter's row again.
+    const auto asked = std::chrono::steady_clock::now();
+    std::string state;
+    ASSERT_TRUE(wdtest::WaitUntil(
+        [&] {
+          state = AdapterShow();
+          return std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(1500) &&
+                 state.find("state: disconnected") != std::string::npos;
+        },
+        20000, 100))
+        << state;
+    ASSERT_TRUE(client.Call(20, {handle}, &reply));
+  }
+  CCommandClient next;  // the server has seen the client leave once it listens again
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return next.Connect(WaitForPort()); }, 20000, 100));
+
+  for (const char* file : {"/machine.db", "/machine.db-wal"}) {
+    std::string bytes = wdtest::ReadWholeFile(root + file);
+    for (const std::string& form : FormsOf(passphrase))
+      EXPECT_EQ(bytes.find(form), std::string::npos) << file << " holds the key as " << form.size() << " bytes";
+  }
+  pid_t pid = ServicePid(machine, root);
+  ASSERT_GT(pid, 0);
+  EXPECT_GT(CopiesInMemory(pid, "Reachon(tm) JORV Wireless"), 0u) << "the reader sees the service's memory";
+  for (const std::string& form : FormsOf(passphrase))
+    EXPECT_EQ(CopiesInMemory(pid, form), 0u) << "a copy of " << form.size() << " bytes";
 }
 
 // A network whose SSID is not ASCII: simhost stores it in the machine's code page, and
