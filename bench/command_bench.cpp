@@ -13,11 +13,15 @@
 // The profile list as a client walks it (code 78, then code 93 until it fails) at 10, 100
 // and 1000 stored profiles, beside as many bare echoes: the walk should grow with the list,
 // no faster.
+//
+// Code 91 after an unrelated write (code 92 storing another profile, not timed) beside code 91
+// warm: what a write elsewhere in the registry costs the next read of a profile it did not touch.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -235,6 +239,27 @@ void BM_ZmtListProfiles(benchmark::State& state) {
   f.client.Pushes().clear();
 }
 
+// Each timed code 91 follows a code 92 that stores another profile with a new threshold.
+void BM_ZmtCode91AfterUnrelatedWrite(benchmark::State& state) {
+  ZmtFixture& f = Zmt();
+  if (!f.ok) return state.SkipWithError("zmt did not start on the seeded machine");
+  _TAG_PROPERTY other = OrchardProfile();
+  strcpy(other.Head.szProfileName, "Elsewhere");
+  const std::vector<std::string> read = {std::string("Orchard", 8)};
+  CReceivedFrame reply;
+  DWORD round = 0;
+  for (auto _ : state) {
+    other.Head.dwRTSThreshold = 2000 + (++round % 300);
+    if (!f.client.Call(92, {std::string("Elsewhere", 10), Bytes(other)}, &reply) || reply.Result() != 0)
+      return state.SkipWithError("the other profile was not stored");
+    auto start = std::chrono::steady_clock::now();
+    if (!f.client.Call(91, read, &reply) || reply.Result() != 0) return state.SkipWithError("code 91 failed");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(reply.raw.data());
+  }
+  f.client.Pushes().clear();
+}
+
 void BM_ZmtCode3(benchmark::State& state) { BM_Zmt(state, 3, false, {}); }
 void BM_ZmtCode91(benchmark::State& state) { BM_Zmt(state, 91, false, {std::string("Orchard", 8)}); }
 void BM_ZmtCode20(benchmark::State& state) { BM_Zmt(state, 20, true, {}); }
@@ -245,6 +270,7 @@ BENCHMARK(BM_BareEchoOtherProcess)->UseRealTime();
 BENCHMARK(BM_ZmtCode3)->UseRealTime();
 BENCHMARK(BM_ZmtCode91)->UseRealTime();
 BENCHMARK(BM_ZmtCode20)->UseRealTime();
+BENCHMARK(BM_ZmtCode91AfterUnrelatedWrite)->UseManualTime()->Iterations(1000);  // untimed writes: a fixed count
 // After the single requests: the walk stores its profiles in the same service.
 BENCHMARK(BM_BareEchoTimes)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZmtListProfiles)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -1,14 +1,20 @@
 // One poll tick of the main dialog (timer 2) with the adapter connected, on the seeded
 // machine: the Windows-management read, the status read and the whole refresh of the strip,
 // the tray icon and tip and the pages. The figure the poll costs every second.
+//
+// The same tick after an unrelated SHSetValueA (not timed) beside the warm tick: what a write
+// elsewhere in the registry costs the next poll.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/base/clock.h"
 #include "platform/drivers/driver.h"
 #include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/test/harness.h"
 #include "tests/support/seeded_machine.h"
 #include "tests/support/simhost_run.h"
@@ -20,7 +26,8 @@ namespace {
 
 using wdtest::kSeededId;
 
-void BM_PollTickConnected(benchmark::State& state) {
+// Runs `ticks` on the main dialog of a seeded machine once the adapter has connected.
+void WithConnectedDialog(benchmark::State& state, const std::function<void(CMainDlg&)>& ticks) {
   sim::CScopedTestMachine machine;
   std::string root = machine.Root() + "/m";
   if (!wdtest::SeedForUtility(root)) {
@@ -57,13 +64,35 @@ void BM_PollTickConnected(benchmark::State& state) {
       state.SkipWithError("the adapter did not connect");
       return;
     }
-    for (auto _ : state) dlg.SendMessage(WM_TIMER, TIMER_POLL, 0);
+    ticks(dlg);
     dlg.DestroyWindow();
     app.m_pMainWnd = nullptr;
   }
   sim::SetMachineRoot(machine.Root());
 }
+
+void BM_PollTickConnected(benchmark::State& state) {
+  WithConnectedDialog(state, [&](CMainDlg& dlg) {
+    for (auto _ : state) dlg.SendMessage(WM_TIMER, TIMER_POLL, 0);
+  });
+}
+
+void BM_PollTickAfterUnrelatedSet(benchmark::State& state) {
+  WithConnectedDialog(state, [&](CMainDlg& dlg) {
+    DWORD round = 0;
+    for (auto _ : state) {
+      ++round;
+      if (SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Bench\\Unrelated", "Round", REG_DWORD, &round, 4) != ERROR_SUCCESS)
+        return state.SkipWithError("SHSetValueA failed");
+      auto start = std::chrono::steady_clock::now();
+      dlg.SendMessage(WM_TIMER, TIMER_POLL, 0);
+      state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  });
+}
+
 BENCHMARK(BM_PollTickConnected)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PollTickAfterUnrelatedSet)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace
 

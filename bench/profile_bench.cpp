@@ -2,6 +2,7 @@
 // value of the record, the passphrase and the WEP keys through the key codecs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "bench/bench_profiles.h"
@@ -62,6 +63,24 @@ void BM_ReadProfileAfterAChange(benchmark::State& state) {
   if (strcmp(read.Sec.szWpaPassphrase, f.profile.Sec.szWpaPassphrase) != 0) state.SkipWithError("round trip");
 }
 BENCHMARK(BM_ReadProfileAfterAChange);
+
+// The read after another profile was written whole (not timed): what code 92 of one profile
+// costs code 91 of another, without the service around it.
+void BM_ReadProfileAfterAnotherIsWritten(benchmark::State& state) {
+  Fixture& f = F();
+  f.store.WriteProfile("Home", &f.profile);
+  _TAG_PROPERTY other = f.profile, read;
+  for (auto _ : state) {
+    other.Head.dwRTSThreshold = 2000 + (other.Head.dwRTSThreshold + 1) % 300;
+    if (f.store.WriteProfile("Elsewhere", &other) != WLAN_OK) return state.SkipWithError("WriteProfile failed");
+    auto start = std::chrono::steady_clock::now();
+    f.store.ReadProfile("Home", &read);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(read);
+  }
+  if (strcmp(read.Sec.szWpaPassphrase, f.profile.Sec.szWpaPassphrase) != 0) state.SkipWithError("round trip");
+}
+BENCHMARK(BM_ReadProfileAfterAnotherIsWritten)->UseManualTime()->Iterations(2000);
 
 void BM_WriteThenReadProfile(benchmark::State& state) {
   Fixture& f = F();

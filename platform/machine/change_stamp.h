@@ -19,6 +19,11 @@ namespace sim {
 // snapshots, the device and radio tables, the driver model's view). Read it under
 // MachineLock() together with what it guards.
 uint64_t MachineChangeStamp();
+// Moves whenever rows this process may have read can be gone without any commit showing it: a
+// rollback of its own changes (also to a savepoint), a new connection. A reader that keeps
+// what it read by finer marks than the stamp (the registry's per-key changes) drops all of it
+// when this moves. Read it under MachineLock().
+uint64_t MachineUndoStamp();
 // Moves the stamp for a change it cannot see (a rollback to a savepoint), and every
 // CTablesStamp with it.
 void MachineNoteWrite();

@@ -386,6 +386,12 @@ CMachineRequestScope::CMachineRequestScope() {
 }
 CMachineRequestScope::~CMachineRequestScope() { --t_request.depth; }
 
+uint64_t MachineUndoStamp() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return s.undone + s.opens;  // both only grow
+}
+
 void MachineNoteWrite() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);

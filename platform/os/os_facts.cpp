@@ -17,6 +17,7 @@ const bool g_registrySecurity = (OsInstallRegistrySecurity(), true);
 
 const bool kSchema =
     MachineRegisterSchema("CREATE TABLE IF NOT EXISTS os_facts(name TEXT PRIMARY KEY, value TEXT NOT NULL);");
+const bool kWatched = MachineWatchTable("os_facts");
 
 struct KnownVersion {
   DWORD major, minor;
@@ -37,12 +38,14 @@ const KnownVersion kKnown[] = {
     {6, 2, false, 9200, ""},
 };
 
-// Every fact in one read, kept until the machine changes: programs ask for the facts on
-// every access check (each registry open, each service call).
+// Every fact in one read, kept until the table changes: programs ask for the facts on every
+// access check (each registry open, each service call), and registry writes go on meanwhile.
 const std::map<std::string, std::string>& Facts() {
   static auto* facts = new std::map<std::string, std::string>;
+  static auto* factsStamp = new CTablesStamp({"os_facts"});
   static uint64_t s_stamp = 0;
-  uint64_t stamp = MachineChangeStamp();
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  uint64_t stamp = factsStamp->Current();
   if (stamp == s_stamp) return *facts;
   facts->clear();
   CMachineStmt st("SELECT name, value FROM os_facts");

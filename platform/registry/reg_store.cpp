@@ -15,6 +15,7 @@
 #include "platform/base/text.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/change_stamp.h"
+#include "platform/registry/reg_changes.h"
 
 namespace sim {
 namespace regdb {
@@ -44,6 +45,8 @@ const bool g_schema = MachineRegisterSchema(
     "  (4, NULL, 'HKEY_USERS', 'HKEY_USERS'),"
     "  (6, NULL, 'HKEY_CURRENT_CONFIG', 'HKEY_CURRENT_CONFIG'),"
     "  (7, NULL, 'HKEY_DYN_DATA', 'HKEY_DYN_DATA');");
+// After the tables its triggers watch.
+const bool g_changesSchema = MachineRegisterSchema(kChangesDdl);
 
 void BindBytes(sqlite3_stmt* stmt, int index, const void* data, size_t size) {
   static const char empty = 0;
@@ -59,28 +62,65 @@ std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// Key lookups as last answered, kept while the machine is unchanged: a program that opens
-// the same keys every second (a status poll) then walks no tables and runs no access-check
-// query. Read and filled under MachineLock() with the stamp they were read at.
+// Key lookups as last answered, each kept while no change reached the key part it was read
+// from (reg_changes.h): a program that opens the same keys every second (a status poll) then
+// walks no tables and runs no access-check query, whatever else changes meanwhile. Read and
+// filled under MachineLock(), each with the moment it was read at.
 struct AppliedRow {
   bool found = false;
   std::string bytes;
   DWORD depth = 0;
+  uint64_t at = 0;
 };
 struct PointRow {
   LONG rc = ERROR_SUCCESS;
   DWORD type = 0;
   std::string data;
+  uint64_t at = 0;
+};
+struct ChildLookup {
+  LONG rc = ERROR_SUCCESS;
+  KeyId id = 0;
+  uint64_t at = 0;
+};
+template <class Ref>
+struct HeldRef {
+  Ref ref;
+  uint64_t at = 0;
 };
 struct LookupCache {
-  uint64_t stamp = 0;
-  std::map<std::pair<KeyId, std::string>, std::pair<LONG, KeyId>> children;
+  uint64_t now = 0;  // the moment of the latest look for changes
+  std::map<std::pair<KeyId, std::string>, ChildLookup> children;
   std::map<KeyId, AppliedRow> applied;
   std::map<std::pair<KeyId, std::string>, PointRow> values;  // small values read by name
-  std::map<KeyId, ValueSetRef> lists;                        // keys of small values, whole
-  std::map<KeyId, ChildListRef> subkeys;                     // keys' subkeys, whole
+  std::map<KeyId, HeldRef<ValueSetRef>> lists;               // keys of small values, whole
+  std::map<KeyId, HeldRef<ChildListRef>> subkeys;            // keys' subkeys, whole
   size_t listBytes = 0;                                      // what the value sets in `lists` hold
   size_t Size() const { return children.size() + applied.size() + values.size() + lists.size() + subkeys.size(); }
+  void Clear() {
+    children.clear();
+    applied.clear();
+    values.clear();
+    lists.clear();
+    subkeys.clear();
+    listBytes = 0;
+  }
+  // The key's whole values if still held, else nullptr (and what was kept goes).
+  const HeldRef<ValueSetRef>* HeldList(KeyId key) {
+    auto known = lists.find(key);
+    if (known == lists.end()) return nullptr;
+    if (HeldSince(key, KeyPart::kValues, known->second.at)) return &known->second;
+    listBytes -= known->second.ref->HeldBytes();
+    lists.erase(known);
+    return nullptr;
+  }
+  const HeldRef<ChildListRef>* HeldSubkeys(KeyId key) {
+    auto known = subkeys.find(key);
+    if (known == subkeys.end()) return nullptr;
+    if (HeldSince(key, KeyPart::kSubkeys, known->second.at)) return &known->second;
+    subkeys.erase(known);
+    return nullptr;
+  }
 };
 constexpr size_t kMaxCachedValueBytes = 4096;
 constexpr size_t kMaxCachedLookups = 4096;
@@ -88,19 +128,11 @@ constexpr size_t kMaxCachedLookups = 4096;
 // each (the utility's start) would otherwise keep every one of them until the next change.
 constexpr size_t kMaxCachedListBytes = 512 * 1024;
 
-// The cache for the machine as it is now, emptied when anything may have changed.
+// The cache after a look for changes; emptied when it outgrows its bound.
 LookupCache& CurrentLookups() {
   static LookupCache* cache = new LookupCache;  // lives until exit, as the machine state does
-  uint64_t stamp = MachineChangeStamp();
-  if (cache->stamp != stamp || cache->Size() > kMaxCachedLookups) {
-    cache->children.clear();
-    cache->applied.clear();
-    cache->values.clear();
-    cache->lists.clear();
-    cache->subkeys.clear();
-    cache->listBytes = 0;
-    cache->stamp = stamp;
-  }
+  cache->now = LookForChanges();
+  if (cache->Size() > kMaxCachedLookups) cache->Clear();
   return *cache;
 }
 
@@ -187,16 +219,15 @@ LONG FindChild(KeyId parent, const std::string& name, KeyId* child) {
   LookupCache& cache = CurrentLookups();
   std::pair<KeyId, std::string> lookup(parent, Fold(name));
   auto known = cache.children.find(lookup);
-  if (known != cache.children.end()) {
-    if (known->second.first == ERROR_SUCCESS) *child = known->second.second;
-    return known->second.first;
+  if (known != cache.children.end() && HeldSince(parent, KeyPart::kSubkeys, known->second.at)) {
+    if (known->second.rc == ERROR_SUCCESS) *child = known->second.id;
+    return known->second.rc;
   }
-  // The parent's subkeys as a walk of them read them at this stamp, in folded order: a
+  // The parent's subkeys as a walk of them read them, in folded order: a
   // program that lists a key's subkeys and then opens each (the stored profiles) finds them
   // there instead of one statement each.
-  auto listed = cache.subkeys.find(parent);
-  if (listed != cache.subkeys.end()) {
-    const std::vector<ChildRow>& rows = *listed->second;
+  if (const HeldRef<ChildListRef>* listed = cache.HeldSubkeys(parent)) {
+    const std::vector<ChildRow>& rows = *listed->ref;
     auto at = std::lower_bound(rows.begin(), rows.end(), lookup.second,
                                [](const ChildRow& row, const std::string& fold) { return Fold(row.name) < fold; });
     if (at == rows.end() || Fold(at->name) != lookup.second) return ERROR_FILE_NOT_FOUND;
@@ -210,11 +241,11 @@ LONG FindChild(KeyId parent, const std::string& name, KeyId* child) {
   int rc = sqlite3_step(*s);
   if (rc == SQLITE_ROW) {
     *child = sqlite3_column_int64(*s, 0);
-    cache.children[lookup] = {ERROR_SUCCESS, *child};
+    cache.children[lookup] = {ERROR_SUCCESS, *child, cache.now};
     return ERROR_SUCCESS;
   }
   if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
-  cache.children[lookup] = {ERROR_FILE_NOT_FOUND, 0};
+  cache.children[lookup] = {ERROR_FILE_NOT_FOUND, 0, cache.now};
   return ERROR_FILE_NOT_FOUND;
 }
 
@@ -230,7 +261,7 @@ LONG Name(KeyId key, std::string* name) {
   return rc == SQLITE_DONE ? ERROR_KEY_DELETED : ERROR_REGISTRY_IO_FAILED;
 }
 
-LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found) {
+LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found, std::vector<KeyId>* chain) {
   if (parts.empty()) {
     // The key itself: it may have been deleted under an open handle.
     LONG rc = KeyExists(key);
@@ -243,6 +274,7 @@ LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found) {
     LONG rc = FindChild(at, parts[i], &at);
     if (rc == ERROR_FILE_NOT_FOUND && i == 0 && KeyExists(key) == ERROR_FILE_NOT_FOUND) return ERROR_KEY_DELETED;
     if (rc != ERROR_SUCCESS) return rc;
+    if (chain) chain->push_back(at);
   }
   *found = at;
   return ERROR_SUCCESS;
@@ -291,17 +323,15 @@ const ValueRow* ValueSet::Find(const char* name, size_t length) const {
 
 ValueSetRef CachedValues(KeyId key) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
-  LookupCache& cache = CurrentLookups();
-  auto known = cache.lists.find(key);
-  return known != cache.lists.end() ? known->second : nullptr;
+  const HeldRef<ValueSetRef>* known = CurrentLookups().HeldList(key);
+  return known ? known->ref : nullptr;
 }
 
 LONG Values(KeyId key, ValueSetRef* out) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   LookupCache& cache = CurrentLookups();
-  auto known = cache.lists.find(key);
-  if (known != cache.lists.end()) {
-    *out = known->second;
+  if (const HeldRef<ValueSetRef>* known = cache.HeldList(key)) {
+    *out = known->ref;
     return ERROR_SUCCESS;
   }
   auto set = std::make_shared<ValueSet>();
@@ -353,7 +383,7 @@ LONG Values(KeyId key, ValueSetRef* out) {
   size_t held = set->HeldBytes();
   if (held <= kMaxCachedValueBytes * 8 && cache.listBytes + held <= kMaxCachedListBytes) {
     cache.listBytes += held;
-    cache.lists[key] = std::move(set);
+    cache.lists[key] = {std::move(set), cache.now};
   }
   return ERROR_SUCCESS;
 }
@@ -366,9 +396,8 @@ size_t ValueSet::HeldBytes() const {
 LONG Children(KeyId key, ChildListRef* out) {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   LookupCache& cache = CurrentLookups();
-  auto known = cache.subkeys.find(key);
-  if (known != cache.subkeys.end()) {
-    *out = known->second;
+  if (const HeldRef<ChildListRef>* known = cache.HeldSubkeys(key)) {
+    *out = known->ref;
     return ERROR_SUCCESS;
   }
   auto list = std::make_shared<std::vector<ChildRow>>();
@@ -384,11 +413,9 @@ LONG Children(KeyId key, ChildListRef* out) {
   LONG rc = list->empty() ? Missing(key, ERROR_SUCCESS) : ERROR_SUCCESS;
   if (rc != ERROR_SUCCESS) return rc;
   *out = list;
-  cache.subkeys[key] = std::move(list);
+  cache.subkeys[key] = {std::move(list), cache.now};
   return ERROR_SUCCESS;
 }
-
-uint64_t ChangeStamp() { return MachineChangeStamp(); }
 
 LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
                  const std::string* security, KeyId* child) {
@@ -417,7 +444,7 @@ LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data
   LookupCache& cache = CurrentLookups();
   std::pair<KeyId, std::string> lookup(key, Fold(name));
   auto known = cache.values.find(lookup);
-  if (known != cache.values.end()) {
+  if (known != cache.values.end() && HeldSince(key, KeyPart::kValues, known->second.at)) {
     if (known->second.rc == ERROR_SUCCESS) {
       if (type) *type = known->second.type;
       if (data) *data = known->second.data;
@@ -431,7 +458,7 @@ LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data
     BindBytes(*s, 2, lookup.second);
     int rc = sqlite3_step(*s);
     if (rc == SQLITE_ROW) {
-      PointRow row{ERROR_SUCCESS, (DWORD)sqlite3_column_int64(*s, 0), ColumnBytes(*s, 1)};
+      PointRow row{ERROR_SUCCESS, (DWORD)sqlite3_column_int64(*s, 0), ColumnBytes(*s, 1), cache.now};
       if (type) *type = row.type;
       if (data) *data = row.data;
       if (row.data.size() <= kMaxCachedValueBytes) cache.values[lookup] = std::move(row);
@@ -440,7 +467,7 @@ LONG GetValue(KeyId key, const std::string& name, DWORD* type, std::string* data
     if (rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
   }
   LONG rc = Missing(key, ERROR_FILE_NOT_FOUND);
-  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_KEY_DELETED) cache.values[lookup] = PointRow{rc, 0, {}};
+  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_KEY_DELETED) cache.values[lookup] = PointRow{rc, 0, {}, cache.now};
   return rc;
 }
 
@@ -558,7 +585,7 @@ LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
   bool answered = false;
   for (KeyId at = key; !answered;) {
     auto known = cache.applied.find(at);
-    if (known != cache.applied.end()) {
+    if (known != cache.applied.end() && DescriptorsHeldSince(known->second.at)) {
       answer = known->second;
       answered = true;
       break;
@@ -571,7 +598,7 @@ LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
     int rc = sqlite3_step(*s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return ERROR_REGISTRY_IO_FAILED;
     if (rc == SQLITE_ROW && sqlite3_column_int(*s, 1)) {
-      answer = AppliedRow{true, ColumnBytes(*s, 2), 0};
+      answer = AppliedRow{true, ColumnBytes(*s, 2), 0, cache.now};
       cache.applied[at] = answer;
       climbed.pop_back();
       answered = true;
@@ -582,6 +609,7 @@ LONG AppliedSecurity(KeyId key, bool* found, std::string* bytes, DWORD* depth) {
     }
   }
   // climbed holds the keys below the answer, the asked key first.
+  answer.at = cache.now;
   for (size_t i = climbed.size(); i-- > 0;) {
     if (answer.found) ++answer.depth;
     cache.applied[climbed[i]] = answer;

@@ -36,8 +36,9 @@ LONG KeyExists(KeyId key);
 LONG FindChild(KeyId parent, const std::string& name, KeyId* child);
 // The key's name as created.
 LONG Name(KeyId key, std::string* name);
-// Walks parts from key; ERROR_FILE_NOT_FOUND when one is missing.
-LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found);
+// Walks parts from key; ERROR_FILE_NOT_FOUND when one is missing. *chain, when given, gets
+// the id of every key walked through, the found one last.
+LONG Walk(KeyId key, const std::vector<std::string>& parts, KeyId* found, std::vector<KeyId>* chain = nullptr);
 // Creates a child (the caller knows it is missing). security: nullptr = none given.
 // ERROR_INVALID_PARAMETER when the child would lie deeper than kMaxKeyDepth.
 LONG CreateChild(KeyId parent, const std::string& name, const std::string& keyClass, DWORD options,
@@ -66,9 +67,10 @@ struct ChildRow {
   std::string keyClass;
   KeyId id = 0;
 };
-// A key's values as one statement read them at one change stamp. Every handle that reads the
-// key while the stamp holds shares the one set, and nobody changes it once made, so a holder
-// may keep it past a change as long as it compares stamps before answering from it.
+// A key's values as one statement read them at one moment. Every handle that reads the key
+// while no change reaches its values shares the one set, and nobody changes it once made, so
+// a holder may keep it past a change as long as it asks whether its values held
+// (reg_changes.h) before answering from it.
 struct ValueSet {
   std::string bytes;                    // every name, folded name and data, end to end
   std::vector<ValueRow> rows;           // enumeration order
@@ -83,21 +85,18 @@ struct ValueSet {
   size_t HeldBytes() const;
 };
 typedef std::shared_ptr<const ValueSet> ValueSetRef;
-// The key's values now: the set already read at the current stamp, else one statement.
+// The key's values now: the set already read since they last changed, else one statement.
 LONG Values(KeyId key, ValueSetRef* out);
-// The set already read at the current stamp, without a query; nullptr when there is none.
+// The set already read since the values last changed, without a query; nullptr when there is
+// none.
 ValueSetRef CachedValues(KeyId key);
-// A key's subkeys in enumeration order as one statement read them at one change stamp,
-// shared and never changed as a value set is: every handle that enumerates the key while the
-// stamp holds walks the one list, so a walk that opens a new handle for each index (the
+// A key's subkeys in enumeration order as one statement read them at one moment, shared and
+// never changed as a value set is: every handle that enumerates the key while its subkeys
+// hold walks the one list, so a walk that opens a new handle for each index (the
 // profile list) stays linear.
 typedef std::shared_ptr<const std::vector<ChildRow>> ChildListRef;
-// The key's subkeys now: the list already read at the current stamp, else one statement.
+// The key's subkeys now: the list already read since they last changed, else one statement.
 LONG Children(KeyId key, ChildListRef* out);
-
-// Changes whenever the registry may have changed (the machine's change stamp). The
-// per-handle snapshots compare it.
-uint64_t ChangeStamp();
 
 LONG HasChildren(KeyId key, bool* any);
 // Deletes the key with its whole subtree, deepest keys first, so no deletion cascades

@@ -18,6 +18,7 @@
 #include "platform/base/text.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
+#include "platform/registry/reg_changes.h"
 #include "platform/registry/reg_store.h"
 
 using sim::regdb::KeyId;
@@ -28,16 +29,17 @@ namespace {
 // index from there, so walking n entries costs O(n), not n queries with OFFSET. Reading a
 // second value by name through the same handle loads the values the same way (a profile is
 // dozens of values of one key: one statement instead of one each), and a handle opened on a
-// key whose values or subkeys this process already read at the current stamp takes that set
-// at once (a walk that opens a new handle for each index stays linear).
-// The snapshot is used only while the change stamp holds (any process's write moves it), so
-// answers still follow the live key as on Windows. Read and filled under MachineLock().
+// key whose values or subkeys this process already read since they last changed takes that
+// set at once (a walk that opens a new handle for each index stays linear).
+// The snapshot is used only while no change reached the key's values or subkeys
+// (reg_changes.h: any process's write to them), so answers still follow the live key as on
+// Windows. Read and filled under MachineLock(), with the moments they were read at.
 struct EnumSnapshot {
   sim::regdb::ValueSetRef values;
-  uint64_t valuesStamp = 0;
+  uint64_t valuesAt = 0;
   sim::regdb::ChildListRef children;
-  uint64_t childrenStamp = 0;
-  uint64_t pointStamp = 0;  // a single value was read by name at this stamp
+  uint64_t childrenAt = 0;
+  uint64_t pointAt = 0;  // a single value was read by name at this moment
 };
 
 struct KeyHandle {
@@ -135,14 +137,16 @@ LONG CopyData(std::string_view data, LPBYTE out, LPDWORD cb) {
   return ERROR_SUCCESS;
 }
 
-// The handle's values as they are now: its snapshot while the stamp holds, else the set this
-// process read at the current stamp, else one statement. Call under MachineLock().
-LONG FreshValues(const KeyHandle& k, uint64_t stamp) {
+bool Held(KeyId id, sim::regdb::KeyPart part, uint64_t at) { return at && sim::regdb::HeldSince(id, part, at); }
+
+// The handle's values as they are now: its snapshot while they hold, else the set this
+// process read since they last changed, else one statement. Call under MachineLock().
+LONG FreshValues(const KeyHandle& k, uint64_t now) {
   EnumSnapshot& snap = k.snapshot;
-  if (snap.values && snap.valuesStamp == stamp) return ERROR_SUCCESS;
+  if (snap.values && Held(k.id, sim::regdb::KeyPart::kValues, snap.valuesAt)) return ERROR_SUCCESS;
   snap.values.reset();
   LONG rc = sim::regdb::Values(k.id, &snap.values);
-  if (rc == ERROR_SUCCESS) snap.valuesStamp = stamp;
+  if (rc == ERROR_SUCCESS) snap.valuesAt = now;
   return rc;
 }
 
@@ -150,7 +154,7 @@ LONG FreshValues(const KeyHandle& k, uint64_t stamp) {
 // changes, so the caller reads the row after the lock is gone.
 LONG ValueAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ValueSetRef* set) {
   std::lock_guard<std::recursive_mutex> db(sim::MachineLock());  // stamp and reload in one view
-  LONG rc = FreshValues(k, sim::regdb::ChangeStamp());
+  LONG rc = FreshValues(k, sim::regdb::LookForChanges());
   if (rc != ERROR_SUCCESS) return rc;
   if (index >= k.snapshot.values->rows.size()) return ERROR_NO_MORE_ITEMS;
   *set = k.snapshot.values;
@@ -167,13 +171,13 @@ int g_readViews = 0;
 LONG QueryByName(const KeyHandle& k, const char* name, size_t length, LPDWORD type, LPBYTE data, LPDWORD cb) {
   EnumSnapshot& snap = k.snapshot;
   sim::CMachineStampScope view;  // holds the machine lock; one look at other processes' commits
-  uint64_t stamp = sim::regdb::ChangeStamp();
-  if (!(snap.values && snap.valuesStamp == stamp)) {
+  uint64_t now = sim::regdb::LookForChanges();
+  if (!(snap.values && Held(k.id, sim::regdb::KeyPart::kValues, snap.valuesAt))) {
     snap.values = sim::regdb::CachedValues(k.id);
     if (snap.values) {
-      snap.valuesStamp = stamp;
-    } else if (snap.pointStamp != stamp && !g_readViews) {
-      snap.pointStamp = stamp;
+      snap.valuesAt = now;
+    } else if (!Held(k.id, sim::regdb::KeyPart::kValues, snap.pointAt) && !g_readViews) {
+      snap.pointAt = now;
       DWORD pointType = REG_NONE;
       std::string pointData;
       LONG rc = sim::regdb::GetValue(k.id, std::string(name, length), &pointType, &pointData);
@@ -181,7 +185,7 @@ LONG QueryByName(const KeyHandle& k, const char* name, size_t length, LPDWORD ty
       if (type) *type = pointType;
       return CopyData(pointData, data, cb);
     } else {
-      LONG rc = FreshValues(k, stamp);
+      LONG rc = FreshValues(k, now);
       if (rc != ERROR_SUCCESS) return rc;
     }
   }
@@ -194,12 +198,12 @@ LONG QueryByName(const KeyHandle& k, const char* name, size_t length, LPDWORD ty
 LONG ChildAtIndex(const KeyHandle& k, DWORD index, sim::regdb::ChildRow* out) {
   EnumSnapshot& snap = k.snapshot;
   std::lock_guard<std::recursive_mutex> db(sim::MachineLock());
-  uint64_t stamp = sim::regdb::ChangeStamp();
-  if (!snap.children || snap.childrenStamp != stamp) {
+  uint64_t now = sim::regdb::LookForChanges();
+  if (!snap.children || !Held(k.id, sim::regdb::KeyPart::kSubkeys, snap.childrenAt)) {
     snap.children.reset();
     LONG rc = sim::regdb::Children(k.id, &snap.children);
     if (rc != ERROR_SUCCESS) return rc;
-    snap.childrenStamp = stamp;
+    snap.childrenAt = now;
   }
   if (index >= snap.children->size()) return ERROR_NO_MORE_ITEMS;
   *out = (*snap.children)[index];
@@ -210,26 +214,43 @@ sim::RegSecuritySerializer g_serializer = nullptr;
 sim::RegAccessCheck g_accessCheck = nullptr;
 
 // What opening a key resolves to (a path's key, the descriptor that applies to a key), kept
-// while the change stamp holds: an open otherwise walks every component and climbs the tree
-// for the descriptor, and programs open the same keys again and again (a profile per
-// request). Any write, here or in another process, moves the stamp and empties it.
+// while no change reached it: an open otherwise walks every component and climbs the tree for
+// the descriptor, and programs open the same keys again and again (a profile per request). A
+// path holds while no key on it was deleted or renamed, here or in another process; an
+// applied descriptor while no descriptor changed.
 struct ResolveCache {
+  struct Path {
+    KeyId id;
+    uint64_t at;
+    std::vector<KeyId> chain;  // every key walked through, the found one last
+  };
   struct Applied {
     bool found;
     std::string sd;
     DWORD depth;
+    uint64_t at;
   };
-  uint64_t stamp = 0;
-  std::unordered_map<std::string, KeyId> paths;  // base id, "\\", the folded path
+  uint64_t now = 0;
+  std::unordered_map<std::string, Path> paths;  // base id, "\\", the folded path
   std::unordered_map<KeyId, Applied> security;
 
   // Call with the machine lock held, before any look.
   void Refresh() {
-    uint64_t now = sim::regdb::ChangeStamp();
-    if (now == stamp && paths.size() + security.size() < kMaxEntries) return;
-    stamp = now;
+    now = sim::regdb::LookForChanges();
+    if (paths.size() + security.size() < kMaxEntries) return;
     paths.clear();
     security.clear();
+  }
+  // The path's entry while every key on it holds; one that does not goes.
+  const Path* HeldPath(const std::string& key) {
+    auto it = paths.find(key);
+    if (it == paths.end()) return nullptr;
+    for (KeyId id : it->second.chain)
+      if (!Held(id, sim::regdb::KeyPart::kSelf, it->second.at)) {
+        paths.erase(it);
+        return nullptr;
+      }
+    return &it->second;
   }
   static constexpr size_t kMaxEntries = 4096;
 };
@@ -241,7 +262,7 @@ ResolveCache& Resolved() {
 
 // Splits and walks a subkey path below base (ERROR_INVALID_NAME for a path SplitPath
 // refuses), answered from the cache for a path it already resolved. The cache is keyed by the
-// whole folded path: folding keeps every "\" and neither makes nor removes a character the
+// whole folded path: folding keeps every "\\" and neither makes nor removes a character the
 // name check refuses, so a path found there was valid and splits as it did then.
 LONG WalkPath(KeyId base, const char* subKey, KeyId* found) {
   if (!subKey || !*subKey) return sim::regdb::Walk(base, {}, found);  // the key itself may be gone
@@ -249,9 +270,8 @@ LONG WalkPath(KeyId base, const char* subKey, KeyId* found) {
   ResolveCache& cache = Resolved();
   cache.Refresh();
   std::string key = std::to_string(base) + "\\" + sim::regdb::Fold(subKey);
-  auto it = cache.paths.find(key);
-  if (it != cache.paths.end()) {
-    *found = it->second;
+  if (const ResolveCache::Path* known = cache.HeldPath(key)) {
+    *found = known->id;
     return ERROR_SUCCESS;
   }
   std::vector<std::string> parts;
@@ -259,16 +279,17 @@ LONG WalkPath(KeyId base, const char* subKey, KeyId* found) {
   // A key whose parent's path was resolved (the next profile below the profile key) walks
   // its last component only.
   KeyId from = base;
+  std::vector<KeyId> chain;
   if (parts.size() > 1) {
-    auto parent = cache.paths.find(key.substr(0, key.rfind('\\')));
-    if (parent != cache.paths.end()) {
-      from = parent->second;
+    if (const ResolveCache::Path* parent = cache.HeldPath(key.substr(0, key.rfind('\\')))) {
+      from = parent->id;
+      chain = parent->chain;
       parts.erase(parts.begin(), parts.end() - 1);
     }
   }
   sim::CRegReadView view;  // a statement per component, one read of the machine
-  LONG rc = sim::regdb::Walk(from, parts, found);
-  if (rc == ERROR_SUCCESS) cache.paths.emplace(std::move(key), *found);
+  LONG rc = sim::regdb::Walk(from, parts, found, &chain);
+  if (rc == ERROR_SUCCESS) cache.paths[std::move(key)] = ResolveCache::Path{*found, cache.now, std::move(chain)};
   return rc;
 }
 
@@ -280,11 +301,11 @@ LONG Granted(KeyId id, REGSAM wanted, REGSAM* granted) {
   ResolveCache& cache = Resolved();
   cache.Refresh();
   auto it = cache.security.find(id);
-  if (it == cache.security.end()) {
-    ResolveCache::Applied applied = {false, std::string(), 0};
+  if (it == cache.security.end() || !sim::regdb::DescriptorsHeldSince(it->second.at)) {
+    ResolveCache::Applied applied = {false, std::string(), 0, cache.now};
     LONG rc = sim::regdb::AppliedSecurity(id, &applied.found, &applied.sd, &applied.depth);
     if (rc != ERROR_SUCCESS) return rc;
-    it = cache.security.emplace(id, std::move(applied)).first;
+    it = cache.security.insert_or_assign(id, std::move(applied)).first;
   }
   if (it->second.found) *granted = g_accessCheck(it->second.sd, it->second.depth, wanted) & wanted;
   return ERROR_SUCCESS;

@@ -947,3 +947,108 @@ TEST_F(Registry, OpensFollowKeysReplacedElsewhere) {
   ASSERT_EQ(valueOf("SOFTWARE\\Again\\Leaf", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, 4u);
 }
+
+// What this process read about one key is kept while other keys change, so each change must
+// still reach exactly what it touched, whoever makes it: another process's write to one key
+// leaves the other's answers alone and is read at once, a parent renamed or deleted elsewhere
+// takes the paths and handles below it along, and a deletion inside this process's own
+// transaction is seen by its own reads and undone by the rollback.
+TEST_F(Registry, ChangesReachWhatTheyTouchAndNothingIsKeptPastThem) {
+  auto put = [&](const char* path, DWORD v) {
+    HKEY k = Create(path);
+    ASSERT_EQ(RegSetValueExA(k, "V", 0, REG_DWORD, (const BYTE*)&v, 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+  };
+  put("SOFTWARE\\Tree\\P\\C", 1);
+  put("SOFTWARE\\Tree\\Q", 2);
+  auto valueAt = [&](const char* path, DWORD* v) {
+    HKEY k = nullptr;
+    LONG rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD size = 4;
+    *v = 0;
+    rc = RegQueryValueExA(k, "V", nullptr, nullptr, (BYTE*)v, &size);
+    RegCloseKey(k);
+    return rc;
+  };
+  auto subkeysOf = [&](const char* path) {
+    HKEY k = Open(path, KEY_READ);
+    std::string names;
+    for (const std::string& n : SubKeys(k)) names += names.empty() ? n : " " + n;
+    RegCloseKey(k);
+    return names;
+  };
+  HKEY child = Open("SOFTWARE\\Tree\\P\\C", KEY_READ);
+  auto childValue = [&](DWORD* v) {
+    DWORD size = 4;
+    *v = 0;
+    return RegQueryValueExA(child, "V", nullptr, nullptr, (BYTE*)v, &size);
+  };
+  auto warm = [&] {  // every answer below read once, so what is kept would answer next
+    DWORD v = 0;
+    valueAt("SOFTWARE\\Tree\\P\\C", &v);
+    valueAt("SOFTWARE\\Tree\\R\\C", &v);
+    valueAt("SOFTWARE\\Tree\\Q", &v);
+    childValue(&v);
+    childValue(&v);
+    subkeysOf("SOFTWARE\\Tree");
+  };
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(sim::MachineDbPath().c_str(), &other), SQLITE_OK);
+  sqlite3_busy_timeout(other, 5000);
+  auto otherDoes = [&](const char* sql) {
+    ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    ASSERT_GT(sqlite3_changes(other), 0) << sql;
+  };
+  DWORD v = 0;
+
+  warm();
+  otherDoes("UPDATE reg_value SET data = x'07000000' WHERE key = (SELECT id FROM reg_key WHERE fold = x'51')");  // Q
+  ASSERT_EQ(valueAt("SOFTWARE\\Tree\\Q", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 7u) << "another process's write";
+  ASSERT_EQ(valueAt("SOFTWARE\\Tree\\P\\C", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u) << "a key it did not touch";
+  ASSERT_EQ(childValue(&v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u);
+
+  warm();
+  // More changes in one commit than one look takes in (an import): what was kept all goes.
+  otherDoes(
+      "UPDATE reg_value SET data = x'05000000' WHERE key = (SELECT id FROM reg_key WHERE fold = x'43');"  // C
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9000)"
+      " INSERT INTO reg_value(key, name, fold, type, data)"
+      " SELECT (SELECT id FROM reg_key WHERE fold = x'51'), CAST(i AS BLOB), CAST(i AS BLOB), 4, x'00' FROM n");
+  ASSERT_EQ(valueAt("SOFTWARE\\Tree\\P\\C", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 5u) << "a change older than what the log keeps";
+  ASSERT_EQ(childValue(&v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 5u);
+
+  warm();
+  otherDoes("UPDATE reg_key SET name = x'52', fold = x'52' WHERE fold = x'50'");  // P becomes R
+  EXPECT_EQ(valueAt("SOFTWARE\\Tree\\P\\C", &v), ERROR_FILE_NOT_FOUND) << "below a parent renamed elsewhere";
+  ASSERT_EQ(valueAt("SOFTWARE\\Tree\\R\\C", &v), ERROR_SUCCESS) << "under its new name";
+  EXPECT_EQ(v, 5u);
+  EXPECT_EQ(subkeysOf("SOFTWARE\\Tree"), "Q R");
+  ASSERT_EQ(childValue(&v), ERROR_SUCCESS) << "a handle follows its key, not its path";
+
+  warm();
+  otherDoes("PRAGMA foreign_keys=ON; DELETE FROM reg_key WHERE fold = x'52'");  // R with C below it
+  EXPECT_EQ(valueAt("SOFTWARE\\Tree\\R\\C", &v), ERROR_FILE_NOT_FOUND) << "below a parent deleted elsewhere";
+  EXPECT_EQ(childValue(&v), ERROR_KEY_DELETED) << "a handle on a subkey of a deleted key";
+  EXPECT_EQ(subkeysOf("SOFTWARE\\Tree"), "Q");
+  sqlite3_close(other);
+  RegCloseKey(child);
+
+  put("SOFTWARE\\Tree\\Q\\Below", 3);
+  warm();
+  valueAt("SOFTWARE\\Tree\\Q\\Below", &v);
+  {
+    sim::CMachineTxn txn;
+    ASSERT_EQ(SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree\\Q"), ERROR_SUCCESS);
+    EXPECT_EQ(valueAt("SOFTWARE\\Tree\\Q\\Below", &v), ERROR_FILE_NOT_FOUND) << "inside the transaction";
+    EXPECT_EQ(subkeysOf("SOFTWARE\\Tree"), "");
+  }
+  ASSERT_EQ(valueAt("SOFTWARE\\Tree\\Q\\Below", &v), ERROR_SUCCESS) << "after its rollback";
+  EXPECT_EQ(v, 3u);
+  EXPECT_EQ(subkeysOf("SOFTWARE\\Tree"), "Q");
+}
