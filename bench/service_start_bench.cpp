@@ -4,7 +4,12 @@
 // resident memory of each right after its start is reported as a counter, with the median
 // start (on a shared machine one slow start moves the mean). All run on one private machine
 // seeded by simhost with the adapter and NdisUIO, as a real start finds it.
+//
+// `simhost service start` and `stop` of the program service that does nothing: how long after
+// the service's record shows RUNNING (STOPPED), watched from here every 0.1 ms, the command
+// returns. The record's change is the floor; the figure is the time past it.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -123,6 +128,58 @@ void BM_StartService(benchmark::State& state, const std::string& program) {
   CloseServiceHandle(manager);
 }
 
+// Runs `simhost service VERB KR740DZMT`, watching the record meanwhile: the time from the
+// record first showing `state` to the command's end, or a negative number when it failed.
+double SimhostReturnsAfter(const StartFixture& f, const char* verb, DWORD state) {
+  std::string simhost = std::string(WD_BINARY_DIR) + "/bin/simhost";
+  std::vector<std::string> words = {simhost, "--root", f.root, "service", verb, kService};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, simhost.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  std::chrono::steady_clock::time_point reached;
+  bool seen = false;
+  int status = 0;
+  for (;;) {
+    if (!seen) {
+      sim::ServiceRecord record;
+      seen = sim::ServiceGet(kService, &record) && record.status.dwCurrentState == state;
+      if (seen) reached = std::chrono::steady_clock::now();
+    }
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return -1;
+    usleep(100);
+  }
+  auto end = std::chrono::steady_clock::now();
+  if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double>(end - reached).count();
+}
+
+void BM_SimhostReturns(benchmark::State& state, const char* verb, DWORD reached, const char* before) {
+  StartFixture& f = Fixture();
+  if (!f.ok) return state.SkipWithError("the machine could not be seeded");
+  if (!sim::ServiceSetProgram(kService, std::string(WD_BINARY_DIR) + "/bench/bench_idle_service"))
+    return state.SkipWithError("install failed");
+  std::vector<double> lagsMs;
+  for (auto _ : state) {
+    if (f.Simhost(std::string("service ") + before + " " + kService) > 1) return state.SkipWithError("no setup");
+    double lag = SimhostReturnsAfter(f, verb, reached);
+    if (lag < 0) return state.SkipWithError("the command failed");
+    state.SetIterationTime(lag);
+    lagsMs.push_back(lag * 1000);
+  }
+  f.Simhost(std::string("service stop ") + kService);
+  if (!lagsMs.empty()) {
+    std::nth_element(lagsMs.begin(), lagsMs.begin() + lagsMs.size() / 2, lagsMs.end());
+    state.counters["median_ms"] = lagsMs[lagsMs.size() / 2];
+  }
+}
+
+void BM_SimhostStartReturns(benchmark::State& state) { BM_SimhostReturns(state, "start", SERVICE_RUNNING, "stop"); }
+void BM_SimhostStopReturns(benchmark::State& state) { BM_SimhostReturns(state, "stop", SERVICE_STOPPED, "start"); }
+
 void BM_StartIdleService(benchmark::State& state) {
   BM_StartService(state, std::string(WD_BINARY_DIR) + "/bench/bench_idle_service");
 }
@@ -131,6 +188,8 @@ void BM_StartKr740dzmt(benchmark::State& state) {
   BM_StartService(state, std::string(WD_BINARY_DIR) + "/bin/kr740dzmt");
 }
 
+BENCHMARK(BM_SimhostStartReturns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_SimhostStopReturns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartIdleService)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartZmt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_StartKr740dzmt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

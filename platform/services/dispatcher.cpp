@@ -278,6 +278,7 @@ BOOL SetServiceStatus(SERVICE_STATUS_HANDLE handle, LPSERVICE_STATUS status) {
     sim::svc::LogStatus(name, *status);
     if (!sim::svc::Store(row) || !txn.Commit()) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   }
+  sim::svc::AnnounceStatus(name);
   if (status->dwCurrentState == SERVICE_STOPPED) {
     {
       std::lock_guard<std::mutex> lock(d.mutex);

@@ -29,10 +29,14 @@ uint64_t PendingEnd(uint64_t since, DWORD pendingMs);
 std::string ProcessStartTime(pid_t pid);
 bool ProcessAlive(pid_t pid, const std::string& startTime);
 
-// Bus topics: a control for a service process, its reply, and the dispatcher's hello.
+// Bus topics: a control for a service process, its reply, the dispatcher's hello, and a
+// service's name once a new status of it is committed.
 extern const char kControlTopic[];
 extern const char kReplyTopic[];
 extern const char kConnectedTopic[];
+extern const char kStatusTopic[];
+// Tells every process waiting on the service that its record changed (after the commit).
+void AnnounceStatus(const std::string& name);
 
 // Little framing for the bus payloads: fields separated by '\n' (no field holds one).
 std::string Join(const std::vector<std::string>& fields);

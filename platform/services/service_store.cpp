@@ -27,6 +27,7 @@ namespace svc {
 const char kControlTopic[] = "service-control";
 const char kReplyTopic[] = "service-reply";
 const char kConnectedTopic[] = "service-connected";
+const char kStatusTopic[] = "service-status";
 
 namespace {
 

@@ -39,6 +39,11 @@ bool ServicePut(const ServiceRecord& record);
 bool ServiceSetProgram(const std::string& name, const std::string& program);
 bool ServiceSetPendingTime(const std::string& name, DWORD pendingMs);
 bool ServiceIsRunning(const std::string& name);
+// Waits until the service's state is `state`: false once timeoutMs of machine time passed
+// without it, or when there is no such service. A program service's every reported status is
+// announced on the bus, so the wait ends as soon as it is committed; what nobody announces (a
+// process that died, a state-only service's pending time) is found by a look every 100 ms.
+bool ServiceWaitForState(const std::string& name, DWORD state, DWORD timeoutMs);
 
 // The statuses a program service reported through SetServiceStatus, oldest first (the
 // most recent 1000).

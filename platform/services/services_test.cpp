@@ -86,6 +86,27 @@ TEST_F(ScmTest, StateOnlyServicesMoveThroughTheirPendingStates) {
   CloseServiceHandle(wzc);
 }
 
+// A wait for a state ends once the record shows it, also when nobody announces the change (a
+// state-only service's pending time ends), and fails when the time is up or there is no such
+// service.
+TEST_F(ScmTest, AWaitForAStateEndsWhenTheRecordShowsItOrTheTimeIsUp) {
+  SERVICE_STATUS st;
+  for (const char* name : {"WZCSVC", "Hangs"}) {
+    SC_HANDLE s = Open(name);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(ControlService(s, SERVICE_CONTROL_STOP, &st)) << name;
+    CloseServiceHandle(s);
+  }
+  uint64_t start = GetTickCount64();
+  EXPECT_TRUE(sim::ServiceWaitForState("WZCSVC", SERVICE_STOPPED, 30000));
+  EXPECT_GE(GetTickCount64() - start, 3000u) << "not before its pending time ended";
+  start = GetTickCount64();
+  EXPECT_FALSE(sim::ServiceWaitForState("Hangs", SERVICE_STOPPED, 30000));
+  EXPECT_GE(GetTickCount64() - start, 30000u);
+  EXPECT_FALSE(sim::ServiceWaitForState("Nobody", SERVICE_RUNNING, 30000));
+  sim::BusClose();
+}
+
 TEST_F(ScmTest, ErrorsOfTheStateMachine) {
   struct Case {
     const char* service;
@@ -257,7 +278,7 @@ class ProgramServiceTest : public ::testing::Test {
 
 TEST_F(ProgramServiceTest, StartsRunsAndStopsThroughTheManager) {
   ASSERT_TRUE(StartServiceA(service, 0, nullptr)) << GetLastError();
-  ASSERT_TRUE(WaitForState(SERVICE_RUNNING));
+  ASSERT_TRUE(sim::ServiceWaitForState("testsvc", SERVICE_RUNNING, 20000));  // as announced, any case
   sim::ServiceRecord r;
   ASSERT_TRUE(sim::ServiceGet("TestSvc", &r));
   EXPECT_GT(r.pid, 0);

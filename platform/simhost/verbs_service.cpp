@@ -100,16 +100,7 @@ bool Find(const std::string& name, sim::ServiceRecord* r) {
 }
 
 // Waits on the machine clock for the service to reach a state; false after 30 s.
-bool WaitFor(const std::string& name, DWORD state) {
-  uint64_t start = GetTickCount64();
-  for (;;) {
-    sim::ServiceRecord r;
-    if (!sim::ServiceGet(name, &r)) return false;
-    if (r.status.dwCurrentState == state) return true;
-    if (GetTickCount64() - start >= kWaitMs) return false;
-    Sleep(100);
-  }
-}
+bool WaitFor(const std::string& name, DWORD state) { return sim::ServiceWaitForState(name, state, kWaitMs); }
 
 int Start(const std::string& name) {
   sim::ServiceRecord r;
