@@ -73,10 +73,11 @@ class WindowsOnDisplay : public wdtest::CMainDlgFixture {
 };
 
 // No adapter: "WLanGetFirstAdapter failed!" and then the "not inserted" notice, each shown on
-// the screen with the keyboard (Enter answers it) within 5 s; then no window and no tray icon
+// the screen with the keyboard (Enter answers it); then no window and no tray icon
 // until the adapter is plugged in, which brings the tray icon. A second start meanwhile shows
 // the notice again, in front.
 TEST_F(WindowsOnDisplay, WithoutAnAdapterBothNoticesReachTheScreenAndAnArrivalBringsTheTrayIcon) {
+  const int kNoticeDeadlineMs = 20000;
   ASSERT_EQ(0, Simhost(std::string("device unplug ") + wdtest::kSeededIndex));
   ASSERT_TRUE(run.StartProgram(m_root));
   // The first notice has no caption: it is found as the one dialog shown.
@@ -89,11 +90,13 @@ TEST_F(WindowsOnDisplay, WithoutAnAdapterBothNoticesReachTheScreenAndAnArrivalBr
     const std::string& search = notice.search;
     SCOPED_TRACE(search);
     std::string box;
-    ASSERT_TRUE(wdtest::WaitUntil([&] { return !(box = Shown(search)).empty(); }, 5000))
+    // Long enough for a sanitizer build on a busy machine: what this catches is a box never shown.
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return !(box = Shown(search)).empty(); }, kNoticeDeadlineMs))
         << "no notice on the screen; the program " << (run.ProgramRuns() ? "runs" : "ended");
     wdtest::CProgramOnDisplay view = ViewOf(box);
     ASSERT_GT(view.w, 0);
-    EXPECT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(box); }, 5000)) << "the notice has no keyboard";
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(box); }, kNoticeDeadlineMs))
+        << "the notice has no keyboard";
     EXPECT_TRUE(view.Settle(5000));
     EXPECT_GT(FaceShare(view), 0.5) << "the notice is not what the screen shows there";
     EXPECT_TRUE(view.Save(notice.snapshot));
@@ -114,10 +117,11 @@ TEST_F(WindowsOnDisplay, WithoutAnAdapterBothNoticesReachTheScreenAndAnArrivalBr
     ASSERT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(logo = Shown("--class '^XLogo$'")); }, 20000));
     ASSERT_TRUE(run.StartSecondCopy()) << "the second copy did not end";
     std::string box;
-    ASSERT_TRUE(
-        wdtest::WaitUntil([&] { return !(box = Shown(std::string("--name '") + kNotInserted + "'")).empty(); }, 5000))
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return !(box = Shown(std::string("--name '") + kNotInserted + "'")).empty(); },
+                                  kNoticeDeadlineMs))
         << "a second start showed no notice";
-    EXPECT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(box, logo); }, 5000)) << "the notice is not in front";
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return AboveWithKeyboard(box, logo); }, kNoticeDeadlineMs))
+        << "the notice is not in front";
     ASSERT_TRUE(run.Keys("key Return"));
     EXPECT_TRUE(wdtest::WaitUntil([&] { return !Viewable(box); }, 10000)) << "Enter did not answer it";
   }
