@@ -5,9 +5,13 @@
 // topic "device" as [u32 type][the device's fields, each length-prefixed].
 #include "platform/devices/device_table.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
@@ -242,16 +246,56 @@ bool DeviceSetPresent(const std::string& name, bool present) {
   return true;
 }
 
-bool DeviceRestart(const std::string& name) {
+namespace {
+
+// The returns of restarted devices still under way in this process.
+std::mutex g_returnsLock;
+std::vector<std::thread> g_returns;
+
+// The device comes back when the restart's pause has passed on the machine's clock, or in
+// real time at the latest: a virtual clock that nobody moves keeps no device away for good.
+void WaitOutTheRestart() {
+  const uint64_t due = MachineClock().NowMs() + kDeviceRestartDelayMs;
+  const auto latest = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDeviceRestartDelayMs);
+  while (MachineClock().NowMs() < due && std::chrono::steady_clock::now() < latest)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool ReturnAfterRestart(const std::string& name, bool onItsOwn) {
+  if (onItsOwn)
+    WaitOutTheRestart();
+  else
+    Sleep(kDeviceRestartDelayMs);
+  SimDevice d;
+  bool changed = false;
+  if (!StorePresent(name, true, true, &d, &changed)) return false;
+  Announce(kDeviceArrival, d);
+  return true;
+}
+
+}  // namespace
+
+bool DeviceRestart(const std::string& name, bool waitForReturn) {
   SimDevice d;
   if (!DeviceFind(name, &d) || !d.present) return false;
   bool changed = false;
   if (!StorePresent(name, false, false, &d, &changed)) return false;
   Announce(kDeviceRemoveComplete, d);
-  Sleep(kDeviceRestartDelayMs);
-  if (!StorePresent(name, true, true, &d, &changed)) return false;
-  Announce(kDeviceArrival, d);
+  if (waitForReturn) return ReturnAfterRestart(d.instanceId, false);
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(DeviceWaitForReturns); });  // no device stays away
+  std::lock_guard<std::mutex> lock(g_returnsLock);
+  g_returns.emplace_back([id = d.instanceId] { ReturnAfterRestart(id, true); });
   return true;
+}
+
+void DeviceWaitForReturns() {
+  std::vector<std::thread> returns;
+  {
+    std::lock_guard<std::mutex> lock(g_returnsLock);
+    returns.swap(g_returns);
+  }
+  for (std::thread& t : returns) t.join();
 }
 
 std::string DeviceClassIndex(const SimDevice& d) {

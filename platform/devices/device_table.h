@@ -48,9 +48,16 @@ bool DeviceDelete(const std::string& name);
 // device exists. An arrival loads the driver of the chip the driver key names
 // (DeviceChipNamedBy), so a changed "NetBrisk" takes effect as on a driver reload.
 bool DeviceSetPresent(const std::string& name, bool present);
-// Restarts a present device: removal, then after kDeviceRestartDelayMs of machine time an
-// arrival with the next generation. False when no such device exists or it is not present.
-bool DeviceRestart(const std::string& name);
+// Restarts a present device: removal now, then after kDeviceRestartDelayMs of machine time
+// an arrival with the next generation. waitForReturn: the call ends after the arrival (the
+// simhost verb); otherwise it ends after the removal and a thread of this process brings
+// the device back, as a restarted device's interface comes back once its driver has started
+// again (a property change through SetupAPI). False when no such device exists or it is not
+// present.
+bool DeviceRestart(const std::string& name, bool waitForReturn = true);
+// Waits until every restarted device this process still has to bring back is back; also
+// run when the process exits.
+void DeviceWaitForReturns();
 constexpr DWORD kDeviceRestartDelayMs = 1500;
 
 // The class-key index of a device ("0007"), from its driver key.

@@ -160,6 +160,24 @@ TEST_F(DeviceTableTest, ArrivalLoadsTheChipTheDriverKeyNames) {
   EXPECT_EQ(chip(), "atheros");
 }
 
+// A restart that does not wait ends with the device away; this process brings it back after
+// the delay (real time here: the device stays away 1.5 s after the call, which is what the
+// first look relies on).
+TEST_F(DeviceTableTest, RestartWithoutWaitingEndsWithTheDeviceAwayAndItComesBack) {
+  Events events;
+  ASSERT_TRUE(sim::DeviceRestart("0007", false));
+  sim::SimDevice d;
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  EXPECT_FALSE(d.present);
+  sim::DeviceWaitForReturns();
+  ASSERT_TRUE(sim::DeviceFind("0007", &d));
+  EXPECT_TRUE(d.present);
+  EXPECT_EQ(d.generation, 2u);
+  ASSERT_TRUE(events.WaitFor(2));
+  EXPECT_EQ(events.seen[0].type, sim::kDeviceRemoveComplete);
+  EXPECT_EQ(events.seen[1].type, sim::kDeviceArrival);
+}
+
 namespace {
 // How many times this process has read the devices table.
 int DeviceTableReads() {

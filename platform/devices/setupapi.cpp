@@ -89,7 +89,7 @@ bool DoStateChange(const sim::SimDevice& d, const SP_PROPCHANGE_PARAMS& p) {
   switch (p.StateChange) {
     case DICS_PROPCHANGE:
       if (!d.present) return Fail(ERROR_NO_SUCH_DEVINST);
-      return sim::DeviceRestart(d.instanceId) ? true : Fail(ERROR_NO_SUCH_DEVINST);
+      return sim::DeviceRestart(d.instanceId, false) ? true : Fail(ERROR_NO_SUCH_DEVINST);
     case DICS_ENABLE:
     case DICS_START: return sim::DeviceSetPresent(d.instanceId, true) ? true : Fail(ERROR_NO_SUCH_DEVINST);
     case DICS_DISABLE:

@@ -167,6 +167,8 @@ TEST_F(SetupApiTest, PropertyChangeRestartsTheDevice) {
   EXPECT_FALSE(RestartFirst(set, false));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_CLASSINSTALL_PARAMS));
   ASSERT_TRUE(RestartFirst(set, true));
+  // The call ends with the device removed; it comes back on its own after the restart's pause.
+  sim::DeviceWaitForReturns();
   sim::SimDevice d;
   ASSERT_TRUE(sim::DeviceFind("0007", &d));
   EXPECT_TRUE(d.present);
