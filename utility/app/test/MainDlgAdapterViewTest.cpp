@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/devices/dbt.h"
 #include "platform/devices/device_table.h"
@@ -54,6 +56,24 @@ class CDeviceEventWitness {
   HDEVNOTIFY m_notify = nullptr;
   bool m_removed = false, m_arrivedAfterRemoval = false;
 };
+
+// What the "Validate settings..." popup showed each time it painted: whether the adapter's
+// device was on the machine then, and whether the main window took input.
+struct POPUP_LOOK {
+  bool devicePresent;
+  bool mainEnabled;
+};
+std::vector<POPUP_LOOK> g_popupLooks;
+HWND g_lookMain = nullptr;
+WNDPROC g_popupProc = nullptr;
+LRESULT CALLBACK SeePopupPaint(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_PAINT && IsWindowVisible(hwnd)) {
+    sim::SimDevice d;
+    bool present = sim::DeviceFind(wdtest::kSeededId, &d) && d.present;
+    g_popupLooks.push_back({present, IsWindowEnabled(g_lookMain) != 0});
+  }
+  return CallWindowProcA(g_popupProc, hwnd, msg, wParam, lParam);
+}
 
 class MainDlgAdapterView : public wdtest::CMainDlgFixture {
  protected:
@@ -163,6 +183,39 @@ TEST_F(MainDlgAdapterView, ProfileNamesLongerThanFortyAreNotOffered) {
   EXPECT_EQ(std::find(offered.begin(), offered.end(), fortyOne), offered.end());
   // Nor does a prefix of it stand in for it.
   for (const std::string& item : offered) EXPECT_EQ(std::string::npos, item.find(std::string(40, 'q'))) << item;
+}
+
+// An administrator's Apply restarts the device: the removal takes the adapter off the list
+// while its device is away, and the "Validate settings..." popup holds the window (disabled)
+// until the adapter is back; then the popup goes and the window takes input again. On each
+// of the three chips.
+TEST_F(MainDlgAdapterView, ApplyRestartHoldsTheWindowBehindThePopupWhileTheAdapterIsAway) {
+  for (const char* chip : {"BR00", "AS00", "IL00"}) {
+    SCOPED_TRACE(chip);
+    ASSERT_EQ(0, Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " NetBrisk REG_SZ " +
+                         chip));
+    ASSERT_EQ(0, Simhost(std::string("device restart ") + wdtest::kSeededIndex));
+    StartShown();
+    ASSERT_TRUE(g_bIsAdmin);
+    HWND popup = ui.FindDialog(206);
+    ASSERT_NE(popup, nullptr);
+    g_popupLooks.clear();
+    g_lookMain = Main();
+    g_popupProc = (WNDPROC)SetWindowLongPtrA(popup, GWLP_WNDPROC, (LONG_PTR)SeePopupPaint);
+    ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+    ASSERT_TRUE(dlg->IsRestartPending());
+    ASSERT_TRUE(PumpUntil([&] { return !g_popupLooks.empty(); })) << "the popup never showed";
+    EXPECT_FALSE(g_popupLooks[0].devicePresent) << "the popup came only once the adapter was back";
+    EXPECT_FALSE(g_popupLooks[0].mainEnabled);
+    EXPECT_EQ(0, dlg->Manager().GetAdapterCount()) << "the restarted adapter is off the list";
+    if (std::string(chip) == "BR00") Snapshot("restart-popup");
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "the adapter did not come back";
+    EXPECT_FALSE(ui.Visible(popup));
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    EXPECT_EQ(1, dlg->Manager().GetAdapterCount());
+    SetWindowLongPtrA(popup, GWLP_WNDPROC, (LONG_PTR)g_popupProc);
+    Stop();
+  }
 }
 
 // An Apply whose device restart does not bring the adapter back (it comes back as another
