@@ -83,12 +83,59 @@ bool IsControlParent(HWND h) {
   return (GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (s & WS_VISIBLE) && !(s & WS_DISABLED);
 }
 
-void CollectTabStops(HWND parent, std::vector<HWND>* out) {
+bool IsUsable(HWND h) {
+  DWORD s = (DWORD)GetWindowLongPtrA(h, GWL_STYLE);
+  return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
+
+bool IsRadio(HWND h) { return (SendMessageA(h, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) != 0; }
+
+// The controls of ctl's group: from the one with WS_GROUP at or before it to the next one
+// with WS_GROUP.
+std::vector<HWND> GroupOf(HWND ctl) {
+  std::vector<HWND> siblings;
+  for (HWND c = GetWindow(GetParent(ctl), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
+  auto pos = std::find(siblings.begin(), siblings.end(), ctl);
+  if (pos == siblings.end()) return {};
+  size_t start = (size_t)(pos - siblings.begin());
+  while (start > 0 && !(GetWindowLongPtrA(siblings[start], GWL_STYLE) & WS_GROUP)) --start;
+  size_t end = start + 1;
+  while (end < siblings.size() && !(GetWindowLongPtrA(siblings[end], GWL_STYLE) & WS_GROUP)) ++end;
+  return std::vector<HWND>(siblings.begin() + (long)start, siblings.begin() + (long)end);
+}
+
+// Where Tab enters a radio group whose tab-stop radio is hidden or disabled: its checked
+// usable radio, else its first usable one; nullptr when none is usable.
+HWND RadioGroupEntry(HWND tabStop) {
+  HWND first = nullptr;
+  for (HWND h : GroupOf(tabStop)) {
+    if (!IsUsable(h) || !IsRadio(h)) continue;
+    if (SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED) return h;
+    if (!first) first = h;
+  }
+  return first;
+}
+
+// One place of the tab order: a control, and the window Tab stops at there (nullptr: none).
+struct CTabPlace {
+  HWND control;
+  HWND stop;
+};
+
+// The tab order of the dialog's controls (z-order, entering control parents).
+void CollectTabPlaces(HWND parent, std::vector<CTabPlace>* out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (IsControlParent(c))
-      CollectTabStops(c, out);
-    else if (IsTabStop(c))
-      out->push_back(c);
+    if (IsControlParent(c)) {
+      CollectTabPlaces(c, out);
+      continue;
+    }
+    HWND stop = IsTabStop(c) ? c : nullptr;
+    if (!stop && (GetWindowLongPtrA(c, GWL_STYLE) & WS_TABSTOP) && IsRadio(c)) {
+      // A usable radio of the group that is a tab stop itself is its own place.
+      HWND entry = RadioGroupEntry(c);
+      if (entry && !IsTabStop(entry)) stop = entry;
+    }
+    out->push_back({c, stop});
   }
 }
 
@@ -439,28 +486,31 @@ LRESULT DefDlgProcA(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
-  std::vector<HWND> stops;
-  CollectTabStops(dlg, &stops);
-  if (stops.empty()) return nullptr;
-  auto it = std::find(stops.begin(), stops.end(), ctl);
-  if (it == stops.end()) return previous ? stops.back() : stops.front();
-  size_t i = (size_t)(it - stops.begin());
-  return previous ? stops[(i + stops.size() - 1) % stops.size()] : stops[(i + 1) % stops.size()];
+  std::vector<CTabPlace> places;
+  CollectTabPlaces(dlg, &places);
+  auto hasStop = [](const CTabPlace& p) { return p.stop != nullptr; };
+  auto first = std::find_if(places.begin(), places.end(), hasStop);
+  if (first == places.end()) return nullptr;
+  HWND last = std::find_if(places.rbegin(), places.rend(), hasStop)->stop;
+  // A focused window inside a control (the edit of an editable combo) counts as that
+  // control, as on Windows; so does a radio Tab entered its group at.
+  size_t n = places.size(), at = n;
+  for (HWND h = ctl; h && h != dlg && at == n; h = GetParent(h))
+    for (size_t i = 0; i < n; ++i)
+      if (places[i].control == h) at = i;
+  if (at == n) return previous ? last : first->stop;
+  HWND here = places[at].stop ? places[at].stop : places[at].control;
+  for (size_t step = 1; step <= n; ++step) {
+    const CTabPlace& p = places[previous ? (at + n * 2 - step) % n : (at + step) % n];
+    if (p.stop && p.stop != here && p.stop != places[at].control) return p.stop;
+  }
+  return here;
 }
 
 HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
   if (!ctl) return GetNextDlgTabItem(dlg, nullptr, previous);
-  HWND parent = GetParent(ctl);
-  // The group: from the control with WS_GROUP at or before ctl to the next one with WS_GROUP.
-  std::vector<HWND> siblings;
-  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) siblings.push_back(c);
-  auto pos = std::find(siblings.begin(), siblings.end(), ctl);
-  if (pos == siblings.end()) return nullptr;
-  size_t start = (size_t)(pos - siblings.begin());
-  while (start > 0 && !(GetWindowLongPtrA(siblings[start], GWL_STYLE) & WS_GROUP)) --start;
-  size_t end = start + 1;
-  while (end < siblings.size() && !(GetWindowLongPtrA(siblings[end], GWL_STYLE) & WS_GROUP)) ++end;
-  std::vector<HWND> group(siblings.begin() + (long)start, siblings.begin() + (long)end);
+  std::vector<HWND> group = GroupOf(ctl);
+  if (group.empty()) return nullptr;
   auto at = std::find(group.begin(), group.end(), ctl);
   size_t i = (size_t)(at - group.begin());
   for (size_t step = 1; step <= group.size(); ++step) {

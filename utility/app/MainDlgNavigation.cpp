@@ -24,6 +24,15 @@ HWND LastTabStop(HWND parent) {
   return last;
 }
 
+// The focused control: the edit of an editable combo stands for its combo.
+HWND FocusedControl() {
+  HWND focus = GetFocus();
+  HWND parent = focus ? GetParent(focus) : nullptr;
+  char cls[16] = {};
+  if (parent && GetClassNameA(parent, cls, sizeof cls) && lstrcmpiA(cls, "ComboBox") == 0) return parent;
+  return focus;
+}
+
 int IndexOfWindow(HWND hwnd) {
   for (INT_PTR i = 0; i < g_windowList.GetSize(); ++i)
     if (g_windowList[i] && g_windowList[i]->m_hWnd == hwnd) return (int)i;
@@ -48,7 +57,7 @@ LRESULT CALLBACK TabNavigationHookProc(int code, WPARAM wParam, LPARAM lParam) {
   MSG* msg = (MSG*)lParam;
   if (code < 0 || !msg || msg->message != WM_KEYDOWN || msg->wParam != VK_TAB || g_windowList.IsEmpty())
     return CallNextHookEx(nullptr, code, wParam, lParam);
-  HWND focus = GetFocus();
+  HWND focus = FocusedControl();
   HWND parent = focus ? GetParent(focus) : nullptr;
   int index = parent ? IndexOfWindow(parent) : -1;
   if (index < 0 || focus != LastTabStop(parent)) return CallNextHookEx(nullptr, code, wParam, lParam);

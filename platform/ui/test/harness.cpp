@@ -103,9 +103,12 @@ int CUiHarness::PumpUntilIdle() {
       PostQuitMessage((int)m.wParam);
       break;
     }
-    // The same path a modal loop takes: the dialog manager (with the message filters).
-    HWND top = m.hwnd ? GetAncestor(m.hwnd, GA_ROOT) : nullptr;
-    if (top && GetPropA(top, "UiTemplateId") && IsDialogMessageA(top, &m)) continue;
+    // The same path a modal loop takes: the dialog manager (with the message filters) of
+    // the innermost dialog that holds the window, as the class library's pre-translation
+    // walk asks it first.
+    HWND dialog = m.hwnd;
+    while (dialog && !GetPropA(dialog, "UiTemplateId")) dialog = GetParent(dialog);
+    if (dialog && IsDialogMessageA(dialog, &m)) continue;
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }

@@ -167,4 +167,64 @@ TEST_F(KeyboardOnDisplay, AltNConnectsTheSelectedNetwork) {
   EXPECT_TRUE(run.StopProgram());
 }
 
+// Tab from Profile Name walks the Settings page's tab stops in template order, then the main
+// dialog's buttons and its tab control: Space on the stop the walk reaches at Advanced
+// Settings' place opens that dialog, and Right on the stop at the tab control's place shows
+// the Networks page.
+TEST_F(KeyboardOnDisplay, TabFromProfileNameWalksThePageThenTheButtonsAndTheTabControl) {
+  Start();
+  ui.Advance(20);
+  HWND profile = Control(IDC_PROFILE_COMBO);
+  HWND page = GetParent(profile);
+  auto stopsOf = [](HWND parent) {
+    std::vector<int> ids;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if ((GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(c) && IsWindowEnabled(c))
+        ids.push_back(GetDlgCtrlID(c));
+    return ids;
+  };
+  std::vector<int> order = stopsOf(page), mainStops = stopsOf(Main());
+  auto from = std::find(order.begin(), order.end(), IDC_PROFILE_COMBO);
+  ASSERT_NE(from, order.end());
+  order.erase(order.begin(), from + 1);
+  order.insert(order.end(), mainStops.begin(), mainStops.end());
+  auto tabsTo = [&](int id) { return (int)(std::find(order.begin(), order.end(), id) - order.begin()) + 1; };
+  const int toAdvanced = tabsTo(IDC_ADVANCED), toTabs = tabsTo(IDC_MAIN_TAB);
+  ASSERT_LE(toAdvanced, (int)order.size());
+  ASSERT_LE(toTabs, (int)order.size());
+  ASSERT_LT(toAdvanced, toTabs);
+  const POINT profileEdit = CentreOf(profile);
+  const RECT advanced = RectOf(Control(IDC_ADVANCED));
+  Stop();
+
+  if (!StartDesktop()) GTEST_SKIP() << "no display or window manager could be started";
+  ASSERT_NO_FATAL_FAILURE(ShowProgram());
+  auto tabs = [&](int n) {
+    return run.Keys("key --delay 100 " + [&] {
+      std::string keys;
+      for (int i = 0; i < n; ++i) keys += "Tab ";
+      return keys;
+    }());
+  };
+  ASSERT_TRUE(run.Click(profileEdit));
+  ASSERT_TRUE(tabs(toAdvanced));
+  ASSERT_TRUE(run.Keys("key space"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !run.WindowMatching("^Advanced Settings$").empty(); }, 20000))
+      << toAdvanced << " Tabs did not reach Advanced Settings";
+  ASSERT_TRUE(run.Keys("key Escape"));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^Advanced Settings$").empty(); }, 20000));
+  ASSERT_TRUE(run.FindWindow(kTitle));
+  run.Settle(2000);
+
+  const std::vector<uint32_t> settingsLook = OnScreen(advanced);
+  ASSERT_TRUE(run.Click(profileEdit));
+  ASSERT_TRUE(tabs(toTabs));
+  ASSERT_TRUE(run.Keys("key Right"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return OnScreen(advanced) != settingsLook; }, 10000))
+      << toTabs << " Tabs did not reach the tab control";
+  run.Settle(2000);
+  EXPECT_TRUE(run.Save("keyboard-tab-to-networks-x11"));
+  EXPECT_TRUE(run.StopProgram());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // pages; Apply around a device restart; and ExitUtility with dialogs open.
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/base/faults.h"
@@ -31,6 +32,15 @@ class MainDlgKeys : public CMainDlgFixture {
   }
   // Alt+letter as a user presses it.
   void AltKey(char letter) { ui.Key((UINT)letter, false, false, true); }
+  // The focus as a control of the page: the edit of an editable combo is its combo.
+  static HWND FocusedControl() {
+    HWND focus = GetFocus();
+    char cls[16] = {};
+    if (focus && GetParent(focus) && GetClassNameA(GetParent(focus), cls, sizeof cls) &&
+        std::string(cls) == "ComboBox")
+      return GetParent(focus);
+    return focus;
+  }
   // The first enabled, visible tab stop among the window's children.
   static HWND FirstStop(HWND parent) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
@@ -201,7 +211,7 @@ TEST_F(MainDlgKeys, TabLeavesThePageForTheDialogsFirstStopAndComesBack) {
   std::vector<HWND> seen;
   for (int i = 0; i < 80; ++i) {
     ui.Key(VK_TAB);
-    HWND focus = GetFocus();
+    HWND focus = FocusedControl();
     ASSERT_NE(focus, nullptr);
     seen.push_back(focus);
   }
@@ -219,6 +229,50 @@ TEST_F(MainDlgKeys, TabLeavesThePageForTheDialogsFirstStopAndComesBack) {
   for (size_t i = back; i < seen.size(); ++i)
     EXPECT_TRUE(GetParent(seen[i]) == page || GetParent(seen[i]) == Main() || GetParent(GetParent(seen[i])) == page)
         << "only the page and the dialog take part";
+}
+
+// Tab from Profile Name (the focus in its combo's edit) walks every tab stop of the Settings
+// page in template order, then the main dialog's stops, and comes back into the page: the
+// editable combos do not trap it. A radio group is entered at its checked radio.
+TEST_F(MainDlgKeys, TabWalksTheSettingsPageInTemplateOrderThenTheMainDialog) {
+  StartShown();
+  HWND profile = Control(1044);
+  HWND page = GetParent(profile);
+  auto stopsOf = [](HWND parent) {
+    std::vector<HWND> stops;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      LONG style = GetWindowLongA(c, GWL_STYLE);
+      if (!(style & WS_TABSTOP) || !IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+      // A radio group's stop is its checked radio.
+      if ((style & 0x0F) == BS_AUTORADIOBUTTON || (style & 0x0F) == BS_RADIOBUTTON)
+        for (HWND r = c; r && (r == c || !(GetWindowLongA(r, GWL_STYLE) & WS_GROUP)); r = GetWindow(r, GW_HWNDNEXT))
+          if (IsWindowVisible(r) && SendMessageA(r, BM_GETCHECK, 0, 0) == BST_CHECKED) c = r;
+      stops.push_back(c);
+    }
+    return stops;
+  };
+  std::vector<HWND> pageStops = stopsOf(page), mainStops = stopsOf(Main());
+  auto at = std::find(pageStops.begin(), pageStops.end(), profile);
+  ASSERT_NE(at, pageStops.end());
+  std::vector<HWND> expected(at + 1, pageStops.end());
+  expected.insert(expected.end(), mainStops.begin(), mainStops.end());
+  expected.insert(expected.end(), pageStops.begin(), at + 1);
+  ASSERT_GT(expected.size(), 8u);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetComboBoxInfo(profile, &info));
+  SetFocus(info.hwndItem);
+  std::vector<HWND> walked;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ui.Key(VK_TAB);
+    walked.push_back(FocusedControl());
+  }
+  auto names = [](const std::vector<HWND>& v) {
+    std::string out;
+    for (HWND h : v) out += std::to_string(GetDlgCtrlID(h)) + " ";
+    return out;
+  };
+  EXPECT_EQ(names(walked), names(expected));
 }
 
 // Apply (here Alt+A on Settings) during a device restart is ignored for an administrator,
