@@ -36,8 +36,7 @@ class MainDlgKeys : public CMainDlgFixture {
   static HWND FocusedControl() {
     HWND focus = GetFocus();
     char cls[16] = {};
-    if (focus && GetParent(focus) && GetClassNameA(GetParent(focus), cls, sizeof cls) &&
-        std::string(cls) == "ComboBox")
+    if (focus && GetParent(focus) && GetClassNameA(GetParent(focus), cls, sizeof cls) && std::string(cls) == "ComboBox")
       return GetParent(focus);
     return focus;
   }
