@@ -236,6 +236,8 @@ TEST_F(SettingsPageTest, ApplyWithSaveOnStoresTheNullProfileAndCloseRunsTheSaveP
   TypeInto(IDC_PROFILE_COMBO, "Typed");
   TypeInto(IDC_SSID_COMBO, "Harbour Cafe Guest");
   ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+  // An administrator's Apply restarts the device: the window takes input again once it is back.
+  ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending() && IsWindowEnabled(Main()); }));
   for (auto& text : BoxTexts()) ADD_FAILURE() << text;
   EXPECT_FALSE(Page()->IsDirty());
   EXPECT_STREQ(g_appliedProfile.Head.szProfileName, kNullProfileName);
