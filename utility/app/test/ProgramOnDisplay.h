@@ -45,7 +45,10 @@ class CProgramOnDisplay {
     int n = x11test::FreeDisplay();
     if (n < 0) return false;
     display = ":" + std::to_string(n);
-    if (!m_xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false)) return false;
+    if (!m_xvfb.Start({"Xvfb", display, "-screen", "0",
+                       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
+                      "", false))
+      return false;
     return WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; });
   }
   // openbox on the display (StartDisplay first); false when it is missing or did not start.
@@ -56,6 +59,8 @@ class CProgramOnDisplay {
     setenv("SIMHOST_ROOT", root.c_str(), 1);
     std::vector<std::string> argv{BinaryPath("wavedesk")};
     if (!word.empty()) argv.push_back(word);
+    m_program.errPath = ArtefactPath(".stderr");
+    std::remove(m_program.errPath.c_str());
     bool started = m_program.Start(argv, display, false);
     unsetenv("SIMHOST_ROOT");
     return started;
@@ -102,8 +107,44 @@ class CProgramOnDisplay {
   }
   // Waits for a window matching the pattern to show and takes its place: x, y, w, h.
   bool FindWindow(const std::string& pattern, int ms = 60000) {
-    if (!WaitUntil([&] { return !(window = WindowMatching(pattern)).empty(); }, ms)) return false;
+    if (!WaitUntil([&] { return !(window = WindowMatching(pattern)).empty(); }, ms)) {
+      fprintf(stderr, "no shown window matches %s\n%s", pattern.c_str(), Diagnosis().c_str());
+      return false;
+    }
     return ReadGeometry();
+  }
+  // What a failed wait leaves to go on: whether the program still runs, the windows shown,
+  // the program's standard error, and the whole screen as <test>.screen.png.
+  std::string Diagnosis() {
+    std::string out;
+    int status = 0;
+    if (m_program.pid <= 0)
+      out += "the program was not started or has been reaped\n";
+    else if (m_program.WaitExit(0, &status))
+      out += "the program ended: status " + std::to_string(status) + "\n";
+    else
+      out += "the program runs\n";
+    out += "shown windows:\n" + Output(
+                                    "sh -c 'for w in $(xdotool search --onlyvisible --name .); do echo \"$w $(xdotool "
+                                    "getwindowname $w)\"; done'");
+    if (FILE* f = fopen(m_program.errPath.c_str(), "r")) {
+      char buf[4096];
+      size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+      fclose(f);
+      out += "the program's standard error (its start):\n" + std::string(buf, n) + "\n";
+    }
+    std::vector<uint32_t> screen = GrabScreen(display, 0, 0, kScreenWidth, kScreenHeight);
+    if (!screen.empty() && sim::PngWrite(ArtefactPath(".screen.png"), kScreenWidth, kScreenHeight, screen))
+      out += "the screen: " + ArtefactPath(".screen.png") + "\n";
+    return out;
+  }
+  // A file beside the snapshots named after the running test.
+  static std::string ArtefactPath(const std::string& suffix) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "program";
+    for (char& c : name)
+      if (c == '/') c = '_';
+    return std::string(WD_BINARY_DIR) + "/tests/" + name + suffix;
   }
   bool ReadGeometry() {
     std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
@@ -155,6 +196,7 @@ class CProgramOnDisplay {
     return Settle(ms - spent);
   }
   static constexpr int kStillMs = 150;
+  static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
   // The window as a person sees it, as tests/<name>.png in the build tree.
   bool Save(const std::string& name) const {

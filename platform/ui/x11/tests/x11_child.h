@@ -45,6 +45,8 @@ struct CChild {
   pid_t pid = -1;
   int out = -1;
   std::string buffered;
+  // Where the child's standard error goes (appended); /dev/null when empty.
+  std::string errPath;
 
   bool Start(const std::vector<std::string>& argv, const std::string& display, bool capture) {
     int fds[2] = {-1, -1};
@@ -56,8 +58,9 @@ struct CChild {
       if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
       unsetenv("UI_HEADLESS");
       int devnull = open("/dev/null", O_RDWR);
+      int err = errPath.empty() ? devnull : open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
       dup2(capture ? fds[1] : devnull, 1);
-      dup2(devnull, 2);
+      dup2(err >= 0 ? err : devnull, 2);
       std::vector<char*> args;
       for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);

@@ -166,6 +166,7 @@ END
 
 INT_PTR CALLBACK DropProc(HWND, UINT msg, WPARAM wp, LPARAM) {
   if (msg == WM_COMMAND && HIWORD(wp) == CBN_DROPDOWN) Say("dropped " + std::to_string(LOWORD(wp)));
+  if (msg == WM_COMMAND && HIWORD(wp) == CBN_CLOSEUP) Say("closed " + std::to_string(LOWORD(wp)));
   if (msg == WM_CLOSE) PostQuitMessage(0);
   return FALSE;
 }

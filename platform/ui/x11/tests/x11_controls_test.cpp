@@ -205,7 +205,12 @@ TEST_F(X11ControlsTest, ControlsEnabledLaterRepaintAsEnabled) {
   auto blankOf = [&](const CArea& a) { return Pixel(a.x + a.w - 6, a.y + a.h / 2); };
   auto viewBlank = [&] { return Pixel(view.x + view.w / 2, view.y + view.h - 6); };
   auto textInk = [&](const CArea& a) { return Grab(CArea{a.x + 3, a.y + 3, a.w / 2, a.h - 6}).Dark(); };
-  ASSERT_TRUE(Eventually([&] { return viewBlank() == face; })) << "the disabled page did not show";
+  // The controls paint one after another: the page has shown once each of them has.
+  EXPECT_TRUE(Eventually([&] {
+    return viewBlank() == face && blankOf(edit) == face && blankOf(combo) == face && textInk(list) == 0 &&
+           textInk(box) == 0;
+  })) << "the disabled page did not show";
+  EXPECT_EQ(viewBlank(), face);
   EXPECT_EQ(blankOf(edit), face);
   EXPECT_EQ(blankOf(combo), face) << "a disabled editable combo's text looks enabled";
   EXPECT_EQ(textInk(list), 0);
@@ -255,7 +260,7 @@ TEST_F(X11ControlsTest, DroppedListsDrawEveryVisibleRow) {
     Snapshot(std::string("x11-drop-") + name);
     EXPECT_TRUE(drawn) << name << ": rows without text: " << blank;
     Click(combo.x + combo.w / 2, combo.y + combo.h / 2);  // closes it
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(Next().substr(0, 6), "closed");
   }
 }
 
