@@ -5,6 +5,9 @@
 // image read or written, not at start.
 #include <png.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +102,9 @@ bool ReadPng(png_structp png, png_infop info, int* width, int* height, std::vect
 
 bool PngWrite(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels) {
   if (width <= 0 || height <= 0 || pixels.size() < (size_t)width * height) return false;
-  std::string tmp = path + ".tmp";
+  // Each writer its own temporary file, so two writers of one name never take each other's.
+  static std::atomic<unsigned> s_writes{0};
+  std::string tmp = path + "." + std::to_string(getpid()) + "-" + std::to_string(s_writes++) + ".tmp";
   FILE* f = fopen(tmp.c_str(), "wb");
   if (!f) return false;
   png_structp png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

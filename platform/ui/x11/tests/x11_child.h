@@ -3,6 +3,7 @@
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -48,29 +49,47 @@ struct CChild {
   // Where the child's standard error goes (appended); /dev/null when empty.
   std::string errPath;
 
+  // Spawned, not forked: the test process has threads of its own (the library's, the
+  // harness's), and a forked child that needs a lock one of them held (malloc's, the
+  // environment's) before its exec would wait for ever.
   bool Start(const std::vector<std::string>& argv, const std::string& display, bool capture) {
     int fds[2] = {-1, -1};
-    if (capture && pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-      setpgid(0, 0);
-      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-      unsetenv("UI_HEADLESS");
-      int devnull = open("/dev/null", O_RDWR);
-      int err = errPath.empty() ? devnull : open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-      dup2(capture ? fds[1] : devnull, 1);
-      dup2(err >= 0 ? err : devnull, 2);
-      std::vector<char*> args;
-      for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
+    if (capture && pipe2(fds, O_CLOEXEC) != 0) return false;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      if (entry.rfind("UI_HEADLESS=", 0) == 0 || (!display.empty() && entry.rfind("DISPLAY=", 0) == 0)) continue;
+      env.push_back(entry);
     }
-    if (capture) {
-      close(fds[1]);
-      out = fds[0];
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp, args;
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (capture)
+      posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.empty() ? "/dev/null" : errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    if (capture) close(fds[1]);
+    if (rc != 0) {
+      pid = -1;
+      if (capture) close(fds[0]);
+      return false;
     }
+    if (capture) out = fds[0];
     return true;
   }
 
