@@ -27,6 +27,12 @@ void ReportADamagedMachine() {
 int main(int argc, char** argv) {
   ReportADamagedMachine();
   RegisterUtilityResources(kProgramInstance);
-  sim::UiStartDefaultPresenter();
+  // A display that was asked for and cannot be opened ends the program, as it ends any X
+  // program: running on unseen would leave a copy no one can reach holding the one-copy
+  // name, so every later start would only wake it.
+  if (!sim::UiStartDefaultPresenter() && sim::UiWantedDisplay()) {
+    fprintf(stderr, "wavedesk: cannot open the display %s\n", sim::UiWantedDisplay());
+    return 1;
+  }
   return AfxWinMain(kProgramInstance, argc, argv);
 }

@@ -796,11 +796,16 @@ bool UiX11Running() {
   return g_x11 != nullptr;
 }
 
-bool UiStartDefaultPresenter() {
+const char* UiWantedDisplay() {
   const char* headless = getenv("UI_HEADLESS");
   const char* display = getenv("DISPLAY");
-  if ((headless && strcmp(headless, "1") == 0) || !display || !*display) return false;
-  return UiX11Start(display);
+  if ((headless && strcmp(headless, "1") == 0) || !display || !*display) return nullptr;
+  return display;
+}
+
+bool UiStartDefaultPresenter() {
+  const char* display = UiWantedDisplay();
+  return display && UiX11Start(display);
 }
 
 }  // namespace sim

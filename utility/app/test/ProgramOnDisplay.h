@@ -123,7 +123,11 @@ class CProgramOnDisplay {
     else if (m_program.WaitExit(0, &status))
       out += "the program ended: status " + std::to_string(status) + "\n";
     else
-      out += "the program runs\n";
+      out += "the program runs; its threads:\n" +
+             Output("timeout 60 gdb -p " + std::to_string(m_program.pid) +
+                    " -batch -ex 'thread apply all bt 25' 2>&1 | grep -E '^(Thread|#)' | head -c 16000") +
+             "\n";
+    out += "the devices:\n" + SimhostOutput(m_root, "device list") + "\n";
     out += "shown windows:\n" + Output(
                                     "sh -c 'for w in $(xdotool search --onlyvisible --name .); do echo \"$w $(xdotool "
                                     "getwindowname $w)\"; done'");

@@ -209,6 +209,23 @@ TEST_F(Program, ADamagedMachineIsNamedOnStandardError) {
   EXPECT_TRUE(WaitFor(boxShown)) << "the message box shows";
 }
 
+// A display that was asked for and cannot be opened ends the program at once with a line
+// naming it; no unseen copy stays behind holding the one-copy name.
+TEST_F(Program, ADisplayThatCannotBeOpenedEndsTheProgramSayingSo) {
+  int n = x11test::FreeDisplay();  // a number no server has
+  ASSERT_GE(n, 0);
+  const std::string display = ":" + std::to_string(n);
+  CChild copy;
+  copy.errPath = m_root + "-wavedesk.err";
+  ASSERT_TRUE(copy.Start({wdtest::BinaryPath("wavedesk")}, display, false));
+  int status = 0;
+  ASSERT_TRUE(copy.WaitExit(20000, &status)) << "the program runs without its display";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::string said = wdtest::ReadWholeFile(copy.errPath);
+  EXPECT_EQ(said.rfind("wavedesk: cannot open the display " + display + "\n", 0), 0u) << said;
+  EXPECT_FALSE(CopyRunning());
+}
+
 // The process's threads now (its entries in /proc/PID/task); 0 once it has gone.
 int Threads(pid_t pid) {
   std::error_code error;
