@@ -10,6 +10,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/base/sync.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/presenter.h"
 #include "platform/ui/ui_internal.h"
 
@@ -239,13 +240,31 @@ int GetSystemMetrics(int index) {
   return 0;
 }
 
+namespace {
+// The user's "underline access keys" setting: bit 0x20 of the first byte of the desktop's
+// preference mask. Off when the mask is missing, as on a new Windows account.
+BOOL KeyboardCuesOn() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return FALSE;
+  BYTE mask[8] = {};
+  DWORD type = 0, size = sizeof(mask);
+  LSTATUS rc = RegQueryValueExA(key, "UserPreferencesMask", nullptr, &type, mask, &size);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS && type == REG_BINARY && size >= 1 && (mask[0] & 0x20) ? TRUE : FALSE;
+}
+}  // namespace
+
 BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
-  if (action != SPI_GETWORKAREA || !value) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+  if (value && action == SPI_GETWORKAREA) {
+    *(RECT*)value = UiWorkArea();
+    return TRUE;
   }
-  *(RECT*)value = UiWorkArea();
-  return TRUE;
+  if (value && action == SPI_GETKEYBOARDCUES) {
+    *(BOOL*)value = KeyboardCuesOn();
+    return TRUE;
+  }
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return FALSE;
 }
 
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {

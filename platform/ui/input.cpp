@@ -111,6 +111,8 @@ void UiInjectFocus(HWND top, bool gained, const std::vector<UINT>& keysDown) {
   UiPostInput(tid, MSG{top, WM_ACTIVATE, (WPARAM)(gained ? WA_ACTIVE : WA_INACTIVE), held, 0, UiCursor()});
 }
 
+bool UiLastInputWasKey() { return UiMyQueue().lastInputKey; }
+
 std::vector<UINT> UiBeeps() {
   std::lock_guard<std::mutex> lock(g_beepLock);
   return g_beeps;

@@ -27,6 +27,10 @@ void UiInjectFocus(HWND top, bool gained, const std::vector<UINT>& keysDown);
 // or a resume, sent to every top-level window; `simhost power` reaches it over the bus.
 void UiDeliverPowerEvent(bool suspend);
 
+// Whether the input this thread took last was a key press rather than a mouse button: what
+// a menu opened now was opened with.
+bool UiLastInputWasKey();
+
 // The character a key makes (US layout), or 0.
 char UiVirtualKeyToChar(UINT vk, bool shift, bool capsLock, bool control);
 // The key and shift state that type a character; false when no key does.

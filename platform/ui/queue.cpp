@@ -218,6 +218,7 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
       }
       q.lastMouse = target;
       if (IsButtonDown(message)) q.menuKeyAlone = false;
+      if (IsButtonDown(message)) q.lastInputKey = false;
       if (IsButtonDown(message)) {
         // A press in an inactive window activates it unless the window answers otherwise
         // (a dropped combo list, a menu, the tray's stand-in: the focus stays where it is).
@@ -257,6 +258,7 @@ bool ResolveInput(CMsgQueue& q, MSG* m, bool commit) {
   if (commit && (m->message == WM_KEYDOWN || m->message == WM_KEYUP)) {
     int vk = (int)(m->wParam & 0xFF);
     if (m->message == WM_KEYDOWN) {
+      q.lastInputKey = true;
       // Alt (or F10) pressed and released with no other key between is the menu key.
       bool menuKey = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU ||
                      (vk == VK_F10 && !KeyDown(q, VK_SHIFT) && !KeyDown(q, VK_CONTROL));

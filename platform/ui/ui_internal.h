@@ -159,6 +159,7 @@ struct CMsgQueue {
   HWND trackLeave = nullptr;
   HWND lastMouse = nullptr;
   bool menuKeyAlone = false;  // Alt or F10 is down and no other key or click came since
+  bool lastInputKey = false;  // the input taken last was a key press, not a mouse button
 };
 
 // ---- table (window.cpp) ----

@@ -520,8 +520,11 @@
 #define SM_CYMENUCHECK 72
 #define SM_CMONITORS 80
 
-// SystemParametersInfo (only the work area), and the one monitor: the screen.
+// SystemParametersInfo (the work area, and whether menus and dialogs always underline their
+// access keys), and the one monitor: the screen.
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETKEYBOARDCUES 0x100A
+#define SPI_GETMENUUNDERLINES SPI_GETKEYBOARDCUES
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT winIni);
 #define MONITOR_DEFAULTTONULL 0x00000000
 #define MONITOR_DEFAULTTOPRIMARY 0x00000001

@@ -2,9 +2,11 @@
 // every top-level surface): items drawn as a classic menu, picked with the mouse or keys in
 // a modal loop of their own.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ui/input.h"
 #include "platform/ui/shell/menu_internal.h"
 #include "platform/ui/wingdi.h"
 
@@ -27,6 +29,9 @@ struct CPopup {
   // where it was pressed, chooses nothing.
   POINT opened{0, 0};
   bool armed = false;
+  // Access keys are underlined when the menu was opened from the keyboard, or always when
+  // the user's setting says so.
+  bool underline = false;
 };
 
 bool Pickable(const UiMenuItem& it) { return !it.separator && !it.popup && !(it.state & (MF_GRAYED | MF_DISABLED)); }
@@ -77,8 +82,8 @@ void Paint(HWND h, CPopup* p) {
     if (it.state & MF_CHECKED)
       DrawCheck(dc, r.left + 6, (r.top + r.bottom) / 2 - 3, hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     RECT tr{r.left + 20, r.top, r.right - 8, r.bottom};
-    std::string text = Shown(it.text);
-    DrawTextA(dc, text.c_str(), (int)text.size(), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawTextA(dc, it.text.c_str(), (int)it.text.size(), &tr,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | (p->underline ? 0 : DT_HIDEPREFIX));
   }
   SelectObject(dc, oldFont);
   EndPaint(h, &ps);
@@ -94,6 +99,43 @@ void SetHot(HWND h, CPopup* p, int i) {
   if (p->hot == i) return;
   p->hot = i;
   InvalidateRect(h, nullptr, TRUE);
+}
+
+// The item's access key: the character after its single '&', lower case; 0 when it has none.
+char AccessKey(const std::string& s) {
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if (s[i] != '&') continue;
+    if (s[i + 1] != '&') return (char)tolower((unsigned char)s[i + 1]);
+    ++i;
+  }
+  return 0;
+}
+
+void Choose(CPopup* p, int i) {
+  p->chosen = p->items[(size_t)i].id;
+  p->done = true;
+}
+
+// A typed character: the one item with that access key is chosen at once; with several, the
+// highlight moves to the next of them and Enter chooses. A greyed item is never chosen; no
+// item with the key beeps.
+void TypeAccessKey(HWND h, CPopup* p, char typed) {
+  char key = (char)tolower((unsigned char)typed);
+  int n = (int)p->items.size(), first = -1, count = 0;
+  for (int k = 1; k <= n; ++k) {
+    int i = (p->hot + k + n) % n;
+    const UiMenuItem& it = p->items[(size_t)i];
+    if (it.separator || AccessKey(it.text) != key) continue;
+    if (first < 0) first = i;
+    ++count;
+  }
+  if (first < 0) {
+    MessageBeep(0);
+    return;
+  }
+  if (!Pickable(p->items[(size_t)first])) return;
+  SetHot(h, p, first);
+  if (count == 1) Choose(p, first);
 }
 
 void Step(HWND h, CPopup* p, int dir) {
@@ -126,21 +168,22 @@ LRESULT CALLBACK PopupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
       int i = HitItem(p, pt);
-      if (p->armed && i >= 0 && Pickable(p->items[(size_t)i])) {
-        p->chosen = p->items[(size_t)i].id;
-        p->done = true;
-      }
+      if (p->armed && i >= 0 && Pickable(p->items[(size_t)i])) Choose(p, i);
       return 0;
     }
     case WM_KEYDOWN:
       if (wp == VK_ESCAPE) p->done = true;
       if (wp == VK_DOWN) Step(h, p, 1);
       if (wp == VK_UP) Step(h, p, -1);
-      if (wp == VK_RETURN && p->hot >= 0 && Pickable(p->items[(size_t)p->hot])) {
-        p->chosen = p->items[(size_t)p->hot].id;
-        p->done = true;
-      }
+      if (wp == VK_RETURN && p->hot >= 0 && Pickable(p->items[(size_t)p->hot])) Choose(p, p->hot);
       return 0;
+    case WM_CHAR:
+      if (wp > ' ') TypeAccessKey(h, p, (char)wp);
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: return 0;  // the menu has the keyboard while it runs
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE: p->done = true; return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
@@ -199,6 +242,9 @@ UINT UiRunMenuWindow(const std::vector<UiMenuItem>& items, UINT flags, POINT at,
   CPopup p;
   p.items = items;
   GetCursorPos(&p.opened);
+  BOOL cues = FALSE;
+  SystemParametersInfoA(SPI_GETKEYBOARDCUES, 0, &cues, 0);
+  p.underline = cues || UiLastInputWasKey();
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   int width = 80, y = 2;
@@ -227,8 +273,11 @@ UINT UiRunMenuWindow(const std::vector<UiMenuItem>& items, UINT flags, POINT at,
   HWND keys = GetFocus();
   MSG m;
   while (!p.done && IsWindow(h) && GetMessageA(&m, nullptr, 0, 0) > 0) {
-    // Keys go to the menu while it runs, whoever has the focus.
-    if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR) m.hwnd = h;
+    // Keys go to the menu while it runs, whoever has the focus; typed characters choose items.
+    if (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) {
+      m.hwnd = h;
+      TranslateMessage(&m);
+    }
     DispatchMessageA(&m);
     if (m.message == WM_QUIT) break;
   }

@@ -228,3 +228,75 @@ TEST_F(KeyboardOnDisplay, TabFromProfileNameWalksThePageThenTheButtonsAndTheTabC
 }
 
 }  // namespace
+
+// The tray menu takes its access keys: opened with the mouse it underlines none (the user's
+// setting starts off, as on a new account); with "underline access keys" set it underlines
+// them. "E" chooses the notification item (the adapter's setting flips and the menu closes),
+// and "X" ends the program.
+TEST_F(KeyboardOnDisplay, TheTrayMenuUnderlinesItsAccessKeysAndTheirLettersChooseTheItems) {
+  TurnOffInternetNotice();  // the notification switched on must not bring a notice at its own moment
+  // Where the "x" of "E&xit" lies in the menu: after the edge and the check-mark column.
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE e{}, ex{};
+  GetTextExtentPoint32A(dc, "E", 1, &e);
+  GetTextExtentPoint32A(dc, "Ex", 2, &ex);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  const int textLeft = 22, enableTop = 2, exitTop = 20, rowHeight = 18;
+  const uint32_t text = wdtest::XPixelOf(GetSysColor(COLOR_MENUTEXT));
+
+  if (!StartDesktop()) GTEST_SKIP() << "no display or window manager could be started";
+  ASSERT_NO_FATAL_FAILURE(ShowProgram());
+  wdtest::CProgramOnDisplay menu;
+  menu.display = run.display;
+  auto menuShown = [&] { return !run.Output("xdotool search --onlyvisible --class '^#32768$'").empty(); };
+  auto openMenu = [&] {
+    const int trayX = 1024 - 28 + 13, trayY = 768 - 28 + 13;  // the tray icon's stand-in
+    if (!run.Keys("mousemove " + std::to_string(trayX) + " " + std::to_string(trayY) + " click 3")) return false;
+    if (!wdtest::WaitUntil(menuShown, 10000)) return false;
+    std::string id = run.Output("xdotool search --onlyvisible --class '^#32768$'");
+    menu.window = id.substr(0, id.find('\n'));
+    return menu.ReadGeometry() && menu.Settle(5000);
+  };
+  auto closeMenu = [&] { return run.Keys("key Escape") && wdtest::WaitUntil([&] { return !menuShown(); }, 10000); };
+  // A line of text colour under the whole "x": the underline (the letter has no such row).
+  auto exitUnderlined = [&] {
+    std::vector<uint32_t> row = menu.GrabArea(0, exitTop, menu.w, rowHeight);
+    for (int y = 0; y < rowHeight; ++y) {
+      bool line = true;
+      for (int x = textLeft + e.cx; x < textLeft + ex.cx - 1 && line; ++x)
+        line = row.size() == (size_t)(menu.w * rowHeight) && row[(size_t)(y * menu.w + x)] == text;
+      if (line) return true;
+    }
+    return false;
+  };
+
+  ASSERT_TRUE(openMenu()) << "no menu is shown";
+  EXPECT_FALSE(exitUnderlined()) << "underlined with the setting off";
+  ASSERT_TRUE(closeMenu());
+
+  ASSERT_EQ(0, Simhost("reg set 'HKCU\\Control Panel\\Desktop' UserPreferencesMask REG_BINARY BE1E078012000000"));
+  // The notification item is enabled once the adapter view has found the user may change it.
+  auto enableDrawnEnabled = [&] {
+    std::vector<uint32_t> row = menu.GrabArea(textLeft, enableTop, e.cx, rowHeight);
+    return std::find(row.begin(), row.end(), text) != row.end();
+  };
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return openMenu() && (enableDrawnEnabled() || !closeMenu()); }, 30000))
+      << "the notification item stays greyed";
+  EXPECT_TRUE(exitUnderlined()) << "not underlined with the setting on";
+  EXPECT_TRUE(menu.Save("tray-menu-underlined-x11"));
+
+  const std::string key = std::string(wdtest::kSeededDriverKey) + "\\Profile";
+  auto notification = [&] {
+    return wdtest::SimhostOutput(m_root, "reg query " + wdtest::ShellQuote(key) + " EnableInternetConnection");
+  };
+  const std::string before = notification();
+  ASSERT_TRUE(run.Keys("key e"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !menuShown(); }, 10000)) << "E left the menu open";
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return notification() != before; }, 10000)) << before;
+
+  ASSERT_TRUE(openMenu()) << "no menu is shown the second time";
+  ASSERT_TRUE(run.Keys("key x"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !run.ProgramRuns(); }, 20000)) << "X did not end the program";
+}

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "platform/machine/machine.h"
+#include "platform/registry/registry.h"
 #include "platform/ui/input.h"
 #include "platform/ui/shell/shellapi.h"
 #include "platform/ui/test/harness.h"
@@ -187,6 +189,134 @@ TEST_F(ShellTest, MenuAsAWindowIsPickedWithMouseOrKeys) {
   sim::UiInjectKey(VK_ESCAPE, true);
   EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, at.x, at.y, 0, wnd, nullptr), 0);
   EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);  // the popup is gone
+  sim::UiSetMenuWindows(false);
+}
+
+// Typed letters choose by the items' access keys: one item with the letter is chosen at once
+// (upper or lower case), several share the highlight in turn until Enter; a greyed item or a
+// letter no item has chooses nothing and the menu stays until Escape.
+TEST_F(ShellTest, MenuAsAWindowChoosesByAccessKey) {
+  sim::UiSetMenuWindows(true);
+  g_menu = CreatePopupMenu();
+  AppendMenuA(g_menu, MF_STRING | MF_GRAYED, 1030, "&Enable Notification");
+  AppendMenuA(g_menu, MF_STRING, 1031, "&Open");
+  AppendMenuA(g_menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(g_menu, MF_STRING, 1032, "&Options && more");  // "&&" is a plain '&'
+  AppendMenuA(g_menu, MF_STRING, 1027, "E&xit");
+  ShowWindow(wnd, SW_SHOW);
+  ui.PumpUntilIdle();
+  struct Case {
+    const char* typed;
+    bool thenEnter;
+    UINT chosen;
+    bool beeped;
+  } cases[] = {
+      {"x", false, 1027, false},  {"X", false, 1027, false}, {"o", true, 1031, false}, {"oo", true, 1032, false},
+      {"ooo", true, 1031, false}, {"e", false, 0, false},    {"q", false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sim::UiClearBeeps();
+    for (const char* k = c.typed; *k; ++k) {
+      bool shift = isupper((unsigned char)*k) != 0;
+      if (shift) sim::UiInjectKey(VK_SHIFT, true);
+      sim::UiInjectKey((UINT)toupper((unsigned char)*k), true);
+      sim::UiInjectKey((UINT)toupper((unsigned char)*k), false);
+      if (shift) sim::UiInjectKey(VK_SHIFT, false);
+    }
+    if (c.thenEnter) sim::UiInjectKey(VK_RETURN, true);
+    sim::UiInjectKey(VK_ESCAPE, true);  // closes a menu the letters left open
+    EXPECT_EQ(TrackPopupMenu(g_menu, TPM_RETURNCMD, 300, 200, 0, wnd, nullptr), c.chosen);
+    EXPECT_EQ(!ui.Beeps().empty(), c.beeped);
+    ui.PumpUntilIdle();  // an Escape the menu did not take goes to the window
+  }
+  sim::UiSetMenuWindows(false);
+}
+
+// What the owner reads of the open menu: the pixels of its "E&xit" row, then it closes it.
+std::vector<COLORREF>* g_menuRow = nullptr;
+const UINT kReadMenu = WM_APP + 7;
+LRESULT CALLBACK MenuReaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kReadMenu && g_menuRow) {
+    HWND popup = FindWindowA("#32768", nullptr);
+    sim::CUiHarness reader;
+    for (int y = 20; y < 38; ++y)
+      for (int x = 0; x < 60; ++x) g_menuRow->push_back(popup ? reader.Pixel(popup, x, y) : 0);
+    if (popup)
+      sim::CUiHarness().Snapshot(popup, std::string(WD_BINARY_DIR) + "/tests/menu-" + (lp ? "cues" : "plain") + ".png");
+    if (popup) SendMessageA(popup, WM_CANCELMODE, 0, 0);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The access keys are underlined when the menu is opened from the keyboard or the user's
+// setting says so, and not when it is opened with the mouse: the only pixels that differ
+// from the mouse's menu are one line under the "x" of "E&xit".
+TEST_F(ShellTest, MenuUnderlinesAccessKeysFromTheKeyboardOrBySetting) {
+  sim::UiSetMenuWindows(true);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MenuReaderProc;
+  wc.lpszClassName = "MenuReader";
+  RegisterClassA(&wc);
+  HWND reader = CreateWindowExA(0, "MenuReader", "reader", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  ShowWindow(reader, SW_SHOW);
+  g_menu = CreatePopupMenu();
+  AppendMenuA(g_menu, MF_STRING | MF_GRAYED, 1030, "&Enable Notification");
+  AppendMenuA(g_menu, MF_STRING, 1027, "E&xit");
+  HKEY desktop = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Control Panel\\Desktop", &desktop), ERROR_SUCCESS);
+  auto rowWhenOpened = [&](bool byKey, BYTE mask) {
+    RegSetValueExA(desktop, "UserPreferencesMask", 0, REG_BINARY, &mask, 1);
+    if (byKey)
+      ui.Key(VK_F10, true);  // Shift+F10, the context-menu key
+    else
+      ui.ClickAt(reader, POINT{20, 20});
+    std::vector<COLORREF> row;
+    g_menuRow = &row;
+    PostMessageA(reader, kReadMenu, 0, byKey || (mask & 0x20));
+    TrackPopupMenu(g_menu, TPM_RETURNCMD, 300, 200, 0, reader, nullptr);
+    g_menuRow = nullptr;
+    return row;
+  };
+  std::vector<COLORREF> plain = rowWhenOpened(false, 0x00);
+  ASSERT_EQ(plain.size(), 18u * 60u);
+  EXPECT_EQ(rowWhenOpened(false, 0x9E), plain) << "underlined with the setting off (other bits set)";
+
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE e{}, ex{};
+  GetTextExtentPoint32A(dc, "E", 1, &e);
+  GetTextExtentPoint32A(dc, "Ex", 2, &ex);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  const int textLeft = 22;  // the menu's edge and the check-mark column
+  struct Case {
+    const char* how;
+    bool byKey;
+    BYTE mask;
+  } cases[] = {{"from the keyboard", true, 0x00}, {"by the setting", false, 0x20}, {"both", true, 0xBE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<COLORREF> row = rowWhenOpened(c.byKey, c.mask);
+    ASSERT_EQ(row.size(), plain.size());
+    int top = 99, bottom = -1, left = 99, right = -1;
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (row[(size_t)(y * 60 + x)] != plain[(size_t)(y * 60 + x)]) {
+          top = std::min(top, y), bottom = std::max(bottom, y);
+          left = std::min(left, x), right = std::max(right, x);
+          EXPECT_EQ(row[(size_t)(y * 60 + x)], GetSysColor(COLOR_MENUTEXT)) << x << "," << y;
+        }
+    ASSERT_GE(bottom, 0) << "no underline";
+    EXPECT_EQ(top, bottom) << "more than one line differs";
+    EXPECT_GE(left, textLeft + e.cx - 1);
+    EXPECT_LE(right, textLeft + ex.cx);
+    EXPECT_GE(right - left + 1, ex.cx - e.cx - 1) << "the line is not under the whole x";
+  }
+  RegCloseKey(desktop);
+  DestroyWindow(reader);
   sim::UiSetMenuWindows(false);
 }
 
