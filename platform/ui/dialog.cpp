@@ -104,8 +104,10 @@ std::vector<HWND> GroupOf(HWND ctl) {
   return std::vector<HWND>(siblings.begin() + (long)start, siblings.begin() + (long)end);
 }
 
-// Where Tab enters a radio group whose tab-stop radio is hidden or disabled: its checked
-// usable radio, else its first usable one; nullptr when none is usable.
+// Where the keyboard enters a radio group at its tab-stop radio: the group's checked usable
+// radio, as on Windows (checking a radio moves the group's tab stop to it); with none
+// checked the tab stop itself, or the first usable radio when the tab stop is hidden or
+// disabled; nullptr when none is usable.
 HWND RadioGroupEntry(HWND tabStop) {
   HWND first = nullptr;
   for (HWND h : GroupOf(tabStop)) {
@@ -113,7 +115,25 @@ HWND RadioGroupEntry(HWND tabStop) {
     if (SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED) return h;
     if (!first) first = h;
   }
-  return first;
+  return IsUsable(tabStop) ? tabStop : first;
+}
+
+// Where an arrow key moves the focus from ctl: the next control of its group, passing over
+// labels and group boxes (they take no focus), and into a page of controls (a control
+// parent) at its first tab stop, or its last going back.
+HWND ArrowTarget(HWND dlg, HWND ctl, bool previous) {
+  HWND next = ctl;
+  for (size_t tries = GroupOf(ctl).size() + 1; tries > 0; --tries) {
+    next = GetNextDlgGroupItem(dlg, next, previous);
+    if (!next || next == ctl) return next;
+    if (GetWindowLongPtrA(next, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) {
+      HWND inside = GetNextDlgTabItem(next, nullptr, previous);
+      if (inside) return inside;
+      continue;
+    }
+    if (SendMessageA(next, WM_GETDLGCODE, 0, 0) != DLGC_STATIC) return next;
+  }
+  return ctl;
 }
 
 // One place of the tab order: a control, and the window Tab stops at there (nullptr: none).
@@ -130,10 +150,10 @@ void CollectTabPlaces(HWND parent, std::vector<CTabPlace>* out) {
       continue;
     }
     HWND stop = IsTabStop(c) ? c : nullptr;
-    if (!stop && (GetWindowLongPtrA(c, GWL_STYLE) & WS_TABSTOP) && IsRadio(c)) {
+    if ((GetWindowLongPtrA(c, GWL_STYLE) & WS_TABSTOP) && IsRadio(c)) {
       // A usable radio of the group that is a tab stop itself is its own place.
       HWND entry = RadioGroupEntry(c);
-      if (entry && !IsTabStop(entry)) stop = entry;
+      if (entry == c || (entry && !IsTabStop(entry))) stop = entry;
     }
     out->push_back({c, stop});
   }
@@ -548,7 +568,7 @@ BOOL IsDialogMessageA(HWND dlg, LPMSG msg) {
         case VK_RIGHT:
         case VK_DOWN: {
           if (code & DLGC_WANTARROWS) break;
-          HWND next = GetNextDlgGroupItem(dlg, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+          HWND next = ArrowTarget(dlg, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
           if (next && next != focus) {
             SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)next, TRUE);
             if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);

@@ -199,6 +199,70 @@ TEST_F(FirstRunTest, TheFirstRunIsFinishedWithTheKeyboardAlone) {
   EXPECT_EQ(reg.find("CurrentProfile"), std::string::npos) << reg;
 }
 
+// After Alt+A ("&Agree" keeps the keyboard, now "&Next >") the arrows go on from Next past
+// the frame's line into the choice page, at its checked radio, and then move the choice
+// within its group: Down checks Windows. Tab leaves the page and Shift+Tab comes back at the
+// checked radio, not the group's first; Up checks this utility again.
+TEST_F(FirstRunTest, AfterAgreeTheArrowsReachTheChoicePagesRadiosAndMoveTheChoice) {
+  RemoveDomainSelected();
+  struct Look {
+    int focus;
+    bool utility, windows;
+  };
+  std::vector<Look> looks;
+  int tries = 0;
+  auto page = [] { return (int)Wizard()->GetCurrentPage()->m_nIDTemplate; };
+  auto focused = [] {
+    HWND focus = GetFocus();
+    return focus && IsWindowVisible(focus) ? GetDlgCtrlID(focus) : 0;
+  };
+  auto keyThenLook = [&](UINT vk, bool shift = false) {
+    return [&, vk, shift] {
+      HWND choice = Wizard()->m_pChoicePage->m_hWnd;
+      looks.push_back({focused(), IsDlgButtonChecked(choice, IDC_RADIO_UTILITY) == BST_CHECKED,
+                       IsDlgButtonChecked(choice, IDC_RADIO_WINDOWS) == BST_CHECKED});
+      if (vk) PressKey(vk, false, shift);
+    };
+  };
+  auto moved = [&] { return focused() != looks.back().focus || tries++ > 100; };
+  wdtest::CModalScript script;
+  script.Then(Shown)
+      .Do([&] { PressKey('A', true); })
+      .Then([&] { return page() != IDD_COUNTRY || tries++ > 40; })
+      .Do(keyThenLook(VK_DOWN))
+      .Then(moved)
+      .Do(keyThenLook(VK_DOWN))
+      .Then(moved)
+      .Do(keyThenLook(VK_TAB))
+      .Then(moved)
+      .Do(keyThenLook(VK_TAB, true))
+      .Then(moved)
+      .Do(keyThenLook(VK_UP))
+      .Then(moved)
+      .Do(keyThenLook(0))
+      .Then([&] {  // the wizard is clicked to its end
+        if (!g_pSetupWizard) return true;
+        Press(IDC_WIZ_NEXT);
+        return false;
+      });
+  Start();
+  const Look want[] = {
+      {IDC_WIZ_NEXT, true, false},       // after Alt+A
+      {IDC_RADIO_UTILITY, true, false},  // Down: into the page at its checked radio
+      {IDC_RADIO_WINDOWS, false, true},  // Down: the choice moves
+      {IDC_WIZ_BACK, false, true},       // Tab: out of the page to the frame's first stop
+      {IDC_RADIO_WINDOWS, false, true},  // Shift+Tab: back at the checked radio
+      {IDC_RADIO_UTILITY, true, false},  // Up
+  };
+  ASSERT_EQ(looks.size(), sizeof(want) / sizeof(want[0]));
+  for (size_t i = 0; i < looks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(looks[i].focus, want[i].focus);
+    EXPECT_EQ(looks[i].utility, want[i].utility);
+    EXPECT_EQ(looks[i].windows, want[i].windows);
+  }
+}
+
 TEST_F(FirstRunTest, NoWizardForANonAdministratorOrWithDomainSelected) {
   for (bool admin : {false, true}) {
     SCOPED_TRACE(admin ? "administrator with DomainSelected" : "not an administrator");
