@@ -427,6 +427,39 @@ TEST_F(ConnectWizardTest, HiddenSsidRadioFromSecurityUseAndNextOnlyWhileItShows)
   EXPECT_TRUE(script.Done());
 }
 
+// The hidden SSID page with the keyboard alone, where the group's tab-stop radio (WPA-PSK)
+// is not offered: the name typed into the edit that has the focus, Tab into the radios (the
+// checked one that shows), Up to WPA2-PSK, Enter for Next. The passphrase page follows.
+TEST_F(ConnectWizardTest, TheHiddenSsidPageIsFinishedWithTheKeyboardAlone) {
+  host->AddRow("", "None", "50");
+  host->hiddenMask = 8 | 1;  // WPA2-PSK and no security
+  int focusAfterTab = 0, focusAfterUp = 0, landed = 0, ticks = 0;
+  CModalScript script;
+  script.Then(Ready)
+      .Do([&] { Press(IDC_WIZ_NEXT); })
+      .Do([&] {
+        ASSERT_EQ(CurrentTemplate(), IDD_HIDDEN_SSID);
+        ui->Type("Secret Lab");
+        ui->Key(VK_TAB);
+        focusAfterTab = GetDlgCtrlID(GetFocus());
+        ui->Key(VK_UP);
+        focusAfterUp = GetDlgCtrlID(GetFocus());
+        ui->Key(VK_RETURN);
+      })
+      .Then([&] { return CurrentTemplate() != IDD_HIDDEN_SSID || ++ticks > 20; })
+      .Do([&] {
+        landed = CurrentTemplate();
+        Press(IDCANCEL);
+      });
+  EXPECT_EQ(Run(), IDCANCEL);
+  EXPECT_TRUE(script.Done());
+  EXPECT_EQ(focusAfterTab, IDC_RADIO_NONE) << "Tab did not reach the shown radios";
+  EXPECT_EQ(focusAfterUp, IDC_RADIO_WPA2PSK);
+  EXPECT_EQ(landed, IDD_WPA_PSK) << "the page was not left by Next";
+  EXPECT_STREQ(record.Head.szESSID, "Secret Lab");
+  EXPECT_EQ(record.Adv.Block.dwAuthenticationType, 7u);
+}
+
 TEST_F(ConnectWizardTest, HiddenWpa2PskTypedByHandKeepsSecurityUse3AndReviewsAsWpa2Psk) {
   host->AddRow("", "None", "50");
   host->hiddenMask = 8 | 1;
