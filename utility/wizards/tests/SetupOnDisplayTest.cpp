@@ -14,6 +14,8 @@
 #include "utility/wizards/KeyPages.h"
 #include "utility/wizards/ProfilePages.h"
 #include "utility/wizards/SelectNetworkPage.h"
+#include "utility/wizards/SetupPages.h"
+#include "utility/wizards/SetupWizard.h"
 #include "utility/wizards/WizardIds.h"
 
 namespace {
@@ -121,6 +123,29 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     ASSERT_TRUE(measured);
     Stop();
   }
+  // Where the Windows-choice page's two radios lie in the setup wizard's frame, from a
+  // headless first run that is then refused (nothing is written).
+  void MeasureChoicePage() {
+    wdtest::CModalScript steps(50);
+    steps.Then([] { return g_pSetupWizard && g_pSetupWizard->m_hWnd && IsWindowVisible(g_pSetupWizard->m_hWnd); })
+        .Then([&] {
+          HWND frame = g_pSetupWizard->m_hWnd, page = g_pSetupWizard->m_pChoicePage->m_hWnd;
+          utilityRadio = RectOfItem(frame, page, IDC_RADIO_UTILITY);
+          windowsRadio = RectOfItem(frame, page, IDC_RADIO_WINDOWS);
+          g_pSetupWizard->EndDialog(IDCANCEL);
+          return true;
+        });
+    Start();
+    ASSERT_TRUE(steps.Done());
+    Stop();
+  }
+  // A radio's circle on the screen: at the left of its rectangle, before its text, centred
+  // on its height (a radio of two lines has it between them).
+  std::vector<uint32_t> Circle(const RECT& radio) const {
+    return run.GrabArea(radio.left, (radio.top + radio.bottom) / 2 - 6, 12, 12);
+  }
+  RECT utilityRadio = {}, windowsRadio = {};
+
   // A click on the frame's Next, then the wait for the page that follows to be drawn.
   void PressNext() {
     std::vector<uint32_t> before = run.Grab();
@@ -211,11 +236,13 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
 // Under openbox, keyboard only: the first run's wizard answers its own keys. Alt+D is
 // "&Disagree" (its warning, not the main window's Advanced Settings) and Alt+N there is
 // "&No"; Alt+A is "&Agree" (not the main window's Apply, which would record a
-// "CurrentProfile"), Alt+N is Next; on the help page Tab moves into the page and Enter there
-// presses the frame's Next; Escape cancels the connection wizard that follows; "wavedesk
-// STOP" then ends the copy with status 0.
+// "CurrentProfile"); on the choice page Down goes into the page and Down again moves the
+// choice to Windows (the dot moves), Up moves it back; Alt+N is Next; on the help page Tab moves into the page and
+// Enter there presses the frame's Next; Escape cancels the connection wizard that follows; "wavedesk STOP" then ends
+// the copy with status 0.
 TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
   ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
+  ASSERT_NO_FATAL_FAILURE(MeasureChoicePage());
   if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
@@ -248,6 +275,18 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
   run.Settle(800);
   EXPECT_TRUE(run.Save("wizard-choice-keys-openbox"));
   EXPECT_EQ(driverKey().find("CurrentProfile"), std::string::npos) << "Alt+A ran the main window's Apply";
+  const std::vector<uint32_t> checked = Circle(utilityRadio), unchecked = Circle(windowsRadio);
+  EXPECT_NE(checked, unchecked) << "the radios are not where the headless run put them";
+  ASSERT_TRUE(run.Keys("key Down Down"));
+  EXPECT_TRUE(
+      wdtest::WaitUntil([&] { return Circle(windowsRadio) == checked && Circle(utilityRadio) == unchecked; }, 20000))
+      << "Down did not move the choice to Windows";
+  run.Settle(800);
+  EXPECT_TRUE(run.Save("wizard-choice-windows-by-keys-openbox"));
+  ASSERT_TRUE(run.Keys("key Up"));
+  EXPECT_TRUE(
+      wdtest::WaitUntil([&] { return Circle(utilityRadio) == checked && Circle(windowsRadio) == unchecked; }, 20000))
+      << "Up did not move the choice back";
   EXPECT_TRUE(keyThenChange("alt+n")) << "Alt+N did not go on to the help page";
   run.Settle(800);
   // Tab from Next into the page (its "Yes"), and Enter there: the frame's default button,
