@@ -277,15 +277,22 @@ TEST_F(KeyboardOnDisplay, TheTrayMenuUnderlinesItsAccessKeysAndTheirLettersChoos
   ASSERT_TRUE(closeMenu());
 
   ASSERT_EQ(0, Simhost("reg set 'HKCU\\Control Panel\\Desktop' UserPreferencesMask REG_BINARY BE1E078012000000"));
+  ASSERT_TRUE(openMenu()) << "no menu is shown with the setting on";
+  EXPECT_TRUE(exitUnderlined()) << "not underlined with the setting on";
+  EXPECT_TRUE(menu.Save("tray-menu-underlined-x11"));
   // The notification item is enabled once the adapter view has found the user may change it.
   auto enableDrawnEnabled = [&] {
     std::vector<uint32_t> row = menu.GrabArea(textLeft, enableTop, e.cx, rowHeight);
     return std::find(row.begin(), row.end(), text) != row.end();
   };
-  ASSERT_TRUE(wdtest::WaitUntil([&] { return openMenu() && (enableDrawnEnabled() || !closeMenu()); }, 30000))
+  ASSERT_TRUE(wdtest::WaitUntil(
+      [&] {
+        if (enableDrawnEnabled()) return true;
+        if (closeMenu()) openMenu();  // a look at the menu opened again
+        return false;
+      },
+      30000))
       << "the notification item stays greyed";
-  EXPECT_TRUE(exitUnderlined()) << "not underlined with the setting on";
-  EXPECT_TRUE(menu.Save("tray-menu-underlined-x11"));
 
   const std::string key = std::string(wdtest::kSeededDriverKey) + "\\Profile";
   auto notification = [&] {
