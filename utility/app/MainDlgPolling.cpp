@@ -320,6 +320,10 @@ void CMainDlg::ShowInternetLabel() {
 void CMainDlg::SetStripText(int id, const CString& text) {
   CWnd* label = m_pStatusStrip && m_pStatusStrip->m_hWnd ? m_pStatusStrip->GetDlgItem(id) : nullptr;
   if (!label) return;
+  if (id == IDC_STRIP_INTERNET) {
+    m_pStatusStrip->SetInternetText(text);
+    return;
+  }
   CString now;
   label->GetWindowText(now);
   if (now != text) label->SetWindowText(text);

@@ -1,6 +1,7 @@
 // The status strip (see StatusStripDlg.h).
 #include "utility/app/StatusStripDlg.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ui/input.h"
@@ -101,6 +102,8 @@ BOOL CStatusStripDlg::OnInitDialog() {
     if (l.white) l.label->SetTextColor(kStripCaptionText);
   }
   WidenChannelLabel();
+  m_internet.GetWindowRect(&m_rcInternet);
+  ScreenToClient(&m_rcInternet);
   // The signal bar's segments and its no-signal picture.
   m_signal.AddSegmentSet(191, 199, 192, kStripBackground, kStripSegments);
   m_signal.AddImage(217, 192, kStripBackground);
@@ -133,6 +136,44 @@ void CStatusStripDlg::WidenChannelLabel() {
   if (right > channel.right)
     m_channel.SetWindowPos(nullptr, 0, 0, right - channel.left, channel.Height(),
                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CStatusStripDlg::SetInternetText(const CString& text) {
+  if (!m_internet.m_hWnd) return;
+  CString now;
+  m_internet.GetWindowText(now);
+  if (now == text) return;
+  m_internet.SetWindowText(text);
+  FitInternetLabel();
+}
+
+// "Connected to Internet" is a pixel or two wider in this font than the template's room; the
+// SSID label and the security icon leave free space on both sides, a unit of it kept clear.
+void CStatusStripDlg::FitInternetLabel() {
+  CString text;
+  m_internet.GetWindowText(text);
+  CClientDC dc(&m_internet);
+  CFont* font = m_internet.GetFont();
+  CGdiObject* old = font ? dc.SelectObject(font) : nullptr;
+  int wanted = dc.GetTextExtent(text).cx;
+  if (old) dc.SelectObject(old);
+  CRect ssid, icon, gap(0, 0, 1, 0);
+  m_ssid.GetWindowRect(&ssid);
+  m_securityIcon.GetWindowRect(&icon);
+  ScreenToClient(&ssid);
+  ScreenToClient(&icon);
+  MapDialogRect(&gap);
+  int centre2 = m_rcInternet.left + m_rcInternet.right;  // twice the centre
+  int room = std::min(centre2 - 2 * (ssid.right + gap.Width()), 2 * (icon.left - gap.Width()) - centre2);
+  int width = std::max(m_rcInternet.Width(), std::min(wanted, room));
+  int left = (centre2 - width) / 2;
+  CRect now;
+  m_internet.GetWindowRect(&now);
+  ScreenToClient(&now);
+  if (now.left == left && now.Width() == width) return;
+  m_internet.SetWindowPos(nullptr, left, m_rcInternet.top, width, m_rcInternet.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  // The strip's skin shows again where a wider text stood.
+  InvalidateRect(&now);
 }
 
 BOOL CStatusStripDlg::OnEraseBkgnd(CDC* dc) {

@@ -52,6 +52,9 @@ class CStatusStripDlg : public CDialog {
   void ShowSignal(int set, int count) { m_signal.SetLevel(set, count); }
   // Japanese UI: the Internet label takes the UI font at this height.
   void UseUiFontForInternetLabel(int height);
+  // The Internet label's text, with the label grown about its centre when the text is wider
+  // than the template's room (into the free space beside it, never over its neighbours).
+  void SetInternetText(const CString& text);
 
   // Blinking: the alternate skin and the caption that stands in for the Internet label.
   void SetAlternateSkin(BOOL on) { m_bAlternate = on; }
@@ -83,6 +86,7 @@ class CStatusStripDlg : public CDialog {
   };
   void FreeSkin(SKIN& skin);
   void WidenChannelLabel();
+  void FitInternetLabel();
 
   SKIN m_normal, m_alternate;
   SIZE m_clientSize = {0, 0};
@@ -90,6 +94,7 @@ class CStatusStripDlg : public CDialog {
   BOOL m_bCaption = FALSE;
   CString m_strCaption;
   CRect m_rcCaption;
+  CRect m_rcInternet;  // the Internet label's place in the template
   CFont m_captionFont;
   COLORREF m_valueColor = kStripValueText;
 };

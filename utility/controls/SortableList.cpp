@@ -57,6 +57,21 @@ void CSortArrowHeader::SetSortArrow(int column, BOOL ascending) {
   RedrawWindow();
 }
 
+// The arrow's room and the margins as DrawItem takes them from the item's height.
+int CSortArrowHeader::TitleRoom(LPCTSTR title) {
+  CRect client;
+  GetClientRect(&client);
+  int m = client.Height() / 4;
+  CClientDC dc(this);
+  CFont font;
+  font.CreatePointFont(96, g_headerFace, &dc);
+  HGDIOBJ old = dc.SelectObject((HGDIOBJ)font.m_hObject);
+  int text = dc.GetTextExtent(title).cx;
+  dc.SelectObject(old);
+  // A pressed item draws its title a pixel to the right.
+  return text + 5 * m + 1;
+}
+
 void CSortArrowHeader::DrawItem(LPDRAWITEMSTRUCT dis) {
   CDC* dc = CDC::FromHandle(dis->hDC);
   CRect r = dis->rcItem;
@@ -245,6 +260,22 @@ void CSortableList::SortByColumn(int column, BOOL ascending) {
 
 void CSortableList::RestoreColumnWidths() {
   for (int c = 0; c < GetColumnCount(); ++c) SetColumnWidth(c, m_widths[c]);
+}
+
+void CSortableList::WidenForTitles() {
+  if (!m_header.m_hWnd) return;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    char title[260] = "";
+    HDITEMA item{};
+    item.mask = HDI_TEXT;
+    item.pszText = title;
+    item.cchTextMax = sizeof(title);
+    if (!m_header.GetItem(c, &item)) continue;
+    int room = m_header.TitleRoom(title);
+    if (m_widths[c] >= room) continue;
+    m_widths[c] = room;
+    SetColumnWidth(c, room);
+  }
 }
 
 void CSortableList::OwnerDrawHeader() {

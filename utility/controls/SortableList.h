@@ -16,6 +16,9 @@ class CSortArrowHeader : public CHeaderCtrl {
   // Stores the sorted column, makes its item owner-drawn and repaints at once.
   void SetSortArrow(int column, BOOL ascending);
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  // The width an item needs to show the title whole in the header's font, beside the sort
+  // arrow and within the margins it is drawn with.
+  int TitleRoom(LPCTSTR title);
 
   int m_nSortColumn = -1;
   BOOL m_bAscending = TRUE;
@@ -47,6 +50,9 @@ class CSortableList : public CListCtrl {
   void SetSortColumn(int column, BOOL ascending);
   void SortByColumn(int column, BOOL ascending);
   void RestoreColumnWidths();
+  // Widens each column (and the width RestoreColumnWidths goes back to) that is too narrow for
+  // its title with the sort arrow beside it.
+  void WidenForTitles();
   void OwnerDrawHeader();
 
   int GetSortColumn() const { return m_nSortColumn; }

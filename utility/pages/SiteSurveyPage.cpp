@@ -1,5 +1,6 @@
 #include "utility/pages/SiteSurveyPage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,6 +20,8 @@ const char kColumnsFormat[] = "%s,150;%s,30;%s,60;%s,73;%s,52;%s,85;%s,40";
 const char kColumnsFormatJapanese[] = "%s,120;%s,40;%s,60;%s,60;%s,55;%s,95;%s,55";
 const int kJapaneseColumnWidths[SURVEY_COLUMNS - 1] = {141, 31, 71, 74, 43, 133};
 constexpr int kLastColumnMinimum = 80;
+// A cell's text starts this far inside the cell; the last column keeps as much after it.
+constexpr int kCellTextInset = 3;
 // The row images.
 constexpr int kImageWidth = 16;
 constexpr int kImageHeight = 18;
@@ -131,6 +134,7 @@ BOOL CSiteSurveyPage::OnInitDialog() {
                  titles[2].GetString(), titles[3].GetString(), titles[4].GetString(), titles[5].GetString(),
                  titles[6].GetString());
   m_list.SetColumns(columns);
+  m_list.WidenForTitles();
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_images.Create(kImageWidth, kImageHeight, ILC_COLOR24 | ILC_MASK, 2, 0);
   // Pictures are the program's own: a resource bundle carries none.
@@ -284,7 +288,20 @@ void CSiteSurveyPage::FitLastColumn() {
   int used = 0;
   for (int i = 0; i < SURVEY_COLUMNS - 1; ++i) used += m_list.GetColumnWidth(i);
   int rest = client.Width() - used;
-  m_list.SetColumnWidth(SURVEY_COL_MODE, rest > 0 ? rest : kLastColumnMinimum);
+  int width = rest > 0 ? rest : kLastColumnMinimum;
+  m_list.SetColumnWidth(SURVEY_COL_MODE, std::max(width, ModeTextRoom()));
+}
+
+// The cells are drawn in a larger font than the list's, so the room "Access Point" needs is
+// measured in the cells' own.
+int CSiteSurveyPage::ModeTextRoom() {
+  CClientDC dc(&m_list);
+  CFont* old = dc.SelectObject(&m_cellFont);
+  int widest = 0;
+  for (int i = 0; i < m_list.GetItemCount(); ++i)
+    widest = std::max(widest, (int)dc.GetTextExtent(m_list.GetItemText(i, SURVEY_COL_MODE)).cx);
+  dc.SelectObject(old);
+  return widest ? widest + 2 * kCellTextInset : 0;
 }
 
 void CSiteSurveyPage::LoadHelpFile(const char* path) {
@@ -394,7 +411,7 @@ void CSiteSurveyPage::DrawRow(NMLVCUSTOMDRAW* cd) {
     int width = m_list.GetColumnWidth(col);
     CRect cell(col == 0 ? icon.right : x, bounds.top, x + width, bounds.bottom);
     dc->FillSolidRect(&cell, back);
-    CRect inset(cell.left + 3, cell.top + 1, cell.right, cell.bottom - 2);
+    CRect inset(cell.left + kCellTextInset, cell.top + 1, cell.right, cell.bottom - 2);
     dc->DrawText(m_list.GetItemText(item, col), &inset, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     x += width;
   }

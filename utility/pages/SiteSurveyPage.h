@@ -123,6 +123,7 @@ class CSiteSurveyPage : public CSkinDialog {
   void PrintHighThroughput(const _SURVEY_ROW& row) const;
   BYTE* ReadScanResults();
   void DrawRow(NMLVCUSTOMDRAW* cd);
+  int ModeTextRoom();
   BOOL IsJapanese() const;
   void CloseRefreshEvent();
 

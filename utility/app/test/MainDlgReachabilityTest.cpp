@@ -13,6 +13,7 @@
 #include "utility/app/ConnectSound.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/app/test/TextInk.h"
 #include "utility/pages/InternetConnectedDlg.h"
 
 namespace {
@@ -158,6 +159,29 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   SetWindowLongPtrA(g_strip->m_hWnd, GWLP_WNDPROC, (LONG_PTR)g_stripProc);
   SetWindowLongPtrA(Main(), GWLP_WNDPROC, (LONG_PTR)g_mainProc);
   g_strip = nullptr;
+}
+
+// The label's text, read by pixels once the blink is over, is as wide as the same text drawn
+// alone in the label's font: its last letter shows.
+TEST_F(ReachTest, ConnectedToInternetShowsWholeInTheStrip) {
+  SetProfileValue("ShowConnectDlg", "0");
+  StartJoined("Harbour Cafe Guest");
+  Probe();
+  ASSERT_EQ("Connected to Internet", InternetLabel());
+  CStatusStripDlg* strip = dlg->m_pStatusStrip;
+  HWND label = ui.Control(strip->m_hWnd, IDC_STRIP_INTERNET);
+  ASSERT_TRUE(PumpUntil([&] {
+    ui.Advance(800);
+    return !strip->IsAlternateSkin() && !strip->IsCaptionOn() && ui.Visible(label);
+  }));
+  RECT area;
+  GetClientRect(label, &area);
+  HFONT font = (HFONT)SendMessageA(label, WM_GETFONT, 0, 0);
+  COLORREF text = strip->GetValueTextColor();
+  int wanted = wdtest::ReferenceInkWidth(font, "Connected to Internet", text, kStripBackground);
+  wdtest::INK_SPAN shown = wdtest::InkSpan([&](int x, int y) { return ui.Pixel(label, x, y); }, area, kStripBackground);
+  EXPECT_EQ(wanted, shown.Width()) << "from column " << shown.first << " of " << area.right;
+  Snapshot("wavedesk-strip-connected-to-internet");
 }
 
 // The program folder as run.sh leaves it (its install script, run here on this machine): the

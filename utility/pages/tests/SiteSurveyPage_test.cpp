@@ -9,6 +9,7 @@
 
 #include "platform/drivers/radio/radio_testing.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/app/test/TextInk.h"
 #include "utility/pages/ScanBufferFixtures.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/tests/ScriptedScans.h"
@@ -392,3 +393,56 @@ TEST_F(NetworksPage, ABufferFullOfNetworksListsTheEntriesThatFitAndNoMore) {
 }
 
 }  // namespace
+
+// Read by pixels beside the same texts drawn alone in the fonts the list draws them in: each
+// row's mode and each column's title (the sort arrow beside it) show to their last letter,
+// the list scrolled to its right end where the last column lies beyond the client. The
+// widest address there is widens its column, and the other columns leave the last no room.
+TEST_F(NetworksPage, TheModesAndTheColumnTitlesShowToTheirLastLetter) {
+  Network wide = Net("Wide", 0xDD);
+  memset(wide.bssid, 0xDD, sizeof wide.bssid);
+  StartWith(Buffer({Entry(Net("Cafe", 1)), Entry(Net("Office", 2, 0x0011, Rsn({1}))), Entry(wide),
+                    Entry(Net("Peer & Co", 4, 0x0012, Rsn({2})))}));
+  dlg->SelectNetworksTab(1);
+  ui.PumpUntilIdle();
+  HWND list = List().m_hWnd;
+  SendMessageA(list, LVM_SCROLL, 10000, 0);
+  ui.PumpUntilIdle();
+  CFont cellFont;
+  cellFont.CreatePointFont(96, "Arial");
+  COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_BTNTEXT);
+  auto listPixel = [&](int x, int y) { return ui.Pixel(list, x, y); };
+  int checked = 0;
+  for (int i = 0; i < List().GetItemCount(); ++i) {
+    if (List().GetItemState(i, LVIS_SELECTED)) continue;  // drawn in the selection's colours
+    RECT row;
+    List().GetItemRect(i, &row, LVIR_BOUNDS);
+    int left = row.left;
+    for (int c = 0; c < SURVEY_COL_MODE; ++c) left += List().GetColumnWidth(c);
+    RECT cell = {left, row.top, left + List().GetColumnWidth(SURVEY_COL_MODE), row.bottom};
+    CString mode = List().GetItemText(i, SURVEY_COL_MODE);
+    int wanted = wdtest::ReferenceInkWidth((HFONT)cellFont.m_hObject, mode, text, window);
+    EXPECT_EQ(wanted, wdtest::InkSpan(listPixel, cell, window).Width()) << (LPCTSTR)mode << " in row " << i;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+
+  SendMessageA(list, LVM_SCROLL, (WPARAM)-10000, 0);
+  ui.PumpUntilIdle();
+  HWND header = (HWND)SendMessageA(list, LVM_GETHEADER, 0, 0);
+  CFont headerFont;
+  headerFont.CreatePointFont(96, CSortArrowHeader::GetFaceName());
+  COLORREF face = GetSysColor(COLOR_BTNFACE);
+  RECT client;
+  GetClientRect(list, &client);
+  for (int c = 0; c < SURVEY_COLUMNS; ++c) {
+    RECT title;
+    std::string name;
+    ASSERT_TRUE(wdtest::HeaderTitle(header, c, &title, &name));
+    if (title.right > client.right) continue;  // beyond the client, looked at in the rows above
+    int wanted = wdtest::ReferenceInkWidth((HFONT)headerFont.m_hObject, name.c_str(), text, face);
+    EXPECT_EQ(wanted, wdtest::InkSpan([&](int x, int y) { return ui.Pixel(header, x, y); }, title, face).Width())
+        << name;
+  }
+  Snapshot("networks-page-titles-and-modes");
+}

@@ -10,6 +10,7 @@
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SiteSurveyPage.h"
 #include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/TextInk.h"
 
 namespace {
 
@@ -78,6 +79,88 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     strip = wdtest::MeasureStrip(dlg->m_pStatusStrip, Main());
     Stop();
   }
+
+  // Where texts the templates give tight room lie, and how wide their ink is when drawn
+  // alone in the fonts the program draws them in: the Internet label with "Connected to
+  // Internet", the Networks list's titles, and its last column's text scrolled to the right.
+  struct WHOLE_TEXT {
+    std::string text;
+    RECT area;  // from the main window's top-left
+    COLORREF background;
+    int wanted;
+  };
+  RECT FromMain(HWND hwnd, RECT r) const {
+    POINT a = wdtest::FromMainWindow(hwnd, {r.left, r.top}, Main());
+    POINT b = wdtest::FromMainWindow(hwnd, {r.right, r.bottom}, Main());
+    return {a.x, a.y, b.x, b.y};
+  }
+  void MeasureTexts() {
+    Start();
+    ui.Advance(7000);  // the start-up survey ends
+    SelectTab(1);
+    HWND list = dlg->m_pNetworksPage->NetworkList().m_hWnd;
+    HWND header = (HWND)SendMessageA(list, LVM_GETHEADER, 0, 0);
+    RECT client;
+    GetClientRect(list, &client);
+    CFont headerFont, cellFont;
+    headerFont.CreatePointFont(96, CSortArrowHeader::GetFaceName());
+    cellFont.CreatePointFont(96, "Arial");
+    COLORREF face = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW), ink = GetSysColor(COLOR_BTNTEXT);
+    for (int c = 0; c < SURVEY_COLUMNS; ++c) {
+      RECT title;
+      std::string name;
+      ASSERT_TRUE(wdtest::HeaderTitle(header, c, &title, &name));
+      if (title.right > client.right) continue;  // beyond the client until scrolled
+      titles.push_back(
+          {name, FromMain(header, title), face, wdtest::ReferenceInkWidth(headerFont, name.c_str(), ink, face)});
+    }
+    // The last column, the list scrolled to its right end; the scroll bar's right arrow.
+    CSortableList& rows = dlg->m_pNetworksPage->NetworkList();
+    SendMessageA(list, WM_HSCROLL, SB_RIGHT, 0);
+    ui.PumpUntilIdle();
+    for (int i = 0; i < rows.GetItemCount() && mode.text.empty(); ++i) {
+      if (rows.GetItemState(i, LVIS_SELECTED)) continue;  // drawn in the selection's colours
+      RECT row;
+      rows.GetItemRect(i, &row, LVIR_BOUNDS);
+      int left = row.left;
+      for (int c = 0; c < SURVEY_COL_MODE; ++c) left += rows.GetColumnWidth(c);
+      std::string text = (LPCTSTR)rows.GetItemText(i, SURVEY_COL_MODE);
+      RECT cell = {left, row.top, left + rows.GetColumnWidth(SURVEY_COL_MODE), row.bottom};
+      mode = {text, FromMain(list, cell), window, wdtest::ReferenceInkWidth(cellFont, text.c_str(), ink, window)};
+    }
+    ASSERT_FALSE(mode.text.empty());
+    scrollRight = wdtest::FromMainWindow(
+        list, {client.right - GetSystemMetrics(SM_CXHSCROLL) / 2, client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2},
+        Main());
+    // The Internet label with the text a network with Internet gives it.
+    CStatusStripDlg* strip = dlg->m_pStatusStrip;
+    strip->SetInternetText("Connected to Internet");
+    RECT area;
+    GetClientRect(strip->m_internet.m_hWnd, &area);
+    internet = {"Connected to Internet", FromMain(strip->m_internet.m_hWnd, area), kStripBackground,
+                wdtest::ReferenceInkWidth((HFONT)strip->m_internet.SendMessage(WM_GETFONT), "Connected to Internet",
+                                          kStripValueText, kStripBackground)};
+    Stop();
+  }
+  // The ink width of the text's area on the screen now.
+  int ShownInk(const WHOLE_TEXT& t) const {
+    RECT a = t.area;
+    std::vector<uint32_t> pixels = run.GrabArea(a.left, a.top, a.right - a.left, a.bottom - a.top);
+    if (pixels.empty()) return -1;
+    int w = a.right - a.left;
+    auto pixel = [&](int x, int y) -> COLORREF {
+      uint32_t c = pixels[(size_t)y * w + x];
+      return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+    };
+    return wdtest::InkSpan(pixel, {0, 0, w, a.bottom - a.top}, t.background).Width();
+  }
+  bool ShowsWhole(const WHOLE_TEXT& t, int ms = 30000) const {
+    return wdtest::WaitUntil([&] { return ShownInk(t) == t.wanted; }, ms);
+  }
+
+  std::vector<WHOLE_TEXT> titles;
+  WHOLE_TEXT mode, internet;
+  POINT scrollRight = {};
 
   // The strip on the screen now.
   wdtest::STRIP_LOOK Look() const {
@@ -199,6 +282,39 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   EXPECT_EQ(STRIP_IMAGE_IDLE, idle.padlock);
   EXPECT_EQ(Adapter().find("state: connected"), std::string::npos) << Adapter();
   ASSERT_TRUE(run.Save("wavedesk-strip-unplugged-x11"));
+  EXPECT_TRUE(run.StopProgram());
+}
+
+// The texts the templates leave tight room for, on the real program's screen: each read by
+// its ink beside the same text drawn alone in the program's font.
+TEST_F(StripOnDisplay, TitlesTheLastColumnAndConnectedToInternetShowToTheirLastLetter) {
+  ASSERT_EQ(Simhost("admin off"), 0);
+  Measure();
+  if (HasFatalFailure()) return;
+  MeasureTexts();
+  if (HasFatalFailure()) return;
+  TurnOffInternetNotice();
+
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  ASSERT_TRUE(ShowNetworks()) << "the survey did not end";
+  for (const WHOLE_TEXT& t : titles) EXPECT_TRUE(ShowsWhole(t)) << t.text << ": " << ShownInk(t) << " of " << t.wanted;
+  // The scroll bar's right arrow, pressed until the list has scrolled to its right end.
+  EXPECT_TRUE(wdtest::WaitUntil([&] {
+    run.Click(scrollRight);
+    return ShowsWhole(mode, 500);
+  })) << mode.text
+      << ": " << ShownInk(mode) << " of " << mode.wanted;
+  ASSERT_TRUE(run.Save("wavedesk-networks-last-column-x11"));
+
+  ASSERT_TRUE(run.Click(openRow));
+  ASSERT_TRUE(run.Click(connect));
+  ASSERT_TRUE(ConnectedTo(kOpenNetwork)) << Adapter();
+  // Reached through the network's Internet, after the blink.
+  EXPECT_TRUE(ShowsWhole(internet, 60000)) << ShownInk(internet) << " of " << internet.wanted;
+  ASSERT_TRUE(run.Save("wavedesk-strip-connected-to-internet-x11"));
   EXPECT_TRUE(run.StopProgram());
 }
 
