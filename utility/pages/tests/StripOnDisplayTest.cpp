@@ -158,6 +158,31 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     return wdtest::WaitUntil([&] { return ShownInk(t) == t.wanted; }, ms);
   }
 
+  // The tab control's face above the strip with help closed, and the Help button with help
+  // closed and open.
+  void MeasureHelp() {
+    InstallHelpFiles();
+    Start();
+    ui.Advance(7000);  // the start-up survey ends
+    HWND tab = Control(IDC_MAIN_TAB);
+    RECT client;
+    GetClientRect(tab, &client);
+    tabFace = FromMain(tab, client);
+    for (int j = 0; j < client.bottom; ++j)
+      for (int i = 0; i < client.right; ++i) tabFaceShown.push_back(wdtest::XPixelOf(ui.Pixel(tab, i, j)));
+    helpClosed = CentreOf(Control(IDC_HELP_TOGGLE));
+    ui.Click(Control(IDC_HELP_TOGGLE));
+    ASSERT_TRUE(dlg->IsHelpOpen());
+    helpOpen = CentreOf(Control(IDC_HELP_TOGGLE));
+    Stop();
+  }
+  std::vector<uint32_t> TabFace() const {
+    return run.GrabArea(tabFace.left, tabFace.top, tabFace.right - tabFace.left, tabFace.bottom - tabFace.top);
+  }
+
+  RECT tabFace = {};
+  std::vector<uint32_t> tabFaceShown;
+  POINT helpClosed = {}, helpOpen = {};
   std::vector<WHOLE_TEXT> titles;
   WHOLE_TEXT mode, internet;
   POINT scrollRight = {};
@@ -315,6 +340,29 @@ TEST_F(StripOnDisplay, TitlesTheLastColumnAndConnectedToInternetShowToTheirLastL
   // Reached through the network's Internet, after the blink.
   EXPECT_TRUE(ShowsWhole(internet, 60000)) << ShownInk(internet) << " of " << internet.wanted;
   ASSERT_TRUE(run.Save("wavedesk-strip-connected-to-internet-x11"));
+  EXPECT_TRUE(run.StopProgram());
+}
+
+// Help opened and closed again on the real program: the Settings page above the strip looks
+// as it did before, no line of the help text left over it.
+TEST_F(StripOnDisplay, ClosedHelpLeavesTheSettingsPageAsItWas) {
+  MeasureHelp();
+  if (HasFatalFailure()) return;
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return TabFace() == tabFaceShown; })) << "the Settings page did not show";
+  int closedHeight = run.h;
+  ASSERT_TRUE(run.Click(helpClosed));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.ReadGeometry() && run.h > closedHeight; })) << "help did not open";
+  ASSERT_TRUE(run.Settle(5000));
+  ASSERT_TRUE(run.Save("wavedesk-help-open-x11"));
+  ASSERT_TRUE(run.Click(helpOpen));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return run.ReadGeometry() && run.h == closedHeight; })) << "help did not close";
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return TabFace() == tabFaceShown; }))
+      << "the Settings page shows more than before help was opened";
+  ASSERT_TRUE(run.Save("wavedesk-help-closed-x11"));
   EXPECT_TRUE(run.StopProgram());
 }
 
