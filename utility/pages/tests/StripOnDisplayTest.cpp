@@ -180,6 +180,48 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     return run.GrabArea(tabFace.left, tabFace.top, tabFace.right - tabFace.left, tabFace.bottom - tabFace.top);
   }
 
+  // The "Validate settings..." popup an administrator's Apply shows, as drawn, and the Apply
+  // button; the headless Apply's restart is over when this returns.
+  void MeasurePopup() {
+    Start();
+    ui.Advance(20);
+    apply = CentreOf(Control(IDC_TAB_BUTTON_APPLY));
+    ui.Click(Control(IDC_TAB_BUTTON_APPLY));
+    ASSERT_TRUE(dlg->IsRestartPending()) << "an administrator's Apply restarts the device";
+    HWND popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (popup = ui.FindDialog(206)) != nullptr && ui.Visible(popup); }));
+    RECT r;
+    GetWindowRect(popup, &r);
+    popupSize = {r.right - r.left, r.bottom - r.top};
+    UpdateWindow(popup);
+    for (int j = 0; j < popupSize.cy; ++j)
+      for (int i = 0; i < popupSize.cx; ++i) popupShown.push_back(wdtest::XPixelOf(ui.Pixel(popup, i, j)));
+    ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "the adapter did not come back";
+    Stop();
+  }
+  // A shown window of the popup's size that shows the popup's pixels; the window's id, or "".
+  std::string PopupOnScreen() const {
+    std::string ids = run.Output("xdotool search --onlyvisible --name '.*'");
+    for (size_t at = 0, end; at < ids.size(); at = end + 1) {
+      end = ids.find('\n', at);
+      if (end == std::string::npos) end = ids.size();
+      std::string id = ids.substr(at, end - at);
+      if (id.empty()) continue;
+      wdtest::CProgramOnDisplay view;
+      view.display = run.display;
+      view.window = id;
+      if (!view.ReadGeometry() || view.w != popupSize.cx || view.h != popupSize.cy) continue;
+      if (view.Grab() == popupShown) return id;
+    }
+    return "";
+  }
+  bool AdapterPresent() const {
+    return wdtest::SimhostOutput(m_root, "device list").find(" present ") != std::string::npos;
+  }
+
+  POINT apply = {};
+  SIZE popupSize = {};
+  std::vector<uint32_t> popupShown;
   RECT tabFace = {};
   std::vector<uint32_t> tabFaceShown;
   POINT helpClosed = {}, helpOpen = {};
@@ -363,6 +405,32 @@ TEST_F(StripOnDisplay, ClosedHelpLeavesTheSettingsPageAsItWas) {
   EXPECT_TRUE(wdtest::WaitUntil([&] { return TabFace() == tabFaceShown; }))
       << "the Settings page shows more than before help was opened";
   ASSERT_TRUE(run.Save("wavedesk-help-closed-x11"));
+  EXPECT_TRUE(run.StopProgram());
+}
+
+// An administrator's Apply on the real program: the device restarts, and "Validate
+// settings..." is on the screen while the adapter is away; it goes once the adapter is back.
+TEST_F(StripOnDisplay, TheValidatingPopupShowsWhileTheRestartedAdapterIsAway) {
+  MeasurePopup();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return AdapterPresent(); }));
+  TurnOffInternetNotice();
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
+  ASSERT_TRUE(run.StartProgram(m_root));
+  ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
+  ASSERT_TRUE(run.Settle(5000));
+  ASSERT_TRUE(run.Click(apply));
+  std::string popup;
+  // Seen on the screen with the adapter away: looked for again after each look at the adapter.
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return !(popup = PopupOnScreen()).empty() && !AdapterPresent(); }, 30000, 20))
+      << "the popup did not show while the adapter was away";
+  wdtest::CProgramOnDisplay view;
+  view.display = run.display;
+  view.window = popup;
+  if (view.ReadGeometry()) view.Save("wavedesk-restart-popup-x11");
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return AdapterPresent() && PopupOnScreen().empty(); }, 30000))
+      << "the popup stayed after the adapter came back";
   EXPECT_TRUE(run.StopProgram());
 }
 
