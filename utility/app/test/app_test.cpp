@@ -8,6 +8,11 @@
 #include "tests/support/wait.h"
 #include "utility/app/StatusStripDlg.h"
 #include "utility/app/test/MainDlgFixture.h"
+#include "utility/app/test/TextInk.h"
+#include "utility/pages/AboutPage.h"
+#include "utility/pages/SettingsPage.h"
+#include "utility/pages/SiteSurveyPage.h"
+#include "utility/pages/StatisticsPage.h"
 #include "utility/wizards/ConnectWizard.h"
 
 namespace {
@@ -171,6 +176,45 @@ TEST_F(MainDlgTabs, ClosedHelpLeavesNoHelpTextOnThePages) {
   ASSERT_FALSE(dlg->IsHelpOpen());
   EXPECT_TRUE(face() == before) << "the Settings page shows more than before the help was opened";
   Snapshot("settings-after-help-closed");
+}
+
+// Each page's adapter combo shows the adapter's whole name, read by pixels beside the name
+// drawn alone in the combo's font.
+TEST_F(MainDlgTabs, EveryPagesAdapterComboShowsTheWholeName) {
+  Start();
+  ui.Advance(20);
+  HWND tab = Control(IDC_MAIN_TAB);
+  const struct {
+    int index;
+    CWnd* page;
+    int combo;
+  } pages[] = {{0, dlg->m_pSettingsPage, 1118},
+               {1, dlg->m_pNetworksPage, 1175},
+               {2, dlg->m_pStatisticsPage, 1123},
+               {3, dlg->m_pAboutPage, 1176}};
+  for (const auto& p : pages) {
+    SendMessageA(tab, TCM_SETCURSEL, p.index, 0);
+    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
+    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
+    ui.PumpUntilIdle();
+    HWND combo = GetDlgItem(p.page->m_hWnd, p.combo);
+    ASSERT_TRUE(ui.Visible(combo)) << p.combo;
+    std::string name = ui.Text(combo);
+    ASSERT_EQ(name, "Reachon(tm) JORV Wireless Notebook Adapter KR740D") << p.combo;
+    RECT area;
+    GetClientRect(combo, &area);
+    InflateRect(&area, -3, -3);  // inside the sunken edge
+    // A focused combo draws its text in the selection's colours.
+    COLORREF back = ui.Pixel(combo, area.left, area.top);
+    COLORREF ink =
+        back == GetSysColor(COLOR_HIGHLIGHT) ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT);
+    int wanted = wdtest::ReferenceInkWidth((HFONT)SendMessageA(combo, WM_GETFONT, 0, 0), name.c_str(), ink, back);
+    // The text runs up to the button; the button's face is not ink.
+    area.right -= GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(wanted, wdtest::InkSpan([&](int x, int y) { return ui.Pixel(combo, x, y); }, area, back).Width())
+        << "the combo of page " << p.index;
+  }
+  Snapshot("about-page-adapter-combo");
 }
 
 // While the strip blinks, its teal skin holds each label's purple under the label's whole
