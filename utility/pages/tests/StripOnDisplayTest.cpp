@@ -199,20 +199,39 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "the adapter did not come back";
     Stop();
   }
-  // A shown window of the popup's size that shows the popup's pixels; the window's id, or "".
-  std::string PopupOnScreen() const {
-    std::string ids = run.Output("xdotool search --onlyvisible --name '.*'");
+  // The windows of the popup's size, shown or not, as the X server lists them now (the
+  // program makes the popup before it is needed).
+  std::vector<std::string> PopupSized(const char* search) const {
+    std::vector<std::string> found;
+    std::string ids = run.Output(std::string("xdotool search ") + search + " --name '.*'");
     for (size_t at = 0, end; at < ids.size(); at = end + 1) {
       end = ids.find('\n', at);
       if (end == std::string::npos) end = ids.size();
       std::string id = ids.substr(at, end - at);
-      if (id.empty()) continue;
       wdtest::CProgramOnDisplay view;
       view.display = run.display;
       view.window = id;
-      if (!view.ReadGeometry() || view.w != popupSize.cx || view.h != popupSize.cy) continue;
-      if (view.Grab() == popupShown) return id;
+      if (!id.empty() && view.ReadGeometry() && view.w == popupSize.cx && view.h == popupSize.cy) found.push_back(id);
     }
+    return found;
+  }
+  // Whether the window shows the popup's pixels now.
+  bool ShowsPopup(const std::string& id) const {
+    wdtest::CProgramOnDisplay view;
+    view.display = run.display;
+    view.window = id;
+    return view.ReadGeometry() && view.Grab() == popupShown;
+  }
+  // A shown window that shows the popup's pixels (the ones of its size looked at first); its
+  // id, or "".
+  std::string PopupOnScreen() {
+    for (const std::string& id : popupCandidates)
+      if (ShowsPopup(id)) return id;
+    for (const std::string& id : PopupSized("--onlyvisible"))
+      if (ShowsPopup(id)) {
+        popupCandidates.push_back(id);
+        return id;
+      }
     return "";
   }
   bool AdapterPresent() const {
@@ -221,6 +240,7 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
 
   POINT apply = {};
   SIZE popupSize = {};
+  std::vector<std::string> popupCandidates;
   std::vector<uint32_t> popupShown;
   RECT tabFace = {};
   std::vector<uint32_t> tabFaceShown;
@@ -420,6 +440,7 @@ TEST_F(StripOnDisplay, TheValidatingPopupShowsWhileTheRestartedAdapterIsAway) {
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
   ASSERT_TRUE(run.Settle(5000));
+  popupCandidates = PopupSized("");
   ASSERT_TRUE(run.Click(apply));
   std::string popup;
   // Seen on the screen with the adapter away: looked for again after each look at the adapter.
