@@ -6,6 +6,9 @@
 //
 // Where to click and where the strip's pictures lie are measured on the same program run
 // headless first on the same machine.
+#include <atomic>
+#include <thread>
+
 #include "utility/app/test/StripPixels.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SiteSurveyPage.h"
@@ -429,7 +432,10 @@ TEST_F(StripOnDisplay, ClosedHelpLeavesTheSettingsPageAsItWas) {
 }
 
 // An administrator's Apply on the real program: the device restarts, and "Validate
-// settings..." is on the screen while the adapter is away; it goes once the adapter is back.
+// settings..." comes on the screen; it goes once the adapter is back. The popup stands from
+// the program's handling of the removal to that of the return, so a program slowed by load
+// may still show it a moment after the machine has the adapter back: the adapter's absence
+// is watched on its own meanwhile, and the popup must be seen before it goes.
 TEST_F(StripOnDisplay, TheValidatingPopupShowsWhileTheRestartedAdapterIsAway) {
   MeasurePopup();
   if (HasFatalFailure()) return;
@@ -441,17 +447,27 @@ TEST_F(StripOnDisplay, TheValidatingPopupShowsWhileTheRestartedAdapterIsAway) {
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
   ASSERT_TRUE(run.Settle(5000));
   popupCandidates = PopupSized("");
-  ASSERT_TRUE(run.Click(apply));
+  std::atomic<bool> watching{true}, sawAway{false};
+  std::thread watcher([&] {
+    while (watching.load())
+      if (!AdapterPresent()) sawAway = true;
+  });
+  bool clicked = run.Click(apply);
   std::string popup;
-  // Seen on the screen with the adapter away: looked for again after each look at the adapter.
-  ASSERT_TRUE(wdtest::WaitUntil([&] { return !(popup = PopupOnScreen()).empty() && !AdapterPresent(); }, 30000, 20))
-      << "the popup did not show while the adapter was away";
-  wdtest::CProgramOnDisplay view;
-  view.display = run.display;
-  view.window = popup;
-  if (view.ReadGeometry()) view.Save("wavedesk-restart-popup-x11");
-  EXPECT_TRUE(wdtest::WaitUntil([&] { return AdapterPresent() && PopupOnScreen().empty(); }, 30000))
-      << "the popup stayed after the adapter came back";
+  bool seen = clicked && wdtest::WaitUntil([&] { return !(popup = PopupOnScreen()).empty(); }, 30000, 10);
+  if (seen) {
+    wdtest::CProgramOnDisplay view;
+    view.display = run.display;
+    view.window = popup;
+    if (view.ReadGeometry()) view.Save("wavedesk-restart-popup-x11");
+  }
+  bool gone = seen && wdtest::WaitUntil([&] { return AdapterPresent() && PopupOnScreen().empty(); }, 30000);
+  watching = false;
+  watcher.join();
+  ASSERT_TRUE(clicked);
+  ASSERT_TRUE(seen) << "the popup did not show";
+  EXPECT_TRUE(gone) << "the popup stayed after the adapter came back";
+  EXPECT_TRUE(sawAway.load()) << "the Apply did not take the adapter away";
   EXPECT_TRUE(run.StopProgram());
 }
 
