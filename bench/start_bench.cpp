@@ -6,7 +6,8 @@
 //
 // The argument is the number of WPA2-PSK profiles stored under the adapter's driver key
 // before the first start (through the tree's profile store, so they are stored as the
-// utility stores them); the run without profiles is the floor.
+// utility stores them). The floor is BM_StartIdleWindowToFirstPicture: bench_idle_window,
+// one window with a 1 s timer on the same platform, timed the same way.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -73,6 +74,42 @@ long ResidentKb(pid_t pid) {
   return kb;
 }
 
+// Starts the program once per iteration and times it to its first snapshot. stop ends a
+// started copy; false when it did not end.
+template <class Stop>
+void TimeToFirstPicture(benchmark::State& state, const std::string& program, const std::string& tmpl, Stop stop) {
+  double residentMb = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const std::string shots = tmpl + "/shots" + std::to_string(runs);
+    mkdir(shots.c_str(), 0700);
+    setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
+    auto start = Clock::now();
+    pid_t pid = Spawn({program});
+    if (pid < 0) {
+      state.SkipWithError("the program did not start");
+      break;
+    }
+    bool shown = false;
+    while (!(shown = HasPng(shots)) && Clock::now() - start < std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    auto end = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    residentMb += ResidentKb(pid) / 1024.0;
+    ++runs;
+    unsetenv("UI_SNAPSHOT_DIR");
+    if (!stop(pid)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (!shown) {
+      state.SkipWithError("the window did not show");
+      break;
+    }
+  }
+  if (runs) state.counters["resident_MB"] = residentMb / runs;
+}
+
 void BM_StartToFirstPicture(benchmark::State& state) {
   char tmpl[] = "/tmp/wd-start-bench-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -92,38 +129,11 @@ void BM_StartToFirstPicture(benchmark::State& state) {
   setenv("UI_HEADLESS", "1", 1);
   unsetenv("DISPLAY");
   const std::string wavedesk = wdtest::BinaryPath("wavedesk");
-  double residentMb = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const std::string shots = std::string(tmpl) + "/shots" + std::to_string(runs);
-    mkdir(shots.c_str(), 0700);
-    setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
-    auto start = Clock::now();
-    pid_t pid = Spawn({wavedesk});
-    if (pid < 0) {
-      state.SkipWithError("wavedesk did not start");
-      break;
-    }
-    bool shown = false;
-    while (!(shown = HasPng(shots)) && Clock::now() - start < std::chrono::seconds(20))
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
-    auto end = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    residentMb += ResidentKb(pid) / 1024.0;
-    ++runs;
-    unsetenv("UI_SNAPSHOT_DIR");
+  TimeToFirstPicture(state, wavedesk, tmpl, [&](pid_t pid) {
     pid_t stop = Spawn({wavedesk, "STOP"});
     if (stop > 0) WaitExit(stop, 20000);
-    if (!WaitExit(pid, 20000)) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (!shown) {
-      state.SkipWithError("the main window did not show");
-      break;
-    }
-  }
-  if (runs) state.counters["resident_MB"] = residentMb / runs;
+    return WaitExit(pid, 20000);
+  });
   unsetenv("SIMHOST_ROOT");
   unsetenv("UI_HEADLESS");
   wdtest::RunShell("rm -rf " + wdtest::ShellQuote(tmpl));
@@ -135,6 +145,24 @@ BENCHMARK(BM_StartToFirstPicture)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+
+// The floor: the one-window program, which runs until it is killed.
+void BM_StartIdleWindowToFirstPicture(benchmark::State& state) {
+  char tmpl[] = "/tmp/wd-start-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  setenv("UI_HEADLESS", "1", 1);
+  unsetenv("DISPLAY");
+  TimeToFirstPicture(state, std::string(WD_BINARY_DIR) + "/bench/bench_idle_window", tmpl, [](pid_t pid) {
+    kill(pid, SIGKILL);
+    return WaitExit(pid, 20000);
+  });
+  unsetenv("UI_HEADLESS");
+  wdtest::RunShell("rm -rf " + wdtest::ShellQuote(tmpl));
+}
+BENCHMARK(BM_StartIdleWindowToFirstPicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -166,16 +166,23 @@ BOOL CAdapterManager::LoadProfiles() {
   char name[261] = {};
   DWORD length = 260;
   if (MGR_LIB(WLanGetFirstProfileName, name, &length) != WLAN_OK) return FALSE;
+  // The records are read into their places in a list made to the stored count at once: grown
+  // one record at a time, a thousand of them would be moved and faulted in again at every
+  // doubling. The count and the names come from the same read, so the room fits.
+  const INT_PTR listed = m_profiles.GetSize();
+  m_profiles.SetSize(listed + (INT_PTR)MGR_LIB(WLanGetProfileCount));
+  INT_PTR filled = listed;
   do {
-    _TAG_PROPERTY profile;
-    memset(&profile, 0, sizeof(profile));
+    if (filled == m_profiles.GetSize()) m_profiles.SetSize(filled + 1);
+    _TAG_PROPERTY& profile = m_profiles[filled];
     if (MGR_LIB(WLanReadProfile, (const char*)name, &profile) == WLAN_OK) {
       FitProfileToRegion(profile);
-      m_profiles.Add(profile);
+      ++filled;
     }
     memset(name, 0, sizeof(name));
     length = 260;
   } while (MGR_LIB(WLanGetNextProfileName, name, &length) == WLAN_OK);
+  m_profiles.SetSize(filled);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/base/faults.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/os/os_facts.h"
 #include "wlanlib/api/AdapterManagerTestRig.h"
@@ -130,6 +131,40 @@ TEST_F(ManagerProfileTest, LoadedProfilesAreFittedToTheRegion) {
   StandIn("WLanGetFirstProfileName", WLAN_ENUM_FAILED);
   EXPECT_FALSE(mgr->LoadProfiles());
   EXPECT_EQ(1u, Names().size());
+}
+
+// The stored records follow what was listed before, in store order; one that cannot be read
+// leaves no trace, neither in the place the next record is read into nor at the end.
+TEST_F(ManagerProfileTest, LoadingAppendsEveryReadableRecordWhole) {
+  Make();
+  ASSERT_EQ((DWORD)WLAN_OK, WLanSetProfileRootFromAdapter(mgr->GetHandle()));
+  const char* const kStored[][2] = {{"Alpha", "First"}, {"Broken", "Unread"}, {"Gamma", "Third"}, {"Delta", "Last"}};
+  for (const auto& s : kStored) {
+    _TAG_PROPERTY p = Named(s[0], s[1]);
+    p.Head.dwRTSThreshold = 2000 + (DWORD)strlen(s[1]);
+    ASSERT_EQ((DWORD)WLAN_OK, WLanWriteProfile(s[0], &p));
+  }
+  mgr->ClearProfiles(6);
+  ASSERT_TRUE(mgr->PutProfile(Named("Listed", "Before"), FALSE));
+  {
+    CScopedFault middle("RegQueryValueExA", "\\Broken\\ESSID", 0, ERROR_ACCESS_DENIED);
+    CScopedFault last("RegQueryValueExA", "\\Gamma\\ESSID", 0, ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(mgr->LoadProfiles());
+  }
+  const std::vector<std::string> want = {"Listed", "Alpha", "Delta"};  // the store's order
+  ASSERT_EQ(want, Names());
+  const char* const kEssids[] = {"Before", "First", "Last"};
+  for (size_t i = 1; i < want.size(); ++i) {
+    const _TAG_PROPERTY& p = (*mgr->GetProfileList())[(INT_PTR)i];
+    EXPECT_STREQ(kEssids[i], p.Head.szESSID) << want[i];
+    EXPECT_EQ(2000 + strlen(kEssids[i]), p.Head.dwRTSThreshold) << want[i];
+  }
+  // Read again with every record readable, the list holds them all after what it held.
+  ASSERT_TRUE(mgr->LoadProfiles());
+  const std::vector<std::string> all = {"Listed", "Alpha", "Delta", "Alpha", "Broken", "Delta", "Gamma"};
+  ASSERT_EQ(all, Names());
+  EXPECT_STREQ("Unread", (*mgr->GetProfileList())[4].Head.szESSID);
+  EXPECT_STREQ("Third", (*mgr->GetProfileList())[6].Head.szESSID);
 }
 
 TEST_F(ManagerProfileTest, SavingWritesEveryProfileBeforeDeletingOnlyTheUnlisted) {
