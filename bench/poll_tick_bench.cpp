@@ -4,6 +4,11 @@
 //
 // The same tick after an unrelated SHSetValueA (not timed) beside the warm tick: what a write
 // elsewhere in the registry costs the next poll.
+//
+// The re-apply of the applied profile by driver requests while the adapter stays
+// disconnected (every third tick then), beside its floor: the Broadcom driver taken down and
+// brought up again, the two requests of it that change what the driver holds. The re-apply
+// runs on each chip (its argument: 0 Broadcom, 1 Atheros, 2 Intersil).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,26 +17,38 @@
 #include <string>
 
 #include "platform/base/clock.h"
+#include "platform/drivers/broadcom.h"
 #include "platform/drivers/driver.h"
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/test/harness.h"
 #include "tests/support/seeded_machine.h"
+#include "tests/support/shell.h"
 #include "tests/support/simhost_run.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/common/UtilityGlobals.h"
 #include "utility/res/UtilityResources.h"
 
 namespace {
 
 using wdtest::kSeededId;
 
-// Runs `ticks` on the main dialog of a seeded machine once the adapter has connected.
-void WithConnectedDialog(benchmark::State& state, const std::function<void(CMainDlg&)>& ticks) {
+// Runs `ticks` on the main dialog of a seeded machine, once the adapter has connected when
+// `connect` is set, else once polling has started on the disconnected adapter; `chip` names
+// the driver the adapter loads ("NetBrisk"), empty for the seeded one.
+void WithDialog(benchmark::State& state, bool connect, const std::function<void(CMainDlg&)>& ticks,
+                const char* chip = "") {
   sim::CScopedTestMachine machine;
   std::string root = machine.Root() + "/m";
   if (!wdtest::SeedForUtility(root)) {
     state.SkipWithError("simhost could not seed the machine");
+    return;
+  }
+  if (*chip && (wdtest::Simhost(root, "reg set " + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " NetBrisk REG_SZ " +
+                                          chip) != 0 ||
+                wdtest::Simhost(root, std::string("device restart ") + wdtest::kSeededIndex) != 0)) {
+    state.SkipWithError("simhost could not change the chip");
     return;
   }
   sim::SetMachineRoot(root);
@@ -52,16 +69,22 @@ void WithConnectedDialog(benchmark::State& state, const std::function<void(CMain
       return;
     }
     ui.Advance(20);
-    // Join the seeded open network and let the poll see it once.
-    NDIS_802_11_SSID ssid = {};
-    const char name[] = "Harbour Cafe Guest";
-    ssid.SsidLength = sizeof name - 1;
-    memcpy(ssid.Ssid, name, ssid.SsidLength);
-    sim::DriverSetOid(kSeededId, OID_802_11_SSID, &ssid, sizeof ssid, nullptr, nullptr);
-    g_bReapplyProfile = 0;
+    if (connect) {
+      // Join the seeded open network and let the poll see it once.
+      NDIS_802_11_SSID ssid = {};
+      const char name[] = "Harbour Cafe Guest";
+      ssid.SsidLength = sizeof name - 1;
+      memcpy(ssid.Ssid, name, ssid.SsidLength);
+      sim::DriverSetOid(kSeededId, OID_802_11_SSID, &ssid, sizeof ssid, nullptr, nullptr);
+      g_bReapplyProfile = 0;
+    }
     ui.Advance(2500 + 2000);
-    if (!dlg.Manager().WasConnected()) {
+    if (connect && !dlg.Manager().WasConnected()) {
       state.SkipWithError("the adapter did not connect");
+      return;
+    }
+    if (!connect && dlg.Manager().WasConnected()) {
+      state.SkipWithError("the adapter connected");
       return;
     }
     ticks(dlg);
@@ -69,6 +92,10 @@ void WithConnectedDialog(benchmark::State& state, const std::function<void(CMain
     app.m_pMainWnd = nullptr;
   }
   sim::SetMachineRoot(machine.Root());
+}
+
+void WithConnectedDialog(benchmark::State& state, const std::function<void(CMainDlg&)>& ticks) {
+  WithDialog(state, true, ticks);
 }
 
 void BM_PollTickConnected(benchmark::State& state) {
@@ -91,8 +118,36 @@ void BM_PollTickAfterUnrelatedSet(benchmark::State& state) {
   });
 }
 
+// The re-apply's own waits pass on the virtual clock: the figure is the work.
+void BM_ReapplyWhileDisconnected(benchmark::State& state) {
+  const char* const kChips[] = {"", "AS00", "IL00"};
+  WithDialog(
+      state, false,
+      [&](CMainDlg& dlg) {
+        for (auto _ : state) {
+          _TAG_PROPERTY applied = g_appliedProfile;
+          dlg.Manager().ApplyViaDriver(applied);
+        }
+      },
+      kChips[state.range(0)]);
+}
+
+void BM_DriverDownUp(benchmark::State& state) {
+  WithDialog(state, false, [&](CMainDlg&) {
+    for (auto _ : state) {
+      if (sim::DriverSetOid(kSeededId, BRCM_IOCTL_OID_BASE + BRCM_IOCTL_DOWN, nullptr, 0, nullptr, nullptr) !=
+              NDIS_STATUS_SUCCESS ||
+          sim::DriverSetOid(kSeededId, BRCM_IOCTL_OID_BASE + BRCM_IOCTL_UP, nullptr, 0, nullptr, nullptr) !=
+              NDIS_STATUS_SUCCESS)
+        return state.SkipWithError("the driver did not go down and up");
+    }
+  });
+}
+
 BENCHMARK(BM_PollTickConnected)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PollTickAfterUnrelatedSet)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(BM_ReapplyWhileDisconnected)->ArgName("chip")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriverDownUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -597,6 +597,11 @@ bool ModelGetVar(const std::string& connectionId, const std::string& name, std::
 }
 
 bool ModelSetVar(const std::string& connectionId, const std::string& name, const std::vector<BYTE>& value) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  // A set of what the driver already holds writes nothing, and so opens no write transaction
+  // (a profile applied again sets every variable it set before).
+  std::vector<BYTE> held;
+  if (ModelGetVar(connectionId, name, &held) && held == value) return true;
   CModelTxn txn;
   if (!txn.Ok()) return false;
   CMachineStmt st(

@@ -326,6 +326,30 @@ TEST_F(CDriverRig, SetsOfWhatIsStoredMoveNoStampAndChangesStillShow) {
   EXPECT_EQ(1499u, QueryDword(OID_802_11_RTS_THRESHOLD)) << "another process's change of the row";
 }
 
+// A vendor variable set to what it holds takes no write transaction: it completes while
+// another process holds the machine's write lock. The value it is compared with is the one
+// stored now: after another process changed it, the same set stores it again.
+TEST_F(CDriverRig, ASetOfAHeldVariableWaitsForNoWriter) {
+  ASSERT_TRUE(ModelSetVar(kRigId, "bench", {7}));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open(MachineDbPath().c_str(), &other));
+  sqlite3_busy_timeout(other, 5000);
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+  EXPECT_TRUE(ModelSetVar(kRigId, "bench", {7})) << "a set of the held value waited for the writer";
+  ASSERT_EQ(SQLITE_OK,
+            sqlite3_exec(other, "UPDATE drv_vars SET value = x'09' WHERE name = 'bench'", nullptr, nullptr, nullptr));
+  ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr));
+
+  EXPECT_TRUE(ModelSetVar(kRigId, "bench", {7}));
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(SQLITE_OK,
+            sqlite3_prepare_v2(other, "SELECT hex(value) FROM drv_vars WHERE name = 'bench'", -1, &st, nullptr));
+  ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+  EXPECT_STREQ("07", (const char*)sqlite3_column_text(st, 0)) << "the set after another process's change was skipped";
+  sqlite3_finalize(st);
+  sqlite3_close(other);
+}
+
 namespace {
 // How many times this process has run the statements whose SQL holds `from`.
 int Reads(const char* from) {
