@@ -12,7 +12,12 @@ class CArray {
   INT_PTR GetCount() const { return GetSize(); }
   INT_PTR GetUpperBound() const { return GetSize() - 1; }
   bool IsEmpty() const { return m_items.empty(); }
-  void SetSize(INT_PTR size, INT_PTR = -1) { m_items.resize((size_t)(size < 0 ? 0 : size)); }
+  // growBy: when the array must grow for this size, room for that many more elements too.
+  void SetSize(INT_PTR size, INT_PTR growBy = -1) {
+    size_t n = (size_t)(size < 0 ? 0 : size);
+    if (growBy > 0 && n > m_items.capacity()) m_items.reserve(n + (size_t)growBy);
+    m_items.resize(n);
+  }
   void RemoveAll() { m_items.clear(); }
   TYPE GetAt(INT_PTR i) const { return InRange(i) ? m_items[(size_t)i] : TYPE(); }
   void SetAt(INT_PTR i, ARG_TYPE v) {

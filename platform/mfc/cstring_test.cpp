@@ -62,3 +62,20 @@ TEST(CArray, AddInsertRemoveAndBounds) {
   p.Add(nullptr);
   EXPECT_EQ(p.GetSize(), 1);
 }
+
+// A size set with a grow-by keeps room past it: that many adds move no element, and a
+// shrink keeps the room.
+TEST(CArray, SetSizeWithGrowByKeepsRoomForTheNextAdds) {
+  CDWordArray a;
+  a.Add(1);
+  a.SetSize(1000, 2);
+  ASSERT_EQ(a.GetSize(), 1000);
+  EXPECT_EQ(a[0], 1u);
+  EXPECT_EQ(a[999], 0u);
+  a.SetSize(998);
+  const DWORD* before = a.GetData();
+  for (DWORD i = 0; i < 4; ++i) a.Add(i);
+  EXPECT_EQ(before, a.GetData());
+  EXPECT_EQ(a.GetSize(), 1002);
+  EXPECT_EQ(a[1001], 3u);
+}

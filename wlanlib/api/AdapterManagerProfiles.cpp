@@ -168,9 +168,10 @@ BOOL CAdapterManager::LoadProfiles() {
   if (MGR_LIB(WLanGetFirstProfileName, name, &length) != WLAN_OK) return FALSE;
   // The records are read into their places in a list made to the stored count at once: grown
   // one record at a time, a thousand of them would be moved and faulted in again at every
-  // doubling. The count and the names come from the same read, so the room fits.
+  // doubling. The count and the names come from the same read, so the room fits; one more
+  // place is kept for the fresh default profile the utility lists after them.
   const INT_PTR listed = m_profiles.GetSize();
-  m_profiles.SetSize(listed + (INT_PTR)MGR_LIB(WLanGetProfileCount));
+  m_profiles.SetSize(listed + (INT_PTR)MGR_LIB(WLanGetProfileCount), 1);
   INT_PTR filled = listed;
   do {
     if (filled == m_profiles.GetSize()) m_profiles.SetSize(filled + 1);
