@@ -168,14 +168,16 @@ BOOL CAdapterManager::LoadProfiles() {
   if (MGR_LIB(WLanGetFirstProfileName, name, &length) != WLAN_OK) return FALSE;
   // The records are read into their places in a list made to the stored count at once: grown
   // one record at a time, a thousand of them would be moved and faulted in again at every
-  // doubling. The count and the names come from the same read, so the room fits; one more
-  // place is kept for the fresh default profile the utility lists after them.
+  // doubling. The count and the names come from the same read (a count that falls short only
+  // grows the list); one more place is kept for the fresh default profile the utility lists
+  // after them.
   const INT_PTR listed = m_profiles.GetSize();
   m_profiles.SetSize(listed + (INT_PTR)MGR_LIB(WLanGetProfileCount), 1);
   INT_PTR filled = listed;
   do {
     if (filled == m_profiles.GetSize()) m_profiles.SetSize(filled + 1);
     _TAG_PROPERTY& profile = m_profiles[filled];
+    memset(&profile, 0, sizeof(profile));  // a place a failed read used before
     if (MGR_LIB(WLanReadProfile, (const char*)name, &profile) == WLAN_OK) {
       FitProfileToRegion(profile);
       ++filled;
