@@ -35,14 +35,28 @@ INK_SPAN InkSpan(Pixel pixel, RECT area, COLORREF background) {
   return span;
 }
 
-// The ink width of the text drawn alone in the font, text colour over background, with room
-// all round.
-inline int ReferenceInkWidth(HFONT font, const char* text, COLORREF textColor, COLORREF background) {
+// The rows of the area holding a pixel other than the background (first and last count
+// from the area's top).
+template <class Pixel>
+INK_SPAN InkRowSpan(Pixel pixel, RECT area, COLORREF background) {
+  return InkSpan([&](int x, int y) { return pixel(area.left + y - area.top, area.top + x - area.left); },
+                 RECT{area.left, area.top, area.left + (area.bottom - area.top), area.top + (area.right - area.left)},
+                 background);
+}
+
+// The ink of the text drawn alone in the font, text colour over background, with room all
+// round: on one line, or (wrapWidth > 0) broken into words within that width as a label
+// draws it.
+struct REFERENCE_INK {
+  int width = 0, height = 0;
+};
+inline REFERENCE_INK ReferenceInk(HFONT font, const char* text, COLORREF textColor, COLORREF background,
+                                  int wrapWidth = 0) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32A(dc, text, (int)strlen(text), &size);
-  RECT all{0, 0, size.cx + 20, size.cy + 8};
+  RECT all{0, 0, size.cx + 20, 4 * size.cy + 8};
   HDC screen = GetDC(nullptr);  // a colour bitmap: a memory DC's own is monochrome
   HBITMAP bitmap = CreateCompatibleBitmap(screen, all.right, all.bottom);
   ReleaseDC(nullptr, screen);
@@ -52,13 +66,24 @@ inline int ReferenceInkWidth(HFONT font, const char* text, COLORREF textColor, C
   DeleteObject(brush);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, textColor);
-  TextOutA(dc, 10, 4, text, (int)strlen(text));
-  int width = InkSpan([&](int x, int y) { return GetPixel(dc, x, y); }, all, GetPixel(dc, 0, 0)).Width();
+  if (wrapWidth > 0) {
+    RECT box{10, 4, 10 + wrapWidth, all.bottom - 4};
+    DrawTextA(dc, text, -1, &box, DT_LEFT | DT_WORDBREAK);
+  } else {
+    TextOutA(dc, 10, 4, text, (int)strlen(text));
+  }
+  auto pixel = [&](int x, int y) { return GetPixel(dc, x, y); };
+  COLORREF back = GetPixel(dc, 0, 0);
+  REFERENCE_INK ink{InkSpan(pixel, all, back).Width(), InkRowSpan(pixel, all, back).Width()};
   SelectObject(dc, oldBitmap);
   SelectObject(dc, oldFont);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  return width;
+  return ink;
+}
+
+inline int ReferenceInkWidth(HFONT font, const char* text, COLORREF textColor, COLORREF background) {
+  return ReferenceInk(font, text, textColor, background).width;
 }
 
 // A list header item's title: where the sortable list's header draws it (within the margins

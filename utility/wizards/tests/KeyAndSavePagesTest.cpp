@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/input.h"
+#include "utility/app/test/TextInk.h"
 #include "utility/common/WepKeys.h"
 #include "utility/wizards/ConnectPages.h"
 #include "utility/wizards/ConnectWizard.h"
@@ -381,6 +382,58 @@ TEST_F(KeyPagesTest, TheReviewSummaryStaysDrawnAfterThePointerRestsOnItAndLeaves
   });
   EXPECT_EQ(RunFrom("Open", "None", nullptr), IDCANCEL);
   EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+// The step list of an open, unsaved connection, whose longest texts are "Applying Security
+// (none)" and "Saving Profile (no save)": each step's ink (number and text) lies in its own
+// row, as tall as the text drawn alone in the label's font and width (nothing cut), with a
+// gap above the next step's row.
+TEST_F(KeyPagesTest, EveryStepOfTheListKeepsItsTextInItsOwnRow) {
+  std::vector<std::string> crowded;
+  auto readSteps = [&](const char* pageName, int current) {
+    CWizardPage* page = g_pConnectionWizard->GetCurrentPage();
+    UpdateWindow(page->m_hWnd);
+    auto place = [&](int id) {
+      CRect r;
+      GetWindowRect(PageControl(id), &r);
+      MapWindowPoints(nullptr, page->m_hWnd, (POINT*)&r, 2);
+      return r;
+    };
+    auto pixel = [&](int x, int y) { return ui->Pixel(page->m_hWnd, x, y); };
+    for (int step = 1; step <= 4; ++step) {
+      CRect number = place(IDC_STEP_NUMBER1 + step - 1), text = place(IDC_STEP_SELECT + step - 1);
+      // The row runs from the step's top to the next step's top (the last: to its label's end).
+      int rowEnd = step < 4 ? place(IDC_STEP_SELECT + step).top : text.bottom;
+      RECT row = {number.left, text.top, text.right, rowEnd};
+      HWND label = PageControl(IDC_STEP_SELECT + step - 1);
+      std::string words = ui->Text(label);
+      COLORREF color = step == current ? 0xFF0000 : 0xDCDCDC;  // the current step blue, the others grey
+      wdtest::REFERENCE_INK wanted = wdtest::ReferenceInk((HFONT)SendMessageA(label, WM_GETFONT, 0, 0), words.c_str(),
+                                                          color, 0xFFFFFF, text.Width());
+      wdtest::INK_SPAN rows = wdtest::InkRowSpan(pixel, row, 0xFFFFFF);
+      const int gap = 3;  // pixels of white at least between one step and the next
+      if (rows.Width() != wanted.height || rows.last >= row.bottom - row.top - gap)
+        crowded.push_back(std::string(pageName) + ": " + words + " (ink rows " + std::to_string(rows.first) + "-" +
+                          std::to_string(rows.last) + " of " + std::to_string(row.bottom - row.top) + ", wanted " +
+                          std::to_string(wanted.height) + " high)");
+    }
+  };
+  Do([&] {
+    ASSERT_EQ(CurrentTemplate(), IDD_SAVE_PROFILE);
+    ASSERT_EQ(ui->Text(PageControl(IDC_STEP_SECURITY)), "Applying Security (none)");
+    readSteps("save", 3);
+    ui->Click(PageControl(IDC_RADIO_NO));
+    Press(IDC_WIZ_NEXT);
+  });
+  Do([&] {
+    ASSERT_EQ(CurrentTemplate(), IDD_REVIEW);
+    ASSERT_EQ(ui->Text(PageControl(IDC_STEP_SAVE)), "Saving Profile (no save)");
+    readSteps("review", 4);
+    Snapshot(Frame(), "wizard-review-step-list");
+    Press(IDCANCEL);
+  });
+  EXPECT_EQ(RunFrom("Open", "None", nullptr), IDCANCEL);
+  EXPECT_EQ(crowded, std::vector<std::string>{});
 }
 
 }  // namespace
