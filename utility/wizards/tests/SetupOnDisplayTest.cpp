@@ -5,8 +5,12 @@
 // seeded WPA2-PSK network, types its passphrase, saves it as a new profile and finishes:
 // the adapter joins the network and the profile is stored with its secret encoded.
 //
-// Where the frame's Next button and the network's row lie is read from the same program run
-// headless first on the same machine. Screenshots of every page go to the build tree.
+// Started for the connection wizard alone, the pointer resting on each value of the review
+// page's summary and leaving again: the summary shows as before.
+//
+// Where the frame's Next button, the network's row and the pages' controls lie is read from
+// the same program run headless first on the same machine. Screenshots of every page go to
+// the build tree.
 #include <algorithm>
 
 #include "utility/app/test/ProgramOnDisplay.h"
@@ -115,6 +119,13 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
           reviewStep = RectOfItem(frame, wizard->m_pReviewPage->m_hWnd, IDC_STEP_REVIEW);
           passphrase = CentreOfItem(frame, wizard->m_pWpaPskPage->m_hWnd, IDC_WPA_PASSPHRASE);
           name = CentreOfItem(frame, wizard->m_pSavePage->m_hWnd, IDC_PROFILE_NAME);
+          noSave = CentreOfItem(frame, wizard->m_pSavePage->m_hWnd, IDC_RADIO_NO);
+          HWND review = wizard->m_pReviewPage->m_hWnd;
+          summary = RectOfItem(frame, review, IDC_REVIEW_FRAME);
+          for (int id : {IDC_REVIEW_PROFILE, IDC_REVIEW_SSID, IDC_REVIEW_SECURITY}) {
+            RECT r = RectOfItem(frame, review, id);
+            values.push_back({r.left + 8, (r.top + r.bottom) / 2});  // on the value's first letters
+          }
           ui.Click(GetDlgItem(frame, IDCANCEL));
           return true;
         });
@@ -157,8 +168,9 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
     ASSERT_TRUE(run.FindWindow(std::string("^") + title + "$")) << "no window " << title;
   }
 
-  POINT next = {}, row = {}, passphrase = {}, name = {};
-  RECT saveStep = {}, reviewStep = {};
+  POINT next = {}, row = {}, passphrase = {}, name = {}, noSave = {};
+  RECT saveStep = {}, reviewStep = {}, summary = {};
+  std::vector<POINT> values;  // the review's profile, SSID and security
   wdtest::CProgramOnDisplay run;
 };
 
@@ -314,6 +326,59 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
   int status = -1;
   EXPECT_TRUE(run.StopProgram(&status)) << "the copy did not end on STOP";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+// Under openbox, started for the connection wizard: the open network (the strongest, chosen
+// at the start), not saved, reviewed. The pointer rests on each value of the summary and
+// leaves to the page below the summary: the summary's pixels come back as they were before,
+// the values drawn and nothing of the frame's hover look over them.
+TEST_F(SetupOnDisplay, TheReviewSummaryShowsAsBeforeAfterThePointerRestsOnEachValue) {
+  ASSERT_NO_FATAL_FAILURE(MeasureConnectionWizard());
+  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
+  ASSERT_TRUE(run.StartProgram(m_root, "ConnectWizard"));
+  FindFrame("KORVANE Wireless Adapter");
+  run.Settle(1500);  // the frame's animated show
+  PressNext();
+  ASSERT_TRUE(StepShown(saveStep)) << "the save page did not show";
+  ASSERT_TRUE(run.Click(noSave));
+  run.Settle(1000);
+  PressNext();
+  ASSERT_TRUE(StepShown(reviewStep)) << "the review page did not show";
+  ASSERT_TRUE(run.Settle(5000));
+  auto summaryPixels = [&] {
+    return run.GrabArea(summary.left, summary.top, summary.right - summary.left, summary.bottom - summary.top);
+  };
+  const std::vector<uint32_t> before = summaryPixels();
+  ASSERT_FALSE(before.empty());
+  // The values are drawn: more than the white and the frame's two lines.
+  EXPECT_GT(std::count_if(before.begin(), before.end(), [](uint32_t c) { return c != 0xFFFFFF; }),
+            4 * (summary.right - summary.left))
+      << "the summary is not drawn";
+  EXPECT_TRUE(run.Save("wizard-review-before-hover-openbox"));
+  const POINT away = {(summary.left + summary.right) / 2, summary.bottom + 12};
+  auto moveTo = [&](POINT p) {
+    return run.Keys("mousemove " + std::to_string(run.x + p.x) + " " + std::to_string(run.y + p.y));
+  };
+  const char* names[] = {"profile", "SSID", "security"};
+  for (size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_TRUE(moveTo(values[i]));
+    run.Settle(3000);  // the rest: what the hover draws has been drawn
+    if (i == 1) {
+      EXPECT_TRUE(run.Save("wizard-review-hover-ssid-openbox"));
+    }
+    ASSERT_TRUE(moveTo(away));
+    if (!wdtest::WaitUntil([&] { return summaryPixels() == before; }, 20000)) {
+      run.Save(std::string("wizard-review-after-") + names[i] + "-openbox");
+      ADD_FAILURE() << "the summary did not come back after the pointer rested on the " << names[i];
+    }
+  }
+  EXPECT_TRUE(run.Save("wizard-review-after-hover-openbox"));
+  ASSERT_TRUE(run.Keys("key Escape"));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return run.WindowMatching("^KORVANE Wireless Adapter$").empty(); }, 20000))
+      << "Escape did not cancel the connection wizard";
+  EXPECT_TRUE(run.StopProgram());
 }
 
 }  // namespace
