@@ -102,8 +102,7 @@ BOOL CStatusStripDlg::OnInitDialog() {
     if (l.white) l.label->SetTextColor(kStripCaptionText);
   }
   WidenChannelLabel();
-  m_internet.GetWindowRect(&m_rcInternet);
-  ScreenToClient(&m_rcInternet);
+  m_rcInternet = ChildRect(m_internet);
   // The signal bar's segments and its no-signal picture.
   m_signal.AddSegmentSet(191, 199, 192, kStripBackground, kStripSegments);
   m_signal.AddImage(217, 192, kStripBackground);
@@ -123,14 +122,17 @@ BOOL CStatusStripDlg::OnInitDialog() {
   return TRUE;
 }
 
+CRect CStatusStripDlg::ChildRect(CWnd& child) {
+  CRect r;
+  child.GetWindowRect(&r);
+  ScreenToClient(&r);
+  return r;
+}
+
 // The template gives the channel label room for three digits; a 40 MHz pair ("36,40") needs
 // the free space after it, up to the template's 2-unit gap before the rate label.
 void CStatusStripDlg::WidenChannelLabel() {
-  CRect channel, rate, gap(0, 0, 2, 0);
-  m_channel.GetWindowRect(&channel);
-  m_rate.GetWindowRect(&rate);
-  ScreenToClient(&channel);
-  ScreenToClient(&rate);
+  CRect channel = ChildRect(m_channel), rate = ChildRect(m_rate), gap(0, 0, 2, 0);
   MapDialogRect(&gap);
   int right = rate.left - gap.Width();
   if (right > channel.right)
@@ -157,19 +159,13 @@ void CStatusStripDlg::FitInternetLabel() {
   CGdiObject* old = font ? dc.SelectObject(font) : nullptr;
   int wanted = dc.GetTextExtent(text).cx;
   if (old) dc.SelectObject(old);
-  CRect ssid, icon, gap(0, 0, 1, 0);
-  m_ssid.GetWindowRect(&ssid);
-  m_securityIcon.GetWindowRect(&icon);
-  ScreenToClient(&ssid);
-  ScreenToClient(&icon);
+  CRect ssid = ChildRect(m_ssid), icon = ChildRect(m_securityIcon), gap(0, 0, 1, 0);
   MapDialogRect(&gap);
   int centre2 = m_rcInternet.left + m_rcInternet.right;  // twice the centre
   int room = std::min(centre2 - 2 * (ssid.right + gap.Width()), 2 * (icon.left - gap.Width()) - centre2);
   int width = std::max(m_rcInternet.Width(), std::min(wanted, room));
   int left = (centre2 - width) / 2;
-  CRect now;
-  m_internet.GetWindowRect(&now);
-  ScreenToClient(&now);
+  CRect now = ChildRect(m_internet);
   if (now.left == left && now.Width() == width) return;
   m_internet.SetWindowPos(nullptr, left, m_rcInternet.top, width, m_rcInternet.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   // The strip's skin shows again where a wider text stood.

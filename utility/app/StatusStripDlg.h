@@ -85,6 +85,8 @@ class CStatusStripDlg : public CDialog {
     SIZE size = {0, 0};
   };
   void FreeSkin(SKIN& skin);
+  // A child's rectangle in the strip's client coordinates.
+  CRect ChildRect(CWnd& child);
   void WidenChannelLabel();
   void FitInternetLabel();
 
