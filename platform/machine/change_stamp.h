@@ -19,6 +19,9 @@ namespace sim {
 // snapshots, the device and radio tables, the driver model's view). Read it under
 // MachineLock() together with what it guards.
 uint64_t MachineChangeStamp();
+// Whether the next MachineChangeStamp() reads SQLite's data_version (no look yet in this scope
+// or request): a reader that reads more after it may share one CMachineReadTxn with it.
+bool MachineStampLookDue();
 // Moves whenever rows this process may have read can be gone without any commit showing it: a
 // rollback of its own changes (also to a savepoint), a new connection. A reader that keeps
 // what it read by finer marks than the stamp (the registry's per-key changes) drops all of it

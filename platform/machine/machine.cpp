@@ -349,6 +349,15 @@ constexpr std::chrono::microseconds kRequestLookFor(1000);
 bool RequestLookedLately(std::chrono::steady_clock::time_point now) {
   return t_request.depth && t_request.looked && now - t_request.at < kRequestLookFor;
 }
+
+std::chrono::steady_clock::time_point RequestNow() {
+  return t_request.depth ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+}
+
+// Whether other processes' commits are to be looked for now (data_version read).
+bool LookDue(const State& s, std::chrono::steady_clock::time_point now) {
+  return (!s.scopes || !s.scopeLooked) && !RequestLookedLately(now);
+}
 }  // namespace
 
 uint64_t MachineChangeStamp() {
@@ -357,11 +366,20 @@ uint64_t MachineChangeStamp() {
   sqlite3* db = MachineDb();
   if (!db) return ++s.stamp;  // no database: nothing read may be kept
   int64_t version = s.lastVersion;
-  auto now = t_request.depth ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
-  if ((!s.scopes || !s.scopeLooked) && !RequestLookedLately(now)) {
+  auto now = RequestNow();
+  if (LookDue(s, now)) {
     version = -1;
-    CMachineStmt st("PRAGMA data_version");
-    if (st.Ok() && sqlite3_step(*st) == SQLITE_ROW) version = sqlite3_column_int64(*st, 0);
+    // The pager's data version moves whenever a read finds the database changed, by any
+    // connection. Inside an open transaction a read already took the snapshot every read
+    // sees; otherwise one statement takes a look.
+    bool looked = sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE;
+    if (!looked) {
+      CMachineStmt st("PRAGMA data_version");
+      looked = st.Ok() && sqlite3_step(*st) == SQLITE_ROW;
+    }
+    int pagerVersion = 0;
+    if (looked && sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &pagerVersion) == SQLITE_OK)
+      version = (int64_t)(unsigned)pagerVersion;
     s.scopeLooked = s.scopes > 0 && version >= 0;
     t_request.looked = t_request.depth && version >= 0;
     t_request.at = now;
@@ -374,6 +392,12 @@ uint64_t MachineChangeStamp() {
     ++s.stamp;
   }
   return s.stamp;
+}
+
+bool MachineStampLookDue() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  return LookDue(s, RequestNow());
 }
 
 CMachineStampScope::CMachineStampScope() : m_lock(MachineLock()) {
@@ -619,6 +643,22 @@ bool CMachineTxn::Commit() {
     return true;
   Undo();
   return false;
+}
+
+// A read-only transaction's end runs neither the commit nor the rollback hook, so a read
+// transaction never moves the change stamp.
+CMachineReadTxn::CMachineReadTxn() : m_lock(MachineLock()) {
+  sqlite3* db = MachineDb();
+  if (!db || !sqlite3_get_autocommit(db)) return;
+  CMachineStmt begin("BEGIN");
+  m_begun = begin.Ok() && sqlite3_step(*begin) == SQLITE_DONE;
+}
+
+CMachineReadTxn::~CMachineReadTxn() {
+  if (!m_begun) return;
+  CMachineStmt commit("COMMIT");
+  if (commit.Ok() && sqlite3_step(*commit) == SQLITE_DONE) return;
+  sqlite3_exec(MachineDb(), "ROLLBACK", nullptr, nullptr, nullptr);  // a read-only one: nothing is undone
 }
 
 CMachineStmt::CMachineStmt(const char* sql) : m_stmt(nullptr) {

@@ -95,6 +95,22 @@ class CMachineTxn {
   bool m_nested = false;
 };
 
+// Several reads as one read transaction: they share one snapshot and one taking of the read
+// lock, instead of one each. Begun (deferred) only when the connection has no transaction
+// open; ended at scope exit. Only reads may run inside it.
+class CMachineReadTxn {
+ public:
+  CMachineReadTxn();
+  ~CMachineReadTxn();
+
+  CMachineReadTxn(const CMachineReadTxn&) = delete;
+  CMachineReadTxn& operator=(const CMachineReadTxn&) = delete;
+
+ private:
+  std::unique_lock<std::recursive_mutex> m_lock;
+  bool m_begun = false;
+};
+
 // A prepared statement cached per SQL text on the process connection; reset on scope exit.
 class CMachineStmt {
  public:

@@ -83,6 +83,40 @@ TEST(Machine, TransactionInsideAnOpenOneIsASavepoint) {
   EXPECT_EQ(count(), 0);
 }
 
+// Reads inside one read transaction share one picture of the machine; once it ends, the next
+// read sees what another process committed meanwhile. Inside a write transaction it leaves
+// that transaction alone: its own rows are read and it still commits.
+TEST(Machine, ReadTransactionSharesOnePictureAndEndsWithItsScope) {
+  sim::CScopedTestMachine machine;
+  auto valueOf = [](const char* k) {
+    sim::CMachineStmt st("SELECT v FROM probe WHERE k = ?1");
+    if (!st.Ok()) return -1;
+    sqlite3_bind_text(*st, 1, k, -1, SQLITE_STATIC);
+    return sqlite3_step(*st) == SQLITE_ROW ? sqlite3_column_int(*st, 0) : 0;
+  };
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
+  {
+    sim::CMachineReadTxn read;
+    EXPECT_EQ(valueOf("a"), 1);
+    ASSERT_TRUE(sim::ExecElsewhere("UPDATE probe SET v = 2 WHERE k = 'a'"));
+    EXPECT_EQ(valueOf("a"), 1) << "the picture the first read took";
+  }
+  EXPECT_TRUE(sqlite3_get_autocommit(sim::MachineDb())) << "nothing left open";
+  EXPECT_EQ(valueOf("a"), 2) << "another process's commit, read at once after it";
+  {
+    sim::CMachineTxn txn;
+    ASSERT_TRUE(txn.Ok());
+    ASSERT_TRUE(sim::MachineExec("UPDATE probe SET v = 3 WHERE k = 'a'"));
+    {
+      sim::CMachineReadTxn read;
+      EXPECT_EQ(valueOf("a"), 3) << "its own transaction's row";
+    }
+    EXPECT_FALSE(sqlite3_get_autocommit(sim::MachineDb())) << "the write transaction is still open";
+    ASSERT_TRUE(txn.Commit());
+  }
+  EXPECT_EQ(valueOf("a"), 3);
+}
+
 // A watched table's stamp moves with every change of its rows, whichever connection commits
 // it, and stands while other tables change or a write changes nothing.
 TEST(Machine, TablesStampMovesOnlyWithItsTables) {

@@ -144,11 +144,21 @@ void ReadHighest(Changes& c) {
 uint64_t LookForChanges() {
   Changes& c = C();
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  uint64_t undoStamp = MachineUndoStamp();
+  if (c.seq >= 0 && undoStamp == c.undoStamp && MachineStampLookDue()) {
+    // The log read takes the snapshot the machine stamp is then read from: one read for
+    // both, where the stamp's own look would be a statement of its own.
+    CMachineReadTxn oneRead;
+    ++c.moment;
+    bool read = ReadChanges(c);
+    c.machineStamp = MachineChangeStamp();
+    if (!read) c.DropAll();
+    return c.moment;
+  }
   uint64_t machineStamp = MachineChangeStamp();
   if (machineStamp == c.machineStamp && c.seq >= 0) return c.moment;
   c.machineStamp = machineStamp;
   ++c.moment;
-  uint64_t undoStamp = MachineUndoStamp();
   if (undoStamp != c.undoStamp) {
     // What was read may be gone: start from the sequence as it stands now.
     c.undoStamp = undoStamp;

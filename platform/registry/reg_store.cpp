@@ -638,17 +638,6 @@ bool Step(const char* sql) {
 }
 }  // namespace
 
-// A read-only transaction's end runs neither the commit nor the rollback hook, so a read
-// view never moves the change stamp.
-bool BeginRead() {
-  sqlite3* db = MachineDb();
-  return db && sqlite3_get_autocommit(db) && Step("BEGIN");
-}
-
-void EndRead(bool began) {
-  if (began && !Step("COMMIT")) Step("ROLLBACK");
-}
-
 bool BeginWrite(bool* nested) {
   MachineLock().lock();  // released by EndWrite
   sqlite3* db = MachineDb();

@@ -123,11 +123,6 @@ LONG SetSecurity(KeyId key, const std::string& bytes);
 bool BeginWrite(bool* nested);
 bool EndWrite(bool nested, bool commit);
 
-// Read transaction plumbing for CRegReadView (which holds the machine lock around both):
-// BeginRead opens one when none is open on the connection and says whether it did.
-bool BeginRead();
-void EndRead(bool began);
-
 // Runs fn inside one write transaction; its result, or the transaction's failure.
 template <class Fn>
 LONG InTransaction(Fn fn) {

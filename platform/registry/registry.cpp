@@ -638,11 +638,8 @@ CRegTransaction::~CRegTransaction() = default;
 bool CRegTransaction::Ok() const { return m_txn->Ok(); }
 bool CRegTransaction::Commit() { return m_txn->Commit(); }
 
-CRegReadView::CRegReadView() : m_lock(MachineLock()), m_began(regdb::BeginRead()) { ++g_readViews; }
-CRegReadView::~CRegReadView() {
-  --g_readViews;
-  regdb::EndRead(m_began);
-}
+CRegReadView::CRegReadView() : m_read(std::make_unique<sim::CMachineReadTxn>()) { ++g_readViews; }
+CRegReadView::~CRegReadView() { --g_readViews; }
 
 LSTATUS RegKeySecurity(HKEY root, const std::string& subKey, bool* recorded, std::string* bytes) {
   KeyId rootId = regdb::RootId(root);

@@ -178,6 +178,7 @@ namespace sim {
 // they are rolled back. For writes that only make sense whole, such as a stored profile's
 // sixty values.
 class CMachineTxn;
+class CMachineReadTxn;
 class CRegTransaction {
  public:
   CRegTransaction();
@@ -206,8 +207,7 @@ class CRegReadView {
   CRegReadView& operator=(const CRegReadView&) = delete;
 
  private:
-  std::unique_lock<std::recursive_mutex> m_lock;
-  bool m_began;
+  std::unique_ptr<CMachineReadTxn> m_read;
 };
 
 // "REG_SZ" ... for a type, "" for one without a name; and back (false when unknown).

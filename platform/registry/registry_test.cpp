@@ -1044,6 +1044,9 @@ TEST_F(Registry, ChangesReachWhatTheyTouchAndNothingIsKeptPastThem) {
   valueAt("SOFTWARE\\Tree\\Q\\Below", &v);
   {
     sim::CMachineTxn txn;
+    put("SOFTWARE\\Tree\\Q\\Below", 9);
+    ASSERT_EQ(valueAt("SOFTWARE\\Tree\\Q\\Below", &v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 9u) << "a value written inside the transaction";
     ASSERT_EQ(SHDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tree\\Q"), ERROR_SUCCESS);
     EXPECT_EQ(valueAt("SOFTWARE\\Tree\\Q\\Below", &v), ERROR_FILE_NOT_FOUND) << "inside the transaction";
     EXPECT_EQ(subkeysOf("SOFTWARE\\Tree"), "");
