@@ -13,14 +13,15 @@
 namespace sim {
 
 // A number that changes whenever the machine's data may have changed for this process: any
-// other process's commit (SQLite's data_version), any row this connection changed, any end of
+// other process's commit (the pager's data version), any row this connection changed, any end of
 // one of its transactions, a new connection. Equal stamps mean what was read in between is
 // still what the database holds, so a reader may keep it (the registry's per-handle
 // snapshots, the device and radio tables, the driver model's view). Read it under
 // MachineLock() together with what it guards.
 uint64_t MachineChangeStamp();
-// Whether the next MachineChangeStamp() reads SQLite's data_version (no look yet in this scope
-// or request): a reader that reads more after it may share one CMachineReadTxn with it.
+// Whether the next MachineChangeStamp() looks for other processes' commits (no look yet in this
+// scope or request). Inside a read transaction that has read, the look costs no statement: a
+// reader that reads anyway does so in a CMachineReadTxn and takes the stamp after its read.
 bool MachineStampLookDue();
 // Moves whenever rows this process may have read can be gone without any commit showing it: a
 // rollback of its own changes (also to a savepoint), a new connection. A reader that keeps

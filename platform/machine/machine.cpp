@@ -35,7 +35,7 @@ struct State {
   int64_t lastVersion = -1;
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
   int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
-  bool scopeLooked = false;  // the outermost scope has read data_version
+  bool scopeLooked = false;  // the outermost scope has read the data version
   // The watched tables' change counts (CTablesStamp), as read at one machine stamp.
   uint64_t undone = 0;       // rollbacks of changes on this connection, and MachineNoteWrite
   uint64_t countsStamp = 0;  // the machine stamp they were read at; 0: not read
@@ -354,7 +354,7 @@ std::chrono::steady_clock::time_point RequestNow() {
   return t_request.depth ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
 }
 
-// Whether other processes' commits are to be looked for now (data_version read).
+// Whether other processes' commits are to be looked for now (the data version read).
 bool LookDue(const State& s, std::chrono::steady_clock::time_point now) {
   return (!s.scopes || !s.scopeLooked) && !RequestLookedLately(now);
 }
