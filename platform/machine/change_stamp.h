@@ -20,9 +20,12 @@ namespace sim {
 // MachineLock() together with what it guards.
 uint64_t MachineChangeStamp();
 // Whether the next MachineChangeStamp() looks for other processes' commits (no look yet in this
-// scope or request). Inside a read transaction that has read, the look costs no statement: a
-// reader that reads anyway does so in a CMachineReadTxn and takes the stamp after its read.
+// scope or request). The look is a statement of its own unless a read just took it: a reader
+// that reads the database anyway takes MachineChangeStampAfterRead() right after its read.
 bool MachineStampLookDue();
+// MachineChangeStamp() as of the statement this thread just stepped to its end on the machine's
+// connection (under the same hold of MachineLock()), at no statement of its own.
+uint64_t MachineChangeStampAfterRead();
 // Moves whenever rows this process may have read can be gone without any commit showing it: a
 // rollback of its own changes (also to a savepoint), a new connection. A reader that keeps
 // what it read by finer marks than the stamp (the registry's per-key changes) drops all of it

@@ -360,7 +360,10 @@ bool LookDue(const State& s, std::chrono::steady_clock::time_point now) {
 }
 }  // namespace
 
-uint64_t MachineChangeStamp() {
+namespace {
+// The stamp; `readJustNow`: a statement of this thread's just read the database, so the
+// pager's version is as of that read.
+uint64_t ChangeStamp(bool readJustNow) {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   sqlite3* db = MachineDb();
@@ -370,9 +373,9 @@ uint64_t MachineChangeStamp() {
   if (LookDue(s, now)) {
     version = -1;
     // The pager's data version moves whenever a read finds the database changed, by any
-    // connection. Inside an open transaction a read already took the snapshot every read
-    // sees; otherwise one statement takes a look.
-    bool looked = sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE;
+    // connection. After a read, or inside an open transaction (whose snapshot every read
+    // sees), it is current; otherwise one statement takes a look.
+    bool looked = readJustNow || sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE;
     if (!looked) {
       CMachineStmt st("PRAGMA data_version");
       looked = st.Ok() && sqlite3_step(*st) == SQLITE_ROW;
@@ -393,6 +396,11 @@ uint64_t MachineChangeStamp() {
   }
   return s.stamp;
 }
+}  // namespace
+
+uint64_t MachineChangeStamp() { return ChangeStamp(false); }
+
+uint64_t MachineChangeStampAfterRead() { return ChangeStamp(true); }
 
 bool MachineStampLookDue() {
   State& s = S();

@@ -107,8 +107,10 @@ bool TriggersWhole(Changes& c, int reprepares) {
 // Reads the parts changed after c.seq into c.marks at the new moment; false when they cannot
 // be trusted (unreadable, too many, a gap where the log dropped rows this process never saw,
 // triggers missing): drop everything then. One range of the log's rowids, empty when nothing
-// of the registry changed.
-bool ReadChanges(Changes& c) {
+// of the registry changed. With `stampAfter`, the machine stamp as of this read goes there
+// (the read is the stamp's look), or 0 when the log was not read.
+bool ReadChanges(Changes& c, uint64_t* stampAfter = nullptr) {
+  if (stampAfter) *stampAfter = 0;
   CMachineStmt st("SELECT seq, mark FROM reg_change WHERE seq > ?1 ORDER BY seq");
   if (!st.Ok()) return false;
   sqlite3_bind_int64(*st, 1, c.seq);
@@ -122,6 +124,8 @@ bool ReadChanges(Changes& c) {
     highest = seq;
     if (++found <= kMaxChangesPerLook) c.marks[sqlite3_column_int64(*st, 1)] = c.moment;
   }
+  // Before any other statement: the stamp is as of the log's read.
+  if (stampAfter && rc == SQLITE_DONE) *stampAfter = MachineChangeStampAfterRead();
   bool whole = TriggersWhole(c, sqlite3_stmt_status(*st, SQLITE_STMTSTATUS_REPREPARE, 0));
   if (rc != SQLITE_DONE || !whole) {
     c.seq = -1;
@@ -146,13 +150,11 @@ uint64_t LookForChanges() {
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   uint64_t undoStamp = MachineUndoStamp();
   if (c.seq >= 0 && undoStamp == c.undoStamp && MachineStampLookDue()) {
-    // The log read takes the snapshot the machine stamp is then read from: one read for
-    // both, where the stamp's own look would be a statement of its own.
-    CMachineReadTxn oneRead;
+    // The log read is the look the machine stamp is then taken from: one statement for both.
     ++c.moment;
-    bool read = ReadChanges(c);
-    c.machineStamp = MachineChangeStamp();
-    if (!read) c.DropAll();
+    uint64_t stamp = 0;
+    if (!ReadChanges(c, &stamp)) c.DropAll();
+    c.machineStamp = stamp ? stamp : MachineChangeStamp();
     return c.moment;
   }
   uint64_t machineStamp = MachineChangeStamp();
