@@ -380,7 +380,7 @@ TEST_F(SimhostTool, AVerbBesideAnInitWaitsForTheNewMachine) {
     writer = RunSimhost(root, {"reg", "set", "HKLM\\SOFTWARE\\Beside", "v", "REG_DWORD", "7"}, root + "-writer");
     finished = true;
   });
-  usleep(500 * 1000);
+  usleep(500 * 1000);  // time for a writer that does not wait to finish
   EXPECT_FALSE(finished) << "the writer did not wait for the init: " << writer.err;
   for (const char* f : {"machine.db", "machine.db-wal", "machine.db-shm"})
     if (std::filesystem::exists(saved + "/" + f)) std::filesystem::rename(saved + "/" + f, root + "/" + f);

@@ -145,15 +145,16 @@ struct CChild {
   ~CChild() { Stop(); }
 };
 
-// openbox on the display, once it has taken the screen (it names itself on the root window);
-// false when openbox is missing or did not take it within the wait. The holder ends it.
+// openbox on the display, once it has finished starting: it runs its start-up command after
+// it has taken the screen and managed the windows already there. A window mapped before then
+// may never be managed. False when openbox is missing or did not start within the wait. The
+// holder ends it.
 inline bool StartWindowManager(CChild* wm, const std::string& display) {
-  if (!OnPath("openbox") || !OnPath("xprop")) return false;
-  if (!wm->Start({"openbox", "--sm-disable"}, display, false)) return false;
-  for (int waited = 0; waited <= 30000; waited += 100) {
-    if (RunOnDisplay(display, "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'") == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  if (!OnPath("openbox")) return false;
+  if (!wm->Start({"openbox", "--sm-disable", "--startup", "echo openbox-started"}, display, true)) return false;
+  std::string line;
+  while (wm->ReadLine(&line, 30000))
+    if (line == "openbox-started") return true;
   return false;
 }
 

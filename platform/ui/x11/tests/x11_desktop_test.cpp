@@ -51,9 +51,6 @@ class DesktopTest : public ::testing::Test {
     if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
     if (WithWindowManager()) {
       if (!StartWindowManager(&wm, display)) GTEST_SKIP() << "openbox did not start";
-      // Until it has announced the work area it is still starting, and may miss a window mapped then.
-      for (int waited = 0; waited < 20000 && WorkAreaHeight() == 0; waited += 100) poll(nullptr, 0, 100);
-      poll(nullptr, 0, 300);
     }
   }
   ~DesktopTest() override {
@@ -227,6 +224,7 @@ TEST_F(DesktopTest, TrayMenuOpensBesideThePointAndAReleaseChoosesNothing) {
   ASSERT_TRUE(WaitPixel(menu.x + menu.w / 2, menu.y + 4, face)) << "the menu is not drawn";
 
   ASSERT_TRUE(Tool("mouseup 3"));
+  // What must not happen has no event to wait on: a pause for a wrong close to show.
   poll(nullptr, 0, 700);
   EXPECT_TRUE(DemoAlive());
   EXPECT_FALSE(WindowNamed("^#32768$", "--class").empty()) << "the release closed the menu";
@@ -243,7 +241,8 @@ TEST_F(DesktopTest, TrayMenuOpensBesideThePointAndAReleaseChoosesNothing) {
   EXPECT_EQ(Next("menu closed"), "menu closed 0");
   EXPECT_TRUE(DemoAlive());
 
-  // The tip, once the pointer rests on the icon.
+  // The tip, once the pointer rests on the icon. The pointer leaves first and rests away a
+  // moment, so that its return is an arrival and not a motion within the icon.
   ASSERT_TRUE(Tool("mousemove 600 500 sleep 0.3 mousemove " + std::to_string(px) + " " + std::to_string(py)));
   std::string tipId = WindowNamed("^WdTrayTip$", "--class");
   ASSERT_FALSE(tipId.empty()) << "no tip shows";
@@ -256,15 +255,16 @@ TEST_F(DesktopTest, TrayMenuOpensBesideThePointAndAReleaseChoosesNothing) {
   for (int waited = 0; waited < 5000 && !WindowNamed("^WdTrayTip$", "--class").empty(); waited += 100)
     poll(nullptr, 0, 100);
 
-  // Chosen for real: open, release, then a click on "Exit" (the second item).
-  ASSERT_TRUE(Tool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 3 sleep 0.3 mouseup 3"));
+  // Chosen for real: open, release once the menu shows, then a click on "Exit" (the second item).
+  ASSERT_TRUE(Tool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 3"));
   ASSERT_FALSE(Next("menu at").empty());
   menuId = WindowNamed("^#32768$", "--class");
   ASSERT_FALSE(menuId.empty());
   menu = Geometry(menuId);
   ASSERT_TRUE(WaitPixel(menu.x + menu.w / 2, menu.y + 4, face));
+  ASSERT_TRUE(Tool("mouseup 3"));
   ASSERT_TRUE(Tool("mousemove " + std::to_string(menu.x + menu.w / 2) + " " + std::to_string(menu.y + 2 + 18 + 9) +
-                   " sleep 0.2 click 1"));
+                   " click 1"));
   EXPECT_EQ(Next("chosen"), "chosen 2");
   int status = 0;
   EXPECT_TRUE(demo.WaitExit(10000, &status));
@@ -356,7 +356,7 @@ TEST_P(DesktopEitherTest, KeysReachTheActiveWindowWithoutAClickAndAltIsNotLeftHe
   ASSERT_FALSE(id.empty());
   ASSERT_TRUE(WaitPixel(20 + 150, 20 + 150, 0x00A000)) << "the window is not shown";
   ASSERT_TRUE(Tool("mousemove 900 900"));  // away from it: no window manager's focus follows the pointer
-  poll(nullptr, 0, 500);
+  poll(nullptr, 0, 500);                   // time for a focus that wrongly follows it to move
   ASSERT_TRUE(Tool("key a"));
   EXPECT_EQ(Next("keydown", 5000), "keydown 65");
   EXPECT_EQ(Next("char", 5000), "char 97");
@@ -394,7 +394,7 @@ TEST_P(DesktopEitherTest, OwnedWindowsAreTransientAndAClickOnTheirDisabledOwnerB
   ASSERT_TRUE(WaitPixel(m.x + m.w / 2, m.y + 30, face)) << "the dialog is not shown";
   ASSERT_TRUE(WaitPixel(40, 200, red)) << "the owner is not shown";
   ASSERT_TRUE(Tool("mousemove 40 200 click 1"));
-  poll(nullptr, 0, 700);
+  poll(nullptr, 0, 700);  // time for a wrong raise of the owner to show
   EXPECT_TRUE(WaitPixel(m.x + m.w / 2, m.y + 30, face)) << "the owner came over its dialog";
   EXPECT_TRUE(Snapshot(std::string("x11_modal_") + (GetParam() ? "openbox" : "nomanager"), CGeometry{0, 0, 500, 400}));
   ASSERT_TRUE(Tool("key Escape"));
