@@ -1,6 +1,6 @@
 # Installs the Debian packages the build, the tests and the X window need.
 # Sourced by run.sh and test.sh; quick when everything is present.
-WD_PACKAGES=(cmake g++ clang make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+WD_PACKAGES=(cmake g++ clang lld make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev sqlite3 libssl-dev libxml2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   libpng-dev libx11-dev xvfb xdotool x11-apps x11-utils openbox libclang-rt-14-dev clang-format)
 

@@ -26,6 +26,15 @@ bin="$build/fuzz"
 private_tmp="$(mktemp -d)"
 trap 'rm -rf "$private_tmp"' EXIT
 
+# The targets run side by side, one per core: each still has its SECONDS. A target that
+# fails leaves its mark in the private folder.
+slots=$(nproc)
+# start NAME DIR [OPTIONS...]: runs NAME in the background once a core is free.
+start() {
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+  (run "$@" || touch "$private_tmp/failed") &
+}
+
 # run NAME DIR [OPTIONS...]: runs NAME over DIR/corpus and DIR/seeds and reports the figures.
 run() {
   local name="$1" dir="$2"
@@ -33,7 +42,7 @@ run() {
   local log="$dir/fuzz.log"
   mkdir -p "$dir/corpus" "$dir/seeds"
   TMPDIR="$private_tmp" "$bin/$name" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$dir/" -rss_limit_mb=2048 \
-    -print_final_stats=1 "$@" "$dir/corpus" "$dir/seeds" >"$log" 2>&1 || { tail -40 "$log"; exit 1; }
+    -print_final_stats=1 "$@" "$dir/corpus" "$dir/seeds" >"$log" 2>&1 || { tail -40 "$log"; return 1; }
   local runs files bytes
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
   files=$(find "$dir/corpus" -type f | wc -l)
@@ -47,7 +56,7 @@ for flavour in zmt kr740d; do
   dir="$work/request_$flavour"
   mkdir -p "$dir/seeds"
   TMPDIR="$private_tmp" "$bin/request_seeds_$flavour" "$dir/seeds" "$dir/requests.dict" >/dev/null
-  run "request_fuzz_$flavour" "$dir" -max_len=65556 -dict="$dir/requests.dict"
+  start "request_fuzz_$flavour" "$dir" -max_len=65556 -dict="$dir/requests.dict"
 done
 
 # The command frame over stub handlers, up to the largest frame a client may send: the
@@ -60,22 +69,25 @@ magic='\xe1\xa7\x20\x5c'
 seed echo   "${magic}\x30\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00$(printf '\\x00%.0s' {1..16})\x01\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00"
 seed version "${magic}\x28\x00\x00\x00\x07\x00\x00\x00\x01\x00\x00\x00\x03\x00\x00\x00$(printf '\\x00%.0s' {1..16})\x00\x00\x00\x00"
 seed push   "${magic}\x36\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00$(printf '\\x00%.0s' {1..16})\x02\x00\x00\x00\x04\x00\x00\x00\x04\x80\x00\x00\x01\x00\x00\x00\x00"
-run command_fuzz "$dir" -max_len=65556
+start command_fuzz "$dir" -max_len=65556
 
 # The scan buffer. Seeds come from the tests' fixture builder.
 dir="$work/scan_buffer"
 mkdir -p "$dir/seeds"
 "$bin/scan_buffer_seeds" "$dir/seeds"
-run scan_buffer_fuzz "$dir"
+start scan_buffer_fuzz "$dir"
 
 # The .reg text: the machine's own seeds.
 dir="$work/reg_text"
 mkdir -p "$dir/seeds"
 cp "$root"/platform/simhost/seed/*.reg "$dir/seeds/"
-run reg_text_fuzz "$dir" -max_len=16384
+start reg_text_fuzz "$dir" -max_len=16384
 
 # Resource texts: the project's own.
 dir="$work/resource"
 mkdir -p "$dir/seeds"
 find "$root/platform" "$root/utility" -name '*.res' -exec cp {} "$dir/seeds/" \; 2>/dev/null || true
-run resource_fuzz "$dir" -max_len=16384
+start resource_fuzz "$dir" -max_len=16384
+
+wait
+[ ! -e "$private_tmp/failed" ]
