@@ -43,16 +43,26 @@ class CProgramOnDisplay {
   // Xvfb on a free display, answering; false when none could be had.
   bool StartDisplay() {
     int n = x11test::FreeDisplay();
-    if (n < 0) return false;
+    if (n < 0) return NotStarted("no free display number", "");
     display = ":" + std::to_string(n);
+    m_xvfb.errPath = ArtefactPath(".xvfb.stderr");
+    std::remove(m_xvfb.errPath.c_str());
     if (!m_xvfb.Start({"Xvfb", display, "-screen", "0",
                        std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
                       "", false))
-      return false;
-    return WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; });
+      return NotStarted("Xvfb could not be started", "");
+    if (!WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; }))
+      return NotStarted("Xvfb does not answer on " + display, m_xvfb.errPath);
+    return true;
   }
   // openbox on the display (StartDisplay first); false when it is missing or did not start.
-  bool StartWindowManager() { return x11test::StartWindowManager(&m_wm, display); }
+  bool StartWindowManager() {
+    if (!x11test::OnPath("openbox")) return false;
+    m_wm.errPath = ArtefactPath(".openbox.stderr");
+    std::remove(m_wm.errPath.c_str());
+    if (x11test::StartWindowManager(&m_wm, display)) return true;
+    return NotStarted("openbox did not start on " + display, m_wm.errPath);
+  }
   // wavedesk on the machine at root, with an optional command-line word.
   bool StartProgram(const std::string& root, const std::string& word = "") {
     m_root = root;
@@ -131,16 +141,26 @@ class CProgramOnDisplay {
     out += "shown windows:\n" + Output(
                                     "sh -c 'for w in $(xdotool search --onlyvisible --name .); do echo \"$w $(xdotool "
                                     "getwindowname $w)\"; done'");
-    if (FILE* f = fopen(m_program.errPath.c_str(), "r")) {
-      char buf[4096];
-      size_t n = fread(buf, 1, sizeof(buf) - 1, f);
-      fclose(f);
-      out += "the program's standard error (its start):\n" + std::string(buf, n) + "\n";
-    }
+    out += "the program's standard error (its start):\n" + FileStart(m_program.errPath) + "\n";
     std::vector<uint32_t> screen = GrabScreen(display, 0, 0, kScreenWidth, kScreenHeight);
     if (!screen.empty() && sim::PngWrite(ArtefactPath(".screen.png"), kScreenWidth, kScreenHeight, screen))
       out += "the screen: " + ArtefactPath(".screen.png") + "\n";
     return out;
+  }
+  // Installed tools that did not start fail the test, which would otherwise be skipped and
+  // count as passed without having run; the tool's standard error says why.
+  static bool NotStarted(const std::string& what, const std::string& errPath) {
+    ADD_FAILURE() << what << "\n" << (errPath.empty() ? "" : "its standard error:\n" + FileStart(errPath));
+    return false;
+  }
+  // The first few kilobytes of a file, or "" when it cannot be read.
+  static std::string FileStart(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) return "";
+    char buf[4096];
+    size_t n = fread(buf, 1, sizeof(buf), f);
+    fclose(f);
+    return std::string(buf, n);
   }
   // A file beside the snapshots named after the running test.
   static std::string ArtefactPath(const std::string& suffix) {
