@@ -74,6 +74,19 @@ TEST(VirtualClock, SleepsAndTimedWaitsCostNoWallTime) {
   CloseHandle(ev);
 }
 
+// Another thread may have read the machine's clock just before a test's clock went away: the
+// clock it holds still answers, and the next read finds the real clock again.
+TEST(VirtualClock, AClockReadBeforeItsScopeEndedStillAnswersAfterIt) {
+  IMachineClock* held = nullptr;
+  {
+    CScopedVirtualClock vc;
+    vc.Clock().Advance(5);
+    held = &MachineClock();
+  }
+  EXPECT_EQ(held->NowMs(), 1000005u);
+  EXPECT_FALSE(MachineClock().IsVirtual());
+}
+
 TEST(Text, Windows1252RoundTripsThroughUtf16) {
   const char ansi[] = "Caf\xe9 \x80 \x9f";
   WString w = AnsiToWide(ansi);

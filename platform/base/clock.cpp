@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +41,13 @@ void CVirtualClock::Advance(uint64_t ms) {
     m_now += ms;
   }
   KoNotifyAll();  // timed waits re-check their deadlines
+}
+
+CVirtualClock& NewLastingVirtualClock() {
+  static std::mutex lock;
+  static auto* kept = new std::deque<CVirtualClock>();  // never freed: see the header
+  std::lock_guard<std::mutex> guard(lock);
+  return kept->emplace_back();
 }
 
 void SetMachineClock(IMachineClock* clock) {

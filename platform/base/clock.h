@@ -43,15 +43,21 @@ class CVirtualClock : public IMachineClock {
 void SetMachineClock(IMachineClock* clock);
 IMachineClock& MachineClock();
 
+// A virtual clock that lives as long as the process: a thread that read the machine's clock
+// just before another clock was installed may still be calling it.
+CVirtualClock& NewLastingVirtualClock();
+
 // RAII: a virtual clock for the scope of a test.
 class CScopedVirtualClock {
  public:
-  CScopedVirtualClock() { SetMachineClock(&m_clock); }
+  CScopedVirtualClock() : m_clock(NewLastingVirtualClock()) { SetMachineClock(&m_clock); }
   ~CScopedVirtualClock() { SetMachineClock(nullptr); }
+  CScopedVirtualClock(const CScopedVirtualClock&) = delete;
+  CScopedVirtualClock& operator=(const CScopedVirtualClock&) = delete;
   CVirtualClock& Clock() { return m_clock; }
 
  private:
-  CVirtualClock m_clock;
+  CVirtualClock& m_clock;
 };
 
 DWORD GetTickCount();

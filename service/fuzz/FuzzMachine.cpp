@@ -30,7 +30,7 @@ void RemoveRoot() {
 
 // The requests' sleeps and timed waits (restarts, service polling) cost no wall time.
 CVirtualClock& Clock() {
-  static CVirtualClock clock;
+  static CVirtualClock& clock = NewLastingVirtualClock();
   return clock;
 }
 

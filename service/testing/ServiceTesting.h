@@ -3,6 +3,7 @@
 #pragma once
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "service/testing/CommandClient.h"
@@ -31,10 +32,17 @@ inline DWORD WaitForPort(const std::string& root) {
 }
 
 // Opens the seeded adapter through the client (codes 4 and 8); *handle gets its handle block.
-inline bool OpenSeededAdapter(CCommandClient& client, std::string* handle) {
+// On a failure *why, when given, names the code and what it answered.
+inline bool OpenSeededAdapter(CCommandClient& client, std::string* handle, std::string* why = nullptr) {
   CReceivedFrame reply;
-  if (!client.Call(4, {}, &reply) || reply.Result() != 0 || reply.blocks.size() < 2) return false;
-  if (!client.Call(8, {reply.blocks[1]}, &reply) || reply.Result() != 0 || reply.blocks.size() != 2) return false;
+  auto answered = [&](DWORD code, const std::vector<std::string>& blocks) {
+    const bool called = client.Call(code, blocks, &reply);
+    if (called && reply.Result() == 0 && reply.blocks.size() >= 2) return true;
+    if (why)
+      *why = "code " + std::to_string(code) + (called ? ": result " + std::to_string(reply.Result()) : ": no answer");
+    return false;
+  };
+  if (!answered(4, {}) || !answered(8, {reply.blocks[1]})) return false;
   *handle = reply.blocks[1];
   return true;
 }

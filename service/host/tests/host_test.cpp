@@ -48,10 +48,16 @@ class ServiceProgram : public ::testing::TestWithParam<const char*> {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   DWORD WaitForPort() { return servicetest::WaitForPort(root); }
-  // Starts the service and opens the seeded adapter through the client.
-  bool StartAndOpenAdapter(CCommandClient& client, std::string* handle) {
-    return Simhost("service start KR740DZMT") == 0 && client.Connect(WaitForPort()) &&
-           servicetest::OpenSeededAdapter(client, handle);
+  // Starts the service and opens the seeded adapter through the client; a failure names
+  // the step.
+  ::testing::AssertionResult StartAndOpenAdapter(CCommandClient& client, std::string* handle) {
+    if (const int status = Simhost("service start KR740DZMT"); status != 0)
+      return ::testing::AssertionFailure() << "simhost service start: exit status " << status;
+    if (const DWORD port = WaitForPort(); !client.Connect(port))
+      return ::testing::AssertionFailure() << "no connection to the announced port " << port;
+    if (std::string why; !servicetest::OpenSeededAdapter(client, handle, &why))
+      return ::testing::AssertionFailure() << "the seeded adapter did not open (" << why << "): " << AdapterShow();
+    return ::testing::AssertionSuccess();
   }
   std::string PortFile() const { return servicetest::PortFilePath(root); }
 
