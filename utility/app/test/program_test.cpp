@@ -15,6 +15,7 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/winuser.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "utility/app/test/ProgramOnDisplay.h"
 #include "tests/support/seeded_machine.h"
 #include "tests/support/shell.h"
 #include "tests/support/simhost_run.h"
@@ -273,50 +274,35 @@ TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
 class ProgramOnDisplay : public Program {
  protected:
   void SetUp() override {
-    if (!x11test::OnPath("Xvfb") || !x11test::OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
     Program::SetUp();
-    int n = x11test::FreeDisplay();
-    if (n < 0) GTEST_SKIP() << "no free display number";
-    display = ":" + std::to_string(n);
-    ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
-    ASSERT_TRUE(
-        WaitFor([&] { return Run("xdpyinfo -display " + display) == 0 || Run("xdotool getdisplaygeometry") == 0; }));
+    ASSERT_TRUE(screen.StartDisplay());
   }
-  int Run(const std::string& cmd) const { return x11test::RunOnDisplay(display, cmd); }
   bool Visible(const std::string& name) const {
-    return Run("xdotool search --onlyvisible --name " + wdtest::ShellQuote("^" + name + "$")) == 0;
+    return screen.Run("xdotool search --onlyvisible --name " + wdtest::ShellQuote("^" + name + "$")) == 0;
   }
 
-  std::string display;
-  CChild xvfb;
+  wdtest::CProgramOnDisplay screen;
 };
 
 TEST_F(ProgramOnDisplay, WindowAndTrayIconFollowTheAdapter) {
   sim::SetMachineRoot(m_root);
-  CChild first;
-  ASSERT_TRUE(Wavedesk(&first, "", display));
+  ASSERT_TRUE(screen.StartProgram(m_root));
   const std::string title = "KORVANE KR740D Airminder";
-  ASSERT_TRUE(WaitFor([&] { return Visible(title); })) << "the main window shows";
-  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "the tray icon shows";
+  ASSERT_TRUE(WaitFor([&] { return Visible(title); })) << "the main window shows\n" << screen.Diagnosis();
+  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "the tray icon shows\n" << screen.Diagnosis();
   std::string shot = std::string(WD_BINARY_DIR) + "/tests/wavedesk-x11.xwd";
-  EXPECT_EQ(Run("xwd -silent -name " + wdtest::ShellQuote(title) + " -out " + wdtest::ShellQuote(shot)), 0);
+  EXPECT_EQ(screen.Run("xwd -silent -name " + wdtest::ShellQuote(title) + " -out " + wdtest::ShellQuote(shot)), 0);
 
   ASSERT_EQ(Simhost("device unplug 0007"), 0);
   EXPECT_TRUE(WaitFor([&] { return !Visible(title) && !Visible("tray"); })) << "unplugged: window and icon go";
   ASSERT_EQ(Simhost("device plug 0007"), 0);
-  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "plugged: the icon comes back";
+  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "plugged: the icon comes back\n" << screen.Diagnosis();
   EXPECT_FALSE(Visible(title)) << "the window stays hidden";
 
-  CChild second;
-  ASSERT_TRUE(Wavedesk(&second, "", display));
-  int status = 0;
-  EXPECT_TRUE(second.WaitExit(20000, &status));
-  EXPECT_TRUE(WaitFor([&] { return Visible(title); })) << "a second start restores the window";
-
-  CChild stop;
-  ASSERT_TRUE(Wavedesk(&stop, "STOP", display));
-  EXPECT_TRUE(stop.WaitExit(20000, &status));
-  EXPECT_TRUE(first.WaitExit(20000, &status)) << "STOP ends the first copy";
+  EXPECT_TRUE(screen.StartSecondCopy());
+  EXPECT_TRUE(WaitFor([&] { return Visible(title); })) << "a second start restores the window\n" << screen.Diagnosis();
+  EXPECT_TRUE(screen.StopProgram()) << "STOP ends the first copy";
   sim::SetMachineRoot(m_machine.Root());
 }
 
