@@ -14,6 +14,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
+#include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
 #include "platform/services/service_internal.h"
 
@@ -32,6 +33,7 @@ const char kStatusTopic[] = "service-status";
 namespace {
 
 constexpr int kStatusLogKept = 1000;  // statuses kept per service
+constexpr size_t kRowsKept = 64;      // service rows kept between changes of the table
 
 const bool kSchema = MachineRegisterSchema(
     "CREATE TABLE IF NOT EXISTS services("
@@ -84,13 +86,41 @@ Row ReadRow(sqlite3_stmt* st) {
   return r;
 }
 
+const bool kWatched = MachineWatchTable("services");
+
+// A service's row as stored, or none.
+struct StoredRow {
+  bool found = false;
+  Row row;
+};
+
+// The row as the table holds it now. A poll asks for the same services every second, and
+// a write elsewhere on the machine (a registry value) leaves their rows as they were: they
+// are kept, missing ones too, until the table changes. Call under MachineLock().
 bool LoadRaw(const std::string& name, Row* row) {
-  std::string sql = std::string("SELECT ") + kColumns + " FROM services WHERE name = ?1";
-  CMachineStmt st(sql.c_str());
-  if (!st.Ok()) return false;
-  sqlite3_bind_text(*st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(*st) != SQLITE_ROW) return false;
-  *row = ReadRow(*st);
+  static auto* rows = new CStampedMap<std::string, StoredRow>(kRowsKept, {"services"});
+  std::string key = name;
+  for (char& c : key)  // as the table's NOCASE compares names: ASCII letters only
+    if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+  std::map<std::string, StoredRow>& kept = rows->Current();
+  auto it = kept.find(key);
+  if (it == kept.end()) {
+    std::string sql = std::string("SELECT ") + kColumns + " FROM services WHERE name = ?1";
+    CMachineStmt st(sql.c_str());
+    if (!st.Ok()) return false;
+    sqlite3_bind_text(*st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    StoredRow read;
+    int rc = sqlite3_step(*st);
+    if (rc == SQLITE_ROW) {
+      read.found = true;
+      read.row = ReadRow(*st);
+    } else if (rc != SQLITE_DONE) {
+      return false;  // a fault is no answer to keep
+    }
+    it = kept.emplace(key, std::move(read)).first;
+  }
+  if (!it->second.found) return false;
+  *row = it->second.row;
   return true;
 }
 

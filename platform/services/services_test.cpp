@@ -8,6 +8,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/lasterror.h"
 #include "platform/bus/bus.h"
+#include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
 #include "platform/os/os_facts.h"
 #include "platform/services/service_table.h"
@@ -105,6 +106,42 @@ TEST_F(ScmTest, AWaitForAStateEndsWhenTheRecordShowsItOrTheTimeIsUp) {
   EXPECT_GE(GetTickCount64() - start, 30000u);
   EXPECT_FALSE(sim::ServiceWaitForState("Nobody", SERVICE_RUNNING, 30000));
   sim::BusClose();
+}
+
+// Service rows are kept between reads: whatever another process changes, adds or deletes is
+// read at once, as is this process's own change inside its transaction and the row it rolled
+// back to.
+TEST_F(ScmTest, AServiceRowIsReadAsTheTableHoldsIt) {
+  ASSERT_EQ(DWORD(SERVICE_RUNNING), StateOf("WZCSVC"));
+  ASSERT_EQ(DWORD(SERVICE_STOPPED), StateOf("Quick"));
+  ASSERT_EQ(DWORD(0), StateOf("Later")) << "no such service yet";
+  struct Case {
+    const char* why;
+    const char* elsewhere;
+    const char* name;
+    DWORD state;  // 0: no such service
+  } cases[] = {
+      {"a state another process wrote", "UPDATE services SET state = 1 WHERE name = 'WZCSVC'", "WZCSVC",
+       SERVICE_STOPPED},
+      {"the same row by another spelling", "", "wzcsvc", SERVICE_STOPPED},
+      {"a row another process deleted", "DELETE FROM services WHERE name = 'Quick'", "Quick", 0},
+      {"a row another process added (by renaming one)", "UPDATE services SET name = 'Later' WHERE name = 'Hangs'",
+       "Later", SERVICE_RUNNING},
+      {"the name it left", "", "Hangs", 0},
+  };
+  for (const Case& c : cases) {
+    if (*c.elsewhere) {
+      ASSERT_TRUE(sim::ExecElsewhere(c.elsewhere)) << c.why;
+    }
+    EXPECT_EQ(c.state, StateOf(c.name)) << c.why;
+  }
+  {
+    sim::CMachineTxn txn;
+    ASSERT_TRUE(txn.Ok());
+    PutStateOnly("WZCSVC", SERVICE_RUNNING, 0);
+    EXPECT_EQ(DWORD(SERVICE_RUNNING), StateOf("WZCSVC")) << "its own change inside the transaction";
+  }
+  EXPECT_EQ(DWORD(SERVICE_STOPPED), StateOf("WZCSVC")) << "the stored row once the change was rolled back";
 }
 
 TEST_F(ScmTest, ErrorsOfTheStateMachine) {
