@@ -4,6 +4,7 @@
 #include "platform/machine/change_stamp.h"
 #include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
+#include "tests/support/wait.h"
 
 namespace {
 bool g_schema = sim::MachineRegisterSchema("CREATE TABLE IF NOT EXISTS probe(k TEXT PRIMARY KEY, v INTEGER);");
@@ -208,4 +209,30 @@ TEST(Machine, TablesStampMovesWithTheMachine) {
   sim::CScopedTestMachine machine;
   ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
   EXPECT_NE(first, ProbeStamp(probe));
+}
+
+// A request (a server's, a poll tick) looks for other processes' commits once: this process's
+// own writes still move the stamp at once, another process's commit is seen by the next
+// request's first stamp, and within a long request once a millisecond has passed.
+TEST(Machine, RequestScopeLooksOnceAndSeesOwnWritesAtOnce) {
+  sim::CScopedTestMachine machine;
+  auto stamp = [] {
+    std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+    return sim::MachineChangeStamp();
+  };
+  uint64_t before = 0;
+  {
+    sim::CMachineRequestScope request;
+    before = stamp();
+    ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES('own', 1)"));
+    uint64_t own = stamp();
+    EXPECT_NE(before, own) << "this process's write inside the request";
+    ASSERT_TRUE(sim::ExecElsewhere("INSERT INTO elsewhere VALUES('other', 1)"));
+    EXPECT_TRUE(wdtest::WaitUntil([&] { return stamp() != own; }, 5000))
+        << "another process's commit, once a millisecond of the request has passed";
+    before = stamp();
+  }
+  ASSERT_TRUE(sim::ExecElsewhere("INSERT INTO elsewhere VALUES('between', 1)"));
+  sim::CMachineRequestScope next;
+  EXPECT_NE(before, stamp()) << "a commit between two requests, at the next one's first stamp";
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/machine/change_stamp.h"
 #include "platform/ui/controls/commctrl.h"
 #include "platform/ui/input.h"
 #include "utility/app/MainDlg.h"
@@ -103,6 +104,9 @@ void CMainDlg::ShowSignalLevel(int level) {
 // ---- the tick ----
 
 void CMainDlg::OnPollTimer() {
+  // The tick's reads (who manages the adapter, the driver's requests, the status) look for
+  // other processes' commits once, not once each; no machine lock is held meanwhile.
+  sim::CMachineRequestScope tick;
   // Who manages the adapter now: Windows or this utility.
   DWORD state = m_manager.GetWzcState();
   // Not connected under the utility: every third tick hands the applied profile to the driver
