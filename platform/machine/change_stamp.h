@@ -74,11 +74,10 @@ class CMachineStampScope {
 };
 
 // One request of a server (or one tick of a poll) on this thread, without the machine lock:
-// other processes' commits
-// are looked for at the first stamp the request takes (a request that reads nothing of the
-// machine pays nothing), and then again only once a millisecond has passed, so a handler that
-// waits for another process (a service starting) still sees it. What this process changes is
-// seen at once, as always.
+// other processes' commits are looked for at the first stamp the request takes (a request
+// that reads nothing of the machine pays nothing), and then again only once a millisecond
+// has passed, so a handler that waits for another process (a service starting) still sees
+// it. What this process changes is seen at once, as always.
 class CMachineRequestScope {
  public:
   CMachineRequestScope();

@@ -35,9 +35,11 @@ inline DWORD WaitForPort(const std::string& root) {
 // On a failure *why, when given, names the code and what it answered.
 inline bool OpenSeededAdapter(CCommandClient& client, std::string* handle, std::string* why = nullptr) {
   CReceivedFrame reply;
+  // Code 4 answers the adapter's record and may add more; code 8 answers its handle alone.
   auto answered = [&](DWORD code, const std::vector<std::string>& blocks) {
     const bool called = client.Call(code, blocks, &reply);
-    if (called && reply.Result() == 0 && reply.blocks.size() >= 2) return true;
+    const bool shaped = code == 4 ? reply.blocks.size() >= 2 : reply.blocks.size() == 2;
+    if (called && reply.Result() == 0 && shaped) return true;
     if (why)
       *why = "code " + std::to_string(code) + (called ? ": result " + std::to_string(reply.Result()) : ": no answer");
     return false;
