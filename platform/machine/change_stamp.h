@@ -34,6 +34,17 @@ uint64_t MachineUndoStamp();
 // Moves the stamp for a change it cannot see (a rollback to a savepoint), and every
 // CTablesStamp with it.
 void MachineNoteWrite();
+// Moves whenever the machine may have changed other than by rows this connection changed
+// itself: another process's commit (as of the last look for them), a schema statement
+// prepared here, a rollback, a new connection. While it stands, a reader that follows this
+// connection's own rows (MachineFollowOwnInserts) knows every change since without reading.
+// Read it under MachineLock(), after the stamp it goes with.
+uint64_t MachineOutsideStamp();
+// Calls `inserted` with the integer in `column` of every row this connection inserts into
+// `table`, a trigger's too, as it is inserted (before its statement ends: a row the statement
+// then takes back was reported all the same). Call from a static initialiser; `inserted` runs
+// under MachineLock() and must not use the connection.
+void MachineFollowOwnInserts(const char* table, int column, void (*inserted)(int64_t value));
 
 // Has the database count every row change of the table, whichever process makes it (its
 // triggers bump the table's row in machine_table_changes), so that a reader of it alone
@@ -44,7 +55,8 @@ bool MachineWatchTable(const char* table);
 // A stamp over a few watched tables: it moves when a row of one of them may have changed (a
 // commit of any process that wrote one, a rollback of this process's, a new connection), and
 // stands while other tables change (a registry value written). The change counts are read
-// once per machine stamp for all of them. Call Current() under MachineLock().
+// once per machine stamp for all of them, and not again while only this process's own rows
+// of other tables changed the machine. Call Current() under MachineLock().
 class CTablesStamp {
  public:
   explicit CTablesStamp(std::vector<std::string> tables) : m_tables(std::move(tables)) {}

@@ -15,10 +15,19 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace sim {
 namespace {
+
+const char kTableChanges[] = "machine_table_changes";
+
+struct CFollowedTable {
+  std::string table;
+  int column;
+  void (*inserted)(int64_t value);
+};
 
 struct State {
   std::recursive_mutex mutex;
@@ -36,9 +45,17 @@ struct State {
   uint64_t lastOwn = 0, lastOpens = 0, stamp = 1;
   int scopes = 0;            // open CMachineStampScopes (all on the thread holding the lock)
   bool scopeLooked = false;  // the outermost scope has read the data version
+  // What changed the machine other than rows this connection changed (MachineOutsideStamp).
+  int64_t expectVersion = -1;     // the pager's data version if only this connection committed since; -1: unknown
+  uint64_t outside = 0;           // other processes' commits seen, unknown versions, rows a follower missed
+  uint64_t countWrites = 0;       // this connection's row changes of machine_table_changes
+  uint64_t schemaStatements = 0;  // prepared here: each counts as a change from outside
+  std::set<sqlite3_stmt*> cachedSchemaOnes;  // those of them in `statements`
+  std::vector<CFollowedTable> followed;
   // The watched tables' change counts (CTablesStamp), as read at one machine stamp.
-  uint64_t undone = 0;       // rollbacks of changes on this connection, and MachineNoteWrite
-  uint64_t countsStamp = 0;  // the machine stamp they were read at; 0: not read
+  uint64_t undone = 0;                           // rollbacks of changes on this connection, and MachineNoteWrite
+  uint64_t countsStamp = 0;                      // the machine stamp they were read at; 0: not read
+  uint64_t countsOutside = 0, countsWrites = 0;  // OutsideStamp and countWrites then
   std::map<std::string, int64_t> counts;
   // The tables whose triggers are all there (a table made again after the open, or a
   // database changed by hand, may lack them), looked up again whenever the schema changed:
@@ -53,6 +70,20 @@ State& S() {
   return *s;
 }
 
+// The pager's data version moves at every commit of this connection (one step) and whenever
+// a read finds the database changed by another: a move this connection's commits do not
+// explain is another process's commit.
+void NoteVersion(State& s, int64_t version) {
+  if (version < 0 || version != s.expectVersion) ++s.outside;
+  s.expectVersion = version;
+}
+
+int64_t PagerVersion(sqlite3* db) {
+  int version = 0;
+  return sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK ? (int64_t)(unsigned)version
+                                                                                            : -1;
+}
+
 // Rows changed since the last end of a transaction belong to the one ending now (every
 // statement outside a transaction is one too, and read-only ends run no hook). A rollback
 // may take a watched table's count back to a number this process already read other rows
@@ -60,10 +91,58 @@ State& S() {
 void NoteTransactionEnd(sqlite3* db, bool rollback) {
   State& s = S();
   int64_t changes = sqlite3_total_changes64(db);
-  if (changes == s.changesAtEnd) return;
+  bool changedRows = changes != s.changesAtEnd;
+  if (!rollback && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) {
+    // The write's start may have found another process's commit; its own commit is one step.
+    int64_t version = PagerVersion(db);
+    NoteVersion(s, version);
+    s.expectVersion = version >= 0 ? version + 1 : -1;
+  }
+  if (rollback) s.expectVersion = -1;
+  if (!changedRows) return;
   s.changesAtEnd = changes;
   ++s.txnEnds;
   if (rollback) ++s.undone;
+}
+
+// Every row this connection changes, before it changes (also a trigger's, and one a failing
+// statement then takes back: counted all the same).
+void NoteOwnRowChange(void*, sqlite3* db, int op, const char* schema, const char* table, sqlite3_int64, sqlite3_int64) {
+  State& s = S();
+  if (strcmp(schema, "main") != 0) return;
+  if (strcmp(table, kTableChanges) == 0) ++s.countWrites;
+  if (op != SQLITE_INSERT) return;
+  for (const CFollowedTable& f : s.followed) {
+    if (f.table != table) continue;
+    sqlite3_value* value = nullptr;
+    if (sqlite3_preupdate_new(db, f.column, &value) == SQLITE_OK && value)
+      f.inserted(sqlite3_value_int64(value));
+    else
+      ++s.outside;  // a row its follower cannot be told of
+  }
+}
+
+// A statement that may change the schema (a table made again without its triggers) changes
+// nothing a row hook sees: it counts as a change from outside when it is prepared, and a
+// cached one (CMachineStmt) again whenever it is taken.
+int NoteSchemaStatement(void*, int action, const char* table, const char*, const char*, const char*) {
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+      // The schema written as rows (writable_schema) is a schema change too.
+      if (table && (!strcmp(table, "sqlite_master") || !strcmp(table, "sqlite_schema"))) ++S().schemaStatements;
+      break;
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_PRAGMA:  // settings and reads: no row of the database changes
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE: break;
+    default: ++S().schemaStatements;
+  }
+  return SQLITE_OK;
 }
 
 std::vector<std::string>& Schemas() {
@@ -181,6 +260,7 @@ std::string DefaultRoot() {
 void CloseDb(State& s) {
   for (auto& kv : s.statements) sqlite3_finalize(kv.second);
   s.statements.clear();
+  s.cachedSchemaOnes.clear();
   if (s.db) sqlite3_close(s.db);
   s.db = nullptr;
 }
@@ -278,6 +358,8 @@ sqlite3* OpenChecked(State& s, const std::string& path, bool fresh, bool making,
       db, [](void* c) { return NoteTransactionEnd(static_cast<sqlite3*>(c), false), 0; }, db);
   sqlite3_rollback_hook(
       db, [](void* c) { NoteTransactionEnd(static_cast<sqlite3*>(c), true); }, db);
+  sqlite3_preupdate_hook(db, NoteOwnRowChange, nullptr);
+  sqlite3_set_authorizer(db, NoteSchemaStatement, nullptr);
   return db;
 }
 
@@ -329,6 +411,7 @@ sqlite3* MachineDb() {
     s.lastError.clear();
     s.db = db;
     s.changesAtEnd = sqlite3_total_changes64(db);
+    s.expectVersion = -1;
     ++s.opens;
     s.watchedKnown = false;  // another database: its triggers are looked for afresh
     return db;
@@ -380,9 +463,8 @@ uint64_t ChangeStamp(bool readJustNow) {
       CMachineStmt st("PRAGMA data_version");
       looked = st.Ok() && sqlite3_step(*st) == SQLITE_ROW;
     }
-    int pagerVersion = 0;
-    if (looked && sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &pagerVersion) == SQLITE_OK)
-      version = (int64_t)(unsigned)pagerVersion;
+    if (looked) version = PagerVersion(db);
+    NoteVersion(s, version);
     s.scopeLooked = s.scopes > 0 && version >= 0;
     t_request.looked = t_request.depth && version >= 0;
     t_request.at = now;
@@ -418,9 +500,30 @@ CMachineRequestScope::CMachineRequestScope() {
 }
 CMachineRequestScope::~CMachineRequestScope() { --t_request.depth; }
 
+namespace {
+// Each part only grows, so the sum moves whenever one does.
+uint64_t OutsideStamp(const State& s) { return s.outside + s.schemaStatements + s.undone + s.opens; }
+}  // namespace
+
+uint64_t MachineOutsideStamp() {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  MachineDb();
+  return OutsideStamp(s);
+}
+
+void MachineFollowOwnInserts(const char* table, int column, void (*inserted)(int64_t value)) {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.followed.push_back({table, column, inserted});
+}
+
+// Both stamps are of the connection the next statement runs on: one still to be opened (a
+// machine switched to) counts as opened now.
 uint64_t MachineUndoStamp() {
   State& s = S();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  MachineDb();
   return s.undone + s.opens;  // both only grow
 }
 
@@ -439,6 +542,13 @@ const char kTableChangesDdl[] =
 // False when they cannot be read (no database): nothing may be kept then.
 bool CurrentTableCounts(State& s, uint64_t machineStamp) {
   if (s.countsStamp == machineStamp) return true;
+  // The machine moved by rows this connection changed, none of them a count: the counts stand.
+  if (s.countsStamp && s.countsOutside == OutsideStamp(s) && s.countsWrites == s.countWrites) {
+    s.countsStamp = machineStamp;
+    return true;
+  }
+  s.countsOutside = OutsideStamp(s);
+  s.countsWrites = s.countWrites;
   s.counts.clear();
   s.countsStamp = 0;
   int reprepares = 0;
@@ -629,6 +739,9 @@ CMachineTxn::CMachineTxn() : m_lock(MachineLock()), m_db(MachineDb()), m_ok(fals
   // BEGIN IMMEDIATE may meet another process's writer; the busy timeout waits for it.
   m_ok = sqlite3_exec(m_db, m_nested ? "SAVEPOINT machine_txn" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) ==
          SQLITE_OK;
+  // Its start read the database: another process's commit found there is counted now, before
+  // this transaction's own rows make the stamp move.
+  if (m_ok && !m_nested) NoteVersion(S(), PagerVersion(m_db));
 }
 
 CMachineTxn::~CMachineTxn() {
@@ -677,13 +790,16 @@ CMachineStmt::CMachineStmt(const char* sql) : m_stmt(nullptr) {
   auto it = s.statements.find(sql);
   if (it != s.statements.end()) {
     m_stmt = it->second;
+    if (!s.cachedSchemaOnes.empty() && s.cachedSchemaOnes.count(m_stmt)) ++s.schemaStatements;
     return;
   }
+  uint64_t schemaStatements = s.schemaStatements;
   if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
     m_stmt = nullptr;
     return;
   }
   s.statements[sql] = m_stmt;
+  if (s.schemaStatements != schemaStatements) s.cachedSchemaOnes.insert(m_stmt);
 }
 
 CMachineStmt::~CMachineStmt() {

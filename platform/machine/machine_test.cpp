@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/machine/change_stamp.h"
 #include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
@@ -179,20 +181,128 @@ TEST(Machine, TablesStampOfARolledBackChangeIsNeverSeenAgain) {
 }
 
 // A watched table made again after the open has no triggers: its changes go uncounted, so
-// its stamp moves with every change of the machine instead.
+// its stamp moves with every change of the machine instead, also when this process made it
+// again in a transaction that changed rows of another table (a commit like any write).
 TEST(Machine, TablesStampOfATableWithoutItsTriggersFollowsTheMachine) {
   const char kMadeAgain[] = "DROP TABLE probe; CREATE TABLE probe(k TEXT PRIMARY KEY, v INTEGER);";
-  for (bool ownConnection : {true, false}) {
+  const char kMadeAgainWithRows[] =
+      "BEGIN IMMEDIATE; INSERT INTO elsewhere VALUES('x', 1); DROP TABLE probe;"
+      " CREATE TABLE probe(k TEXT PRIMARY KEY, v INTEGER); COMMIT;";
+  struct Case {
+    const char* label;
+    const char* sql;
+    bool ownConnection;
+  } cases[] = {
+      {"made again here", kMadeAgain, true},
+      {"made again here beside a row", kMadeAgainWithRows, true},
+      {"made again elsewhere", kMadeAgain, false},
+  };
+  for (const Case& c : cases) {
     sim::CScopedTestMachine machine;
     sim::CTablesStamp probe({"probe"});
     ProbeStamp(probe);  // the triggers were there when first looked for
-    ASSERT_TRUE(ownConnection ? sim::MachineExec(kMadeAgain) : sim::ExecElsewhere(kMadeAgain));
+    ASSERT_TRUE(c.ownConnection ? sim::MachineExec(c.sql) : sim::ExecElsewhere(c.sql)) << c.label;
     uint64_t before = ProbeStamp(probe);
     ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
-    EXPECT_NE(before, ProbeStamp(probe)) << (ownConnection ? "made again here" : "made again elsewhere");
+    EXPECT_NE(before, ProbeStamp(probe)) << c.label;
     before = ProbeStamp(probe);
     ASSERT_TRUE(sim::ExecElsewhere("UPDATE probe SET v = 2"));
-    EXPECT_NE(before, ProbeStamp(probe)) << (ownConnection ? "made again here" : "made again elsewhere");
+    EXPECT_NE(before, ProbeStamp(probe)) << c.label;
+  }
+}
+
+// The counts are read again only when something but this process's own rows of other tables
+// changed the machine. Another process's commit must still move the stamp when this process
+// wrote or read before the next stamp: a read or a write's start takes that commit in, and
+// the stamp's own look then finds nothing new.
+TEST(Machine, TablesStampSeesAnotherCommitBehindThisProcessesOwnWork) {
+  sim::CScopedTestMachine machine;
+  sim::CTablesStamp probe({"probe"});
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO probe VALUES('a', 1)"));
+  auto readElsewhereTable = [] {
+    sim::CMachineStmt st("SELECT count(*) FROM elsewhere");
+    ASSERT_TRUE(st.Ok());
+    ASSERT_EQ(sqlite3_step(*st), SQLITE_ROW);
+  };
+  struct Case {
+    const char* label;
+    std::function<void()> own;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a write of another table", [] { ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES('w', 1)")); }},
+      {"a write that changes nothing", [] { ASSERT_TRUE(sim::MachineExec("UPDATE elsewhere SET v = v WHERE 0")); }},
+      {"a transaction",
+       [] {
+         sim::CMachineTxn txn;
+         ASSERT_TRUE(txn.Ok());
+         ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES('t', 1)"));
+         ASSERT_TRUE(txn.Commit());
+       }},
+      {"a read of another table", readElsewhereTable},
+      {"a read, then a write",
+       [&] {
+         readElsewhereTable();
+         ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES('r', 1)"));
+       }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    // Warm: the counts are read, and one own write after them leaves them standing.
+    ProbeStamp(probe);
+    ASSERT_TRUE(sim::MachineExec(("INSERT INTO elsewhere VALUES('warm" + std::to_string(++round) + "', 1)").c_str()));
+    uint64_t before = ProbeStamp(probe);
+    ASSERT_TRUE(sim::ExecElsewhere("UPDATE probe SET v = v + 1"));
+    c.own();
+    EXPECT_NE(before, ProbeStamp(probe)) << c.label;
+  }
+  // And inside a request that already looked: the write's start is the only sight of it.
+  sim::CMachineStampScope scope;
+  uint64_t before = ProbeStamp(probe);
+  ASSERT_TRUE(sim::ExecElsewhere("UPDATE probe SET v = v + 1"));
+  ASSERT_TRUE(sim::MachineExec("INSERT INTO elsewhere VALUES('scope', 1)"));
+  EXPECT_NE(before, ProbeStamp(probe)) << "a write inside a request";
+}
+
+// What MachineOutsideStamp promises a follower of its own rows: it stands while this process
+// changes rows, and moves with anything else that may have changed what the database holds.
+TEST(Machine, OutsideStampStandsOnlyForThisProcessesOwnRows) {
+  sim::CScopedTestMachine machine;
+  auto outside = [] {
+    std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+    sim::MachineChangeStamp();  // the look the promise is made at
+    return sim::MachineOutsideStamp();
+  };
+  struct Case {
+    const char* label;
+    std::function<bool()> change;
+    bool moves;
+  } cases[] = {
+      {"an own write", [] { return sim::MachineExec("INSERT INTO probe VALUES('a', 1)"); }, false},
+      {"an own transaction",
+       [] {
+         sim::CMachineTxn txn;
+         return txn.Ok() && sim::MachineExec("UPDATE probe SET v = 2") && txn.Commit();
+       },
+       false},
+      {"another process's commit", [] { return sim::ExecElsewhere("UPDATE probe SET v = 3"); }, true},
+      {"a rollback",
+       [] {
+         sim::CMachineTxn txn;
+         return txn.Ok() && sim::MachineExec("UPDATE probe SET v = 4");
+       },
+       true},
+      {"a schema statement", [] { return sim::MachineExec("CREATE INDEX IF NOT EXISTS probe_v ON probe(v)"); }, true},
+      {"a new connection",
+       [] {
+         sim::MachineClose();
+         return sim::MachineDb() != nullptr;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    uint64_t before = outside();
+    ASSERT_TRUE(c.change()) << c.label;
+    EXPECT_EQ(c.moves, outside() != before) << c.label;
   }
 }
 
