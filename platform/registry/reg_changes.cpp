@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/machine/change_stamp.h"
 #include "platform/machine/machine.h"
@@ -73,6 +74,11 @@ int64_t Mark(KeyId key, KeyPart part) { return key * 4 + (int64_t)part; }
 struct Changes {
   uint64_t machineStamp = 0;  // the machine stamp of the last look
   uint64_t undoStamp = 0;
+  uint64_t outsideStamp = 0;  // MachineOutsideStamp() when the log was last read
+  // The parts this process's own writes marked since then (from its rows of the log as it
+  // inserted them): while nothing else changed the machine, they are all the log holds anew.
+  std::vector<int64_t> own;
+  bool ownOverflow = false;
   int64_t seq = -1;  // the highest number seen; -1: to be read afresh
   uint64_t moment = 1;
   uint64_t droppedAt = 1;                       // everything read before this moment is gone
@@ -90,6 +96,33 @@ struct Changes {
 Changes& C() {
   static auto* changes = new Changes;  // lives until exit, as the machine state does
   return *changes;
+}
+
+void NoteOwnMark(int64_t mark) {
+  Changes& c = C();
+  if (c.own.size() < kMaxChangesPerLook)
+    c.own.push_back(mark);
+  else
+    c.ownOverflow = true;
+}
+const bool kFollowsOwnMarks = (MachineFollowOwnInserts("reg_change", 1, NoteOwnMark), true);
+
+// The log was just read: what this process marked before is in it.
+void ForgetOwn(Changes& c) {
+  c.own.clear();
+  c.ownOverflow = false;
+  c.outsideStamp = MachineOutsideStamp();
+}
+
+// Takes this process's own marks as the look's finding, without reading the log back. The
+// sequence stays where the last read left it: a row a failing statement took back was
+// reported all the same, so the next read goes over these rows again.
+bool TakeOwn(Changes& c) {
+  bool whole = !c.ownOverflow;
+  for (int64_t mark : c.own) c.marks[mark] = c.moment;
+  c.own.clear();
+  c.ownOverflow = false;
+  return whole && c.marks.size() <= kMaxRemembered;
 }
 
 // Whether every trigger is there, looked up again whenever the schema changed (here or in
@@ -126,6 +159,7 @@ bool ReadChanges(Changes& c, uint64_t* stampAfter = nullptr) {
   }
   // Before any other statement: the stamp is as of the log's read.
   if (stampAfter && rc == SQLITE_DONE) *stampAfter = MachineChangeStampAfterRead();
+  ForgetOwn(c);
   bool whole = TriggersWhole(c, sqlite3_stmt_status(*st, SQLITE_STMTSTATUS_REPREPARE, 0));
   if (rc != SQLITE_DONE || !whole) {
     c.seq = -1;
@@ -139,6 +173,7 @@ bool ReadChanges(Changes& c, uint64_t* stampAfter = nullptr) {
 void ReadHighest(Changes& c) {
   CMachineStmt st("SELECT coalesce(max(seq), 0) FROM reg_change");
   bool read = st.Ok() && sqlite3_step(*st) == SQLITE_ROW;
+  ForgetOwn(c);
   int64_t highest = read ? sqlite3_column_int64(*st, 0) : -1;
   c.seq = read && TriggersWhole(c, sqlite3_stmt_status(*st, SQLITE_STMTSTATUS_REPREPARE, 0)) ? highest : -1;
 }
@@ -171,6 +206,10 @@ uint64_t LookForChanges() {
     // Until the sequence can be read, every look drops everything.
     c.DropAll();
     ReadHighest(c);
+    return c.moment;
+  }
+  if (c.outsideStamp == MachineOutsideStamp()) {
+    if (!TakeOwn(c)) c.DropAll();
     return c.moment;
   }
   if (!ReadChanges(c)) c.DropAll();

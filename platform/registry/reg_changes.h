@@ -5,8 +5,10 @@
 // of subkeys, its own row) the next number of one sequence, whichever process writes, as one
 // row per part in reg_change. A look reads the rows past the last number seen, once per move
 // of the machine's change stamp, so a value another process committed is seen by the very
-// next read, and this process's own writes (inside its transaction too) at once. Whatever may
-// have been undone without a commit (a rollback, a new connection) drops everything.
+// next read, and this process's own writes (inside its transaction too) at once: while
+// nothing but those changed the machine, a look takes their parts as they were logged instead
+// of reading the log back. Whatever may have been undone without a commit (a rollback, a new
+// connection) drops everything.
 #pragma once
 #include <cstdint>
 

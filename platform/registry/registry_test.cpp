@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/base/faults.h"
+#include "platform/machine/change_stamp.h"
+#include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -1054,4 +1056,73 @@ TEST_F(Registry, ChangesReachWhatTheyTouchAndNothingIsKeptPastThem) {
   ASSERT_EQ(valueAt("SOFTWARE\\Tree\\Q\\Below", &v), ERROR_SUCCESS) << "after its rollback";
   EXPECT_EQ(v, 3u);
   EXPECT_EQ(subkeysOf("SOFTWARE\\Tree"), "Q");
+}
+
+// Inside one request (a poll tick, whose stamp scope looks for other processes' commits
+// once), this process's own writes reach its next reads without the change log being read
+// back, and nothing else is missed for it: another process's commit that the request's look
+// found, one that this process's own write began after, and a row a failing statement of this
+// process logged and took back, whose number another process's change takes next.
+TEST_F(Registry, OwnWritesInsideARequestMissNothingElse) {
+  auto put = [&](const char* path, DWORD v) {
+    HKEY k = Create(path);
+    ASSERT_EQ(RegSetValueExA(k, "V", 0, REG_DWORD, (const BYTE*)&v, 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+  };
+  auto valueAt = [&](const char* path) {
+    HKEY k = Open(path, KEY_READ);
+    DWORD v = 0, size = 4;
+    EXPECT_EQ(RegQueryValueExA(k, "V", nullptr, nullptr, (BYTE*)&v, &size), ERROR_SUCCESS) << path;
+    RegCloseKey(k);
+    return v;
+  };
+  const char kAy[] = "SOFTWARE\\Own\\Ay", kBee[] = "SOFTWARE\\Own\\Bee";
+  auto setAyElsewhere = [](int v) {
+    std::string sql = "UPDATE reg_value SET data = x'0" + std::to_string(v) +
+                      "000000' WHERE key = (SELECT id FROM reg_key WHERE fold = x'4159')";
+    ASSERT_TRUE(sim::ExecElsewhere(sql.c_str()));
+  };
+  put(kAy, 1);
+  put(kBee, 1);
+  valueAt(kAy);
+  valueAt(kBee);
+  {
+    sim::CMachineStampScope request;
+    EXPECT_EQ(valueAt(kAy), 1u);
+    put(kBee, 2);
+    EXPECT_EQ(valueAt(kBee), 2u) << "its own write";
+    EXPECT_EQ(valueAt(kAy), 1u);
+  }
+  setAyElsewhere(3);
+  {
+    sim::CMachineStampScope request;
+    {
+      std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
+      sim::MachineChangeStamp();  // the request's look, taken before any registry read
+    }
+    EXPECT_EQ(valueAt(kAy), 3u) << "another process's commit the request's look found";
+  }
+  {
+    sim::CMachineStampScope request;
+    EXPECT_EQ(valueAt(kAy), 3u);
+    setAyElsewhere(4);
+    put(kBee, 4);
+    EXPECT_EQ(valueAt(kAy), 4u) << "another process's commit this process's write began after";
+  }
+  {
+    sim::CMachineStampScope request;
+    valueAt(kAy);
+    sim::CMachineTxn txn;
+    ASSERT_TRUE(txn.Ok());
+    put(kBee, 5);
+    // Its first row is logged, then the second meets the value already there: both are undone.
+    EXPECT_FALSE(
+        sim::MachineExec("INSERT INTO reg_value(key, name, fold, type, data)"
+                         " SELECT id, x'57', x'57', 4, x'01000000' FROM reg_key WHERE fold = x'424545'"
+                         " UNION ALL SELECT id, x'56', x'56', 4, x'01000000' FROM reg_key WHERE fold = x'424545'"));
+    ASSERT_TRUE(txn.Commit());
+    EXPECT_EQ(valueAt(kBee), 5u);
+  }
+  setAyElsewhere(6);
+  EXPECT_EQ(valueAt(kAy), 6u) << "another process's change numbered as the row taken back was";
 }
