@@ -13,6 +13,7 @@
 #include "platform/devices/test_device.h"
 #include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/statement_runs.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -180,14 +181,7 @@ TEST_F(DeviceTableTest, RestartWithoutWaitingEndsWithTheDeviceAwayAndItComesBack
 
 namespace {
 // How many times this process has read the devices table.
-int DeviceTableReads() {
-  std::lock_guard<std::recursive_mutex> lock(sim::MachineLock());
-  sqlite3* db = sim::MachineDb();
-  int runs = 0;
-  for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-    if (strstr(sqlite3_sql(st), "FROM devices ORDER BY seq")) runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
-  return runs;
-}
+int DeviceTableReads() { return sim::MachineStatementRuns("FROM devices ORDER BY seq"); }
 
 }  // namespace
 

@@ -172,16 +172,15 @@ bool Load(const std::string& id, AdapterModel* m, std::string* text = nullptr) {
   return true;
 }
 
-// Stores the state unless its text is `unchanged`: a write of what the row already holds
+// Stores the state's text unless it is `unchanged`: a write of what the row already holds
 // changes no row, so it moves no change stamp.
-bool Store(const AdapterModel& m, const std::string* unchanged = nullptr) {
-  std::string data = Serialise(m);
+bool Store(const std::string& connectionId, const std::string& data, const std::string* unchanged = nullptr) {
   if (unchanged && data == *unchanged) return true;
   CMachineStmt st(
       "INSERT INTO drv_adapters(connection_id, data) VALUES(?1, ?2)"
       " ON CONFLICT(connection_id) DO UPDATE SET data = ?2");
   if (!st.Ok()) return false;
-  sqlite3_bind_text(*st, 1, m.connectionId.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(*st, 2, data.c_str(), -1, SQLITE_TRANSIENT);
   return sqlite3_step(*st) == SQLITE_DONE;
 }
@@ -413,6 +412,7 @@ struct ViewedChange {
   std::string base;    // the stored text it was worked out from
 };
 bool ChangeOnView(const std::string& connectionId, const std::function<void(AdapterModel&)>& fn, ViewedChange* out);
+void KeepStoredRow(const std::string& connectionId, const std::string& text);
 
 }  // namespace
 
@@ -451,7 +451,10 @@ bool ModelUpdate(const std::string& connectionId, const std::function<void(Adapt
       ViewCounters(m, now);
     }
   }
-  bool ok = Store(m, fresh ? nullptr : &stored) && txn.Commit();
+  std::string data = Serialise(m);
+  bool ok = Store(m.connectionId, data, fresh ? nullptr : &stored);
+  if (ok) KeepStoredRow(id, data);
+  ok = ok && txn.Commit();
   ModelFlushAddresses(ok);  // a rolled-back change publishes nothing
   return ok;
 }
@@ -470,11 +473,23 @@ struct StoredRow {
   LONG networkRssi = 0;
 };
 
+CStampedMap<std::string, StoredRow>& StoredRows() {
+  static auto* rows = new CStampedMap<std::string, StoredRow>(16, {"devices", "drv_adapters", "radio_networks"});
+  return *rows;
+}
+
+// Fills in what the view keeps beside the row, from the row's model.
+const StoredRow* KeepRow(std::map<std::string, StoredRow>& current, const std::string& connectionId, StoredRow row) {
+  row.model.connectionId = row.device.connectionId;
+  const AdapterModel& m = row.model;
+  row.holds = m.state == AssocState::Connected && !m.ownNetwork && NetworkHolds(m, &row.networkRssi);
+  return &(current[connectionId] = std::move(row));
+}
+
 // The row for this name (as the request spelt it) as of the stamp; null when there is no
 // such adapter or no stored state yet. Call under MachineLock().
 const StoredRow* CurrentRow(const std::string& connectionId) {
-  static auto* rows = new CStampedMap<std::string, StoredRow>(16, {"devices", "drv_adapters", "radio_networks"});
-  std::map<std::string, StoredRow>& current = rows->Current();
+  std::map<std::string, StoredRow>& current = StoredRows().Current();
   auto it = current.find(connectionId);
   if (it != current.end()) return &it->second;
   CRegReadView view;  // the device, the row and the air in one read of the machine
@@ -482,10 +497,22 @@ const StoredRow* CurrentRow(const std::string& connectionId) {
   if (!DeviceFind(connectionId, &row.device) || row.device.connectionId.empty() ||
       !Load(row.device.connectionId, &row.model, &row.text))
     return nullptr;  // no row yet: the write path creates it
-  row.model.connectionId = row.device.connectionId;
-  const AdapterModel& m = row.model;
-  row.holds = m.state == AssocState::Connected && !m.ownNetwork && NetworkHolds(m, &row.networkRssi);
-  return &current.emplace(connectionId, std::move(row)).first->second;
+  return KeepRow(current, connectionId, std::move(row));
+}
+
+// The row this process just stored, kept as the view of the stamp its commit will leave: taken
+// inside the write transaction, which no other process's commit can come between, so the
+// tables' counts read now are those the commit leaves, and a later commit elsewhere (or a
+// rollback of this one) moves the stamp as before. The next request then reads no row.
+void KeepStoredRow(const std::string& connectionId, const std::string& text) {
+  StoredRow row;
+  if (!DeviceFind(connectionId, &row.device) || row.device.connectionId.empty()) return;
+  row.text = text;
+  Deserialise(text, &row.model);  // as a read of the row parses it
+  ParsedRow& parsed = ParsedRows()[row.device.connectionId];
+  parsed.text = text;
+  parsed.model = row.model;
+  KeepRow(StoredRows().Current(), connectionId, std::move(row));
 }
 
 // The change as ModelUpdate would make it now, from the view (the stored row with nothing

@@ -5,6 +5,8 @@
 #include "platform/drivers/broadcom.h"
 #include "platform/drivers/test_rig.h"
 #include "platform/machine/change_stamp.h"
+#include "platform/machine/exec_elsewhere.h"
+#include "platform/machine/statement_runs.h"
 #include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 
@@ -350,18 +352,6 @@ TEST_F(CDriverRig, ASetOfAHeldVariableWaitsForNoWriter) {
   sqlite3_close(other);
 }
 
-namespace {
-// How many times this process has run the statements whose SQL holds `from`.
-int Reads(const char* from) {
-  std::lock_guard<std::recursive_mutex> lock(MachineLock());
-  sqlite3* db = MachineDb();
-  int runs = 0;
-  for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
-    if (strstr(sqlite3_sql(st), from)) runs += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_RUN, 0);
-  return runs;
-}
-}  // namespace
-
 // The utility writes registry values all the time: a driver request after such a write (here
 // or in another process) answers from what it read before, without reading the device, the
 // stored state or the networks again.
@@ -370,7 +360,7 @@ TEST_F(CDriverRig, QueriesAfterARegistryWriteReadNothingAgain) {
   ASSERT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
   const char* const kTables[] = {"FROM devices", "FROM drv_adapters", "FROM radio_networks"};
   int before[3];
-  for (int i = 0; i < 3; ++i) before[i] = Reads(kTables[i]);
+  for (int i = 0; i < 3; ++i) before[i] = MachineStatementRuns(kTables[i]);
   DWORD n = 7;
   ASSERT_EQ(ERROR_SUCCESS, SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Elsewhere", "Counter", REG_DWORD, &n, 4));
   EXPECT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
@@ -383,7 +373,7 @@ TEST_F(CDriverRig, QueriesAfterARegistryWriteReadNothingAgain) {
   EXPECT_GE(sqlite3_changes(other), 1);
   sqlite3_close(other);
   EXPECT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], Reads(kTables[i])) << kTables[i] << " read again";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], MachineStatementRuns(kTables[i])) << kTables[i] << " read again";
 }
 
 // A disconnected utility applies its profile again every few seconds: sets of what the
@@ -400,13 +390,35 @@ TEST_F(CDriverRig, SetsOfWhatIsStoredReadNothingAgain) {
   ASSERT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
   const char* const kTables[] = {"FROM devices", "FROM drv_adapters"};
   int before[2];
-  for (int i = 0; i < 2; ++i) before[i] = Reads(kTables[i]);
+  for (int i = 0; i < 2; ++i) before[i] = MachineStatementRuns(kTables[i]);
   Wait(3000);
   applyAgain();
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(before[i], Reads(kTables[i])) << kTables[i] << " read again";
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(before[i], MachineStatementRuns(kTables[i])) << kTables[i] << " read again";
 
   ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1400));
   EXPECT_EQ(1400u, QueryDword(OID_802_11_RTS_THRESHOLD));
   ASSERT_EQ(NDIS_STATUS_SUCCESS, SetSsid("Harbour Cafe Guest"));
   EXPECT_EQ(AssocState::Associating, Model().state);
+}
+
+// A change this process stores is the next request's view: the request after it reads no
+// row, yet another process's change right after it shows, and so does a rollback of it.
+TEST_F(CDriverRig, AStoredChangeIsTheNextViewUntilTheRowChangesElsewhere) {
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1500));
+  ASSERT_EQ(1500u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  const int before = MachineStatementRuns("FROM drv_adapters");
+  ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1400));
+  EXPECT_EQ(1400u, QueryDword(OID_802_11_RTS_THRESHOLD));
+  EXPECT_EQ(before + 1, MachineStatementRuns("FROM drv_adapters")) << "the row was read again after its own write";
+
+  ASSERT_TRUE(ExecElsewhere("UPDATE drv_adapters SET data = replace(data, 'rtsThreshold=1400', 'rtsThreshold=1399')"));
+  EXPECT_EQ(1399u, QueryDword(OID_802_11_RTS_THRESHOLD)) << "another process's change after this one's";
+
+  {
+    CMachineTxn txn;
+    ASSERT_TRUE(txn.Ok());
+    ASSERT_EQ(NDIS_STATUS_SUCCESS, SetDword(OID_802_11_RTS_THRESHOLD, 1300));
+    EXPECT_EQ(1300u, QueryDword(OID_802_11_RTS_THRESHOLD)) << "a change inside a transaction, by its own reads";
+  }
+  EXPECT_EQ(1399u, QueryDword(OID_802_11_RTS_THRESHOLD)) << "a rolled-back change";
 }
