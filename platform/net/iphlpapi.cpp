@@ -6,6 +6,9 @@
 #include "platform/net/iphlpapi.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/base/faults.h"
@@ -21,6 +24,7 @@ namespace {
 const bool kSchema = sim::MachineRegisterSchema(
     "CREATE TABLE IF NOT EXISTS net_addresses(connection_id TEXT PRIMARY KEY COLLATE NOCASE,"
     " ip TEXT NOT NULL, mask TEXT NOT NULL, gateway TEXT NOT NULL);");
+const bool kWatched = sim::MachineWatchTable("net_addresses");
 
 void SetText(char* field, size_t size, const std::string& text) { SafeCopy(field, size, text.c_str()); }
 
@@ -73,15 +77,47 @@ bool sim::NetClearAdapterAddress(const std::string& connectionId) {
   return sqlite3_step(*st) == SQLITE_DONE && txn.Commit();
 }
 
-bool sim::NetGetAdapterAddress(const std::string& connectionId, std::string* ip, std::string* gateway,
-                               std::string* mask) {
-  CMachineStmt st("SELECT ip, gateway, mask FROM net_addresses WHERE connection_id = ?1");
+namespace {
+
+// One adapter's address as read at one stamp of the table: whether it has one, and what.
+struct ReadAddress {
+  bool found = false;
+  std::string ip, gateway, mask;
+};
+
+bool SelectAddress(const std::string& connectionId, ReadAddress* out) {
+  sim::CMachineStmt st("SELECT ip, gateway, mask FROM net_addresses WHERE connection_id = ?1");
   if (!st.Ok()) return false;
   sqlite3_bind_text(*st, 1, connectionId.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(*st) != SQLITE_ROW) return false;
-  if (ip) *ip = sim::MachineColumnText(*st, 0);
-  if (gateway) *gateway = sim::MachineColumnText(*st, 1);
-  if (mask) *mask = sim::MachineColumnText(*st, 2);
+  int rc = sqlite3_step(*st);
+  if (rc == SQLITE_ROW) {
+    out->found = true;
+    out->ip = sim::MachineColumnText(*st, 0);
+    out->gateway = sim::MachineColumnText(*st, 1);
+    out->mask = sim::MachineColumnText(*st, 2);
+  }
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool sim::NetGetAdapterAddress(const std::string& connectionId, std::string* ip, std::string* gateway,
+                               std::string* mask) {
+  std::lock_guard<std::recursive_mutex> lock(MachineLock());
+  // Every poll of the adapter list asks again, mostly while nothing was assigned or cleared.
+  static auto* s_read = new CStampedMap<std::string, ReadAddress>(16, {"net_addresses"});
+  std::map<std::string, ReadAddress>& current = s_read->Current();
+  auto it = current.find(connectionId);
+  if (it == current.end()) {
+    ReadAddress read;
+    if (!SelectAddress(connectionId, &read)) return false;  // a failed read is not kept
+    it = current.emplace(connectionId, std::move(read)).first;
+  }
+  const ReadAddress& a = it->second;
+  if (!a.found) return false;
+  if (ip) *ip = a.ip;
+  if (gateway) *gateway = a.gateway;
+  if (mask) *mask = a.mask;
   return true;
 }
 

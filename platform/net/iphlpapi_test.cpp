@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/bus/bus.h"
 #include "platform/devices/device_table.h"
 #include "platform/devices/test_device.h"
+#include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/statement_runs.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -58,6 +62,31 @@ TEST_F(NetTest, ListsPresentAdaptersWithTheirAddress) {
 
   EXPECT_FALSE(sim::NetSetAdapterAddress("{x}", "300.1.1.1", ""));
   EXPECT_FALSE(sim::NetSetAdapterAddress("{x}", "1.2.3.4", "gateway"));
+}
+
+// Polls of the list read the addresses once while none is assigned or cleared, and an
+// address another process assigns or clears shows in the next list.
+TEST_F(NetTest, AddressesAreReadAgainOnlyWhenTheyChange) {
+  auto shownIp = [&] {
+    std::vector<BYTE> buf;
+    EXPECT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
+    return std::string(reinterpret_cast<IP_ADAPTER_INFO*>(buf.data())->IpAddressList.IpAddress.String);
+  };
+  ASSERT_TRUE(sim::NetSetAdapterAddress("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}", "192.168.1.23", "192.168.1.1"));
+  EXPECT_EQ(shownIp(), "192.168.1.23");
+  const int reads = sim::MachineStatementRuns("FROM net_addresses WHERE connection_id");
+  DWORD n = 7;
+  ASSERT_EQ(ERROR_SUCCESS, SHSetValueA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Elsewhere", "Counter", REG_DWORD, &n, 4));
+  EXPECT_EQ(shownIp(), "192.168.1.23");
+  EXPECT_EQ(shownIp(), "192.168.1.23");
+  EXPECT_EQ(reads, sim::MachineStatementRuns("FROM net_addresses WHERE connection_id")) << "read again";
+
+  ASSERT_TRUE(sim::ExecElsewhere("UPDATE net_addresses SET ip = '192.168.1.24'"));
+  EXPECT_EQ(shownIp(), "192.168.1.24");
+  ASSERT_TRUE(sim::ExecElsewhere("DELETE FROM net_addresses"));
+  EXPECT_EQ(shownIp(), "0.0.0.0");
+  ASSERT_TRUE(sim::NetSetAdapterAddress("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}", "192.168.1.25", "192.168.1.1"));
+  EXPECT_EQ(shownIp(), "192.168.1.25");
 }
 
 TEST_F(NetTest, SizesAndAbsentAdapters) {
