@@ -118,15 +118,16 @@ void BM_PollTickAfterUnrelatedSet(benchmark::State& state) {
   });
 }
 
-// The re-apply's own waits pass on the virtual clock: the figure is the work.
+// The tick that re-applies, as the poll makes it (its reads look for other processes' commits
+// as the tick's do); the re-apply's own waits pass on the virtual clock: the figure is the work.
 void BM_ReapplyWhileDisconnected(benchmark::State& state) {
   const char* const kChips[] = {"", "AS00", "IL00"};
   WithDialog(
       state, false,
       [&](CMainDlg& dlg) {
         for (auto _ : state) {
-          _TAG_PROPERTY applied = g_appliedProfile;
-          dlg.Manager().ApplyViaDriver(applied);
+          g_dwPollTicks = 0;
+          dlg.SendMessage(WM_TIMER, TIMER_POLL, 0);
         }
       },
       kChips[state.range(0)]);
