@@ -63,6 +63,9 @@ struct State {
   bool watchedKnown = false;
   int countsReprepares = 0;
   std::map<std::string, int> watched;  // table -> how many of its three triggers exist
+  // Damage met by a statement: who is told, and whether this connection told already.
+  MachineDamageHandler damageHandler = nullptr;
+  bool damageNamed = false;
 };
 
 State& S() {
@@ -143,6 +146,17 @@ int NoteSchemaStatement(void*, int action, const char* table, const char*, const
     default: ++S().schemaStatements;
   }
   return SQLITE_OK;
+}
+
+// A statement's result code: the first damage this connection meets runs the whole check and
+// tells the handler (under the machine lock). Every other result costs one comparison.
+void NoteResult(State& s, int rc) {
+  int primary = rc & 0xFF;
+  if ((primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB) || !s.damageHandler || s.damageNamed) return;
+  s.damageNamed = true;
+  std::string why;
+  if (MachineCheckIntegrity(&why)) why = sqlite3_errstr(rc);
+  s.damageHandler(why);
 }
 
 std::vector<std::string>& Schemas() {
@@ -414,6 +428,7 @@ sqlite3* MachineDb() {
     s.expectVersion = -1;
     ++s.opens;
     s.watchedKnown = false;  // another database: its triggers are looked for afresh
+    s.damageNamed = false;
     return db;
   }
 }
@@ -652,6 +667,12 @@ bool MachineCheckIntegrity(std::string* message) {
   return false;
 }
 
+void MachineSetDamageHandler(MachineDamageHandler handler) {
+  State& s = S();
+  std::lock_guard<std::recursive_mutex> lock(s.mutex);
+  s.damageHandler = handler;
+}
+
 std::string MachineDamagedLine(const std::string& why) {
   return "the machine database is damaged: " + why + " (simhost init --force makes a new machine)";
 }
@@ -729,6 +750,7 @@ bool MachineExec(const char* sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
   sqlite3_free(err);
+  NoteResult(S(), rc);
   return rc == SQLITE_OK;
 }
 
@@ -760,8 +782,9 @@ void CMachineTxn::Undo() {
 bool CMachineTxn::Commit() {
   if (!m_ok || m_done) return false;
   m_done = true;
-  if (sqlite3_exec(m_db, m_nested ? "RELEASE machine_txn" : "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-    return true;
+  int rc = sqlite3_exec(m_db, m_nested ? "RELEASE machine_txn" : "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  NoteResult(S(), rc);
   Undo();
   return false;
 }
@@ -794,8 +817,10 @@ CMachineStmt::CMachineStmt(const char* sql) : m_stmt(nullptr) {
     return;
   }
   uint64_t schemaStatements = s.schemaStatements;
-  if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+  int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+  if (rc != SQLITE_OK) {
     m_stmt = nullptr;
+    NoteResult(s, rc);
     return;
   }
   s.statements[sql] = m_stmt;
@@ -804,8 +829,9 @@ CMachineStmt::CMachineStmt(const char* sql) : m_stmt(nullptr) {
 
 CMachineStmt::~CMachineStmt() {
   if (m_stmt) {
-    sqlite3_reset(m_stmt);
+    int rc = sqlite3_reset(m_stmt);  // the last step's result
     sqlite3_clear_bindings(m_stmt);
+    NoteResult(S(), rc);
   }
   S().mutex.unlock();
 }

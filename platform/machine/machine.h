@@ -37,6 +37,14 @@ void MachineClose();
 std::string MachineLastError();
 // SQLite's quick integrity check of the open database; false with SQLite's message.
 bool MachineCheckIntegrity(std::string* message);
+// Damage inside the database (a page that is not what SQLite wrote) shows only where a
+// statement reads it, and the whole check costs a read of every page. A program that names
+// such damage registers a handler: the first statement of this process's connection that
+// meets it (SQLITE_CORRUPT or SQLITE_NOTADB) runs the check, once, and the handler gets the
+// check's message (or SQLite's for the statement, when the check finds nothing). nullptr
+// removes it.
+typedef void (*MachineDamageHandler)(const std::string& why);
+void MachineSetDamageHandler(MachineDamageHandler handler);
 // What every program says, on one line, of a machine it finds damaged, with the reason.
 std::string MachineDamagedLine(const std::string& why);
 

@@ -2,8 +2,11 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/machine/change_stamp.h"
+#include "platform/machine/damage_page.h"
 #include "platform/machine/exec_elsewhere.h"
 #include "platform/machine/machine.h"
 #include "tests/support/wait.h"
@@ -345,4 +348,46 @@ TEST(Machine, RequestScopeLooksOnceAndSeesOwnWritesAtOnce) {
   ASSERT_TRUE(sim::ExecElsewhere("INSERT INTO elsewhere VALUES('between', 1)"));
   sim::CMachineRequestScope next;
   EXPECT_NE(before, stamp()) << "a commit between two requests, at the next one's first stamp";
+}
+
+namespace {
+std::vector<std::string> g_named;
+void NoteNamed(const std::string& why) { g_named.push_back(why); }
+
+int64_t QueryInteger(const char* sql) {
+  sim::CMachineStmt st(sql);
+  return st.Ok() && sqlite3_step(*st) == SQLITE_ROW ? sqlite3_column_int64(*st, 0) : -1;
+}
+}  // namespace
+
+// Damage inside the database shows only where a statement reads it: the first statement that
+// meets it runs the whole check and tells the handler, once; failures of another kind and
+// sound reads tell it nothing.
+TEST(Machine, DamageAStatementMeetsIsToldOnce) {
+  sim::CScopedTestMachine machine;
+  g_named.clear();
+  sim::MachineSetDamageHandler(NoteNamed);
+  {
+    sim::CMachineTxn txn;
+    ASSERT_TRUE(txn.Ok());
+    for (int i = 0; i < 2000; ++i) {
+      std::string row = "INSERT INTO probe VALUES('" + std::string(100, 'k') + std::to_string(i) + "', 1)";
+      ASSERT_EQ(sqlite3_exec(txn.Db(), row.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ASSERT_TRUE(txn.Commit());
+  }
+  EXPECT_EQ(QueryInteger("SELECT sum(v) FROM probe"), 2000);
+  EXPECT_FALSE(sim::CMachineStmt("SELECT v FROM no_such_table").Ok());
+  EXPECT_TRUE(g_named.empty());
+
+  ASSERT_TRUE(sim::DamageFirstPageOf("probe"));
+  ASSERT_NE(sim::MachineDb(), nullptr) << "the files and the mark are sound: " << sim::MachineLastError();
+  EXPECT_EQ(QueryInteger("SELECT count(*) FROM elsewhere"), 0) << "a sound table reads";
+  EXPECT_TRUE(g_named.empty());
+  EXPECT_EQ(QueryInteger("SELECT sum(v) FROM probe"), -1) << "the table is read, not its key's index";
+  ASSERT_EQ(g_named.size(), 1u);
+  EXPECT_NE(g_named[0].find("btreeInitPage"), std::string::npos) << "the check's message: " << g_named[0];
+  EXPECT_FALSE(sim::MachineExec("DELETE FROM probe"));
+  EXPECT_EQ(g_named.size(), 1u) << "told once";
+  sim::MachineSetDamageHandler(nullptr);
 }

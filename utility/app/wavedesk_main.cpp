@@ -17,10 +17,16 @@ HINSTANCE const kProgramInstance = reinterpret_cast<HINSTANCE>(0x00400000);
 
 // The boxes the program shows on a damaged machine name no cause: the line the other
 // programs print says what it is and how to mend it.
+void SayTheMachineIsDamaged(const std::string& why) {
+  fprintf(stderr, "wavedesk: %s\n", sim::MachineDamagedLine(why).c_str());
+}
+
+// A machine that does not open is named at once. Damage inside it is named where a read
+// first meets it: the whole check at every start would read every page of the database,
+// which with many stored profiles is a good part of the start.
 void ReportADamagedMachine() {
-  std::string why;
-  if (sim::MachineExists() && !sim::MachineCheckIntegrity(&why))
-    fprintf(stderr, "wavedesk: %s\n", sim::MachineDamagedLine(why).c_str());
+  sim::MachineSetDamageHandler(SayTheMachineIsDamaged);
+  if (sim::MachineExists() && !sim::MachineDb()) SayTheMachineIsDamaged(sim::MachineLastError());
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bus/bus.h"
+#include "platform/machine/damage_page.h"
 #include "platform/machine/machine.h"
 #include "platform/ui/winuser.h"
 #include "platform/ui/x11/tests/x11_child.h"
@@ -80,6 +81,27 @@ class Program : public ::testing::Test {
   template <class Done>
   static bool WaitFor(Done done) {
     return wdtest::WaitUntil(done, 60000, 50);
+  }
+  // Starts wavedesk headless, its pictures in `shots` and its standard error in `err`.
+  bool StartSayingTo(CChild* copy, const std::string& shots, const std::string& err) {
+    if (system(("mkdir -p " + wdtest::ShellQuote(shots)).c_str()) != 0) return false;
+    setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
+    bool started =
+        copy->Start({"/bin/sh", "-c",
+                     "exec " + wdtest::ShellQuote(wdtest::BinaryPath("wavedesk")) + " 2>" + wdtest::ShellQuote(err)},
+                    "", false);
+    unsetenv("UI_SNAPSHOT_DIR");
+    return started;
+  }
+  // The program's standard error begins with the damaged machine's line and how to mend it
+  // (the reason SQLite gives may take several lines).
+  ::testing::AssertionResult NamesTheDamage(const std::string& err) {
+    const std::string mend = " (simhost init --force makes a new machine)\n";
+    if (!WaitFor([&] { return wdtest::ReadWholeFile(err).find(mend) != std::string::npos; }))
+      return ::testing::AssertionFailure() << "not named: " << wdtest::ReadWholeFile(err);
+    std::string said = wdtest::ReadWholeFile(err);
+    if (said.rfind("wavedesk: the machine database is damaged: ", 0) != 0) return ::testing::AssertionFailure() << said;
+    return ::testing::AssertionSuccess();
   }
 
   sim::CScopedTestMachine m_machine;
@@ -192,22 +214,23 @@ TEST_F(Program, StopEndsACopyWaitingInAMessageBoxBeforeItsWindow) {
 TEST_F(Program, ADamagedMachineIsNamedOnStandardError) {
   std::filesystem::resize_file(m_root + "/machine.db", 0);
   std::string shots = m_root + "-snapshots", err = m_root + "-wavedesk.err";
-  ASSERT_EQ(system(("mkdir -p " + wdtest::ShellQuote(shots)).c_str()), 0);
-  setenv("UI_SNAPSHOT_DIR", shots.c_str(), 1);
   CChild copy;
-  bool started = copy.Start(
-      {"/bin/sh", "-c", "exec " + wdtest::ShellQuote(wdtest::BinaryPath("wavedesk")) + " 2>" + wdtest::ShellQuote(err)},
-      "", false);
-  unsetenv("UI_SNAPSHOT_DIR");
-  ASSERT_TRUE(started);
-  const std::string line = "wavedesk: the machine database is damaged: ";
-  ASSERT_TRUE(WaitFor([&] { return wdtest::ReadWholeFile(err).find('\n') != std::string::npos; }))
-      << wdtest::ReadWholeFile(err);
-  std::string said = wdtest::ReadWholeFile(err);
-  EXPECT_EQ(said.rfind(line, 0), 0u) << said;
-  EXPECT_NE(said.find(" (simhost init --force makes a new machine)\n"), std::string::npos) << said;
+  ASSERT_TRUE(StartSayingTo(&copy, shots, err));
+  EXPECT_TRUE(NamesTheDamage(err));
   auto boxShown = [&] { return system(("ls " + wdtest::ShellQuote(shots) + " | grep -q png").c_str()) == 0; };
   EXPECT_TRUE(WaitFor(boxShown)) << "the message box shows";
+}
+
+// Damage inside the database (a page of the registry's values; the header, the log and the
+// mark sound) lets the machine open: the program names it once its reads meet it.
+TEST_F(Program, DamageInsideTheMachineIsNamedWhenTheProgramMeetsIt) {
+  sim::SetMachineRoot(m_root);
+  bool damaged = sim::DamageFirstPageOf("reg_value");
+  sim::SetMachineRoot(m_machine.Root());
+  ASSERT_TRUE(damaged);
+  CChild copy;
+  ASSERT_TRUE(StartSayingTo(&copy, m_root + "-snapshots", m_root + "-wavedesk.err"));
+  EXPECT_TRUE(NamesTheDamage(m_root + "-wavedesk.err"));
 }
 
 // A display that was asked for and cannot be opened ends the program at once with a line
