@@ -47,8 +47,11 @@ class CProgramOnDisplay {
     display = ":" + std::to_string(n);
     m_xvfb.errPath = ArtefactPath(".xvfb.stderr");
     std::remove(m_xvfb.errPath.c_str());
+    // -noreset: the server stays as it is when its last client (the wait's xdotool) leaves,
+    // rather than starting afresh while the program connects.
     if (!m_xvfb.Start({"Xvfb", display, "-screen", "0",
-                       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp"},
+                       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp",
+                       "-noreset"},
                       "", false))
       return NotStarted("Xvfb could not be started", "");
     if (!WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; }))

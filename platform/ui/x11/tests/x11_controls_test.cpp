@@ -82,7 +82,8 @@ class X11ControlsTest : public ::testing::Test {
     int n = FreeDisplay();
     if (n < 0) GTEST_SKIP() << "no free display number";
     display = ":" + std::to_string(n);
-    ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
+    ASSERT_TRUE(
+        xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, "", false));
     for (int waited = 0; !dpy && waited < 10000; waited += 100) {
       poll(nullptr, 0, 100);
       dpy = XOpenDisplay(display.c_str());

@@ -52,7 +52,8 @@ class TrayX11Test : public ::testing::Test {
     if (n < 0) GTEST_SKIP() << "no free display number";
     display = ":" + std::to_string(n);
     // The size of our screen, so the stand-in's corner is on it.
-    ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", false));
+    ASSERT_TRUE(
+        xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, "", false));
     for (int waited = 0; !dpy && waited < 10000; waited += 100) {
       poll(nullptr, 0, 100);
       dpy = XOpenDisplay(display.c_str());
