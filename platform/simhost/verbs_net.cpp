@@ -22,7 +22,9 @@ using sim::RadioNetwork;
 const char kUsage[] =
     "net list | net add SSID [--bssid XX:XX:XX:XX:XX:XX] [--channel N] [--rssi DBM] "
     "[--security open|wep|wpa-psk|wpa2-psk|wpa|wpa2] [--key KEY] [--hidden] [--adhoc] [--ht] [--no-internet] | "
-    "net set SSID FIELD=VALUE ... | net remove SSID";
+    "net set SSID FIELD=VALUE ... | net remove SSID\n"
+    "    FIELD: ssid bssid channel rssi security key hidden adhoc ht internet; "
+    "hidden, adhoc, ht and internet take yes|no (or 1|0, on|off, true|false)";
 
 // Channels and signal levels as the driver model holds them; anything else is a usage error.
 bool ParseChannel(const std::string& text, DWORD* out) {
