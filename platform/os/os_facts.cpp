@@ -114,16 +114,16 @@ void OsDefaultBuild(DWORD major, DWORD minor, bool win9x, DWORD* build, std::str
   servicePack->clear();
 }
 
-DWORD OsKind(const OsFacts& f) {
-  if (f.platformId == 1) return 1;
-  if (f.platformId != 2) return 0;
-  if (f.minor == 1 || f.minor == 2) return 4;
-  if (f.minor != 0) return 0;
+OS_KIND OsKind(const OsFacts& f) {
+  if (f.platformId == 1) return OS_KIND_WIN9X;
+  if (f.platformId != 2) return OS_KIND_OTHER;
+  if (f.minor == 1 || f.minor == 2) return OS_KIND_NT_MINOR_1_2;
+  if (f.minor != 0) return OS_KIND_OTHER;
   switch (f.major) {
-    case 4: return 3;
-    case 5: return 2;
-    case 6: return 5;
-    default: return 0;
+    case 4: return OS_KIND_NT4;
+    case 5: return OS_KIND_NT5_0;
+    case 6: return OS_KIND_NT6_0;
+    default: return OS_KIND_OTHER;
   }
 }
 

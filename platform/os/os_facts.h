@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/base/wintypes.h"
+#include "platform/os/os_kind.h"
 
 namespace sim {
 
@@ -26,9 +27,8 @@ OsFacts OsGetFacts();
 bool OsSetFacts(const OsFacts& facts);
 // The build number and service-pack text Windows reports for a version (e.g. 5.1: 2600).
 void OsDefaultBuild(DWORD major, DWORD minor, bool win9x, DWORD* build, std::string* servicePack);
-// The classification the services' library makes: 1 9x, 2 NT 5.0, 3 NT 4.0, 4 NT x.1/x.2,
-// 5 NT 6.0, 0 anything else.
-DWORD OsKind(const OsFacts& facts);
+// The classification the services' library makes of these facts.
+OS_KIND OsKind(const OsFacts& facts);
 inline bool OsIs9x() { return OsGetFacts().platformId == 1; }
 inline bool OsIsAdmin() { return OsGetFacts().admin; }
 

@@ -11,6 +11,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/text.h"
 #include "utility/wizards/SetupWizard.h"
+#include "wlanlib/adapter/OsKindRules.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
@@ -122,8 +123,7 @@ void CMainDlg::InitAdapterView(const char* listText) {
   // The tabs for whoever manages the adapter.
   if (!ApplyWzcState(firstRun) || m_bExited) return;
   // The country chosen in the first run takes effect with a restart of the device.
-  DWORD os = m_manager.GetOsKind();
-  if (firstRun && g_bIsAdmin && (os == 4 || os == 2)) {
+  if (firstRun && ApplyRestartsDevice(m_manager.GetOsKind(), g_bIsAdmin)) {
     m_bRestartPending = TRUE;
     KillTimer(TIMER_POLL);
     KillTimer(TIMER_START_POLLING);

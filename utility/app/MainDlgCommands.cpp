@@ -4,6 +4,7 @@
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
 #include "utility/pages/SettingsStrings.h"
+#include "wlanlib/adapter/OsKindRules.h"
 
 void CMainDlg::OnApply() {
   // A restart from the last Apply is still running: the restarted adapter is not back yet.
@@ -26,8 +27,7 @@ void CMainDlg::OnApply() {
   CWnd* settings = Page(PAGE_SETTINGS);
   if (unsaved && settings) settings->GetDlgItemText(1044, m_strEditedProfileName);
   // On the systems where applying restarts the device, wait for it to come back.
-  DWORD os = m_manager.GetOsKind();
-  if ((os == 2 || os == 4) && g_bIsAdmin) m_bRestartPending = TRUE;
+  if (ApplyRestartsDevice(m_manager.GetOsKind(), g_bIsAdmin)) m_bRestartPending = TRUE;
   // The record from the page; unsaved edits apply under the null profile's name.
   _TAG_PROPERTY record;
   memset(&record, 0, sizeof(record));

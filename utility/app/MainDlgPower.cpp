@@ -10,6 +10,7 @@
 #include "platform/base/clock.h"
 #include "utility/app/MainDlg.h"
 #include "utility/wizards/ConnectWizard.h"
+#include "wlanlib/adapter/OsKindRules.h"
 
 #define DLG_LIB(Name, ...) m_manager.Lib(#Name, Name, ##__VA_ARGS__)
 
@@ -72,8 +73,7 @@ void CMainDlg::RunConnectionWizard() {
   if (result != 0) ShowWindow(SW_SHOW);
   SetWizardPointer(g_pConnectionWizard, (CConnectWizard*)nullptr);
   if (result != IDOK) return;
-  DWORD os = m_manager.GetOsKind();
-  if ((os == 4 || os == 2) && g_bIsAdmin) m_bRestartPending = TRUE;
+  if (ApplyRestartsDevice(m_manager.GetOsKind(), g_bIsAdmin)) m_bRestartPending = TRUE;
   if (CWnd* settings = Page(PAGE_SETTINGS)) {
     if (!m_bRestartPending) {
       const struct {

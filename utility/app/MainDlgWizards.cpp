@@ -45,7 +45,7 @@ BOOL CMainDlg::SetupHelpConnectYes() const {
   return !m_pSetupWizardObj || !m_pSetupWizardObj->m_pHelpPage || m_pSetupWizardObj->m_pHelpPage->m_nChoice == 0;
 }
 
-// Only OS kind 4 lists the choice page, so elsewhere the answer stays "this utility".
+// Only NT x.1/x.2 (OS_KIND_NT_MINOR_1_2) lists the choice page, so elsewhere the answer stays "this utility".
 BOOL CMainDlg::SetupChoseWindows() const {
   return m_pSetupWizardObj && m_pSetupWizardObj->m_pChoicePage && m_pSetupWizardObj->m_pChoicePage->m_nChoice == 1;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/base/kobject.h"
 #include "platform/base/text.h"
+#include "platform/os/os_kind.h"
 
 // Well-known public resolvers of several operators, so that one operator's outage does not
 // read as "no Internet".
@@ -120,7 +121,7 @@ void CReachabilityThread::ProbeCycle() {
   local.sin_addr.s_addr = inet_addr(ip.c_str());
   BOOL ok = bind(s, (const sockaddr*)&local, sizeof local) == 0;
   int osKind = m_host->GetOsKind();
-  if (ok && (osKind == 4 || osKind == 2)) {
+  if (ok && (osKind == OS_KIND_NT_MINOR_1_2 || osKind == OS_KIND_NT5_0)) {
     ULONG address = local.sin_addr.s_addr;
     ok = setsockopt(s, IPPROTO_IP, IP_HDRINCL, (const char*)&address, sizeof address) == 0;
   }

@@ -10,7 +10,7 @@
 // be destroyed (and Winsock cleaned up) afterwards.
 //
 //   idle --check-now event, or 60 s--> cycle: skip (a wizard open, check off, no address:
-//     reachable 0) | socket, bind to the address, interface option on OS kinds 2 and 4,
+//     reachable 0) | socket, bind to the address, interface option on NT 5.0 and NT x.1/x.2,
 //     two attempts at random targets --first success--> reachable 1 (a change: OnBecameReachable)
 //     | both failed --> reachable 0 --> idle ...    stop event (any time) --> thread ends
 #pragma once

@@ -123,7 +123,7 @@ BOOL CSettingsPage::OnInitDialog() {
   }
   // 3. WPA type, and the key lengths the page offers.
   m_cbWpaType.SetCurSel(0);
-  if (g_pAdapterManager && g_pAdapterManager->GetOsKind() == 1) m_cbWpaType.DeleteString(1);
+  if (g_pAdapterManager && g_pAdapterManager->GetOsKind() == OS_KIND_WIN9X) m_cbWpaType.DeleteString(1);
   m_cbKeyLength.DeleteString(2);
   // 4. Buttons and glyphs.
   EnableDelete(FALSE);

@@ -13,6 +13,7 @@
 #include "utility/pages/AdapterChoice.h"
 #include "utility/pages/PageLogo.h"
 #include "utility/pages/SettingsPage.h"
+#include "wlanlib/adapter/OsKindRules.h"
 
 namespace {
 
@@ -332,8 +333,7 @@ void CSiteSurveyPage::ClickConnect() {
     if (settings)
       if (CWnd* field = settings->GetDlgItem(keyField)) settings->GotoDlgCtrl(field);
   } else {
-    DWORD os = m->GetOsKind();
-    if ((os == 4 || os == 2) && m->IsAdmin()) m_pHost->SetRestartPending(TRUE);
+    if (ApplyRestartsDevice(m->GetOsKind(), m->IsAdmin())) m_pHost->SetRestartPending(TRUE);
     m->PutProfile(g_appliedProfile, TRUE);
     m->SaveProfiles();
     m->ApplyProfile(g_appliedProfile);

@@ -61,7 +61,7 @@ BOOL CCountryPage::OnInitDialog() {
   m_region.SetCurSel(m_nRegion);
   SetWindowText(WizardHost()->GetProductName() + WizardString(IDS_COUNTRY_SELECTOR_SUFFIX));
   CAdapterManager* manager = WizardHost()->GetAdapterManager();
-  if (!manager || manager->GetOsKind() != 1) CreateProfileKey();
+  if (!manager || manager->GetOsKind() != OS_KIND_WIN9X) CreateProfileKey();
   return TRUE;
 }
 

@@ -25,7 +25,7 @@ class CCountryPage : public CWizardPage {
   void OnOK() override;
 
   bool ApplyCountry();
-  // HKLM <driver key>\Profile, readable and writable by ordinary users (not on OS kind 1).
+  // HKLM <driver key>\Profile, readable and writable by ordinary users (not on Windows 9x).
   void CreateProfileKey();
 
   int m_nRegion = -1;  // combo index, -1 until chosen

@@ -42,7 +42,7 @@ BOOL CSetupWizard::OnInitDialog() {
   m_pChoicePage->CreatePage(this);
   m_pHelpPage->CreatePage(this);
   CAdapterManager* manager = WizardHost()->GetAdapterManager();
-  if (manager && manager->GetOsKind() == 4) {
+  if (manager && manager->GetOsKind() == OS_KIND_NT_MINOR_1_2) {
     m_pages[0] = m_pCountryPage;
     m_pages[1] = m_pChoicePage;
     m_pages[2] = m_pHelpPage;

@@ -1,5 +1,5 @@
 // CSetupWizard: the first-run setup wizard (template 247, as the connection wizard): the
-// country page, on OS kind 4 the choice of who manages wireless connections, and whether
+// country page, on NT x.1/x.2 the choice of who manages wireless connections, and whether
 // the connection wizard should follow. Started at index 1 it is the Windows-choice page
 // alone, with "&OK" in place of Next and no Back. The frame caption is the page's title.
 //

@@ -15,7 +15,7 @@
 DWORD g_dwAdapterDriverVersion = 0;
 
 CAdapter::CAdapter()
-    : m_dwOsKind(2),
+    : m_dwOsKind(OS_KIND_NT5_0),
       m_hTransport(INVALID_HANDLE_VALUE),
       m_dwChipKind(CHIP_NONE),
       m_nOpenCount(0),

@@ -21,6 +21,7 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/mfc/cstring.h"
+#include "platform/os/os_kind.h"
 #include "wlanlib/adapter/AdapterRecords.h"
 #include "wlanlib/adapter/TagProperty.h"
 #include "wlanlib/base/BuildFlavour.h"
@@ -236,7 +237,7 @@ class CAdapter {
   // key is not created). WLAN_KEY_NOT_OPENED when the key does not open or the value is not
   // set.
   virtual DWORD SetCurrentProfile(const char* name);
-  // 70. Writes the IP block into the TCP/IP keys (OS kinds 2, 4, 5). WLAN_FAILED when a key
+  // 70. Writes the IP block into the TCP/IP keys (NT layouts only). WLAN_FAILED when a key
   // does not open or a value is not written, and for the other OS kinds, which it does not
   // write.
   virtual DWORD SetTcpIpSettings(_IP_BLOCK ip);
@@ -423,7 +424,7 @@ class CAdapter {
 
   _OID_REQUEST m_request;         // the one request block
   CCountryTable m_countryTable;   // 99 rows after construction
-  DWORD m_dwOsKind;               // 1 Windows 9x layouts; 2, 4, 5 NT layouts
+  DWORD m_dwOsKind;               // an OS_KIND: it picks the registry and file layouts
   HANDLE m_hTransport;            // bound transport handle, INVALID_HANDLE_VALUE if none
   char m_szDescription[260];      // the list text of the adapter's record
   char m_szDriverImageName[260];  // empty until first needed

@@ -48,7 +48,7 @@ CString DriverFileWindowsPath(DWORD osKind, const char* name) {
   char windows[MAX_PATH] = {0};
   GetWindowsDirectoryA(windows, sizeof(windows));
   CString path = CString(windows) + "\\";
-  if (osKind == 1) path += "system\\";
+  if (osKind == OS_KIND_WIN9X) path += "system\\";
   return path + name;
 }
 

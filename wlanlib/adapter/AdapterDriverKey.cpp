@@ -45,7 +45,7 @@ CString Upper(const char* text) {
 
 DWORD CAdapter::ReadDriverImageName(char* name) {
   CScopedRegKey key;
-  if (m_dwOsKind == 1) {
+  if (m_dwOsKind == OS_KIND_WIN9X) {
     if (key.Open(HKEY_LOCAL_MACHINE, m_szDriverKeyPath, KEY_READ) != ERROR_SUCCESS) return WLAN_KEY_NOT_OPENED;
     return key.QueryText("DeviceVxDs", name, MAX_PATH) ? WLAN_OK : WLAN_NO_VALUE;
   }

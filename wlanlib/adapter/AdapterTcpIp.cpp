@@ -3,7 +3,7 @@
 //
 // The IP block carries host-order addresses; the registry keeps dotted texts, lists of
 // them as REG_MULTI_SZ and the name servers as one comma-separated REG_SZ. The NT layouts
-// (OS kinds 2, 4 and 5) keep the settings twice, under the TCP/IP interface key and under
+// (OsKindHasNtLayout) keep the settings twice, under the TCP/IP interface key and under
 // the adapter's own service key; Windows 9x keeps them under its NetTrans and MSTCP keys.
 #include <cstdio>
 #include <cstring>
@@ -17,6 +17,7 @@
 #include "platform/net/iphlpapi.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/Adapter.h"
+#include "wlanlib/adapter/OsKindRules.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "wlanlib/adapter/TextHelpers.h"
 #include "wlanlib/base/ResultCodes.h"
@@ -29,8 +30,6 @@ const char kNetTransKey[] = "System\\CurrentControlSet\\Services\\Class\\NetTran
 const char kMstcpKey[] = "System\\CurrentControlSet\\Services\\VxD\\MSTCP";
 const DWORD kTextLimit = 260;
 const DWORD kNoAddress = 0xFFFFFFFF;  // what the dotted-address parser gives for bad text
-
-bool IsNtLayout(DWORD osKind) { return osKind == 2 || osKind == 4 || osKind == 5; }
 
 std::string Dotted(DWORD hostOrder) {
   char text[16];
@@ -113,7 +112,7 @@ const char* const kAdapterDhcpValues[] = {"DhcpIPAddress", "DhcpSubnetMask", "Dh
 
 DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK ip) {
   // Only the NT layouts are written; saying "done" for the others would be a lie.
-  if (!IsNtLayout(m_dwOsKind)) return WLAN_FAILED;
+  if (!OsKindHasNtLayout(m_dwOsKind)) return WLAN_FAILED;
   CScopedRegKey iface, adapter;
   if (iface.Open(HKEY_LOCAL_MACHINE, CString(kInterfacesKey) + m_szDeviceId, KEY_READ | KEY_WRITE) != ERROR_SUCCESS)
     return WLAN_FAILED;
@@ -152,7 +151,7 @@ DWORD CAdapter::SetTcpIpSettings(_IP_BLOCK ip) {
 DWORD CAdapter::GetTcpIpSettings(_IP_BLOCK* ip) {
   sim::CMachineStampScope view;  // the key and its values: one look at the machine
   CScopedRegKey key;
-  if (IsNtLayout(m_dwOsKind)) {
+  if (OsKindHasNtLayout(m_dwOsKind)) {
     if (key.Open(HKEY_LOCAL_MACHINE, CString(kInterfacesKey) + m_szDeviceId, KEY_READ) != ERROR_SUCCESS)
       return WLAN_KEY_NOT_OPENED;
     DWORD enable = 0;

@@ -9,6 +9,7 @@
 #include "platform/base/kobject.h"
 #include "platform/base/winerror.h"
 #include "wlanlib/adapter/NdisUio.h"
+#include "wlanlib/adapter/OsKindRules.h"
 #include "wlanlib/base/BuildFlavour.h"
 
 namespace {
@@ -41,7 +42,7 @@ void SetPacketDriverTransport(const CAdapterTransport* transport) {
 }
 
 CString TransportAdapterName(const char* connectionId, DWORD osKind) {
-  bool nt = osKind == 2 || osKind == 4 || osKind == 5;
+  bool nt = OsKindHasNtLayout(osKind);
   if constexpr (kNdisUioTransport) {
     return nt ? CString("\\DEVICE\\") + connectionId : CString();
   } else {

@@ -98,7 +98,7 @@ CAdapterManager::~CAdapterManager() {
 }
 
 void CAdapterManager::CheckAdministrator() {
-  if (m_dwOsKind == 1) {
+  if (m_dwOsKind == OS_KIND_WIN9X) {
     m_bIsAdmin = TRUE;
     return;
   }
@@ -202,7 +202,7 @@ BOOL CAdapterManager::IsSupportedAdapter(const _ADAPTERINFO& record) {
   for (const char* supported : kSupportedAdapterDescriptions)
     if (strcmp(description, supported) == 0) known = true;
   if (!known) return FALSE;
-  if (m_dwOsKind == 1) return TRUE;
+  if (m_dwOsKind == OS_KIND_WIN9X) return TRUE;
 
   char connectionId[sizeof(record.szConnectionId) + 1];
   SafeCopy(connectionId, sizeof(connectionId), record.szConnectionId, sizeof(record.szConnectionId));
@@ -225,7 +225,7 @@ BOOL CAdapterManager::IsSupportedAdapter(const _ADAPTERINFO& record) {
 
 BOOL CAdapterManager::CanOpenAdapter(_ADAPTERINFO& record) {
   HADAPTER handle = MGR_LIB(WLanOpenAdapter, record);
-  if (handle && m_dwOsKind == 1) {
+  if (handle && m_dwOsKind == OS_KIND_WIN9X) {
     char* base = (char*)&record;
     MGR_LIB(WLanGetMstcpBindings, handle, base + kDeviceIdOffset, (DWORD)(kDeviceIdEnd - kDeviceIdOffset),
             base + kBindingsOffset, (DWORD)(kDeviceIdOffset - kBindingsOffset));
@@ -286,7 +286,7 @@ void CAdapterManager::OnAdapterArrival(const char* deviceName, DWORD event) {
 }
 
 BOOL CAdapterManager::MatchesDevice(const _ADAPTERINFO& record, const char* deviceName, const char* keyText) const {
-  if (m_dwOsKind == 1) {
+  if (m_dwOsKind == OS_KIND_WIN9X) {
     char bindings[kDeviceIdOffset - kBindingsOffset + 1];
     SafeCopy(bindings, sizeof(bindings), (const char*)&record + kBindingsOffset, kDeviceIdOffset - kBindingsOffset);
     return *keyText && strstr(bindings, keyText) != nullptr;
@@ -320,7 +320,7 @@ void CAdapterManager::OnAdapterRemoval(const char* deviceName, DWORD event) {
   CLibraryLock lock(this);
   RemoveAdapter(deviceName);
   bool current;
-  if (m_dwOsKind == 1)
+  if (m_dwOsKind == OS_KIND_WIN9X)
     current = MGR_LIB(WLanHasEnumBinding, m_hAdapter, deviceName) == 0;
   else
     current = MatchesDevice(m_current, deviceName, KeyTextOf(deviceName));

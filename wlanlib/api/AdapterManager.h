@@ -17,6 +17,7 @@
 #include "platform/mfc/carray.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/mfc/cstring.h"
+#include "platform/os/os_kind.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/base/BuildFlavour.h"
 
@@ -283,7 +284,7 @@ class CAdapterManager {
   BYTE* m_pVendorScan = nullptr;
   _ADAPTER_STATUS m_status = {};
   alignas(8) BYTE m_adaptersInfo[MGR_ADAPTERS_INFO_SIZE] = {};
-  DWORD m_dwOsKind = 0;
+  DWORD m_dwOsKind = OS_KIND_OTHER;
   // GetWzcState's last answer, for the adapter and the machine stamp it was read at.
   struct {
     uint64_t stamp = 0;

@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/winuser.h"
+#include "wlanlib/adapter/OsKindRules.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "wlanlib/api/AdapterManager.h"
 
@@ -245,7 +246,7 @@ BOOL CAdapterManager::ApplyProfile(const _TAG_PROPERTY& listedOrNew) {
 }
 
 void CAdapterManager::ApplyProfileRecord(_TAG_PROPERTY& profile) {
-  const bool restartAllowed = (m_dwOsKind == 2 || m_dwOsKind == 4) && m_bIsAdmin;
+  const bool restartAllowed = ApplyRestartsDevice(m_dwOsKind, m_bIsAdmin);
   if (m_current.dwChipKind == 5) {
     if (restartAllowed) {
       MGR_LIB(WLanWriteDriverVendorSettings, m_hAdapter, profile.Adv.Block);
@@ -390,7 +391,7 @@ void CAdapterManager::SetControlUtil() {
 }
 
 void CAdapterManager::SetWzcEnabled(BOOL on) {
-  if (m_dwOsKind != 4) return;
+  if (m_dwOsKind != OS_KIND_NT_MINOR_1_2) return;
   char id[sizeof(m_current.szConnectionId) + 1];
   SafeCopy(id, sizeof(id), m_current.szConnectionId, sizeof(m_current.szConnectionId));
   CString path = CString("SOFTWARE\\Microsoft\\WZCSVC\\Parameters\\Interfaces\\") + id;
@@ -408,7 +409,7 @@ void CAdapterManager::SetWzcEnabled(BOOL on) {
 }
 
 DWORD CAdapterManager::GetWzcState() {
-  if (m_dwOsKind == 2) return WLAN_UTILITY_MANAGES;
+  if (m_dwOsKind == OS_KIND_NT5_0) return WLAN_UTILITY_MANAGES;
   CLibraryReadView view(this);
   // Asked every poll tick: the answer is the machine's, so it stands while the machine does.
   uint64_t stamp = sim::MachineChangeStamp();

@@ -94,7 +94,7 @@ class CManagerRig : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(PutRunningNdisUio());
-    SetOsKind(4);
+    SetOsKind(OS_KIND_NT_MINOR_1_2);
     sim::UiSetMessageBoxResponder(
         [](const sim::UiMessageBoxRecord& b) { return sim::UiDefaultMessageBoxAnswer(b.type); });
     Calls().clear();
@@ -107,11 +107,11 @@ class CManagerRig : public ::testing::Test {
     sim::UiSetMessageBoxResponder(nullptr);
   }
 
-  // 1 Windows 9x, 2 NT 5.0, 4 NT 5.1.
+  // Windows 98 for OS_KIND_WIN9X, 2000 for OS_KIND_NT5_0, else XP (OS_KIND_NT_MINOR_1_2).
   void SetOsKind(int kind) {
-    if (kind == 1)
+    if (kind == OS_KIND_WIN9X)
       ASSERT_TRUE(SetTestWindows(1, 4, 90));
-    else if (kind == 2)
+    else if (kind == OS_KIND_NT5_0)
       ASSERT_TRUE(SetTestWindows(2, 5, 0));
     else
       ASSERT_TRUE(SetTestWindows(2, 5, 1));

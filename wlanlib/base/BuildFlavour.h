@@ -35,7 +35,7 @@ constexpr bool kNdisUioTransport = kCurrentServiceBuild;
 constexpr bool kPacketDriverTransport = !kNdisUioTransport;
 
 // The services answer status and scans through the Windows WLAN API and know NT 6.0
-// (OS kind 5) with its "Debug_Wlansvc" service; the utility knows neither.
+// (OS_KIND_NT6_0) with its "Debug_Wlansvc" service; the utility knows neither.
 constexpr bool kWlanApiBackend = kServicesBuild;
 constexpr bool kKnowsNt6 = kServicesBuild;
 

@@ -112,7 +112,7 @@ DWORD CWlanLibMain::UnregisterDeviceCallback(PFN_DEVICE_CALLBACK callback) {
 }
 
 DWORD CWlanLibMain::OnDeviceChange(DWORD event, const void* record) {
-  bool legacy = GetOsClass() == 1;
+  bool legacy = GetOsClass() == OS_KIND_WIN9X;
   std::string name = legacy ? std::string() : DeviceNameOf(record);
   if (!legacy && !IsOwnAdapterDevice(name.c_str())) return 1;
   if (event != WLAN_DEVICE_ARRIVAL && event != WLAN_DEVICE_REMOVE_COMPLETE) return 1;
@@ -150,7 +150,7 @@ DWORD CWlanLibMain::NotifyDeviceCallbacks(DWORD event, const char* deviceName) {
 bool CWlanLibMain::MatchAdapterFilter(const char* deviceName) {
   if (m_filters.GetSize() == 0) return true;
   CString description;
-  if (GetOsClass() == 1) {
+  if (GetOsClass() == OS_KIND_WIN9X) {
     GetLegacyDeviceDescription(deviceName, &description);
   } else {
     description = GetDeviceDescription(deviceName);

@@ -35,7 +35,7 @@ const char kWzcsvc[] = "WZCSVC";
 struct StopPlan {
   const char* name;
   DWORD access;
-  bool demandStartFirst;  // OS kind 5 in the services: set SERVICE_DEMAND_START first
+  bool demandStartFirst;  // NT 6.0 in the services: set SERVICE_DEMAND_START first
   bool useWaitHint;       // sleep the last status's wait hint instead of 1000 ms
 };
 
@@ -120,21 +120,21 @@ DWORD CWlanLibMain::GetOsClass() {
   memset(&info, 0, sizeof(info));
   info.dwOSVersionInfoSize = sizeof(info);
   if (!GetVersionExA(&info)) return 0;
-  if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return 1;
-  if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return 0;
-  if (info.dwMinorVersion == 1 || info.dwMinorVersion == 2) return 4;
-  if (info.dwMinorVersion != 0) return 0;
+  if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return OS_KIND_WIN9X;
+  if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return OS_KIND_OTHER;
+  if (info.dwMinorVersion == 1 || info.dwMinorVersion == 2) return OS_KIND_NT_MINOR_1_2;
+  if (info.dwMinorVersion != 0) return OS_KIND_OTHER;
   switch (info.dwMajorVersion) {
-    case 4: return 3;
-    case 5: return 2;
-    case 6: return kKnowsNt6 ? 5 : 0;
-    default: return 0;
+    case 4: return OS_KIND_NT4;
+    case 5: return OS_KIND_NT5_0;
+    case 6: return kKnowsNt6 ? OS_KIND_NT6_0 : OS_KIND_OTHER;
+    default: return OS_KIND_OTHER;
   }
 }
 
 const char* CWlanLibMain::WirelessServiceName() {
   if constexpr (kKnowsNt6) {
-    if (GetOsClass() == 5) return kVistaWlansvc;
+    if (GetOsClass() == OS_KIND_NT6_0) return kVistaWlansvc;
   }
   return kWzcsvc;
 }
@@ -143,7 +143,7 @@ DWORD CWlanLibMain::QueryWirelessService() { return QueryService(WirelessService
 
 DWORD CWlanLibMain::StopWirelessService() {
   StopPlan plan = {WirelessServiceName(), SERVICE_STOP | SERVICE_QUERY_STATUS | SERVICE_CHANGE_CONFIG,
-                   kServicesBuild && GetOsClass() == 5, false};
+                   kServicesBuild && GetOsClass() == OS_KIND_NT6_0, false};
   return StopService(plan);
 }
 

@@ -152,9 +152,10 @@ class CWlanLibMain : public CWnd {
 
   // ---- OS kind and services (OsServices.cpp); no object state -----------------------
 
-  // 1 Windows 9x/Me, 2 NT 5.0, 3 NT 4.0, 4 NT x.1/x.2, 5 NT 6.0 (services only), 0 other.
+  // The running Windows as an OS_KIND; OS_KIND_NT6_0 only in the services' build (the
+  // utility's gives OS_KIND_OTHER there).
   static DWORD GetOsClass();
-  // "Debug_Wlansvc" on OS kind 5 in the services' build, else "WZCSVC".
+  // "Debug_Wlansvc" on NT 6.0 in the services' build, else "WZCSVC".
   static const char* WirelessServiceName();
   // 25 running, 26 not running or missing, 1 no service manager.
   static DWORD QueryWirelessService();
