@@ -1,6 +1,7 @@
 // The security notice (see SecurityNoticeDlg.h).
 #include "utility/pages/SecurityNoticeDlg.h"
 
+#include "utility/common/SecurityKind.h"
 #include "utility/pages/SettingsStrings.h"
 
 BEGIN_MESSAGE_MAP(CSecurityNoticeDlg, CDialog)
@@ -8,7 +9,7 @@ BEGIN_MESSAGE_MAP(CSecurityNoticeDlg, CDialog)
 END_MESSAGE_MAP()
 
 BOOL CSecurityNoticeDlg::LineIds(int kind, UINT ids[3]) {
-  int row = kind == 1 ? 0 : kind == 3 ? 1 : kind == 7 ? 2 : -1;
+  int row = kind == SECURITY_KIND_WEP ? 0 : kind == SECURITY_KIND_WPA_PSK ? 1 : kind == SECURITY_KIND_WPA2_PSK ? 2 : -1;
   if (row < 0) return FALSE;
   for (int i = 0; i < 3; ++i) ids[i] = IDS_NOTICE_FIRST + (UINT)(row * 3 + i);
   return TRUE;

@@ -2,6 +2,7 @@
 // Hoc and Advanced dialogs, and the accelerator entries (see SettingsPage.h).
 #include <cstring>
 
+#include "utility/common/SecurityKind.h"
 #include "utility/common/UtilityGlobals.h"
 #include "utility/pages/AdHocSettingDlg.h"
 #include "utility/pages/AdapterChoice.h"
@@ -62,16 +63,17 @@ void CSettingsPage::OnSsidSelChange() {
   p.Head.wChannel = 0;
   p.Adv.Block.dwAdHocChannel = 0;
   CWnd* focus = nullptr;
-  if (kind == 1) {
+  if (kind == SECURITY_KIND_WEP) {
     p.Wep.wWepUse = 1;
     p.Adv.dwSecurityUse = SECURITY_USE_WEP;
     focus = &m_edWepPassphrase;
-  } else if (kind == 3 || kind == 4 || kind == 6 || kind == 7) {
+  } else if (kind == SECURITY_KIND_WPA_PSK || kind == SECURITY_KIND_WPA || kind == SECURITY_KIND_WPA2 ||
+             kind == SECURITY_KIND_WPA2_PSK) {
     p.Adv.dwSecurityUse = SECURITY_USE_WPA_PSK;
     p.Sec.dwPassphraseEnable = 1;
     memset(p.Sec.szWpaPassphrase, 0, sizeof(p.Sec.szWpaPassphrase));
     p.Sec.dwAuthFun = AUTHFUN_PASSPHRASE;
-    bool wpa2 = kind == 6 || kind == 7;
+    bool wpa2 = kind == SECURITY_KIND_WPA2 || kind == SECURITY_KIND_WPA2_PSK;
     p.Adv.Block.dwAuthenticationType = wpa2 ? 7 : 4;
     p.Adv.Block.dwEncryptionType = wpa2 ? 6 : 4;
     focus = &m_edWpaPassphrase;

@@ -77,11 +77,14 @@ DWORD BandCode(DWORD mhz, DWORD high) {
   return 3;
 }
 
+// The connection record's kind word: below ASSOCIATING (0 or 1) the adapter is not associated.
+enum : DWORD { RECORD_KIND_ASSOCIATING = 2, RECORD_KIND_ASSOCIATED = 3 };
+
 // Connection code from the connection record's kind word.
 DWORD ConnectionCode(DWORD kind, bool radioOff) {
-  if (kind <= 1) return radioOff ? 9 : 4;
-  if (kind == 2) return 6;
-  if (kind == 3) return 7;
+  if (kind < RECORD_KIND_ASSOCIATING) return radioOff ? 9 : 4;
+  if (kind == RECORD_KIND_ASSOCIATING) return 6;
+  if (kind == RECORD_KIND_ASSOCIATED) return 7;
   return 0;
 }
 
@@ -89,8 +92,8 @@ DWORD ConnectionCode(DWORD kind, bool radioOff) {
 // media state of the other chips): 3 associated, 2 on the way, 0 not associated, 255 other.
 // The radio's own state is asked for apart.
 DWORD DriverState(DWORD kind) {
-  if (kind <= 1) return 0;
-  if (kind == 2 || kind == 3) return kind;
+  if (kind < RECORD_KIND_ASSOCIATING) return 0;
+  if (kind == RECORD_KIND_ASSOCIATING || kind == RECORD_KIND_ASSOCIATED) return kind;
   return 255;
 }
 
