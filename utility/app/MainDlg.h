@@ -380,6 +380,12 @@ class CMainDlg : public CSkinDialog, public CPageHost, private IReachabilityHost
   void SettingsUpdateKeyMasks();
   void SettingsStoreProfile();
   BOOL SettingsSaveEnabled();
+  void SettingsEnableSave(BOOL enable);
+  void SettingsEnableDelete(BOOL enable);
+  // The profile combo's text (empty without the page), and adding a name to its list.
+  CString SettingsProfileName();
+  void SettingsSetProfileName(const CString& name);
+  void SettingsAddProfileName(const char* name);
   void SettingsRevert();
   void SettingsAccelerator(UINT command);
   void NetworksStartScan();

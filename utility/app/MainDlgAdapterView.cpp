@@ -15,6 +15,7 @@
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "utility/app/MainDlg.h"
 #include "utility/app/UtilityApp.h"
+#include "utility/pages/SettingsForm.h"
 
 namespace {
 
@@ -136,14 +137,15 @@ void CMainDlg::InitAdapterView(const char* listText) {
   }
   // The Settings page's combos start again; the band combo offers what the adapter has.
   if (CWnd* settings = Page(PAGE_SETTINGS)) {
-    for (int id : {1044, 1008, 1009, 1082}) settings->SendDlgItemMessage(id, CB_RESETCONTENT);
+    for (int id : {IDC_PROFILE_COMBO, IDC_SSID_COMBO, IDC_HIDDEN_CHANNEL, IDC_HIDDEN_BAND})
+      settings->SendDlgItemMessage(id, CB_RESETCONTENT);
     PagesSetBandType(m_nBandType);
     static const UINT kBandItems[] = {IDS_BAND_BG, IDS_BAND_A, IDS_BAND_TURBO, IDS_BAND_G};
     static const char* const kBandTexts[] = {"2.4GHz(802.11b/g)", "5GHz (802.11a)", "5GHz (Turbo)", "2.4GHz(802.11g)"};
     for (int i = 0; i < 4; ++i) {
       if (m_nBandType != BAND_TYPE_ABG && (i == 1 || i == 2)) continue;
       CString text = LoadUtilityString(kBandItems[i], kBandTexts[i]);
-      settings->SendDlgItemMessage(1082, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)text);
+      settings->SendDlgItemMessage(IDC_HIDDEN_BAND, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)text);
     }
   } else {
     PagesSetBandType(m_nBandType);
@@ -247,17 +249,15 @@ void CMainDlg::LoadProfileList() {
   m_manager.InitDefaultProfile(&fresh, m_nBandType);
   m_manager.PutProfile(fresh, TRUE);
   m_manager.LoadCurrentProfile();
-  CWnd* settings = Page(PAGE_SETTINGS);
   CProfileArray* list = m_manager.GetProfileList();
-  for (INT_PTR i = 0; settings && i < list->GetSize(); ++i) {
+  for (INT_PTR i = 0; i < list->GetSize(); ++i) {
     const char* name = (*list)[i].Head.szProfileName;
-    if (strnlen(name, sizeof((*list)[i].Head.szProfileName)) <= kMaxComboProfileName)
-      settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)name);
+    if (strnlen(name, sizeof((*list)[i].Head.szProfileName)) <= kMaxComboProfileName) SettingsAddProfileName(name);
   }
   // The current profile becomes the applied one and is shown.
   memcpy(&g_appliedProfile, m_manager.GetCurrentProfile(), sizeof(g_appliedProfile));
   SettingsShowProfile(*m_manager.GetCurrentProfile());
-  if (settings && SettingsSaveEnabled()) settings->SetDlgItemText(1044, m_strEditedProfileName);
+  if (SettingsSaveEnabled()) SettingsSetProfileName(m_strEditedProfileName);
   SettingsUpdateKeyMasks();
   PagesRefreshData();
 }

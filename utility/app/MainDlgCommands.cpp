@@ -24,8 +24,7 @@ void CMainDlg::OnApply() {
     return;
   }
   BOOL unsaved = SettingsSaveEnabled();
-  CWnd* settings = Page(PAGE_SETTINGS);
-  if (unsaved && settings) settings->GetDlgItemText(1044, m_strEditedProfileName);
+  if (unsaved) m_strEditedProfileName = SettingsProfileName();
   // On the systems where applying restarts the device, wait for it to come back.
   if (ApplyRestartsDevice(m_manager.GetOsKind(), g_bIsAdmin)) m_bRestartPending = TRUE;
   // The record from the page; unsaved edits apply under the null profile's name.
@@ -40,8 +39,7 @@ void CMainDlg::OnApply() {
   // It becomes the applied profile, and the applied profile cannot be deleted.
   memcpy(&g_appliedProfile, &record, sizeof(record));
   SettingsUpdateKeyMasks();
-  if (settings)
-    if (CWnd* del = settings->GetDlgItem(1042)) del->EnableWindow(FALSE);
+  SettingsEnableDelete(FALSE);
   // Store it, save the list, forget the old address and apply it to the adapter.
   m_manager.PutProfile(record, TRUE);
   m_manager.SaveProfiles();
@@ -78,11 +76,9 @@ void CMainDlg::OnOK() {
       MessageBox(message, m_strTitle, MB_ICONINFORMATION);
       return;
     }
-    CString name;
-    if (CWnd* settings = Page(PAGE_SETTINGS)) settings->GetDlgItemText(1044, name);
+    CString name = SettingsProfileName();
     if (m_manager.FindProfile(name) < 0) {
-      if (CWnd* settings = Page(PAGE_SETTINGS))
-        settings->SendDlgItemMessage(1044, CB_ADDSTRING, 0, (LPARAM)(LPCTSTR)name);
+      SettingsAddProfileName(name);
     } else if (MessageBox(
                    LoadUtilityString(IDS_PROFILE_EXISTS, "The profile already exists! Do you want to overwrite it?"),
                    m_strTitle, MB_YESNO | MB_ICONINFORMATION) == IDNO) {

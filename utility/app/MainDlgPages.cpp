@@ -100,19 +100,26 @@ void CMainDlg::SettingsUpdateKeyMasks() {
 void CMainDlg::SettingsStoreProfile() {
   if (m_pSettingsPage) m_pSettingsPage->StoreProfile();
 }
-BOOL CMainDlg::SettingsSaveEnabled() {
-  CWnd* settings = Page(PAGE_SETTINGS);
-  CWnd* save = settings ? settings->GetDlgItem(1041) : nullptr;
-  return save && save->IsWindowEnabled();
+BOOL CMainDlg::SettingsSaveEnabled() { return m_pSettingsPage && m_pSettingsPage->IsSaveEnabled(); }
+void CMainDlg::SettingsEnableSave(BOOL enable) {
+  if (m_pSettingsPage) m_pSettingsPage->EnableSave(enable);
+}
+void CMainDlg::SettingsEnableDelete(BOOL enable) {
+  if (m_pSettingsPage) m_pSettingsPage->EnableDelete(enable);
+}
+CString CMainDlg::SettingsProfileName() { return m_pSettingsPage ? m_pSettingsPage->ProfileNameText() : CString(); }
+void CMainDlg::SettingsSetProfileName(const CString& name) {
+  if (m_pSettingsPage) m_pSettingsPage->SetProfileNameText(name);
+}
+void CMainDlg::SettingsAddProfileName(const char* name) {
+  if (m_pSettingsPage) m_pSettingsPage->AddProfileName(name);
 }
 // The page shows the manager's current profile again, Delete and Save off, not dirty.
 void CMainDlg::SettingsRevert() {
   SettingsShowProfile(*m_manager.GetCurrentProfile());
   SettingsUpdateKeyMasks();
-  if (CWnd* settings = Page(PAGE_SETTINGS)) {
-    for (int id : {1042, 1041})
-      if (CWnd* button = settings->GetDlgItem(id)) button->EnableWindow(FALSE);
-  }
+  SettingsEnableDelete(FALSE);
+  SettingsEnableSave(FALSE);
   SettingsClearDirty();
 }
 void CMainDlg::SettingsAccelerator(UINT command) {

@@ -9,6 +9,7 @@
 
 #include "platform/base/clock.h"
 #include "utility/app/MainDlg.h"
+#include "utility/pages/SettingsForm.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "wlanlib/adapter/OsKindRules.h"
 
@@ -79,14 +80,14 @@ void CMainDlg::RunConnectionWizard() {
       const struct {
         int id;
         const char* text;
-      } combos[] = {{1044, profile.Head.szProfileName}, {1008, profile.Head.szESSID}};
+      } combos[] = {{IDC_PROFILE_COMBO, profile.Head.szProfileName}, {IDC_SSID_COMBO, profile.Head.szESSID}};
       for (const auto& c : combos) {
         if (settings->SendDlgItemMessage(c.id, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)c.text) == CB_ERR)
           settings->SendDlgItemMessage(c.id, CB_ADDSTRING, 0, (LPARAM)c.text);
         settings->SetDlgItemText(c.id, c.text);
       }
     }
-    if (CWnd* save = settings->GetDlgItem(1041)) save->EnableWindow(FALSE);
+    SettingsEnableSave(FALSE);
   }
   m_manager.PutProfile(profile, TRUE);
   m_manager.SaveProfiles();

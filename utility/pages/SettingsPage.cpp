@@ -335,6 +335,18 @@ void CSettingsPage::EnableDelete(BOOL enable) {
   if (CWnd* w = GetDlgItem(IDC_DELETE_PROFILE)) w->EnableWindow(enable);
 }
 
+CString CSettingsPage::ProfileNameText() const {
+  CString name;
+  GetDlgItemText(IDC_PROFILE_COMBO, name);
+  return name;
+}
+
+void CSettingsPage::SetProfileNameText(const CString& name) { SetDlgItemText(IDC_PROFILE_COMBO, name); }
+
+void CSettingsPage::AddProfileName(const char* name) {
+  SendDlgItemMessage(IDC_PROFILE_COMBO, CB_ADDSTRING, 0, (LPARAM)name);
+}
+
 void CSettingsPage::EnableMainApply() {
   if (m_pHost) m_pHost->EnableApplyButton();
 }

@@ -71,6 +71,11 @@ class CSettingsPage : public CSkinDialog {
   BOOL IsDeleteEnabled() const;
   void EnableSave(BOOL enable);
   void EnableDelete(BOOL enable);
+  // The profile combo's text: the name the user typed or chose.
+  CString ProfileNameText() const;
+  void SetProfileNameText(const CString& name);
+  // Lists a stored profile's name in the profile combo.
+  void AddProfileName(const char* name);
   CFilterCombo& ProfileCombo() { return m_cbProfile; }
   CFilterCombo& SsidCombo() { return m_cbSsid; }
   CComboBox& AdapterCombo() { return m_cbAdapter; }

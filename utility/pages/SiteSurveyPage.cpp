@@ -329,7 +329,7 @@ void CSiteSurveyPage::ClickConnect() {
   if (settings) settings->ShowProfile(g_appliedProfile);
   m_pHost->SelectSettingsTab(0);
   if (security != SECURITY_USE_NONE) {
-    int keyField = security == SECURITY_USE_WPA_PSK ? 1200 : 1051;
+    int keyField = security == SECURITY_USE_WPA_PSK ? IDC_WPA_PASSPHRASE : IDC_WEP_PASSPHRASE;
     if (settings)
       if (CWnd* field = settings->GetDlgItem(keyField)) settings->GotoDlgCtrl(field);
   } else {
