@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "utility/common/PrintableAscii.h"
 #include "utility/common/UiLanguage.h"
 #include "utility/common/UtilityGlobals.h"
 #include "utility/pages/PageLogo.h"
@@ -11,13 +12,6 @@
 
 namespace {
 const char kHexDigits[] = "0123456789abcdefABCDEF";
-// The 95 printable ASCII characters, blank to tilde.
-const char* PrintableAscii() {
-  static char set[96];
-  if (!set[0])
-    for (int i = 0; i < 95; ++i) set[i] = (char)(' ' + i);
-  return set;
-}
 // Glyph bitmaps (picture, mask) of the two network-type radios and the security frame.
 enum {
   IDB_INFRA_GLYPH = 204,

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "platform/base/text.h"
 #include "utility/common/UiLanguage.h"
 #include "utility/common/UtilityGlobals.h"
 #include "utility/common/UtilityString.h"
@@ -32,18 +33,12 @@ constexpr DWORD kRefreshWaitMs = 100;
 const char* const kColumnFallbacks[SURVEY_COLUMNS] = {"Network Name  (SSID)", "N",   "Channel", "Security", "Signal",
                                                       "MAC Address",          "Mode"};
 
-void CopyText(char* to, size_t size, const CString& text) {
-  size_t n = (size_t)text.GetLength() < size - 1 ? (size_t)text.GetLength() : size - 1;
-  memcpy(to, text.GetString(), n);
-  to[n] = 0;
-}
-
 }  // namespace
 
 void FillProfileFromSurveyRow(_TAG_PROPERTY* p, const CString& ssidText, const CString& channelText,
                               const CString& securityText, const CString& modeText) {
   memset(p->Head.szESSID, 0, sizeof(p->Head.szESSID));
-  CopyText(p->Head.szESSID, 33, SingleAmpersands(ssidText));  // 802.11 names are at most 32 bytes
+  SafeCopy(p->Head.szESSID, 33, SingleAmpersands(ssidText));  // 802.11 names are at most 32 bytes
   if (modeText.CompareNoCase(LoadUtilityString(IDS_MODE_ADHOC, "Ad-Hoc")) == 0) {
     p->Head.wNetworkType = 0;
     if (channelText.Find("(A)") >= 0)
@@ -70,7 +65,7 @@ void FillProfileFromSurveyRow(_TAG_PROPERTY* p, const CString& ssidText, const C
     p->Adv.Block.dwAuthenticationType = wpa ? 4 : 7;
     p->Adv.Block.dwEncryptionType = wpa ? 4 : 6;
   }
-  CopyText(p->Head.szProfileName, sizeof(p->Head.szProfileName), kNullProfileName);
+  SafeCopy(p->Head.szProfileName, sizeof(p->Head.szProfileName), kNullProfileName);
 }
 
 BEGIN_MESSAGE_MAP(CSiteSurveyPage, CSkinDialog)

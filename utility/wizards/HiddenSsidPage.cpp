@@ -1,6 +1,7 @@
 // CHiddenSsidPage (see HiddenSsidPage.h).
 #include "utility/wizards/HiddenSsidPage.h"
 
+#include "platform/base/text.h"
 #include "utility/wizards/ConnectPages.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/ProfilePages.h"
@@ -91,7 +92,7 @@ void CHiddenSsidPage::OnEnterPage(void* context) {
   else
     SelectKind(HIDDEN_KIND_WPA2_PSK);
   char ssid[sizeof(p->Head.szESSID) + 1] = {};
-  WizardCopyText(ssid, sizeof(ssid), p->Head.szESSID, sizeof(p->Head.szESSID));
+  SafeCopy(ssid, sizeof(ssid), p->Head.szESSID, sizeof(p->Head.szESSID));
   m_strSsid = ssid;
   m_ssid.SetWindowText(m_strSsid);  // evaluates Next through the change notification
   UpdateNextButton();
@@ -123,7 +124,7 @@ int CHiddenSsidPage::OnLeavePage(void* context) {
              : IsDlgButtonChecked(IDC_RADIO_WPAPSK) ? HIDDEN_KIND_WPA_PSK
              : IsDlgButtonChecked(IDC_RADIO_WEP)    ? HIDDEN_KIND_WEP
                                                     : HIDDEN_KIND_NONE;
-  WizardCopyText(p->Head.szESSID, sizeof(p->Head.szESSID), m_strSsid, 32);
+  SafeCopy(p->Head.szESSID, sizeof(p->Head.szESSID), m_strSsid, 32);
   auto* wizard = g_pConnectionWizard;
   switch (kind) {
     case HIDDEN_KIND_WPA_PSK:

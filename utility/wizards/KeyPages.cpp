@@ -1,6 +1,7 @@
 // The key pages (see KeyPages.h).
 #include "utility/wizards/KeyPages.h"
 
+#include "platform/base/text.h"
 #include "utility/common/WepKeys.h"
 #include "utility/wizards/ConnectPages.h"
 #include "utility/wizards/ConnectWizard.h"
@@ -38,7 +39,7 @@ BOOL CWpaPskPage::OnInitDialog() {
 void CWpaPskPage::OnEnterPage(void* context) {
   auto* p = static_cast<_TAG_PROPERTY*>(context);
   char text[sizeof(p->Sec.szWpaPassphrase) + 1] = {};
-  WizardCopyText(text, sizeof(text), p->Sec.szWpaPassphrase, 64);
+  SafeCopy(text, sizeof(text), p->Sec.szWpaPassphrase, 64);
   m_passphrase.SetWindowText(text);
   OnPassphraseChange();
   m_passphrase.SetFocus();
@@ -63,7 +64,7 @@ int CWpaPskPage::OnLeavePage(void* context) {
     AfxMessageBox(WizardString(IDS_PASSPHRASE_TOO_LONG), MB_OK);
     return 1;
   }
-  WizardCopyText(p->Sec.szWpaPassphrase, sizeof(p->Sec.szWpaPassphrase), text, 63);
+  SafeCopy(p->Sec.szWpaPassphrase, sizeof(p->Sec.szWpaPassphrase), text, 63);
   LinkTo(g_pConnectionWizard->m_pSavePage);
   return 0;
 }
@@ -112,7 +113,7 @@ void CWepPassphrasePage::OnEnterPage(void* context) {
   auto* p = static_cast<_TAG_PROPERTY*>(context);
   m_length.SetCurSel(0);
   char seed[sizeof(p->Wep.szPHSeed) + 1] = {};
-  WizardCopyText(seed, sizeof(seed), p->Wep.szPHSeed, 63);
+  SafeCopy(seed, sizeof(seed), p->Wep.szPHSeed, 63);
   m_passphrase.SetWindowText(seed);
   OnPassphraseChange();
   m_passphrase.SetFocus();
@@ -133,8 +134,8 @@ int CWepPassphrasePage::OnLeavePage(void* context) {
   char keys[4][kWepKeyTextSize] = {};
   GenerateWepKeysFromPassphrase(text, keys[0], keys[1], keys[2], keys[3], bits128);
   for (int i = 0; i < 4; ++i)
-    WizardCopyText(p->Wep.szWepKey[i], sizeof(p->Wep.szWepKey[i]), keys[i], sizeof(p->Wep.szWepKey[i]));
-  WizardCopyText(p->Wep.szPHSeed, sizeof(p->Wep.szPHSeed), text, 63);
+    SafeCopy(p->Wep.szWepKey[i], sizeof(p->Wep.szWepKey[i]), keys[i], sizeof(p->Wep.szWepKey[i]));
+  SafeCopy(p->Wep.szPHSeed, sizeof(p->Wep.szPHSeed), text, 63);
   p->Wep.dwPHUse = 1;
   p->Wep.wWepUse = 1;
   p->Adv.dwSecurityUse = SECURITY_USE_WEP;
@@ -185,7 +186,7 @@ void CWepHexKeyPage::OnEnterPage(void* context) {
   m_keyIndex.SetCurSel(0);
   SelectLength(0);
   char key[sizeof(p->Wep.szWepKey[0]) + 1] = {};
-  WizardCopyText(key, sizeof(key), p->Wep.szWepKey[0], sizeof(p->Wep.szWepKey[0]));
+  SafeCopy(key, sizeof(key), p->Wep.szWepKey[0], sizeof(p->Wep.szWepKey[0]));
   m_key.SetWindowText(key);
   UpdateNextButton();
   m_key.SetFocus();
@@ -232,7 +233,7 @@ int CWepHexKeyPage::OnLeavePage(void* context) {
   m_key.GetWindowText(m_slots[m_nKey].text);
   m_slots[m_nKey].code = m_nLength;
   for (int i = 0; i < 4; ++i)
-    WizardCopyText(p->Wep.szWepKey[i], sizeof(p->Wep.szWepKey[i]), m_slots[i].text, sizeof(p->Wep.szWepKey[i]) - 1);
+    SafeCopy(p->Wep.szWepKey[i], sizeof(p->Wep.szWepKey[i]), m_slots[i].text, sizeof(p->Wep.szWepKey[i]) - 1);
   p->Wep.wWepUse = 1;
   p->Adv.dwSecurityUse = SECURITY_USE_WEP;
   p->Wep.dwPHUse = 0;

@@ -1,6 +1,7 @@
 // The save, overwrite and review pages (see ProfilePages.h).
 #include "utility/wizards/ProfilePages.h"
 
+#include "platform/base/text.h"
 #include "platform/mfc/ddx.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/WizardHost.h"
@@ -89,7 +90,7 @@ int CSaveProfilePage::OnLeavePage(void* context) {
   if (!UpdateData(TRUE)) return 1;  // a name over 40 characters: the exchange said so
   auto* wizard = g_pConnectionWizard;
   if (m_nSave == 1) {
-    WizardCopyText(p->Head.szProfileName, sizeof(p->Head.szProfileName), NULL_PROFILE_NAME, kMaxProfileName + 3);
+    SafeCopy(p->Head.szProfileName, sizeof(p->Head.szProfileName), NULL_PROFILE_NAME, kMaxProfileName + 3);
     LinkTo(wizard->m_pReviewPage);
     return 0;
   }
@@ -98,7 +99,7 @@ int CSaveProfilePage::OnLeavePage(void* context) {
     return 1;
   }
   if (m_strName == WizardString(IDS_NAME_PROMPT)) m_strName = "Profile";
-  WizardCopyText(p->Head.szProfileName, sizeof(p->Head.szProfileName), m_strName, kMaxProfileName);
+  SafeCopy(p->Head.szProfileName, sizeof(p->Head.szProfileName), m_strName, kMaxProfileName);
   CAdapterManager* manager = WizardHost()->GetAdapterManager();
   if (manager && manager->FindProfile(m_strName) >= 0)
     LinkTo(wizard->m_pOverwritePage);
@@ -176,7 +177,7 @@ void CReviewPage::OnEnterPage(void* context) {
   m_bNoSave = FALSE;
   m_bNoSecurity = FALSE;
   char name[sizeof(p->Head.szProfileName) + 1] = {};
-  WizardCopyText(name, sizeof(name), p->Head.szProfileName, sizeof(p->Head.szProfileName));
+  SafeCopy(name, sizeof(name), p->Head.szProfileName, sizeof(p->Head.szProfileName));
   if (lstrcmpiA(name, NULL_PROFILE_NAME) == 0) {
     SetDlgItemText(IDC_REVIEW_PROFILE, WizardString(IDS_NO_PROFILE));
     SetDlgItemText(IDC_STEP_SAVE, m_stepSave + WizardString(IDS_SUFFIX_NO_SAVE));
@@ -189,7 +190,7 @@ void CReviewPage::OnEnterPage(void* context) {
   GetDlgItemText(IDC_REVIEW_PROFILE, shown);
   SetLabelHint(IDC_REVIEW_PROFILE, shown);
   char ssid[sizeof(p->Head.szESSID) + 1] = {};
-  WizardCopyText(ssid, sizeof(ssid), p->Head.szESSID, sizeof(p->Head.szESSID));
+  SafeCopy(ssid, sizeof(ssid), p->Head.szESSID, sizeof(p->Head.szESSID));
   SetDlgItemText(IDC_REVIEW_SSID, ssid);
   SetLabelHint(IDC_REVIEW_SSID, ssid);
   DWORD use = p->Adv.dwSecurityUse;

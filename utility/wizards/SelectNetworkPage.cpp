@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/text.h"
 #include "platform/mfc/cdc.h"
 #include "utility/wizards/ConnectPages.h"
 #include "utility/wizards/ConnectWizard.h"
@@ -239,7 +240,7 @@ int CSelectNetworkPage::OnLeavePage(void* context) {
   ssid.Replace("&&", "&");  // the Networks page doubles "&" for display
   // Written only on the paths that leave the page: a wizard ended meanwhile gets nothing.
   char essid[sizeof(p->Head.szESSID)];
-  WizardCopyText(essid, sizeof(essid), ssid, 32);
+  SafeCopy(essid, sizeof(essid), ssid, 32);
   auto* wizard = g_pConnectionWizard;
   if (essid[0] == 0) {
     p->Adv.dwSecurityUse = SECURITY_USE_NONE;

@@ -2,6 +2,7 @@
 #include "utility/wizards/WizardPage.h"
 
 #include "platform/mfc/cdc.h"
+#include "utility/common/PrintableAscii.h"
 #include "utility/controls/CharFilterEdit.h"
 #include "utility/wizards/WizardHost.h"
 #include "utility/wizards/WizardIds.h"
@@ -69,7 +70,7 @@ BOOL CWizardPage::OnInitDialog() {
 
 void CWizardPage::SetUpTextField(CCharFilterEdit& edit, int id, int limit, TEXT_FIELD_KIND kind, const char* allowed) {
   edit.SubclassDlgItem(id, this);
-  edit.SetAllowedChars(allowed ? allowed : WizardPrintableChars());
+  edit.SetAllowedChars(allowed ? allowed : PrintableAscii());
   if (kind == TEXT_FIELD_KEY) edit.SetKeepMask(1);
   edit.LimitText(limit);
   DWORD language = WizardHost()->GetUiLanguage();

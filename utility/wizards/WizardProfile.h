@@ -9,7 +9,3 @@ void WizardSetNoSecurity(_TAG_PROPERTY* p);
 void WizardSetWep(_TAG_PROPERTY* p);
 // SecurityUse, the passphrase switched on and emptied, AuthFun 0 and the two types.
 void WizardSetWpaPsk(_TAG_PROPERTY* p, DWORD securityUse, DWORD authenticationType, DWORD encryptionType);
-// The characters a text field allows unless a page says otherwise: printable ASCII.
-const char* WizardPrintableChars();
-// Copies text into a record field, cut at limit characters and terminated.
-void WizardCopyText(char* field, size_t fieldSize, const char* text, size_t limit);
