@@ -247,7 +247,7 @@ BOOL CAdapterManager::ApplyProfile(const _TAG_PROPERTY& listedOrNew) {
 
 void CAdapterManager::ApplyProfileRecord(_TAG_PROPERTY& profile) {
   const bool restartAllowed = ApplyRestartsDevice(m_dwOsKind, m_bIsAdmin);
-  if (m_current.dwChipKind == 5) {
+  if (m_current.dwChipKind == CHIP_BROADCOM) {
     if (restartAllowed) {
       MGR_LIB(WLanWriteDriverVendorSettings, m_hAdapter, profile.Adv.Block);
       RestartAdapterAsync();
