@@ -1,14 +1,12 @@
 // The adapter manager on a simulated machine with the chip's own driver, the packet-driver
 // library and the supplicant: a WPA2-PSK profile applied and the connection read back in
 // the status record, and the same apply by an administrator restarting the device.
-#include <chrono>
-#include <thread>
-
 #include "platform/drivers/model.h"
 #include "platform/drivers/supplicant/supplicant.h"
 #include "platform/drivers/test_rig.h"
 #include "platform/os/os_facts.h"
 #include "platform/ui/winuser.h"
+#include "tests/support/wait.h"
 #include "wlanlib/api/AdapterManagerTestRig.h"
 
 namespace {
@@ -70,23 +68,16 @@ class ManagerEndToEnd : public CManagerRig {
     p.Sec.dwAuthFun = AUTHFUN_PASSPHRASE;
     return p;
   }
-  // Pumps the library window's messages until `done` (device events come over the bus);
-  // the wall-time bound only keeps a broken delivery from hanging the test.
-  template <class Done>
-  void PumpUntil(Done done) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      std::this_thread::yield();
-    }
+  // Dispatches this thread's messages: device events reach the library's window through them.
+  static void PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   }
   // Lets the association complete and the device events reach the library's window.
   void Settle() {
     for (int i = 0; i < 20; ++i) {
       clock.Clock().Advance(sim::kAssociateDelayMs / 4);
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      PumpMessages();
       mgr->GetConnectionState();
     }
   }
@@ -126,7 +117,9 @@ TEST_F(ManagerEndToEnd, AnAdministratorsApplyRestartsTheDevice) {
   mgr->ApplyProfile(Wpa2Profile());
   mgr->WaitForRestart();
   EXPECT_EQ((DWORD)WLAN_OK, mgr->GetRestartResult());
-  PumpUntil([] { return g_events.size() >= 2; });
+  // Device events come over the bus; the real-time bound only keeps a broken delivery from
+  // hanging the test.
+  EXPECT_TRUE(wdtest::WaitUntil([] { return g_events.size() >= 2; }, 60000, 1, PumpMessages));
   Settle();
   sim::SimDevice d;
   ASSERT_TRUE(sim::DeviceFind(devices[kIdA].instanceId, &d));

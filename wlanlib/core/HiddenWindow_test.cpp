@@ -106,13 +106,11 @@ TEST_F(HiddenWindowTest, UnplugArrivesAtTheUtilitysWindow) {
   lib.RegisterDeviceCallback(Record, nullptr);
   ASSERT_TRUE(sim::DeviceSetPresent(kOwnId, false));
   // Wait for the posted message; the bound only keeps a broken delivery from hanging.
-  wdtest::WaitUntil(
-      [] {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-        return !g_events.empty();
-      },
-      60000, 10);
+  wdtest::WaitUntil([] { return !g_events.empty(); }, 60000, 10,
+                    [] {
+                      MSG msg;
+                      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+                    });
   ASSERT_EQ(1u, g_events.size());
   EXPECT_EQ((DWORD)WLAN_DEVICE_REMOVE_COMPLETE, g_events[0]);
   EXPECT_EQ((DWORD)WLAN_BAD_HANDLE, lib.ValidateAdapter(h));

@@ -17,17 +17,6 @@ using namespace uitest;
 
 namespace {
 
-// Pumps (in real time: the events come from other threads) until pred holds, at most 60 s.
-template <class F>
-bool PumpUntil(F pred) {
-  return wdtest::WaitUntil(
-      [&] {
-        PumpAll();
-        return pred();
-      },
-      60000, 10);
-}
-
 TEST(EventsTest, PowerEventsFromTheBusAndARefusedSuspend) {
   sim::CScopedTestMachine machine;
   MsgLog log;
@@ -41,11 +30,11 @@ TEST(EventsTest, PowerEventsFromTheBusAndARefusedSuspend) {
   };
   HWND top = MakeLogged(log, "top", WS_POPUP, nullptr, 0, RECT{0, 0, 10, 10});
   ASSERT_GE(sim::BusPublish("power", "suspend", 7), 1);
-  ASSERT_TRUE(PumpUntil([&] { return events.size() >= 2; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return events.size() >= 2; }, 60000, 10, PumpAll));
   EXPECT_EQ(events, (std::vector<WPARAM>{PBT_APMQUERYSUSPEND, PBT_APMSUSPEND}));
   events.clear();
   sim::BusPublish("power", "resume", 6);
-  ASSERT_TRUE(PumpUntil([&] { return events.size() >= 2; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return events.size() >= 2; }, 60000, 10, PumpAll));
   EXPECT_EQ(events, (std::vector<WPARAM>{PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND}));
   events.clear();
   refuse = true;
@@ -74,7 +63,7 @@ TEST(EventsTest, PowerEventsInABurstArriveAllAndInOrder) {
     for (WPARAM w : {PBT_APMQUERYSUSPEND, PBT_APMSUSPEND, PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND})
       expected.push_back(w);
   }
-  EXPECT_TRUE(PumpUntil([&] { return events.size() >= expected.size(); }));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return events.size() >= expected.size(); }, 60000, 10, PumpAll));
   EXPECT_EQ(events, expected);
   log.handler = nullptr;
   DestroyWindow(top);
@@ -102,7 +91,7 @@ TEST(EventsTest, DeviceRemovalArrivesAsWmDeviceChangeWithTheAnsiRecord) {
       nullptr);
   ASSERT_TRUE(sim::DeviceSetPresent("0007", false));
   ASSERT_TRUE(sim::DeviceSetPresent("0007", true));
-  ASSERT_TRUE(PumpUntil([&] { return got.size() >= 2; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return got.size() >= 2; }, 60000, 10, PumpAll));
   EXPECT_EQ(got[0].first, (WPARAM)DBT_DEVICEREMOVECOMPLETE);
   EXPECT_EQ(got[1].first, (WPARAM)DBT_DEVICEARRIVAL);
   EXPECT_NE(got[0].second.find(sim::TestAdapterDevice().connectionId), std::string::npos) << got[0].second;

@@ -204,12 +204,14 @@ TEST_F(MainDlgAdapterView, ApplyRestartHoldsTheWindowBehindThePopupWhileTheAdapt
     g_popupProc = (WNDPROC)SetWindowLongPtrA(popup, GWLP_WNDPROC, (LONG_PTR)SeePopupPaint);
     ui.Click(Control(IDC_TAB_BUTTON_APPLY));
     ASSERT_TRUE(dlg->IsRestartPending());
-    ASSERT_TRUE(PumpUntil([&] { return !g_popupLooks.empty(); })) << "the popup never showed";
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return !g_popupLooks.empty(); }, 30000, 2, Pumping()))
+        << "the popup never showed";
     EXPECT_FALSE(g_popupLooks[0].devicePresent) << "the popup came only once the adapter was back";
     EXPECT_FALSE(g_popupLooks[0].mainEnabled);
     EXPECT_EQ(0, dlg->Manager().GetAdapterCount()) << "the restarted adapter is off the list";
     if (std::string(chip) == "BR00") Snapshot("restart-popup");
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "the adapter did not come back";
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return !dlg->IsRestartPending(); }, 30000, 2, Pumping()))
+        << "the adapter did not come back";
     EXPECT_FALSE(ui.Visible(popup));
     EXPECT_TRUE(IsWindowEnabled(Main()));
     EXPECT_EQ(1, dlg->Manager().GetAdapterCount());
@@ -233,12 +235,16 @@ TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds
   const ULONGLONG applied = GetTickCount64();  // the restart's own pause runs on this clock too
   ASSERT_TRUE(dlg->IsRestartPending()) << "an administrator's Apply restarts the device";
   HWND popup = nullptr;
-  ASSERT_TRUE(PumpUntil([&] {
-    popup = ui.FindDialog(206);
-    return !dlg->Manager().IsRestartPending() && popup && ui.Visible(popup);
-  })) << "the removal shows the popup";
+  ASSERT_TRUE(wdtest::WaitUntil(
+      [&] {
+        popup = ui.FindDialog(206);
+        return !dlg->Manager().IsRestartPending() && popup && ui.Visible(popup);
+      },
+      30000, 2, Pumping()))
+      << "the removal shows the popup";
   ASSERT_EQ((DWORD)WLAN_OK, dlg->Manager().GetRestartResult());
-  ASSERT_TRUE(PumpUntil([&] { return witness.ArrivedAfterRemoval(); })) << "the arrival, too, has been delivered";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return witness.ArrivedAfterRemoval(); }, 30000, 2, Pumping()))
+      << "the arrival, too, has been delivered";
   EXPECT_EQ(0, dlg->Manager().GetAdapterCount());
   ASSERT_LT(GetTickCount64(), applied + kRestartLimitMs - 1000);
   ui.Advance((UINT)(applied + kRestartLimitMs - 1000 - GetTickCount64()));
@@ -255,7 +261,8 @@ TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds
   // The adapter comes back as itself: icon, window and Apply as before.
   SetDriverDescription(kOwn);
   ASSERT_EQ(0, Simhost(std::string("device restart ") + wdtest::kSeededIndex));
-  ASSERT_TRUE(PumpUntil([&] { return TrayIcons().size() == 1; })) << "the tray icon is back";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return TrayIcons().size() == 1; }, 30000, 2, Pumping()))
+      << "the tray icon is back";
   sim::UiTrayMouse(Main(), 0, WM_LBUTTONDOWN);
   ui.PumpUntilIdle();
   ASSERT_TRUE(ui.Visible(Main()));
@@ -266,7 +273,7 @@ TEST_F(MainDlgAdapterView, RestartWhoseAdapterNeverReturnsEndsAfterThirtySeconds
   CAdapterManager::SetFlatTrace(SeeRestart, this);
   ui.Click(Control(IDC_TAB_BUTTON_APPLY));
   EXPECT_TRUE(g_bReapplyProfile) << "Apply works again";
-  ASSERT_TRUE(PumpUntil([&] { return restarts > 0 && !dlg->IsRestartPending(); }))
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return restarts > 0 && !dlg->IsRestartPending(); }, 30000, 2, Pumping()))
       << "it restarts the device, and the restart ends as usual";
   EXPECT_EQ(1, restarts.load());
   EXPECT_EQ(1, restartsWhilePending.load()) << "the dialog waited for the restart";

@@ -142,15 +142,9 @@ class CMainDlgFixture : public ::testing::Test {
     ASSERT_TRUE(dlg->CreateHidden());
     ui.PumpUntilIdle();
   }
-  // Pumps (real time, bounded) until the condition holds: for what other threads deliver.
-  template <class Condition>
-  bool PumpUntil(Condition condition) {
-    return wdtest::WaitUntil(
-        [&] {
-          ui.PumpUntilIdle();
-          return condition();
-        },
-        30000, 2);
+  // The step of a wait for what other threads deliver: this thread's messages pumped.
+  auto Pumping() {
+    return [this] { ui.PumpUntilIdle(); };
   }
   void Stop() {
     if (dlg && dlg->m_hWnd) {

@@ -102,7 +102,7 @@ class ReachTest : public wdtest::CMainDlgFixture {
     CReachabilityThread& reach = dlg->Reachability();
     LONG before = reach.CycleCount();
     reach.RequestCheck();
-    ASSERT_TRUE(PumpUntil([&] { return reach.CycleCount() > before; }));
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return reach.CycleCount() > before; }, 30000, 2, Pumping()));
     ui.PumpUntilIdle();
   }
   std::string InternetLabel() { return ui.Text(ui.Control(dlg->m_pStatusStrip->m_hWnd, IDC_STRIP_INTERNET)); }
@@ -134,7 +134,8 @@ TEST_F(ReachTest, ThroughANetworkWithInternetTheStripSaysSoPlaysOnceAndBlinksTwe
   // each switch repaints the strip's background.
   CStatusStripDlg* strip = dlg->m_pStatusStrip;
   HWND label = ui.Control(strip->m_hWnd, IDC_STRIP_INTERNET);
-  ASSERT_TRUE(PumpUntil([&] { return g_switches.size() >= 12 && ui.Visible(label); }));  // the label is back
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return g_switches.size() >= 12 && ui.Visible(label); }, 30000, 2,
+                                Pumping()));  // the label is back
   std::vector<uint64_t> changes;
   BOOL last = FALSE;
   for (const Paint& p : g_switches) {
@@ -170,10 +171,12 @@ TEST_F(ReachTest, ConnectedToInternetShowsWholeInTheStrip) {
   ASSERT_EQ("Connected to Internet", InternetLabel());
   CStatusStripDlg* strip = dlg->m_pStatusStrip;
   HWND label = ui.Control(strip->m_hWnd, IDC_STRIP_INTERNET);
-  ASSERT_TRUE(PumpUntil([&] {
-    ui.Advance(800);
-    return !strip->IsAlternateSkin() && !strip->IsCaptionOn() && ui.Visible(label);
-  }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return !strip->IsAlternateSkin() && !strip->IsCaptionOn() && ui.Visible(label); },
+                                30000, 2,
+                                [&] {
+                                  ui.PumpUntilIdle();
+                                  ui.Advance(800);
+                                }));
   RECT area;
   GetClientRect(label, &area);
   HFONT font = (HFONT)SendMessageA(label, WM_GETFONT, 0, 0);
@@ -222,7 +225,7 @@ TEST_F(ReachTest, TheChangeToReachableOpensOneNoticeAndASecondSuccessNone) {
   Probe();
   EXPECT_EQ("Connected to Internet", InternetLabel());
   // The notice thread asks the UI thread to run it; it closes, then the blink begins.
-  ASSERT_TRUE(PumpUntil([&] { return !g_notices.empty() && !g_pInternetNoticeDlg; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return !g_notices.empty() && !g_pInternetNoticeDlg; }, 30000, 2, Pumping()));
   EXPECT_EQ(1u, g_notices.size());
   EXPECT_FALSE(IsWindow(g_notices[0]));
 

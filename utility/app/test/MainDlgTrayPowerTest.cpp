@@ -50,12 +50,7 @@ class TrayPowerTest : public wdtest::CMainDlgFixture {
   }
   // Pumps for a while (real time): for what must not happen, which has no condition to wait on.
   void PumpFor(int ms) {
-    wdtest::WaitUntil(
-        [&] {
-          ui.PumpUntilIdle();
-          return false;
-        },
-        ms, 2);
+    wdtest::WaitUntil([] { return false; }, ms, 2, Pumping());
   }
   UINT ItemState(UINT id) {
     for (const auto& item : ShowMenu(0))
@@ -124,14 +119,14 @@ TEST_F(TrayPowerTest, SuspendAndResumeFromSimhostStopAndRestartTheUtility) {
   ASSERT_TRUE(HasIcon());
 
   ASSERT_EQ(0, Simhost("power suspend"));
-  ASSERT_TRUE(PumpUntil([&] { return !HasIcon(); }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return !HasIcon(); }, 30000, 2, Pumping()));
   EXPECT_FALSE(dlg->Manager().IsOpen());
   DWORD ticks = g_dwPollTicks;
   ui.Advance(5000);
   EXPECT_EQ(ticks, g_dwPollTicks);  // polling stopped
 
   ASSERT_EQ(0, Simhost("power resume"));
-  ASSERT_TRUE(PumpUntil([&] { return HasIcon(); }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return HasIcon(); }, 30000, 2, Pumping()));
   EXPECT_TRUE(dlg->Manager().IsOpen());
   ui.Advance(4000);
   EXPECT_GT(g_dwPollTicks, ticks);  // polling again
@@ -141,12 +136,12 @@ TEST_F(TrayPowerTest, SuspendAndResumeFromSimhostStopAndRestartTheUtility) {
 
   // The observer is registered once: a device event reaches the dialog once.
   ASSERT_EQ(0, Simhost(std::string("device unplug ") + wdtest::kSeededIndex));
-  ASSERT_TRUE(PumpUntil([&] { return !HasIcon(); }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return !HasIcon(); }, 30000, 2, Pumping()));
   dlg->EnableStatusPolling(FALSE);
   g_connectionReads = 0;
   CAdapterManager::SetFlatTrace(CountReads, nullptr);
   ASSERT_EQ(0, Simhost(std::string("device plug ") + wdtest::kSeededIndex));
-  ASSERT_TRUE(PumpUntil([&] { return HasIcon() && g_connectionReads > 0; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return HasIcon() && g_connectionReads > 0; }, 30000, 2, Pumping()));
   PumpFor(100);  // time for a second observer call to show
   CAdapterManager::SetFlatTrace(nullptr, nullptr);
   EXPECT_EQ(1, g_connectionReads);  // one refresh: one observer call

@@ -18,12 +18,6 @@ using namespace sim;
 
 namespace {
 
-// Waits (real time, bounded generously) until the condition holds.
-template <typename F>
-bool Eventually(F condition) {
-  return wdtest::WaitUntil(condition, 60000, 5);
-}
-
 class FakeReachHost : public IReachabilityHost {
  public:
   BOOL IsWizardOpen() override { return wizardOpen.load(); }
@@ -67,7 +61,7 @@ class ReachabilityTest : public CDriverRig {
   void Cycle() {
     LONG before = m_thread->CycleCount();
     m_thread->RequestCheck();
-    ASSERT_TRUE(Eventually([&] { return m_thread->CycleCount() > before; }));
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return m_thread->CycleCount() > before; }, 60000, 5));
   }
   void SetInternet(bool on) {
     RadioNetwork n;
@@ -161,7 +155,7 @@ TEST_F(ReachabilityTest, CancelAndStopEndAConnectNobodyAnswers) {
   LONG before = t.CycleCount();
   t.RequestCheck();
   // The probe's socket is open: the cycle is past the point where it forgets older cancels.
-  ASSERT_TRUE(Eventually([&] { return WinsockOpenSocketCount() > m_sockets; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return WinsockOpenSocketCount() > m_sockets; }, 60000, 5));
   // The cycle cannot finish on its own: both attempts wait for an answer (21 s each). The
   // pause lets an early end show.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -169,7 +163,7 @@ TEST_F(ReachabilityTest, CancelAndStopEndAConnectNobodyAnswers) {
   t.SetIpText("0.0.0.0");
   t.SetReachable(0);
   t.CancelProbe();
-  ASSERT_TRUE(Eventually([&] { return t.CycleCount() > before; }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return t.CycleCount() > before; }, 60000, 5));
   EXPECT_EQ(0, t.IsReachable());
   EXPECT_EQ(0, m_host.changes.load());
   EXPECT_EQ(m_sockets, WinsockOpenSocketCount());
@@ -177,7 +171,8 @@ TEST_F(ReachabilityTest, CancelAndStopEndAConnectNobodyAnswers) {
   t.SetIpText(m_ip);
   before = t.CycleCount();
   t.RequestCheck();
-  ASSERT_TRUE(Eventually([&] { return WinsockOpenSocketCount() > m_sockets; })) << "the probe is under way";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return WinsockOpenSocketCount() > m_sockets; }, 60000, 5))
+      << "the probe is under way";
   t.Stop();  // returns once the thread has ended
   EXPECT_EQ(0, t.CloseFailures());
   EXPECT_EQ(0, m_host.changes.load());
@@ -202,10 +197,12 @@ class FakeNoticeHost : public INoticeHost {
   // The next posted step (waits for it); step -1 when none came.
   Posted Next() {
     Posted p{(UINT)-1, 0, 0};
-    Eventually([&] {
-      std::lock_guard<std::mutex> lock(m);
-      return !steps.empty();
-    });
+    wdtest::WaitUntil(
+        [&] {
+          std::lock_guard<std::mutex> lock(m);
+          return !steps.empty();
+        },
+        60000, 5);
     std::lock_guard<std::mutex> lock(m);
     if (!steps.empty()) {
       p = steps.front();

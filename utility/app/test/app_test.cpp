@@ -287,12 +287,7 @@ class SecondStart : public CMainDlgFixture {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     int rc = pclose(p);
-    wdtest::WaitUntil(
-        [&] {
-          ui.PumpUntilIdle();
-          return ui.Visible(Main());
-        },
-        2000, 10);
+    wdtest::WaitUntil([&] { return ui.Visible(Main()); }, 2000, 10, Pumping());
     ui.PumpUntilIdle();
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }

@@ -78,10 +78,6 @@ class Program : public ::testing::Test {
     std::string path = m_root + "/run/ui-" + std::to_string(getuid()) + "/peers/" + std::to_string(pid);
     return access(path.c_str(), F_OK) == 0;
   }
-  template <class Done>
-  static bool WaitFor(Done done) {
-    return wdtest::WaitUntil(done, 60000, 50);
-  }
   // Starts wavedesk headless, its pictures in `shots` and its standard error in `err`.
   bool StartSayingTo(CChild* copy, const std::string& shots, const std::string& err) {
     if (system(("mkdir -p " + wdtest::ShellQuote(shots)).c_str()) != 0) return false;
@@ -97,7 +93,7 @@ class Program : public ::testing::Test {
   // (the reason SQLite gives may take several lines).
   ::testing::AssertionResult NamesTheDamage(const std::string& err) {
     const std::string mend = " (simhost init --force makes a new machine)\n";
-    if (!WaitFor([&] { return wdtest::ReadWholeFile(err).find(mend) != std::string::npos; }))
+    if (!wdtest::WaitUntil([&] { return wdtest::ReadWholeFile(err).find(mend) != std::string::npos; }, 60000, 50))
       return ::testing::AssertionFailure() << "not named: " << wdtest::ReadWholeFile(err);
     std::string said = wdtest::ReadWholeFile(err);
     if (said.rfind("wavedesk: the machine database is damaged: ", 0) != 0) return ::testing::AssertionFailure() << said;
@@ -127,12 +123,12 @@ TEST_F(Program, OfTwoCopiesStartedAtOnceExactlyOneRunsUntilStop) {
            : waitpid(b.pid, &status, WNOHANG) == b.pid ? (b.pid = -1, true)
                                                        : false;
   };
-  ASSERT_TRUE(WaitFor(oneEnded)) << "the second copy should end at once";
+  ASSERT_TRUE(wdtest::WaitUntil(oneEnded, 60000, 50)) << "the second copy should end at once";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   CChild& running = a.pid > 0 ? a : b;
   ASSERT_GT(running.pid, 0);
-  ASSERT_TRUE(WaitFor(CopyRunning));
-  ASSERT_TRUE(WaitFor([&] { return Listening(running.pid); }));
+  ASSERT_TRUE(wdtest::WaitUntil(CopyRunning, 60000, 50));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Listening(running.pid); }, 60000, 50));
   EXPECT_FALSE(running.WaitExit(300, &status)) << "the first copy keeps running";
   ASSERT_TRUE(StopUntilEnded(&running, &status)) << "STOP ends the running copy";
   EXPECT_TRUE(WIFEXITED(status));
@@ -148,8 +144,8 @@ TEST_F(Program, AWordWithMoreAfterItIsNoCommand) {
   setenv("UI_HEADLESS", "1", 1);
   ASSERT_TRUE(child.Start(argv, "", false));
   unsetenv("UI_HEADLESS");
-  EXPECT_TRUE(WaitFor(CopyRunning)) << "\"STOP now\" starts a copy";
-  ASSERT_TRUE(WaitFor([&] { return Listening(child.pid); }));
+  EXPECT_TRUE(wdtest::WaitUntil(CopyRunning, 60000, 50)) << "\"STOP now\" starts a copy";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Listening(child.pid); }, 60000, 50));
   int status = 0;
   EXPECT_TRUE(StopUntilEnded(&child, &status));
   sim::SetMachineRoot(m_machine.Root());
@@ -172,7 +168,7 @@ TEST_F(Program, StopEndsACopyWaitingInTheCountryWizard) {
     std::string cmd = "ls " + wdtest::ShellQuote(shots) + " | grep -q png";
     return system(cmd.c_str()) == 0;
   };
-  ASSERT_TRUE(WaitFor(wizardShown)) << "the country wizard shows";
+  ASSERT_TRUE(wdtest::WaitUntil(wizardShown, 60000, 50)) << "the country wizard shows";
   int status = 0;
   EXPECT_FALSE(copy.WaitExit(300, &status)) << "it waits for an answer";
   EXPECT_EQ(RunToEnd("STOP"), 0);
@@ -198,8 +194,8 @@ TEST_F(Program, StopEndsACopyWaitingInAMessageBoxBeforeItsWindow) {
     std::string cmd = "ls " + wdtest::ShellQuote(shots) + " | grep -q png";
     return system(cmd.c_str()) == 0;
   };
-  ASSERT_TRUE(WaitFor(boxShown)) << "the message box shows";
-  ASSERT_TRUE(WaitFor([&] { return Listening(copy.pid); }));
+  ASSERT_TRUE(wdtest::WaitUntil(boxShown, 60000, 50)) << "the message box shows";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Listening(copy.pid); }, 60000, 50));
   int status = 0;
   EXPECT_FALSE(copy.WaitExit(300, &status)) << "it waits for an answer";
   EXPECT_EQ(RunToEnd("STOP"), 0);
@@ -218,7 +214,7 @@ TEST_F(Program, ADamagedMachineIsNamedOnStandardError) {
   ASSERT_TRUE(StartSayingTo(&copy, shots, err));
   EXPECT_TRUE(NamesTheDamage(err));
   auto boxShown = [&] { return system(("ls " + wdtest::ShellQuote(shots) + " | grep -q png").c_str()) == 0; };
-  EXPECT_TRUE(WaitFor(boxShown)) << "the message box shows";
+  EXPECT_TRUE(wdtest::WaitUntil(boxShown, 60000, 50)) << "the message box shows";
 }
 
 // Damage inside the database (a page of the registry's values; the header, the log and the
@@ -271,7 +267,7 @@ TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
   ASSERT_GT(zmt, 0);
   CChild copy;
   ASSERT_TRUE(Wavedesk(&copy, "-HIDE"));
-  ASSERT_TRUE(WaitFor([&] { return Listening(copy.pid) && Listening(zmt); }));
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Listening(copy.pid) && Listening(zmt); }, 60000, 50));
   int wavedeskBefore = Threads(copy.pid), zmtBefore = Threads(zmt);
   int wavedeskAfter = 0, zmtAfter = 0;  // the most seen during the rounds
   for (int round = 0; round < 100; ++round) {
@@ -312,19 +308,24 @@ TEST_F(ProgramOnDisplay, WindowAndTrayIconFollowTheAdapter) {
   sim::SetMachineRoot(m_root);
   ASSERT_TRUE(screen.StartProgram(m_root));
   const std::string title = "KORVANE KR740D Airminder";
-  ASSERT_TRUE(WaitFor([&] { return Visible(title); })) << "the main window shows\n" << screen.Diagnosis();
-  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "the tray icon shows\n" << screen.Diagnosis();
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Visible(title); }, 60000, 50)) << "the main window shows\n"
+                                                                            << screen.Diagnosis();
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Visible("tray"); }, 60000, 50)) << "the tray icon shows\n"
+                                                                             << screen.Diagnosis();
   std::string shot = std::string(WD_BINARY_DIR) + "/tests/wavedesk-x11.xwd";
   EXPECT_EQ(screen.Run("xwd -silent -name " + wdtest::ShellQuote(title) + " -out " + wdtest::ShellQuote(shot)), 0);
 
   ASSERT_EQ(Simhost("device unplug 0007"), 0);
-  EXPECT_TRUE(WaitFor([&] { return !Visible(title) && !Visible("tray"); })) << "unplugged: window and icon go";
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return !Visible(title) && !Visible("tray"); }, 60000, 50))
+      << "unplugged: window and icon go";
   ASSERT_EQ(Simhost("device plug 0007"), 0);
-  EXPECT_TRUE(WaitFor([&] { return Visible("tray"); })) << "plugged: the icon comes back\n" << screen.Diagnosis();
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Visible("tray"); }, 60000, 50)) << "plugged: the icon comes back\n"
+                                                                             << screen.Diagnosis();
   EXPECT_FALSE(Visible(title)) << "the window stays hidden";
 
   EXPECT_TRUE(screen.StartSecondCopy());
-  EXPECT_TRUE(WaitFor([&] { return Visible(title); })) << "a second start restores the window\n" << screen.Diagnosis();
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Visible(title); }, 60000, 50)) << "a second start restores the window\n"
+                                                                            << screen.Diagnosis();
   EXPECT_TRUE(screen.StopProgram()) << "STOP ends the first copy";
   sim::SetMachineRoot(m_machine.Root());
 }

@@ -237,7 +237,8 @@ TEST_F(SettingsPageTest, ApplyWithSaveOnStoresTheNullProfileAndCloseRunsTheSaveP
   TypeInto(IDC_SSID_COMBO, "Harbour Cafe Guest");
   ui.Click(Control(IDC_TAB_BUTTON_APPLY));
   // An administrator's Apply restarts the device: the window takes input again once it is back.
-  ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending() && IsWindowEnabled(Main()); }));
+  ASSERT_TRUE(
+      wdtest::WaitUntil([&] { return !dlg->IsRestartPending() && IsWindowEnabled(Main()); }, 30000, 2, Pumping()));
   for (auto& text : BoxTexts()) ADD_FAILURE() << text;
   EXPECT_FALSE(Page()->IsDirty());
   EXPECT_STREQ(g_appliedProfile.Head.szProfileName, kNullProfileName);
@@ -281,8 +282,9 @@ TEST_F(SettingsPageConnectTest, ATypedWpa2ProfileIsSavedEncodedAndConnects) {
   ClickItem(IDC_SAVE_PROFILE);
   for (auto& text : BoxTexts()) ADD_FAILURE() << text;
   ui.Click(Control(IDC_TAB_BUTTON_APPLY));
-  for (int i = 0; i < 100 && SimhostOutput("adapter show 0007").find("state: connected") == std::string::npos; ++i)
-    ui.Advance(100);
+  wdtest::WaitUntilAdvancing(
+      [&] { return SimhostOutput("adapter show 0007").find("state: connected") != std::string::npos; }, 10000, 100,
+      [&](int ms) { ui.Advance(ms); });
   std::string shown = SimhostOutput("adapter show 0007");
   EXPECT_NE(shown.find("state: connected"), std::string::npos) << shown;
   EXPECT_NE(shown.find("ssid: Orchard Home"), std::string::npos) << shown;

@@ -192,14 +192,16 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
     ui.Click(Control(IDC_TAB_BUTTON_APPLY));
     ASSERT_TRUE(dlg->IsRestartPending()) << "an administrator's Apply restarts the device";
     HWND popup = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (popup = ui.FindDialog(206)) != nullptr && ui.Visible(popup); }));
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return (popup = ui.FindDialog(206)) != nullptr && ui.Visible(popup); }, 30000,
+                                  2, Pumping()));
     RECT r;
     GetWindowRect(popup, &r);
     popupSize = {r.right - r.left, r.bottom - r.top};
     UpdateWindow(popup);
     for (int j = 0; j < popupSize.cy; ++j)
       for (int i = 0; i < popupSize.cx; ++i) popupShown.push_back(wdtest::XPixelOf(ui.Pixel(popup, i, j)));
-    ASSERT_TRUE(PumpUntil([&] { return !dlg->IsRestartPending(); })) << "the adapter did not come back";
+    ASSERT_TRUE(wdtest::WaitUntil([&] { return !dlg->IsRestartPending(); }, 30000, 2, Pumping()))
+        << "the adapter did not come back";
     Stop();
   }
   // The windows of the popup's size, shown or not, as the X server lists them now (the

@@ -364,12 +364,8 @@ class AfterFirstRunTest : public FirstRunTest {
   // Pumps until the restarted adapter is back (the worker ran, its removal and arrival
   // reached the window); the virtual clock stands still meanwhile.
   bool RestartEnds() {
-    wdtest::WaitUntil(
-        [&] {
-          ui.PumpUntilIdle();
-          return !dlg->Manager().IsRestartPending() && !dlg->IsRestartPending();
-        },
-        30000, 10);
+    wdtest::WaitUntil([&] { return !dlg->Manager().IsRestartPending() && !dlg->IsRestartPending(); }, 30000, 10,
+                      Pumping());
     return !dlg->IsRestartPending();
   }
 };

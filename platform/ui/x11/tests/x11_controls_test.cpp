@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -132,15 +132,6 @@ class X11ControlsTest : public ::testing::Test {
   }
   uint32_t Pixel(int x, int y) const { return Grab(CArea{x, y, 1, 1}).At(x, y); }
 
-  // Waits (bounded) until the condition holds.
-  static bool Eventually(const std::function<bool()>& done, int ms = 10000) {
-    for (int waited = 0; !done(); waited += 100) {
-      if (waited >= ms) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-  }
-
   void Tool(const std::vector<std::string>& args) {
     CChild tool;
     std::vector<std::string> argv{"xdotool"};
@@ -207,10 +198,13 @@ TEST_F(X11ControlsTest, ControlsEnabledLaterRepaintAsEnabled) {
   auto viewBlank = [&] { return Pixel(view.x + view.w / 2, view.y + view.h - 6); };
   auto textInk = [&](const CArea& a) { return Grab(CArea{a.x + 3, a.y + 3, a.w / 2, a.h - 6}).Dark(); };
   // The controls paint one after another: the page has shown once each of them has.
-  EXPECT_TRUE(Eventually([&] {
-    return viewBlank() == face && blankOf(edit) == face && blankOf(combo) == face && textInk(list) == 0 &&
-           textInk(box) == 0;
-  })) << "the disabled page did not show";
+  EXPECT_TRUE(wdtest::WaitUntil(
+      [&] {
+        return viewBlank() == face && blankOf(edit) == face && blankOf(combo) == face && textInk(list) == 0 &&
+               textInk(box) == 0;
+      },
+      10000))
+      << "the disabled page did not show";
   EXPECT_EQ(viewBlank(), face);
   EXPECT_EQ(blankOf(edit), face);
   EXPECT_EQ(blankOf(combo), face) << "a disabled editable combo's text looks enabled";
@@ -220,10 +214,12 @@ TEST_F(X11ControlsTest, ControlsEnabledLaterRepaintAsEnabled) {
 
   Click(rects["wep"].x, rects["wep"].y);
   ASSERT_EQ(Next(), "enabled");
-  bool repainted = Eventually([&] {
-    return blankOf(edit) == white && blankOf(combo) == white && viewBlank() == white && textInk(list) > 0 &&
-           textInk(box) > 0;
-  });
+  bool repainted = wdtest::WaitUntil(
+      [&] {
+        return blankOf(edit) == white && blankOf(combo) == white && viewBlank() == white && textInk(list) > 0 &&
+               textInk(box) > 0;
+      },
+      10000);
   Snapshot("x11-enable-after");
   EXPECT_TRUE(repainted) << "edit " << std::hex << blankOf(edit) << " combo " << blankOf(combo) << " view "
                          << viewBlank() << std::dec << " list ink " << textInk(list) << " list box ink "
@@ -249,15 +245,16 @@ TEST_F(X11ControlsTest, DroppedListsDrawEveryVisibleRow) {
     return blank;
   };
   // Shown once the combos' arrow buttons are.
-  ASSERT_TRUE(Eventually(
-      [&] { return Pixel(rects["power"].x + rects["power"].w - 14, rects["power"].y + 5) == Rgb(COLOR_3DFACE); }));
+  ASSERT_TRUE(wdtest::WaitUntil(
+      [&] { return Pixel(rects["power"].x + rects["power"].w - 14, rects["power"].y + 5) == Rgb(COLOR_3DFACE); },
+      10000));
   for (const char* name : {"power", "country"}) {
     const CArea combo = rects[name];
     Click(combo.x + combo.w / 2, combo.y + combo.h / 2);
     ASSERT_EQ(Next().substr(0, 7), "dropped");
     // Six power levels, and the first six of the countries (the list has room for more).
     std::string blank;
-    bool drawn = Eventually([&] { return (blank = blankRows(combo, 6)).empty(); }, 5000);
+    bool drawn = wdtest::WaitUntil([&] { return (blank = blankRows(combo, 6)).empty(); }, 5000);
     Snapshot(std::string("x11-drop-") + name);
     EXPECT_TRUE(drawn) << name << ": rows without text: " << blank;
     Click(combo.x + combo.w / 2, combo.y + combo.h / 2);  // closes it
@@ -273,7 +270,7 @@ TEST_F(X11ControlsTest, EnterAndEscapeInADroppedEditableComboStayInTheCombo) {
   // In the list's third row, right of its text: never the chosen (highlighted) first one.
   const int below = combo.y + combo.h + 36, bx = combo.x + combo.w - 40;
   const uint32_t face = Rgb(COLOR_3DFACE), white = Rgb(COLOR_WINDOW);
-  ASSERT_TRUE(Eventually([&] { return Pixel(bx, below) == face; })) << "the dialog did not show";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Pixel(bx, below) == face; }, 10000)) << "the dialog did not show";
   auto unwanted = [&](const std::string& banned) {
     std::string line;
     while (!(line = Next(1000)).empty())
@@ -282,19 +279,19 @@ TEST_F(X11ControlsTest, EnterAndEscapeInADroppedEditableComboStayInTheCombo) {
   };
 
   Click(rects["arrow"].x, rects["arrow"].y);
-  ASSERT_TRUE(Eventually([&] { return Pixel(bx, below) == white; })) << "the list did not drop";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Pixel(bx, below) == white; }, 10000)) << "the list did not drop";
   Key("Down");
   Key("Return");
   EXPECT_EQ(Next(), "selendok 0");
-  EXPECT_TRUE(Eventually([&] { return Pixel(bx, below) == face; })) << "Enter left the list open";
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Pixel(bx, below) == face; }, 10000)) << "Enter left the list open";
   EXPECT_FALSE(unwanted("ok")) << "Enter pressed the dialog's default button";
 
   Click(rects["arrow"].x, rects["arrow"].y);
-  ASSERT_TRUE(Eventually([&] { return Pixel(bx, below) == white; })) << "the list did not drop again";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Pixel(bx, below) == white; }, 10000)) << "the list did not drop again";
   Snapshot("x11-enter-dropped");
   Key("Escape");
   EXPECT_EQ(Next(), "selendcancel");
-  EXPECT_TRUE(Eventually([&] { return Pixel(bx, below) == face; })) << "Escape left the list open";
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Pixel(bx, below) == face; }, 10000)) << "Escape left the list open";
   EXPECT_FALSE(unwanted("cancel")) << "Escape reached the dialog's Cancel";
   Snapshot("x11-enter-closed");
 }
@@ -305,12 +302,12 @@ TEST_F(X11ControlsTest, ChildOfAHiddenWindowNeverPaints) {
   StartScene("hidden");
   const CArea header = rects["header"];
   const uint32_t face = Rgb(COLOR_3DFACE), white = Rgb(COLOR_WINDOW);
-  ASSERT_TRUE(Eventually([&] { return Grab(header).Count(face) > header.w * header.h / 2; }))
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Grab(header).Count(face) > header.w * header.h / 2; }, 10000))
       << "the header did not show";
   Click(rects["connect"].x, rects["connect"].y);
   ASSERT_EQ(Next(), "redrawn");
   // The white page paints (at once, or a moment later on a busy machine) and stays as it is.
-  bool untouched = Eventually([&] { return Grab(header).Count(white) == header.w * header.h; }, 5000);
+  bool untouched = wdtest::WaitUntil([&] { return Grab(header).Count(white) == header.w * header.h; }, 5000);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // time for a wrong repaint to show
   untouched = untouched && Grab(header).Count(white) == header.w * header.h;
   Snapshot("x11-hidden-page");
@@ -330,10 +327,11 @@ TEST_F(X11ControlsTest, MultilineButtonsWrapTheirText) {
   };
   // Shown once the face colour is at the end of the push button's row (right of the button).
   const CArea push = rects["push"];
-  ASSERT_TRUE(Eventually([&] { return Pixel(push.x + push.w + 20, push.y + push.h / 2) == Rgb(COLOR_3DFACE); }))
+  ASSERT_TRUE(
+      wdtest::WaitUntil([&] { return Pixel(push.x + push.w + 20, push.y + push.h / 2) == Rgb(COLOR_3DFACE); }, 10000))
       << "the page did not show";
   // Every label drawn (a busy machine may take a moment).
-  Eventually([&] { return inkHeight(rects["one"], 16) > 0 && inkHeight(rects["push"], 4) > 0; }, 5000);
+  wdtest::WaitUntil([&] { return inkHeight(rects["one"], 16) > 0 && inkHeight(rects["push"], 4) > 0; }, 5000);
   Snapshot("x11-multiline");
   EXPECT_GT(inkHeight(rects["one"], 16), 0);
   EXPECT_LE(inkHeight(rects["one"], 16), line) << "a label that fits is one line";
@@ -350,7 +348,7 @@ TEST_F(X11ControlsTest, BoxesAndCentredDialogsOpenCentred) {
   auto centreOf = [](const CArea& a) { return std::make_pair(a.x + a.w / 2, a.y + a.h / 2); };
   auto opened = [&](const std::string& title) {
     CArea a;
-    Eventually([&] { return (a = WindowNamed(title)).w > 0; });
+    wdtest::WaitUntil([&] { return (a = WindowNamed(title)).w > 0; }, 10000);
     return a;
   };
   ASSERT_EQ(Next(), "showing box");
@@ -392,26 +390,28 @@ TEST_F(X11ControlsTest, WideListViewScrollsSideways) {
               fittedClient = rects["fittedclient"];
   const uint32_t track = Rgb(COLOR_SCROLLBAR), white = Rgb(COLOR_WINDOW);
   const int barY = wide.y + wide.h - 1 - 8, trackX = wide.x + wide.w * 9 / 10;
-  ASSERT_TRUE(Eventually([&] {
-    return Pixel(wide.x + wide.w / 2, wide.y + wide.h / 3) == white || Pixel(trackX, barY) == track;
-  })) << "the list did not show";
-  bool barShown = Eventually([&] { return Pixel(trackX, barY) == track; }, 3000);
+  ASSERT_TRUE(wdtest::WaitUntil(
+      [&] { return Pixel(wide.x + wide.w / 2, wide.y + wide.h / 3) == white || Pixel(trackX, barY) == track; }, 10000))
+      << "the list did not show";
+  bool barShown = wdtest::WaitUntil([&] { return Pixel(trackX, barY) == track; }, 3000);
   Snapshot("x11-hscroll-before");
   ASSERT_TRUE(barShown) << "no horizontal bar under the wide list";
   // The fitted list: its last column's right edge just left of the vertical bar, no bar below.
   const int lastX = fittedClient.x + fittedClient.w - 1, headerY = fittedClient.y + 8;
-  EXPECT_TRUE(Eventually([&] { return Pixel(lastX, headerY) == Rgb(COLOR_3DDKSHADOW); }, 5000))
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Pixel(lastX, headerY) == Rgb(COLOR_3DDKSHADOW); }, 5000))
       << "the fitted column does not end at the bar";
   EXPECT_NE(Pixel(fitted.x + fitted.w / 2, fitted.y + fitted.h - 1 - 8), track) << "a bar under the fitted list";
 
   const int row = header.y + header.h + 8;
   CPixels before;
-  ASSERT_TRUE(Eventually([&] {  // the header and the first row drawn and still
-    CPixels again = Grab(CArea{header.x, header.y, header.w, row - header.y + 1});
-    bool still = again.px == before.px && again.Dark() > 0;
-    before = again;
-    return still;
-  }));
+  ASSERT_TRUE(wdtest::WaitUntil(
+      [&] {  // the header and the first row drawn and still
+        CPixels again = Grab(CArea{header.x, header.y, header.w, row - header.y + 1});
+        bool still = again.px == before.px && again.Dark() > 0;
+        before = again;
+        return still;
+      },
+      10000));
   Click(trackX, barY);  // a page to the right
   std::string said = Next();
   int origin = 0;
@@ -426,10 +426,12 @@ TEST_F(X11ControlsTest, WideListViewScrollsSideways) {
     return n;
   };
   CPixels after;
-  Eventually([&] {
-    after = Grab(CArea{header.x, header.y, header.w, row - header.y + 1});
-    return moved(after, header.y + header.h / 2) > span * 95 / 100 && moved(after, row) > span * 95 / 100;
-  });
+  wdtest::WaitUntil(
+      [&] {
+        after = Grab(CArea{header.x, header.y, header.w, row - header.y + 1});
+        return moved(after, header.y + header.h / 2) > span * 95 / 100 && moved(after, row) > span * 95 / 100;
+      },
+      10000);
   Snapshot("x11-hscroll-after");
   for (int y : {header.y + header.h / 2, row})
     EXPECT_GT(moved(after, y), span * 95 / 100) << "line " << y << " did not scroll by " << origin;

@@ -17,6 +17,7 @@
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
 #include "platform/ui/x11/x11.h"
+#include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -105,25 +106,20 @@ class TrayX11Test : public ::testing::Test {
     return d;
   }
 
-  // Runs this thread's messages and checks `done` until it holds or timeoutMs passed.
-  bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-      MSG m;
-      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-      }
-      if (done()) return true;
-      poll(nullptr, 0, 50);
+  // Runs this thread's messages: each wait's step, since the presenter delivers through them.
+  static void PumpMessages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
     }
-    return false;
   }
 
   // The next event on the connection (the test's by default) for which `want` holds, waiting
   // at most timeoutMs.
   bool NextEvent(XEvent* e, const std::function<bool(const XEvent&)>& want, int timeoutMs, Display* on = nullptr) {
     if (!on) on = dpy;
-    return PumpUntil(
+    return wdtest::WaitUntil(
         [&] {
           while (XPending(on)) {
             XNextEvent(on, e);
@@ -131,7 +127,7 @@ class TrayX11Test : public ::testing::Test {
           }
           return false;
         },
-        timeoutMs);
+        timeoutMs, 50, PumpMessages);
   }
 
   uint32_t Pixel(int x, int y) {
@@ -213,11 +209,12 @@ TEST_F(TrayX11Test, IconIsDockedIntoTheTrayPaintedClickedAndUndockedOnDelete) {
   // Embedded as a tray does it: the icon is drawn inside the tray's box.
   Embed(dpy, tray, iconWin);
   const int ix = 900 + 2 + 1 + 4 + 8, iy = 700 + 2 + 1 + 4 + 8;  // box, border, icon offset, icon centre
-  ASSERT_TRUE(PumpUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000)) << "the icon is not drawn in the tray";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000, 50, PumpMessages))
+      << "the icon is not drawn in the tray";
 
   // A right click on it reaches the owner as the callback message.
   ASSERT_TRUE(Click(ix, iy, 3));
-  EXPECT_TRUE(PumpUntil([&] { return Saw(WM_RBUTTONDOWN) && Saw(WM_RBUTTONUP); }, 10000));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Saw(WM_RBUTTONDOWN) && Saw(WM_RBUTTONUP); }, 10000, 50, PumpMessages));
 
   // Deleting the icon destroys its window, which takes it out of the tray.
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
@@ -243,9 +240,10 @@ TEST_F(TrayX11Test, WhenTheTrayGoesTheDockedIconReturnsToTheCorner) {
   XCloseDisplay(trayDpy);
 
   const int ix = 1024 - 28 + 1 + 4 + 8, iy = 768 - 28 + 1 + 4 + 8;
-  ASSERT_TRUE(PumpUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000)) << "the icon is not back at the corner";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000, 50, PumpMessages))
+      << "the icon is not back at the corner";
   ASSERT_TRUE(Click(ix, iy, 1));
-  EXPECT_TRUE(PumpUntil([&] { return Saw(WM_LBUTTONDOWN) && Saw(WM_LBUTTONUP); }, 10000));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Saw(WM_LBUTTONDOWN) && Saw(WM_LBUTTONUP); }, 10000, 50, PumpMessages));
 }
 
 TEST_F(TrayX11Test, WithoutATrayTheIconKeepsItsWindowAtTheCorner) {
@@ -266,10 +264,11 @@ TEST_F(TrayX11Test, WithoutATrayTheIconKeepsItsWindowAtTheCorner) {
   EXPECT_EQ(wa.x, 1024 - 28);
   EXPECT_EQ(wa.y, 768 - 28);
   const int ix = wa.x + 1 + 4 + 8, iy = wa.y + 1 + 4 + 8;
-  ASSERT_TRUE(PumpUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000)) << "the icon is not drawn at the corner";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return Pixel(ix, iy) == 0xFF0000; }, 10000, 50, PumpMessages))
+      << "the icon is not drawn at the corner";
 
   ASSERT_TRUE(Click(ix, iy, 1));
-  EXPECT_TRUE(PumpUntil([&] { return Saw(WM_LBUTTONDOWN) && Saw(WM_LBUTTONUP); }, 10000));
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return Saw(WM_LBUTTONDOWN) && Saw(WM_LBUTTONUP); }, 10000, 50, PumpMessages));
 
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &d));
   EXPECT_TRUE(NextEvent(
