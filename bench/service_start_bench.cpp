@@ -26,6 +26,7 @@
 #include "platform/services/winsvc.h"
 #include "tests/support/shell.h"
 #include "tests/support/simhost_run.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -74,12 +75,12 @@ long ResidentKb(pid_t pid) {
 }
 
 bool WaitForState(SC_HANDLE service, DWORD state) {
-  for (int i = 0; i < 10000; ++i) {
-    SERVICE_STATUS status;
-    if (QueryServiceStatus(service, &status) && status.dwCurrentState == state) return true;
-    Sleep(1);
-  }
-  return false;
+  return wdtest::WaitUntil(
+      [&] {
+        SERVICE_STATUS status;
+        return QueryServiceStatus(service, &status) && status.dwCurrentState == state;
+      },
+      20000, 1);
 }
 
 void BM_StartService(benchmark::State& state, const std::string& program) {

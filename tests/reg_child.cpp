@@ -12,6 +12,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/registry/registry.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -20,16 +21,20 @@ int Pong() {
   if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr))
     return 3;
   // Bounded: the parent writes Ping right after starting us.
-  for (int i = 0; i < 6000; ++i) {
-    char buf[64];
-    DWORD size = sizeof buf - 2;
-    if (RegQueryValueExA(k, "Ping", nullptr, nullptr, (BYTE*)buf, &size) == ERROR_SUCCESS && size > 0) {
-      std::string answer = std::string(buf) + "!";
-      return RegSetValueExA(k, "Pong", 0, REG_SZ, (const BYTE*)answer.c_str(), (DWORD)answer.size() + 1) ? 4 : 0;
-    }
-    usleep(5000);
-  }
-  return 5;
+  std::string ping;
+  bool pinged = wdtest::WaitUntil(
+      [&] {
+        char buf[64];
+        DWORD size = sizeof buf - 2;
+        if (RegQueryValueExA(k, "Ping", nullptr, nullptr, (BYTE*)buf, &size) != ERROR_SUCCESS || size == 0)
+          return false;
+        ping = buf;
+        return true;
+      },
+      60000, 5);
+  if (!pinged) return 5;
+  std::string answer = ping + "!";
+  return RegSetValueExA(k, "Pong", 0, REG_SZ, (const BYTE*)answer.c_str(), (DWORD)answer.size() + 1) ? 4 : 0;
 }
 
 int Loop(int fd, const char* keyName) {

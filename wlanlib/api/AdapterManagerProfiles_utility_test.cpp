@@ -2,12 +2,12 @@
 // to the region as they load, saving, and the apply road by chip, OS kind and user.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "platform/base/faults.h"
 #include "platform/machine/change_stamp.h"
 #include "platform/os/os_facts.h"
+#include "tests/support/wait.h"
 #include "wlanlib/api/AdapterManagerTestRig.h"
 
 namespace {
@@ -317,8 +317,7 @@ BOOL SerialHook(const char* name, void*, DWORD* result, void*) {
     // Stay inside until the UI thread has begun its poll, and then a little longer. The UI
     // thread may itself still be in ApplyProfile, waiting for this very call to return, so
     // the wait is bounded (a deadlock otherwise, on an unlucky schedule).
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (!g_pollStarted && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    wdtest::WaitUntil([] { return g_pollStarted.load(); }, 500, 1);
     for (int i = 0; i < 20000; ++i) std::this_thread::yield();
     g_inRestart = false;
     *result = WLAN_OK;
@@ -333,7 +332,7 @@ TEST_F(ManagerProfileTest, TheRestartWorkersCallDoesNotOverlapThePolling) {
   Make();
   CAdapterManager::SetFlatTrace(SerialHook, nullptr);
   mgr->ApplyProfile(Named("Home", "Orchard Home"));
-  while (!g_inRestart && mgr->IsRestartPending()) std::this_thread::yield();
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return g_inRestart || !mgr->IsRestartPending(); }, 60000, 1));
   g_pollStarted = true;
   mgr->GetConnectionState();
   mgr->WaitForRestart();

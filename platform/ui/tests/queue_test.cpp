@@ -12,6 +12,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/tests/msg_log.h"
 #include "platform/ui/winuser.h"
+#include "tests/support/wait.h"
 
 using namespace uitest;
 
@@ -139,10 +140,10 @@ TEST_F(QueueTest, SendFromAnotherThreadRunsOnTheWindowsThread) {
     done = true;
   });
   MSG m;
-  while (!done) {
-    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    std::this_thread::yield();
-  }
+  EXPECT_TRUE(wdtest::WaitUntil([&] { return done.load(); }, 60000, 1,
+                                [&] {
+                                  if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+                                }));
   worker.join();
   EXPECT_EQ(result, 42);
   EXPECT_EQ(handledOn, GetCurrentThreadId());

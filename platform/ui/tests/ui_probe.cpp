@@ -4,7 +4,6 @@
 //   ui_probe mutex NAME GOFILE RESULTFILE   waits for GOFILE, then open-or-create; writes
 //                                           "first" or "second"; holds it until GOFILE.done
 //   ui_probe peer MSGNAME READYFILE LOGFILE logs "wParam/lParam" lines; 2/2 ends it
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,11 +13,12 @@
 #include "platform/base/kobject.h"
 #include "platform/base/lasterror.h"
 #include "platform/ui/winuser.h"
+#include "tests/support/wait.h"
 
 namespace {
 
 void WaitFor(const std::string& path) {
-  for (int i = 0; i < 3000 && access(path.c_str(), F_OK) != 0; ++i) poll(nullptr, 0, 10);
+  wdtest::WaitUntil([&] { return access(path.c_str(), F_OK) == 0; }, 30000, 10);
 }
 
 void WriteFile(const std::string& path, const std::string& text, const char* mode = "w") {

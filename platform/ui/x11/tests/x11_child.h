@@ -9,12 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/wait.h"
 
 namespace x11test {
 
@@ -120,14 +120,9 @@ struct CChild {
 
   // Waits for the process to end by itself (bounded); false when it did not.
   bool WaitExit(int timeoutMs, int* status) {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-      if (waitpid(pid, status, WNOHANG) == pid) {
-        pid = -1;
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    if (!wdtest::WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, timeoutMs, 50)) return false;
+    pid = -1;
+    return true;
   }
 
   void Stop() {

@@ -17,6 +17,7 @@
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>
@@ -87,11 +88,13 @@ class DesktopTest : public ::testing::Test {
   bool Tool(const std::string& args) { return RunOnDisplay(display, "xdotool " + args) == 0; }
   std::string WindowNamed(const std::string& pattern, const char* by = "--name") {
     std::string id;
-    for (int waited = 0; id.empty() && waited < 10000; waited += 100) {
-      id = OutputOnDisplay(display, std::string("xdotool search --onlyvisible ") + by + " '" + pattern + "'");
-      id = id.substr(0, id.find('\n'));
-      if (id.empty()) poll(nullptr, 0, 100);
-    }
+    wdtest::WaitUntil(
+        [&] {
+          id = OutputOnDisplay(display, std::string("xdotool search --onlyvisible ") + by + " '" + pattern + "'");
+          id = id.substr(0, id.find('\n'));
+          return !id.empty();
+        },
+        10000);
     return id;
   }
   // xwininfo's account of the window: its place on the screen and its size.
@@ -111,11 +114,7 @@ class DesktopTest : public ::testing::Test {
     return v;
   }
   bool WaitPixel(int x, int y, uint32_t want, int ms = 10000) {
-    for (int waited = 0; waited <= ms; waited += 100) {
-      if (Pixel(x, y) == want) return true;
-      poll(nullptr, 0, 100);
-    }
-    return false;
+    return wdtest::WaitUntil([&] { return Pixel(x, y) == want; }, ms);
   }
   // A part of the screen as a PNG in the build tree.
   bool Snapshot(const std::string& name, CGeometry g) {
@@ -164,10 +163,7 @@ class DesktopTest : public ::testing::Test {
                     (unsigned char*)strut, 4);
     XMapWindow(dpy, panel);
     XSync(dpy, False);
-    for (int waited = 0; waited < 20000; waited += 100) {
-      if (WorkAreaHeight() == 984) return;
-      poll(nullptr, 0, 100);
-    }
+    if (wdtest::WaitUntil([&] { return WorkAreaHeight() == 984; }, 20000)) return;
     FAIL() << "the window manager did not leave the panel out of the work area: "
            << OutputOnDisplay(display, "xprop -root _NET_WORKAREA")
            << OutputOnDisplay(display, "xwininfo -root -children");
@@ -253,8 +249,7 @@ TEST_F(DesktopTest, TrayMenuOpensBesideThePointAndAReleaseChoosesNothing) {
   EXPECT_TRUE(Snapshot("x11_tray_tip", CGeometry{tip.x - 20, std::min(tip.y, icon[1]) - 20, 1280 - tip.x + 20,
                                                  std::max(tip.y + tip.h, icon[3]) - std::min(tip.y, icon[1]) + 40}));
   ASSERT_TRUE(Tool("mousemove 600 500"));
-  for (int waited = 0; waited < 5000 && !WindowNamed("^WdTrayTip$", "--class").empty(); waited += 100)
-    poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return WindowNamed("^WdTrayTip$", "--class").empty(); }, 5000);
 
   // Chosen for real: open, release once the menu shows, then a click on "Exit" (the second item).
   ASSERT_TRUE(Tool("mousemove " + std::to_string(px) + " " + std::to_string(py) + " mousedown 3"));
@@ -283,19 +278,19 @@ TEST_F(DesktopTest, AWindowResizedAfterItShowsIsResizedOnTheScreen) {
   ASSERT_TRUE(WaitPixel(20 + 150, 20 + 250, blue)) << "the window is not shown";
   ASSERT_FALSE(Next("shrunk").empty());
   CGeometry g;
-  for (int waited = 0; waited < 10000 && (g = Geometry(id)).h != 180; waited += 100) poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return (g = Geometry(id)).h == 180; }, 10000);
   EXPECT_EQ(g.h, 180);
   EXPECT_EQ(g.w, 300);
   std::string hints = OutputOnDisplay(display, "xprop -id " + id + " WM_NORMAL_HINTS");
   EXPECT_NE(hints.find("program specified minimum size: 300 by 180"), std::string::npos) << hints;
   EXPECT_NE(hints.find("program specified maximum size: 300 by 180"), std::string::npos) << hints;
   // No band of the old, taller window is left below it.
-  for (int waited = 0; waited < 5000 && Pixel(20 + 150, 20 + 250) == blue; waited += 100) poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return Pixel(20 + 150, 20 + 250) != blue; }, 5000);
   EXPECT_NE(Pixel(20 + 150, 20 + 250), blue);
   EXPECT_TRUE(Snapshot("x11_shrunk", CGeometry{0, 0, 400, 400}));
 
   ASSERT_FALSE(Next("moved").empty());
-  for (int waited = 0; waited < 10000 && (g = Geometry(id)).h != 220; waited += 100) poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return (g = Geometry(id)).h == 220; }, 10000);
   EXPECT_EQ(g.x, 60);
   EXPECT_EQ(g.y, 40);
   EXPECT_EQ(g.w, 320);
@@ -315,13 +310,7 @@ TEST_F(DesktopTest, AWindowTheManagerIconifiedIsRestoredByTheProgramOrByTheManag
     size_t at = out.find("window state: ");
     return at == std::string::npos ? std::string() : out.substr(at + 14, out.find('\n', at) - at - 14);
   };
-  auto waitState = [&](const std::string& want) {
-    for (int waited = 0; waited <= 10000; waited += 100) {
-      if (wmState() == want) return true;
-      poll(nullptr, 0, 100);
-    }
-    return false;
-  };
+  auto waitState = [&](const std::string& want) { return wdtest::WaitUntil([&] { return wmState() == want; }, 10000); };
   ASSERT_TRUE(WaitPixel(20 + 150, 20 + 100, 0x0078C8)) << "the window is not shown";
   ASSERT_TRUE(Tool("windowminimize " + id));
   EXPECT_EQ(Next("minimised", 10000), "minimised 1") << "the program does not know it is minimised";

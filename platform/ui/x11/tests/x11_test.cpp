@@ -13,6 +13,7 @@
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xlib.h>
@@ -72,12 +73,11 @@ TEST_F(X11Test, DemoWindowIsShownClickedAndCaptured) {
   // Wait (bounded) until the window is on the screen: the tab control's face colour where
   // the second tab is.
   auto pixel = [&](int x, int y) { return Pixel(x, y); };
-  for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_BTNFACE)) && waited < 10000; waited += 100)
-    poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return pixel(px, py) == Rgb(GetSysColor(COLOR_BTNFACE)); }, 10000);
   ASSERT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_BTNFACE))) << "the progress bar's empty end is not shown";
   // The selected row of the focused list view that lies over the tab control.
   const uint32_t selected = Rgb(GetSysColor(COLOR_HIGHLIGHT));
-  for (int waited = 0; pixel(sx, sy) != selected && waited < 10000; waited += 100) poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return pixel(sx, sy) == selected; }, 10000);
   ASSERT_EQ(pixel(sx, sy), selected);
   const uint32_t blank = Rgb(GetSysColor(COLOR_WINDOW));  // the list's empty part below its rows
   ASSERT_EQ(pixel(sx, sy + 50), blank);
@@ -90,8 +90,7 @@ TEST_F(X11Test, DemoWindowIsShownClickedAndCaptured) {
   ASSERT_TRUE(demo.ReadLine(&line, 10000)) << "the click did not reach the tab control";
   EXPECT_EQ(line, "tab 1");
   // The demo fills the bar on the change; the screen follows.
-  for (int waited = 0; pixel(px, py) != Rgb(GetSysColor(COLOR_HIGHLIGHT)) && waited < 10000; waited += 100)
-    poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return pixel(px, py) == Rgb(GetSysColor(COLOR_HIGHLIGHT)); }, 10000);
   EXPECT_EQ(pixel(px, py), Rgb(GetSysColor(COLOR_HIGHLIGHT)));
   // The tab change repainted the strip, not the list view lying over the tab's display area:
   // its empty part is still the window colour, its row still selected (the tab has the focus
@@ -128,8 +127,7 @@ TEST_F(X11Test, ClicksReachTheCheckBoxInAGroupBoxAndTheRowBelowAClosedCombo) {
   ASSERT_EQ(sscanf(line.c_str(), "row %d %d", &rx, &ry), 2) << line;
   auto pixel = [&](int x, int y) { return Pixel(x, y); };
   // Shown once the list's window colour is on the screen at the row.
-  for (int waited = 0; pixel(rx, ry) != Rgb(GetSysColor(COLOR_WINDOW)) && waited < 10000; waited += 100)
-    poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return pixel(rx, ry) == Rgb(GetSysColor(COLOR_WINDOW)); }, 10000);
   auto click = [&](int x, int y) {
     CChild tool;
     ASSERT_TRUE(
@@ -164,8 +162,7 @@ TEST_F(X11Test, DraggingAListViewsThumbScrollsItsRows) {
   auto pixel = [&](int x, int y) { return Pixel(x, y); };
   const uint32_t selected = Rgb(GetSysColor(COLOR_HIGHLIGHT)), face = Rgb(GetSysColor(COLOR_3DFACE));
   // Shown once the selected first row and the thumb are on the screen.
-  for (int waited = 0; (pixel(rx, ry) != selected || pixel(tx, ty) != face) && waited < 10000; waited += 100)
-    poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return pixel(rx, ry) == selected && pixel(tx, ty) == face; }, 10000);
   ASSERT_EQ(pixel(rx, ry), selected);
   ASSERT_EQ(pixel(tx, ty), face);
   ASSERT_EQ(pixel(ex, ey), Rgb(GetSysColor(COLOR_SCROLLBAR)));  // the empty track below it
@@ -181,8 +178,7 @@ TEST_F(X11Test, DraggingAListViewsThumbScrollsItsRows) {
   bool atEnd = false;
   while (!atEnd && list.ReadLine(&line, 10000)) atEnd = line == "top " + std::to_string(last);
   EXPECT_TRUE(atEnd) << "last report: " << line;
-  for (int waited = 0; (pixel(rx, ry) == selected || pixel(ex, ey) != face) && waited < 10000; waited += 100)
-    poll(nullptr, 0, 100);
+  wdtest::WaitUntil([&] { return pixel(rx, ry) != selected && pixel(ex, ey) == face; }, 10000);
   EXPECT_EQ(pixel(rx, ry), Rgb(GetSysColor(COLOR_WINDOW)));  // row 0 has gone: an unselected row there
   EXPECT_EQ(pixel(ex, ey), face);                            // the thumb at the end of the track
   EXPECT_EQ(pixel(tx, ty), Rgb(GetSysColor(COLOR_SCROLLBAR)));
