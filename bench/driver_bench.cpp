@@ -24,10 +24,9 @@
 #include "platform/machine/machine.h"
 #include "platform/registry/registry.h"
 #include "platform/services/service_table.h"
+#include "tests/support/seeded_machine.h"
 
 namespace {
-
-const char kId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
 
 struct Fixture {
   sim::CScopedTestMachine machine;
@@ -51,7 +50,7 @@ struct Fixture {
     d.classGuid = sim::kNetClassGuid;
     d.description = "Bench 802.11a/b/g WLAN";
     d.driverKey = std::string(sim::kNetClassGuid) + "\\0007";
-    d.connectionId = kId;
+    d.connectionId = wdtest::kSeededId;
     d.chip = "broadcom";
     const BYTE mac[6] = {0x00, 0x90, 0x4C, 0x12, 0x34, 0x56};
     memcpy(d.mac, mac, 6);
@@ -66,16 +65,16 @@ struct Fixture {
     NDIS_802_11_SSID ssid = {};
     ssid.SsidLength = (ULONG)n.ssid.size();
     memcpy(ssid.Ssid, n.ssid.data(), n.ssid.size());
-    sim::DriverSetOid(kId, OID_802_11_SSID, &ssid, sizeof ssid, nullptr, nullptr);
+    sim::DriverSetOid(wdtest::kSeededId, OID_802_11_SSID, &ssid, sizeof ssid, nullptr, nullptr);
     clock.Clock().Advance(2000);
 
     uio = CreateFileA(NDISUIO_DEVICE_NAME, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    std::u16string wide = AnsiToWide(std::string("\\DEVICE\\") + kId);
+    std::u16string wide = AnsiToWide(std::string("\\DEVICE\\") + wdtest::kSeededId);
     DWORD got = 0;
     DeviceIoControl(uio, IOCTL_NDISUIO_OPEN_DEVICE, (void*)wide.data(), (DWORD)(wide.size() * 2), nullptr, 0, &got,
                     nullptr);
-    w32n = W32N_OpenAdapterA(kId);
+    w32n = W32N_OpenAdapterA(wdtest::kSeededId);
 
     sqlite3* db = sim::MachineDb();
     sqlite3_exec(db,
@@ -85,7 +84,8 @@ struct Fixture {
     sqlite3_prepare_v2(db, "SELECT value FROM bench_point WHERE id=?1", -1, &point, nullptr);
     LONG rssi = 0;
     ok = uio != INVALID_HANDLE_VALUE && w32n != INVALID_HANDLE_VALUE && point &&
-         sim::DriverQueryOid(kId, OID_802_11_RSSI, &rssi, 4, nullptr, nullptr) == NDIS_STATUS_SUCCESS && rssi > -60;
+         sim::DriverQueryOid(wdtest::kSeededId, OID_802_11_RSSI, &rssi, 4, nullptr, nullptr) == NDIS_STATUS_SUCCESS &&
+         rssi > -60;
   }
 };
 

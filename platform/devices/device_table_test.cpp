@@ -15,6 +15,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/statement_runs.h"
 #include "platform/registry/registry.h"
+#include "tests/support/seeded_machine.h"
 
 namespace {
 
@@ -207,8 +208,9 @@ TEST_F(DeviceTableTest, ListIsReadAgainOnlyWhenTheDevicesChange) {
 
 TEST(DeviceNames, InterfaceNameCarriesTheConnectionId) {
   EXPECT_EQ(sim::DeviceInterfaceName(sim::TestAdapterDevice()),
-            "\\\\?\\PCI#VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01#4&1A2B3C4D&0&00E1"
-            "#{ad498944-762f-11d0-8dcb-00c04fc3358c}\\{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}");
+            std::string("\\\\?\\PCI#VEN_14E4&DEV_4329&SUBSYS_F03014E4&REV_01#4&1A2B3C4D&0&00E1"
+                        "#{ad498944-762f-11d0-8dcb-00c04fc3358c}\\") +
+                wdtest::kSeededId);
 }
 
 }  // namespace

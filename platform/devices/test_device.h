@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/devices/device_table.h"
+#include "tests/support/seeded_machine.h"
 
 namespace sim {
 
@@ -15,7 +16,7 @@ inline SimDevice TestAdapterDevice() {
   d.description = "Reachon(tm) JORV Wireless Notebook Adapter KR740D";
   d.friendlyName = d.description;
   d.driverKey = std::string(kNetClassGuid) + "\\0007";
-  d.connectionId = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+  d.connectionId = wdtest::kSeededId;
   d.chip = "broadcom";
   const BYTE mac[6] = {0x00, 0x1A, 0x73, 0x5C, 0x20, 0x07};
   memcpy(d.mac, mac, 6);

@@ -11,10 +11,12 @@
 #include "platform/drivers/model.h"
 #include "platform/drivers/radio/radio_testing.h"
 #include "platform/machine/machine.h"
+#include "tests/support/seeded_machine.h"
 
 namespace sim {
 
-constexpr char kRigId[] = "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}";
+// The rig's adapter answers to the seeded adapter's connection id.
+constexpr const char* kRigId = wdtest::kSeededId;
 constexpr char kRigWpa2Pass[] = "correct horse battery";
 constexpr char kRigWpaPass[] = "tkip-is-tired";
 constexpr char kRigWepKey[] = "0badc0ffee";  // 10 hex digits: a 5-byte key

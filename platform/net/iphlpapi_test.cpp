@@ -14,6 +14,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/statement_runs.h"
 #include "platform/registry/registry.h"
+#include "tests/support/seeded_machine.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(NetTest, ListsPresentAdaptersWithTheirAddress) {
   std::vector<BYTE> buf;
   ASSERT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
   auto* a = reinterpret_cast<IP_ADAPTER_INFO*>(buf.data());
-  EXPECT_STREQ(a->AdapterName, "{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}");
+  EXPECT_STREQ(a->AdapterName, wdtest::kSeededId);
   EXPECT_STREQ(a->Description, "Reachon(tm) JORV Wireless Notebook Adapter KR740D");
   EXPECT_EQ(a->AddressLength, 6u);
   EXPECT_EQ(memcmp(a->Address, kMac, 6), 0);
@@ -56,7 +57,7 @@ TEST_F(NetTest, ListsPresentAdaptersWithTheirAddress) {
   EXPECT_STREQ(a->IpAddressList.IpMask.String, "255.255.255.0");
   EXPECT_STREQ(a->GatewayList.IpAddress.String, "192.168.1.1");
 
-  ASSERT_TRUE(sim::NetClearAdapterAddress("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}"));
+  ASSERT_TRUE(sim::NetClearAdapterAddress(wdtest::kSeededId));
   ASSERT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_STREQ(reinterpret_cast<IP_ADAPTER_INFO*>(buf.data())->IpAddressList.IpAddress.String, "0.0.0.0");
 
@@ -72,7 +73,7 @@ TEST_F(NetTest, AddressesAreReadAgainOnlyWhenTheyChange) {
     EXPECT_EQ(Fetch(&buf), static_cast<DWORD>(ERROR_SUCCESS));
     return std::string(reinterpret_cast<IP_ADAPTER_INFO*>(buf.data())->IpAddressList.IpAddress.String);
   };
-  ASSERT_TRUE(sim::NetSetAdapterAddress("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}", "192.168.1.23", "192.168.1.1"));
+  ASSERT_TRUE(sim::NetSetAdapterAddress(wdtest::kSeededId, "192.168.1.23", "192.168.1.1"));
   EXPECT_EQ(shownIp(), "192.168.1.23");
   const int reads = sim::MachineStatementRuns("FROM net_addresses WHERE connection_id");
   DWORD n = 7;
@@ -85,7 +86,7 @@ TEST_F(NetTest, AddressesAreReadAgainOnlyWhenTheyChange) {
   EXPECT_EQ(shownIp(), "192.168.1.24");
   ASSERT_TRUE(sim::ExecElsewhere("DELETE FROM net_addresses"));
   EXPECT_EQ(shownIp(), "0.0.0.0");
-  ASSERT_TRUE(sim::NetSetAdapterAddress("{6B3F2A51-9C4E-4D8A-B1F7-3E2C5D9A0B74}", "192.168.1.25", "192.168.1.1"));
+  ASSERT_TRUE(sim::NetSetAdapterAddress(wdtest::kSeededId, "192.168.1.25", "192.168.1.1"));
   EXPECT_EQ(shownIp(), "192.168.1.25");
 }
 
