@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/clock.h"
+#include "platform/base/lasterror.h"
 #include "platform/base/securezero.h"
 #include "platform/base/text.h"
 #include "platform/machine/change_stamp.h"
@@ -40,6 +41,7 @@ CCommandServer::CCommandServer(const CRequestTable& table)
       m_port(0),
       m_started(FALSE),
       m_winsockReady(FALSE),
+      m_startError(0),
       m_connected(FALSE),
       m_stopRequested(false),
       m_clientBroken(false),
@@ -76,7 +78,11 @@ BOOL CCommandServer::WritePortFile(DWORD port) { return WritePortFileTo(m_settin
 BOOL CCommandServer::Start(DWORD port) {
   if (m_started) return TRUE;
   m_settings = ReadServerSettings();  // also where a failed start's port file goes
-  if (!m_winsockReady) return FALSE;
+  m_startError = 0;
+  if (!m_winsockReady) {
+    m_startError = WSANOTINITIALISED;
+    return FALSE;
+  }
   m_port = port;
   if (!OpenListener()) return FALSE;
   m_stopRequested = false;
@@ -84,6 +90,7 @@ BOOL CCommandServer::Start(DWORD port) {
   ResetEvent(m_hStopEvent);
   m_hThread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_dwThreadId);
   if (!m_hThread) {
+    m_startError = GetLastError();
     closesocket(m_socket);
     m_socket = INVALID_SOCKET;
     return FALSE;
@@ -114,10 +121,16 @@ BOOL CCommandServer::Stop() {
 // the port file.
 BOOL CCommandServer::OpenListener() {
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) return FALSE;
+  if (s == INVALID_SOCKET) {
+    m_startError = WSAGetLastError();
+    return FALSE;
+  }
   int retries = 0;
   for (;;) {
-    if (m_port > 65535) break;
+    if (m_port > 65535) {
+      m_startError = WSAEINVAL;
+      break;
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -125,13 +138,21 @@ BOOL CCommandServer::OpenListener() {
     if (bind(s, (sockaddr*)&a, sizeof(a)) == 0) {
       // Listening before the port is announced: a client that reads the file at once
       // finds the server there.
-      if (listen(s, 1) != 0 || !WritePortFile(m_port)) break;
+      if (listen(s, 1) != 0) {
+        m_startError = WSAGetLastError();
+        break;
+      }
+      if (!WritePortFile(m_port)) {
+        m_startError = ERROR_PATH_NOT_FOUND;  // the only refusal: no usable port folder
+        break;
+      }
       setsockopt(s, SOL_SOCKET, SO_RCVBUF, (const char*)&kReceiveBufferSize, sizeof(int));
       setsockopt(s, SOL_SOCKET, SO_SNDBUF, (const char*)&kSendBufferSize, sizeof(int));
       m_socket = s;
       return TRUE;
     }
     int err = WSAGetLastError();
+    m_startError = (DWORD)err;
     if (err == WSAEADDRINUSE || err == WSAEINVAL) {
       if (m_port >= 65535) break;  // the search ends at the last port
       ++m_port;

@@ -57,6 +57,9 @@ class CCommandServer {
 
   DWORD Port() const { return m_port; }
   BOOL IsStarted() const { return m_started; }
+  // Why the last Start failed: the Winsock or system error of the step that failed; 0 after
+  // a Start that worked.
+  DWORD StartError() const { return m_startError; }
   BOOL IsClientConnected() const { return m_connected.load(); }
 
   // The library's device-callback registration, supplied by the program that links the
@@ -90,6 +93,7 @@ class CCommandServer {
   DWORD m_port;
   BOOL m_started;
   BOOL m_winsockReady;
+  DWORD m_startError;
   std::atomic<BOOL> m_connected;
   std::atomic<bool> m_stopRequested;
   std::atomic<bool> m_clientBroken;  // a reply or push could not be sent whole

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/base/lasterror.h"
 #include "platform/devices/dbt.h"
@@ -16,6 +17,7 @@
 #include "service/host/ServiceEngine.h"
 #include "wlanlib/api/FlatInterface.h"
 #include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/FailureLog.h"
 
 namespace {
 
@@ -128,6 +130,8 @@ void WINAPI ServiceMain(DWORD, LPSTR*) {
 
 BOOL StartCommandServer(CCommandServer* server) {
   if (server->Start(ZMT_FIRST_PORT)) return TRUE;
+  std::string address = "127.0.0.1:" + std::to_string(server->Port() ? server->Port() : ZMT_FIRST_PORT);
+  RecordFailure("CCommandServer::Start", server->StartError(), address.c_str());
   // The service runs on without a server; a port an earlier run announced must not send
   // a client to a port that nothing of ours listens on.
   server->WritePortFile(0);

@@ -21,6 +21,7 @@ class CCommandServer;
 int RunServiceProcess();
 
 // ServiceMain's last step: starts the server on port 26100. When it cannot start (every
-// port taken, bind failing, no usable port folder), the service runs on without it and
-// the port file holds 0. 1 when the server started.
+// port taken, bind failing, no usable port folder), the failure goes to the first-failure
+// log, the service runs on without the server and the port file holds 0. 1 when the
+// server started.
 BOOL StartCommandServer(CCommandServer* server);

@@ -12,6 +12,7 @@
 #include "service/handlers/ServiceRequestTable.h"
 #include "service/host/ServiceHost.h"
 #include "service/testing/DispatchFixture.h"
+#include "wlanlib/base/FailureLineCapture.h"
 
 namespace {
 
@@ -45,6 +46,21 @@ TEST_F(HostStart, AServerThatCannotBindLeavesNoPortAnnounced) {
   CCommandServer server(ServiceRequestTable());
   EXPECT_TRUE(StartCommandServer(&server));
   EXPECT_GE(ReadPort(), 26100u);
+}
+
+// The log names the start, its error and the address once: a second failure of the same
+// start adds nothing, and a start that works writes nothing.
+TEST_F(HostStart, AFailedStartIsLoggedOnceWithItsErrorAndAddress) {
+  CFailureLineCapture capture;
+  for (DWORD error : {(DWORD)WSAENOBUFS, (DWORD)WSAEADDRNOTAVAIL}) {
+    CScopedFault fault("bind", "127.0.0.1", 0, error);
+    CCommandServer server(ServiceRequestTable());
+    EXPECT_FALSE(StartCommandServer(&server));
+    EXPECT_EQ(server.StartError(), error);
+  }
+  CCommandServer server(ServiceRequestTable());
+  EXPECT_TRUE(StartCommandServer(&server));
+  EXPECT_EQ(capture.Text(), "first failure: CCommandServer::Start error 10055 on 127.0.0.1:26100\n");
 }
 
 }  // namespace

@@ -197,6 +197,21 @@ TEST_P(ServiceProgram, AfterAKilledRunNoClientIsSentToItsOldPort) {
   WSACleanup();
 }
 
+// A server that cannot start (here: "UtilityPath" names no folder, so no port can be
+// announced) is named once in the service's log, and the service runs on without it.
+TEST_P(ServiceProgram, AServerThatCannotStartIsNamedInTheServiceLog) {
+  const std::string product = "HKLM\\SOFTWARE\\KORVANE\\Reachon(tm) JORV Wireless Notebook Adapter KR740D";
+  ASSERT_EQ(Simhost("reg set " + ShellQuote(product) + " UtilityPath REG_SZ " + ShellQuote("C:\\Missing")), 0);
+  ASSERT_EQ(Simhost("service start KR740DZMT"), 0);
+  const std::string log = root + "/run/service-KR740DZMT.log";
+  const std::string line = "first failure: CCommandServer::Start error 3 on 127.0.0.1:26100\n";
+  ASSERT_TRUE(wdtest::WaitUntil([&] { return wdtest::ReadWholeFile(log).find(line) != std::string::npos; }))
+      << wdtest::ReadWholeFile(log);
+  const std::string status = root + ".status";
+  ASSERT_EQ(machine.Simhost("service status KR740DZMT", status), 0);
+  EXPECT_NE(wdtest::ReadWholeFile(status).find("state RUNNING"), std::string::npos) << wdtest::ReadWholeFile(status);
+}
+
 // A registry request: key path, value name, data text, operation (1 set, 2 delete the key).
 std::string RegistryRequest(const std::string& key, const char* value, const char* text, DWORD operation) {
   std::string r(792, '\0');
