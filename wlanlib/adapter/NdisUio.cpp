@@ -15,6 +15,8 @@
 #include "platform/os/osversion.h"
 #include "platform/os/paths.h"
 #include "platform/services/winsvc.h"
+#include "wlanlib/adapter/Transport.h"
+#include "wlanlib/base/FailureLog.h"
 
 PFN_IS_WOW64_PROCESS g_pfnIsWow64Process = nullptr;
 
@@ -107,12 +109,19 @@ HANDLE OpenNdisUioAdapter(const char* adapterName) {
 
   HANDLE device = OpenNdisUioDevice();
   if (device == INVALID_HANDLE_VALUE) {
-    if (StartNdisUioService() || (InstallNdisUioService(imagePath) && StartNdisUioService()))
+    DWORD error = GetLastError();
+    if (StartNdisUioService() || (InstallNdisUioService(imagePath) && StartNdisUioService())) {
       device = OpenNdisUioDevice();
-    if (device == INVALID_HANDLE_VALUE) return INVALID_HANDLE_VALUE;
+      error = GetLastError();
+    }
+    if (device == INVALID_HANDLE_VALUE) {
+      RecordFailure("CreateFileA", error, NDISUIO_DEVICE_NAME);
+      return INVALID_HANDLE_VALUE;
+    }
   }
   DWORD returned = 0;
   if (!DeviceIoControl(device, IOCTL_NDISUIO_BIND_WAIT, nullptr, 0, nullptr, 0, &returned, nullptr)) {
+    RecordFailure("IOCTL_NDISUIO_BIND_WAIT", GetLastError(), NDISUIO_DEVICE_NAME);
     CloseHandle(device);
     return INVALID_HANDLE_VALUE;
   }
@@ -125,6 +134,7 @@ HANDLE OpenNdisUioAdapter(const char* adapterName) {
   wide[length] = 0;
   if (!DeviceIoControl(device, IOCTL_NDISUIO_OPEN_DEVICE, wide, (DWORD)(length * sizeof(WCHAR)), nullptr, 0, &returned,
                        nullptr)) {
+    RecordFailure("IOCTL_NDISUIO_OPEN_DEVICE", GetLastError(), adapterName);
     CloseHandle(device);
     return INVALID_HANDLE_VALUE;
   }
@@ -141,8 +151,13 @@ DWORD NdisUioRequest(_OID_REQUEST* request, HANDLE handle) {
   DWORD code = request->dwMode == OID_REQUEST_QUERY ? IOCTL_NDISUIO_QUERY_OID_VALUE : IOCTL_NDISUIO_SET_OID_VALUE;
   DWORD returned = 0;
   if (!DeviceIoControl(handle, code, buffer.data(), (DWORD)buffer.size(), buffer.data(), (DWORD)buffer.size(),
-                       &returned, nullptr))
-    return GetLastError();
+                       &returned, nullptr)) {
+    DWORD error = GetLastError();
+    RecordFailure(
+        request->dwMode == OID_REQUEST_QUERY ? "IOCTL_NDISUIO_QUERY_OID_VALUE" : "IOCTL_NDISUIO_SET_OID_VALUE", error,
+        TransportRequestObject(request->dwOid));
+    return error;
+  }
   if (request->dwMode == OID_REQUEST_QUERY) {
     if (length) memcpy(request->pData, buffer.data() + NDISUIO_OID_HEADER_SIZE, length);
     DWORD done = returned > NDISUIO_OID_HEADER_SIZE ? returned - NDISUIO_OID_HEADER_SIZE : 0;

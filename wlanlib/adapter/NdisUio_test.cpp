@@ -15,6 +15,7 @@
 #include "platform/os/os_facts.h"
 #include "platform/services/service_table.h"
 #include "wlanlib/adapter/NdisUio.h"
+#include "wlanlib/base/FailureLineCapture.h"
 
 namespace {
 
@@ -163,6 +164,34 @@ TEST_F(NdisUioTest, RequestsCarryTheOidHeaderAndCountOnlyData) {
   EXPECT_EQ(50u, NdisUioRequest(&bad, h));
   EXPECT_EQ(sent, fake->Log().size());
   CloseHandle(h);
+}
+
+// Each failing step of an open and a refused request leave one line naming the device, the
+// adapter or the OID; a request's data (here a WEP key) never reaches the log.
+TEST_F(NdisUioTest, FailuresAreLoggedByNameNeverByData) {
+  CFailureLineCapture capture;
+  SetWow64(false);  // no NdisUIO, and none can be installed
+  EXPECT_EQ(INVALID_HANDLE_VALUE, OpenNdisUioAdapter(DeviceName().c_str()));
+  PutNdisUio(SERVICE_RUNNING);
+  const char unknown[] = "\\DEVICE\\{00000000-0000-0000-0000-000000000000}";
+  EXPECT_EQ(INVALID_HANDLE_VALUE, OpenNdisUioAdapter(unknown));
+  EXPECT_EQ(INVALID_HANDLE_VALUE, OpenNdisUioAdapter(unknown));
+
+  HANDLE h = OpenNdisUioAdapter(DeviceName().c_str());
+  ASSERT_NE(INVALID_HANDLE_VALUE, h);
+  fake->Fail(OID_802_11_ADD_WEP, NDIS_STATUS_NOT_SUPPORTED);
+  char key[] = "MARKER-wep-key";
+  _OID_REQUEST set = {OID_REQUEST_SET, OID_802_11_ADD_WEP, key, sizeof(key), 0, 0};
+  for (int attempt = 0; attempt < 2; ++attempt) EXPECT_NE(0u, NdisUioRequest(&set, h));
+  CloseHandle(h);
+
+  EXPECT_EQ(capture.Text(),
+            "first failure: CreateFileA error 2 on \\\\.\\NdisUIO\n"
+            "first failure: IOCTL_NDISUIO_OPEN_DEVICE error 2 on " +
+                std::string(unknown) +
+                "\n"
+                "first failure: IOCTL_NDISUIO_SET_OID_VALUE error 50 on OID 0x0D010113\n");
+  EXPECT_EQ(capture.Text().find("MARKER"), std::string::npos);
 }
 
 }  // namespace

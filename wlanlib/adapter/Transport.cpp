@@ -5,6 +5,7 @@
 #include "wlanlib/adapter/Transport.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include "platform/base/kobject.h"
 #include "platform/base/winerror.h"
@@ -48,4 +49,10 @@ CString TransportAdapterName(const char* connectionId, DWORD osKind) {
   } else {
     return nt ? CString("\\Device\\") + connectionId : CString(connectionId);
   }
+}
+
+CString TransportRequestObject(DWORD oid) {
+  char name[16];
+  snprintf(name, sizeof(name), "OID 0x%08X", (unsigned)oid);
+  return CString(name);
 }

@@ -42,3 +42,7 @@ void SetPacketDriverTransport(const CAdapterTransport* transport);
 // "\DEVICE\" + connection id (NdisUIO) or "\Device\" + connection id (packet driver);
 // otherwise empty for NdisUIO and the bare connection id for the packet-driver library.
 CString TransportAdapterName(const char* connectionId, DWORD osKind);
+
+// How a failed request names what it asked for in the first-failure log: its OID ("OID
+// 0x0D010101"), never its buffer.
+CString TransportRequestObject(DWORD oid);

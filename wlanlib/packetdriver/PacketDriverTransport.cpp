@@ -14,6 +14,7 @@
 #include "platform/base/kobject.h"
 #include "platform/base/sync.h"
 #include "platform/base/winerror.h"
+#include "wlanlib/base/FailureLog.h"
 #include "wlanlib/base/ResultCodes.h"
 
 namespace {
@@ -34,6 +35,7 @@ HANDLE Open(const char* adapterName) {
   if (!binding->event) return INVALID_HANDLE_VALUE;
   HANDLE adapter = W32N_OpenAdapterA(adapterName);
   if (adapter == INVALID_HANDLE_VALUE) {
+    RecordFailure("W32N_OpenAdapterA", W32N_GetLastError(), adapterName);
     CloseHandle(binding->event);
     return INVALID_HANDLE_VALUE;
   }
@@ -68,6 +70,7 @@ DWORD Request(_OID_REQUEST* request, HANDLE adapter) {
   W32N_SetRequestBuffer(&record, request->pData);
   record.InformationBufferLength = request->dwLength;
   DWORD status = W32N_MakeNdisRequest(adapter, &record, &binding->overlapped, TRUE);
+  if (status != 0) RecordFailure("W32N_MakeNdisRequest", status, TransportRequestObject(request->dwOid));
   // The library's count is not trusted past the buffer it was given.
   DWORD done = record.BytesDone < request->dwLength ? record.BytesDone : request->dwLength;
   request->dwBytesDone = request->dwMode == OID_REQUEST_QUERY ? done : 0;
