@@ -2,6 +2,10 @@
 // was held: the caller may still use the old list, and nothing leaks either way.
 #include "utility/common/SecurityHolders.h"
 
+#include <string>
+
+#include "wlanlib/base/FailureLog.h"
+
 namespace {
 
 struct WellKnownSid {
@@ -87,12 +91,15 @@ EUsersKeyResult CreateUsersWritableKey(HKEY root, LPCSTR subKey) {
   sa.bInheritHandle = FALSE;
   HKEY key = nullptr;
   DWORD disposition = 0;
-  if (RegCreateKeyExA(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE | WRITE_DAC, &sa, &key,
-                      &disposition) != ERROR_SUCCESS)
+  std::string path = std::string(sim::RegRootName(root)) + "\\" + (subKey ? subKey : "");
+  LSTATUS rc = RegCreateKeyExA(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE | WRITE_DAC, &sa, &key, &disposition);
+  if (rc != ERROR_SUCCESS) {
+    RecordFailure("RegCreateKeyExA", (DWORD)rc, path.c_str());
     return USERS_KEY_CREATE_FAILED;
-  LSTATUS rc = ERROR_SUCCESS;
+  }
   if (disposition == REG_OPENED_EXISTING_KEY) rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd.m_pSD);
+  if (rc != ERROR_SUCCESS) RecordFailure("RegSetKeySecurity", (DWORD)rc, path.c_str());
   RegCloseKey(key);
   return rc == ERROR_SUCCESS ? USERS_KEY_OK : USERS_KEY_CREATE_FAILED;
 }

@@ -3,12 +3,19 @@
 // The library opens every key for the span of one operation and closes it on every path;
 // this holder makes the close automatic and gives the few value shapes the library reads
 // and writes (texts bounded by a field, fixed-size binaries, words) one spelling each.
+//
+// A key that cannot be created and a value that cannot be written are never answers the
+// library expects, so both go to the first-failure log here, under the key's path and the
+// value's name. Opens and reads do not: a missing key or value is often the normal answer,
+// and the callers that need one say so themselves.
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "platform/base/wintypes.h"
 #include "platform/registry/registry.h"
+#include "wlanlib/base/FailureLog.h"
 
 class CScopedRegKey {
  public:
@@ -25,8 +32,11 @@ class CScopedRegKey {
   LSTATUS Create(HKEY root, const char* path) {
     Close();
     DWORD disposition = 0;
-    return RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &m_key,
-                           &disposition);
+    LSTATUS rc = RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &m_key,
+                                 &disposition);
+    if (rc != ERROR_SUCCESS)
+      RecordFailure("RegCreateKeyExA", (DWORD)rc, (std::string(sim::RegRootName(root)) + "\\" + path).c_str());
+    return rc;
   }
   void Close() {
     if (m_key) RegCloseKey(m_key);
@@ -73,7 +83,10 @@ class CScopedRegKey {
   bool QueryDword(const char* name, DWORD* value) const { return QueryFixed(name, value, sizeof(*value)); }
 
   LSTATUS Set(const char* name, DWORD type, const void* data, DWORD size) const {
-    return RegSetValueExA(m_key, name, 0, type, (const BYTE*)data, size);
+    LSTATUS rc = RegSetValueExA(m_key, name, 0, type, (const BYTE*)data, size);
+    if (rc != ERROR_SUCCESS)
+      RecordFailure("RegSetValueExA", (DWORD)rc, (sim::RegHandlePath(m_key) + ", value " + (name ? name : "")).c_str());
+    return rc;
   }
   // A REG_SZ of the field's text: at most fieldSize - 1 characters, so that it reads
   // back into the same field.

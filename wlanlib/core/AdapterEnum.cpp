@@ -10,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/base/lasterror.h"
 #include "platform/base/text.h"
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/ScopedRegKey.h"
 #include "wlanlib/adapter/Transport.h"
+#include "wlanlib/base/FailureLog.h"
 #include "wlanlib/core/AdapterEnum.h"
 #include "wlanlib/core/WlanLibMain.h"
 
@@ -99,13 +101,22 @@ void ApplyAtherosFallback(_ADAPTERINFO* info) {
   if (upper.Find("ATHEROS") >= 0) info->dwChipKind = CHIP_ATHEROS;
 }
 
+// The class key every adapter record comes from: a machine without it has no adapters the
+// library can list, so a failed open is recorded.
+LSTATUS OpenNetClassKey(HKEY* classKey) {
+  LSTATUS rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kNetClassKey, 0, KEY_READ, classKey);
+  if (rc != ERROR_SUCCESS)
+    RecordFailure("RegOpenKeyExA", (DWORD)rc, (std::string("HKEY_LOCAL_MACHINE\\") + kNetClassKey).c_str());
+  return rc;
+}
+
 }  // namespace
 
 const char kNetClassKey[] = "System\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}";
 
 LSTATUS EnumAdapterClassKey(_ADAPTERINFO* info, DWORD index, char* subkeyName, DWORD subkeyNameSize) {
   HKEY classKey = nullptr;
-  LSTATUS rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kNetClassKey, 0, KEY_READ, &classKey);
+  LSTATUS rc = OpenNetClassKey(&classKey);
   if (rc != ERROR_SUCCESS) return rc;
   char name[32] = {};
   DWORD nameLength = sizeof(name);
@@ -119,7 +130,7 @@ LSTATUS EnumAdapterClassKey(_ADAPTERINFO* info, DWORD index, char* subkeyName, D
 
 LSTATUS ReadAdapterClassEntry(_ADAPTERINFO* info, const char* subkeyName) {
   HKEY classKey = nullptr;
-  LSTATUS rc = RegOpenKeyExA(HKEY_LOCAL_MACHINE, kNetClassKey, 0, KEY_READ, &classKey);
+  LSTATUS rc = OpenNetClassKey(&classKey);
   if (rc != ERROR_SUCCESS) return rc;
   CScopedRegKey entry;
   if (entry.Open(classKey, subkeyName, KEY_READ) != ERROR_SUCCESS) {

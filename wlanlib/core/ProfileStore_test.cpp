@@ -14,6 +14,7 @@
 #include "platform/registry/registry.h"
 #include "wlanlib/adapter/KeyCodecs.h"
 #include "wlanlib/base/BuildFlavour.h"
+#include "wlanlib/base/FailureLineCapture.h"
 #include "wlanlib/base/ResultCodes.h"
 
 namespace {
@@ -206,6 +207,40 @@ TEST_F(ProfileStoreTest, SecretsAreStoredEncodedUnderTheAdapterKey) {
   EXPECT_STRNE(r.Sec.szWpaPassphrase, "my home passphrase");
   store.ReadProfile("Cafe", &r);
   EXPECT_STREQ(r.Sec.szWpaPassphrase, "my home passphrase");
+}
+
+// A write that fails is logged by key path and value name; nothing the profile holds (its
+// passphrase and keys, its SSID, a secret as stored) reaches the log.
+TEST_F(ProfileStoreTest, AFailedWriteIsLoggedByKeyAndValueNameOnly) {
+  const std::string key = std::string("HKEY_LOCAL_MACHINE\\") + kKey7 + "\\Cafe";
+  struct Case {
+    const char* call;
+    const char* subject;
+    std::string line;
+  } cases[] = {
+      {"RegSetValueExA", "\\Cafe\\tunnelSecPasswd", "RegSetValueExA error 5 on " + key + ", value tunnelSecPasswd"},
+      {"RegSetValueExA", "\\Cafe\\ESSID", "RegSetValueExA error 5 on " + key + ", value ESSID"},
+      {"RegCreateKeyExA", "\\Cafe", "RegCreateKeyExA error 5 on " + key},
+  };
+  _TAG_PROPERTY p = SampleProfile(AUTHFUN_TUNNEL);
+  strcpy(p.Sec.szTunnelPassword, "MARKER-tunnel-password");
+  strcpy(p.Wapi.szPresharedKey, "MARKER-wapi-key");
+  strcpy(p.Head.szESSID, "MARKER-ssid");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.subject);
+    CFailureLineCapture capture;
+    {
+      CScopedFault fault(c.call, c.subject, 0, ERROR_ACCESS_DENIED);
+      EXPECT_NE(store.WriteProfile("Cafe", &p), (DWORD)WLAN_OK);
+      EXPECT_NE(store.WriteProfile("Cafe", &p), (DWORD)WLAN_OK);  // a retry adds no line
+    }
+    EXPECT_EQ(capture.Text(), "first failure: " + c.line + "\n");
+    ASSERT_EQ(store.WriteProfile("Cafe", &p), (DWORD)WLAN_OK);
+    std::string stored = Raw("Cafe", "tunnelSecPasswd");
+    EXPECT_EQ(capture.Text().find("MARKER"), std::string::npos);
+    EXPECT_EQ(capture.Text().find(stored.c_str()), std::string::npos);
+    EXPECT_EQ(capture.Lines().size(), 1u);  // the write that worked wrote nothing
+  }
 }
 
 TEST_F(ProfileStoreTest, SecretForms) {
