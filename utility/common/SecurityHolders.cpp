@@ -91,15 +91,17 @@ EUsersKeyResult CreateUsersWritableKey(HKEY root, LPCSTR subKey) {
   sa.bInheritHandle = FALSE;
   HKEY key = nullptr;
   DWORD disposition = 0;
-  std::string path = std::string(sim::RegRootName(root)) + "\\" + (subKey ? subKey : "");
+  auto record = [&](const char* call, LSTATUS rc) {
+    RecordFailure(call, (DWORD)rc, (std::string(sim::RegRootName(root)) + "\\" + (subKey ? subKey : "")).c_str());
+  };
   LSTATUS rc = RegCreateKeyExA(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE | WRITE_DAC, &sa, &key, &disposition);
   if (rc != ERROR_SUCCESS) {
-    RecordFailure("RegCreateKeyExA", (DWORD)rc, path.c_str());
+    record("RegCreateKeyExA", rc);
     return USERS_KEY_CREATE_FAILED;
   }
   if (disposition == REG_OPENED_EXISTING_KEY) rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd.m_pSD);
-  if (rc != ERROR_SUCCESS) RecordFailure("RegSetKeySecurity", (DWORD)rc, path.c_str());
+  if (rc != ERROR_SUCCESS) record("RegSetKeySecurity", rc);
   RegCloseKey(key);
   return rc == ERROR_SUCCESS ? USERS_KEY_OK : USERS_KEY_CREATE_FAILED;
 }

@@ -9,6 +9,7 @@
 #include "platform/os/os_facts.h"
 #include "utility/common/SecurityHolders.h"
 #include "wlanlib/adapter/KeyCodecs.h"
+#include "wlanlib/base/FailureLineCapture.h"
 #include "wlanlib/core/ProfileStore.h"
 
 namespace {
@@ -95,8 +96,14 @@ TEST_F(UsersKeyTest, OrdinaryUsersAndTheServiceUseProfilesButATokenWithoutUsersI
   EXPECT_STREQ(back.Head.szESSID, "HomeNet");
   EXPECT_EQ(Recorded((std::string(kProfileKey) + "\\Home").c_str()), "<none>");  // inherited, not copied
 
-  // What the entry leaves out stays out of reach: changing the key's permissions.
-  EXPECT_EQ(CreateUsersWritableKey(HKEY_LOCAL_MACHINE, kProfileKey), USERS_KEY_CREATE_FAILED);
+  // What the entry leaves out stays out of reach: changing the key's permissions. The
+  // refusal is logged under the key's path.
+  {
+    CFailureLineCapture capture;
+    EXPECT_EQ(CreateUsersWritableKey(HKEY_LOCAL_MACHINE, kProfileKey), USERS_KEY_CREATE_FAILED);
+    EXPECT_EQ(capture.Text(),
+              std::string("first failure: RegSetKeySecurity error 5 on HKEY_LOCAL_MACHINE\\") + kProfileKey + "\n");
+  }
 
   // A token without Users (an anonymous or network logon) gets nothing, here or below.
   sim::OsDropTokenGroup("S-1-5-32-545");
