@@ -628,10 +628,9 @@ LONG GetDialogBaseUnits() {
 // ---- real message boxes ----------------------------------------------------------------------
 
 namespace sim {
-namespace {
 
 // The message box's own buttons, so a box works before (or without) the control library.
-LRESULT CALLBACK BoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+LRESULT CALLBACK UiMessageBoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_GETDLGCODE: {
       HWND dlg = GetParent(h);
@@ -671,6 +670,8 @@ LRESULT CALLBACK BoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+namespace {
+
 // The icon of a box: its style's MB_ICON* bits ride in the window's user data.
 LRESULT CALLBACK BoxIconProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m != WM_PAINT) return DefWindowProcA(h, m, w, l);
@@ -705,7 +706,7 @@ int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type
   static bool registered = false;
   if (!registered) {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = BoxButtonProc;
+    wc.lpfnWndProc = UiMessageBoxButtonProc;
     wc.lpszClassName = "UiMsgBoxButton";
     RegisterClassA(&wc);
     wc.lpfnWndProc = BoxIconProc;

@@ -28,5 +28,8 @@ void UiClearMessageBoxes();
 
 // Runs a real modal message box (the dialog manager's); answers the button's id.
 int UiRunMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// The push button of a real box: raised, framed while the dialog's default, centred text,
+// a focus rectangle. A test's dialog that needs no control library registers it too.
+LRESULT CALLBACK UiMessageBoxButtonProc(HWND h, UINT m, WPARAM w, LPARAM l);
 
 }  // namespace sim

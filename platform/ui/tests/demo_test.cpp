@@ -13,42 +13,6 @@ void UiDemoResources(sim::UiResourceSet* out);
 
 namespace {
 
-// A push button for the demo: raised edge, centred text, a focus rectangle.
-LRESULT CALLBACK DemoButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  switch (m) {
-    case WM_GETDLGCODE: return DLGC_BUTTON | (GetDlgCtrlID(h) == IDOK ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
-    case WM_SETFONT: SetPropA(h, "DemoFont", (HANDLE)w); return 0;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: InvalidateRect(h, nullptr, TRUE); return 0;
-    case WM_LBUTTONUP:
-    case BM_CLICK: SendMessageA(GetParent(h), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), (LPARAM)h); return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(h, &ps);
-      RECT r;
-      GetClientRect(h, &r);
-      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      if (GetDlgCtrlID(h) == IDOK) {
-        FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
-        InflateRect(&r, -1, -1);
-      }
-      DrawEdge(dc, &r, EDGE_RAISED, BF_RECT);
-      SelectObject(dc, GetPropA(h, "DemoFont"));
-      SetBkMode(dc, TRANSPARENT);
-      char text[64];
-      GetWindowTextA(h, text, sizeof(text));
-      DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      if (GetFocus() == h) {
-        InflateRect(&r, -3, -3);
-        DrawFocusRect(dc, &r);
-      }
-      EndPaint(h, &ps);
-      return 0;
-    }
-    default: return DefWindowProcA(h, m, w, l);
-  }
-}
-
 std::string g_clicked;
 
 INT_PTR CALLBACK DemoProc(HWND h, UINT m, WPARAM w, LPARAM) {
@@ -63,7 +27,7 @@ TEST(UiDemoTest, DemoDialogFromAResourceFileSnapshotsToPng) {
   sim::CScopedTestMachine machine;
   CScopedVirtualClock clock;
   WNDCLASSA wc{};
-  wc.lpfnWndProc = DemoButtonProc;
+  wc.lpfnWndProc = sim::UiMessageBoxButtonProc;  // the platform's own push button
   wc.lpszClassName = "DemoButton";
   RegisterClassA(&wc);
   // The resources as the build compiled them into this program.
