@@ -32,7 +32,7 @@ bool Dark(uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80
 class CountryOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CMainDlgFixture::SetUp();
   }
   bool StartDesktop() { return run.StartDisplay() && run.StartWindowManager(); }

@@ -20,7 +20,7 @@ const char kOpenNetwork[] = "Harbour Cafe Guest";
 class KeyboardOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CMainDlgFixture::SetUp();
   }
   bool StartDesktop() { return run.StartDisplay() && run.StartWindowManager(); }

@@ -4,7 +4,7 @@
 // wait is bounded and on the condition it names; every process started here ends here.
 //
 //   wdtest::CProgramOnDisplay run;
-//   if (!run.StartDisplay()) GTEST_SKIP() << ...;
+//   ASSERT_TRUE(run.StartDisplay());  // a display that cannot be had has failed the test
 //   ASSERT_TRUE(run.StartProgram(m_root));
 //   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$"));
 //   run.Click(point);  // relative to the window's top-left corner
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/ui/gdi_sim.h"
-#include "platform/ui/x11/tests/x11_child.h"
+#include "platform/ui/x11/tests/x11_display.h"
 #include "tests/support/simhost_run.h"
 #include "tests/support/wait.h"
 #include "utility/app/test/MainDlgFixture.h"
@@ -38,41 +38,25 @@ class CProgramOnDisplay {
  public:
   ~CProgramOnDisplay() { StopProgram(); }
 
-  static bool ToolsPresent() { return x11test::OnPath("Xvfb") && x11test::OnPath("xdotool"); }
+  // What the runner drives the display with; a missing Xvfb fails StartDisplay instead.
+  static bool ToolsPresent() { return x11test::OnPath("xdotool"); }
 
-  // Xvfb on a free display, answering; false when none could be had.
+  // Xvfb on a free display, answering; false (the test has failed) when none could be had.
   bool StartDisplay() {
-    int n = x11test::FreeDisplay();
-    if (n < 0) return NotStarted("no free display number", "");
-    display = ":" + std::to_string(n);
-    m_xvfb.errPath = ArtefactPath(".xvfb.stderr");
-    std::remove(m_xvfb.errPath.c_str());
-    // -noreset: the server stays as it is when its last client (the wait's xdotool) leaves,
-    // rather than starting afresh while the program connects.
-    if (!m_xvfb.Start({"Xvfb", display, "-screen", "0",
-                       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp",
-                       "-noreset"},
-                      "", false))
-      return NotStarted("Xvfb could not be started", "");
-    if (!WaitUntil([&] { return Run("xdotool getdisplaygeometry") == 0; }))
-      return NotStarted("Xvfb does not answer on " + display, m_xvfb.errPath);
+    if (!m_screen.Start(kScreenWidth, kScreenHeight)) return false;
+    display = m_screen.Name();
     return true;
   }
-  // openbox on the display (StartDisplay first); false when it is missing or did not start.
-  bool StartWindowManager() {
-    if (!x11test::OnPath("openbox")) return false;
-    m_wm.errPath = ArtefactPath(".openbox.stderr");
-    std::remove(m_wm.errPath.c_str());
-    if (x11test::StartWindowManager(&m_wm, display)) return true;
-    return NotStarted("openbox did not start on " + display, m_wm.errPath);
-  }
+  // openbox on the display (StartDisplay first); false when it is not installed, or (the
+  // test has failed) did not start.
+  bool StartWindowManager() { return m_screen.StartWindowManager(); }
   // wavedesk on the machine at root, with an optional command-line word.
   bool StartProgram(const std::string& root, const std::string& word = "") {
     m_root = root;
     setenv("SIMHOST_ROOT", root.c_str(), 1);
     std::vector<std::string> argv{BinaryPath("wavedesk")};
     if (!word.empty()) argv.push_back(word);
-    m_program.errPath = ArtefactPath(".stderr");
+    m_program.errPath = x11test::ArtefactPath(".stderr");
     std::remove(m_program.errPath.c_str());
     bool started = m_program.Start(argv, display, false);
     unsetenv("SIMHOST_ROOT");
@@ -144,34 +128,11 @@ class CProgramOnDisplay {
     out += "shown windows:\n" + Output(
                                     "sh -c 'for w in $(xdotool search --onlyvisible --name .); do echo \"$w $(xdotool "
                                     "getwindowname $w)\"; done'");
-    out += "the program's standard error (its start):\n" + FileStart(m_program.errPath) + "\n";
+    out += "the program's standard error (its start):\n" + x11test::FileStart(m_program.errPath) + "\n";
     std::vector<uint32_t> screen = GrabScreen(display, 0, 0, kScreenWidth, kScreenHeight);
-    if (!screen.empty() && sim::PngWrite(ArtefactPath(".screen.png"), kScreenWidth, kScreenHeight, screen))
-      out += "the screen: " + ArtefactPath(".screen.png") + "\n";
+    if (!screen.empty() && sim::PngWrite(x11test::ArtefactPath(".screen.png"), kScreenWidth, kScreenHeight, screen))
+      out += "the screen: " + x11test::ArtefactPath(".screen.png") + "\n";
     return out;
-  }
-  // Installed tools that did not start fail the test, which would otherwise be skipped and
-  // count as passed without having run; the tool's standard error says why.
-  static bool NotStarted(const std::string& what, const std::string& errPath) {
-    ADD_FAILURE() << what << "\n" << (errPath.empty() ? "" : "its standard error:\n" + FileStart(errPath));
-    return false;
-  }
-  // The first few kilobytes of a file, or "" when it cannot be read.
-  static std::string FileStart(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "r");
-    if (!f) return "";
-    char buf[4096];
-    size_t n = fread(buf, 1, sizeof(buf), f);
-    fclose(f);
-    return std::string(buf, n);
-  }
-  // A file beside the snapshots named after the running test.
-  static std::string ArtefactPath(const std::string& suffix) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "program";
-    for (char& c : name)
-      if (c == '/') c = '_';
-    return std::string(WD_BINARY_DIR) + "/tests/" + name + suffix;
   }
   bool ReadGeometry() {
     std::string geometry = Output("xdotool getwindowgeometry --shell " + window);
@@ -238,8 +199,7 @@ class CProgramOnDisplay {
 
  private:
   std::string m_root;
-  x11test::CChild m_xvfb;
-  x11test::CChild m_wm;
+  x11test::CTestDisplay m_screen;
   x11test::CChild m_program;
 };
 

@@ -20,7 +20,7 @@ class WindowsOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
     if (!wdtest::CProgramOnDisplay::ToolsPresent() || !x11test::OnPath("xprop"))
-      GTEST_SKIP() << "Xvfb, xdotool or xprop is missing";
+      GTEST_SKIP() << "xdotool or xprop is missing";
     CMainDlgFixture::SetUp();
     if (!run.StartDisplay() || !run.StartWindowManager()) GTEST_SKIP() << "no display or window manager";
   }

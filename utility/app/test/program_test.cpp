@@ -293,7 +293,7 @@ TEST_F(Program, PowerEventsDoNotStartAThreadEach) {
 class ProgramOnDisplay : public Program {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     Program::SetUp();
     ASSERT_TRUE(screen.StartDisplay());
   }

@@ -17,7 +17,7 @@ const char kNetwork[] = "Orchard Home";
 class ChipsOnDisplay : public wdtest::CSettingsPageFixture, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CSettingsPageFixture::SetUp();
   }
   POINT PointOf(int id) const {
@@ -113,7 +113,7 @@ TEST_P(ChipsOnDisplay, ConnectedFromSettingsTheStripShowsTheNetwork) {
   Measure();
   if (HasFatalFailure()) return;
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";

@@ -14,7 +14,7 @@ namespace {
 class SettingsProgramOnDisplay : public wdtest::CSettingsPageFixture {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CSettingsPageFixture::SetUp();
   }
   // Where to click each control: a point near its top-left corner, relative to the main
@@ -75,7 +75,7 @@ TEST_F(SettingsProgramOnDisplay, KeyFieldsEnabledByWepLookEnabled) {
   MeasureAreas({IDC_WEP_PASSPHRASE, IDC_KEY_SIZE});
   Stop();
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
@@ -109,7 +109,7 @@ TEST_F(SettingsProgramOnDisplay, EnterInTheDroppedProfileListStaysInTheList) {
   MeasureAreas({IDC_PROFILE_COMBO});
   Stop();
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
@@ -137,7 +137,7 @@ TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
                    IDC_SAVE_PROFILE, IDC_TAB_BUTTON_APPLY});
   Stop();
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
   run.Settle(500);
@@ -185,7 +185,7 @@ TEST_F(SettingsProgramOnDisplay, RestartLimitFindsAnAdapterWhoseArrivalWasMissed
   ASSERT_NE(SimhostOutput("reg query " + connection + " PnpInstanceID").find(pnp), std::string::npos)
       << "the seeded id changed";
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
   run.Settle(500);
@@ -225,7 +225,7 @@ TEST_F(SettingsProgramOnDisplay, TrayMenuAndAdvancedSettingsUnderAWindowManager)
   MeasureControls({IDC_ADVANCED});
   Stop();
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";

@@ -23,7 +23,7 @@ const char kWpa2Network[] = "Orchard Home";
 class StripOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CMainDlgFixture::SetUp();
   }
   POINT CentreOf(HWND hwnd) const {
@@ -312,7 +312,7 @@ TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {
   if (HasFatalFailure()) return;
   TurnOffInternetNotice();
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
@@ -387,7 +387,7 @@ TEST_F(StripOnDisplay, TitlesTheLastColumnAndConnectedToInternetShowToTheirLastL
   if (HasFatalFailure()) return;
   TurnOffInternetNotice();
 
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
@@ -415,7 +415,7 @@ TEST_F(StripOnDisplay, TitlesTheLastColumnAndConnectedToInternetShowToTheirLastL
 TEST_F(StripOnDisplay, ClosedHelpLeavesTheSettingsPageAsItWas) {
   MeasureHelp();
   if (HasFatalFailure()) return;
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
@@ -443,7 +443,7 @@ TEST_F(StripOnDisplay, TheValidatingPopupShowsWhileTheRestartedAdapterIsAway) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(wdtest::WaitUntil([&] { return AdapterPresent(); }));
   TurnOffInternetNotice();
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox could not be started";
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";

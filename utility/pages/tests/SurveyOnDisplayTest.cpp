@@ -19,7 +19,7 @@ const char kOpenNetwork[] = "Harbour Cafe Guest";
 class SurveyOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CMainDlgFixture::SetUp();
   }
   // A point of a window of the headless run, from the main window's top-left corner.
@@ -105,7 +105,7 @@ TEST_F(SurveyOnDisplay, TheUserConnectsToTheOpenNetworkAndTheCountersMove) {
   TurnOffInternetNotice();
 
   wdtest::CProgramOnDisplay run;
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";
 

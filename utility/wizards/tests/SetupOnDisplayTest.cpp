@@ -32,7 +32,7 @@ const int kRow = 1;  // its row in the wizard's list
 class SetupOnDisplay : public wdtest::CMainDlgFixture {
  protected:
   void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
     CMainDlgFixture::SetUp();
   }
   // A point of a wizard window, from the frame's top-left corner.
@@ -177,7 +177,7 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
 TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
   ASSERT_NO_FATAL_FAILURE(MeasureConnectionWizard());
   ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   ASSERT_TRUE(run.StartProgram(m_root));
 
   // One frame shows the three setup pages; its title follows the page.
@@ -255,7 +255,7 @@ TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
 TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
   ASSERT_EQ(Simhost(std::string("reg delete ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " DomainSelected"), 0);
   ASSERT_NO_FATAL_FAILURE(MeasureChoicePage());
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root));
   auto driverKey = [&] {
@@ -334,7 +334,7 @@ TEST_F(SetupOnDisplay, FirstRunWithTheKeyboardAloneUnderAWindowManager) {
 // the values drawn and nothing of the frame's hover look over them.
 TEST_F(SetupOnDisplay, TheReviewSummaryShowsAsBeforeAfterThePointerRestsOnEachValue) {
   ASSERT_NO_FATAL_FAILURE(MeasureConnectionWizard());
-  if (!run.StartDisplay()) GTEST_SKIP() << "no display could be started";
+  ASSERT_TRUE(run.StartDisplay());
   if (!run.StartWindowManager()) GTEST_SKIP() << "openbox is missing or did not start";
   ASSERT_TRUE(run.StartProgram(m_root, "ConnectWizard"));
   FindFrame("KORVANE Wireless Adapter");

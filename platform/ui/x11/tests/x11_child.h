@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,38 +138,5 @@ struct CChild {
   }
   ~CChild() { Stop(); }
 };
-
-// openbox on the display, once it has finished starting: it runs its start-up command after
-// it has taken the screen and managed the windows already there. A window mapped before then
-// may never be managed. False when openbox is missing or did not start within the wait. The
-// holder ends it.
-inline bool StartWindowManager(CChild* wm, const std::string& display) {
-  if (!OnPath("openbox")) return false;
-  if (!wm->Start({"openbox", "--sm-disable", "--startup", "echo openbox-started"}, display, true)) return false;
-  std::string line;
-  while (wm->ReadLine(&line, 30000))
-    if (line == "openbox-started") return true;
-  return false;
-}
-
-// A display number with no server and no lock file, claimed for this process: display
-// tests run in parallel processes, and two that saw the same number free would start two
-// servers on it. The claim is an flock held until the process ends.
-inline int FreeDisplay() {
-  for (int n = 91; n < 140; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (access(lock.c_str(), F_OK) == 0 || access(sock.c_str(), F_OK) == 0) continue;
-    std::string claim = "/tmp/wd-x11-display-" + std::to_string(n) + ".claim";
-    int fd = open(claim.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) continue;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      close(fd);
-      continue;
-    }
-    return n;  // fd stays open: the claim lasts for the process
-  }
-  return -1;
-}
 
 }  // namespace x11test

@@ -1,7 +1,7 @@
 // What the controls put on a real screen: the controls demo (x11_controls_demo.cpp) in Xvfb
 // under openbox, worked by xdotool, its pixels read back from the server and written as PNG
-// files into the build tree (x11-*.png). Skips when Xvfb, xdotool or openbox is missing or
-// the server does not come up; every wait is bounded and every process started here ends here.
+// files into the build tree (x11-*.png). Skips when xdotool or openbox is missing; every wait
+// is bounded and every process started here ends here.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -20,6 +20,7 @@
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "platform/ui/x11/tests/x11_display.h"
 #include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
@@ -78,18 +79,12 @@ struct CPixels {
 class X11ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    int n = FreeDisplay();
-    if (n < 0) GTEST_SKIP() << "no free display number";
-    display = ":" + std::to_string(n);
-    ASSERT_TRUE(
-        xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, "", false));
-    for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-      poll(nullptr, 0, 100);
-      dpy = XOpenDisplay(display.c_str());
-    }
-    if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
-    if (!StartWindowManager(&wm, display)) GTEST_SKIP() << "openbox is missing or did not start";
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(screen.Start(1024, 768));
+    display = screen.Name();
+    dpy = XOpenDisplay(display.c_str());
+    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
+    if (!screen.StartWindowManager()) GTEST_SKIP() << "openbox is not installed";
   }
   ~X11ControlsTest() override {
     demo.Stop();
@@ -177,8 +172,7 @@ class X11ControlsTest : public ::testing::Test {
   }
 
   sim::CScopedTestMachine machine;
-  CChild xvfb;
-  CChild wm;
+  CTestDisplay screen;
   CChild demo;
   std::string display;
   Display* dpy = nullptr;

@@ -2,8 +2,9 @@
 // the platform's own part differs, with no window manager), driven by xdotool with real
 // pointer and key events. The screen and work area the program reports, the tray menu's
 // place and its clicks, a window resized after it showed, the keyboard without a click, Alt
-// after a focus change, and owned windows kept above their disabled owner. Skips when Xvfb,
-// xdotool or openbox is missing; every wait is bounded and every process ends here.
+// after a focus change, and owned windows kept above their disabled owner. Skips when
+// xdotool, xwininfo, xprop or openbox is missing; every wait is bounded and every process
+// ends here.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "platform/ui/x11/tests/x11_display.h"
 #include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
@@ -39,21 +41,13 @@ class DesktopTest : public ::testing::Test {
   virtual bool WithWindowManager() const { return true; }
 
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("xprop"))
-      GTEST_SKIP() << "Xvfb, xdotool, xwininfo or xprop is not installed";
-    int n = FreeDisplay();
-    if (n < 0) GTEST_SKIP() << "no free display number";
-    display = ":" + std::to_string(n);
-    ASSERT_TRUE(
-        xvfb.Start({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, "", false));
-    for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-      poll(nullptr, 0, 100);
-      dpy = XOpenDisplay(display.c_str());
-    }
-    if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
-    if (WithWindowManager()) {
-      if (!StartWindowManager(&wm, display)) GTEST_SKIP() << "openbox did not start";
-    }
+    if (!OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("xprop"))
+      GTEST_SKIP() << "xdotool, xwininfo or xprop is not installed";
+    ASSERT_TRUE(screen.Start(1280, 1024));
+    display = screen.Name();
+    dpy = XOpenDisplay(display.c_str());
+    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
+    if (WithWindowManager() && !screen.StartWindowManager()) GTEST_SKIP() << "openbox is not installed";
   }
   ~DesktopTest() override {
     demo.Stop();
@@ -169,7 +163,8 @@ class DesktopTest : public ::testing::Test {
            << OutputOnDisplay(display, "xwininfo -root -children");
   }
 
-  CChild xvfb, wm, demo;
+  CTestDisplay screen;
+  CChild demo;
   std::string display;
   Display* dpy = nullptr;
 };

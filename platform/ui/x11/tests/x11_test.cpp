@@ -1,7 +1,7 @@
 // The demo program in a real X server: Xvfb is started on a free display, the program shows
 // its window through the X11 presenter, xdotool clicks its second tab, and the screen is
-// captured to PNG. Skips when Xvfb or xdotool is missing or the server does not come up;
-// every wait is bounded and every process started here is ended here.
+// captured to PNG. Skips when xdotool is missing; every wait is bounded and every process
+// started here is ended here.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -13,6 +13,7 @@
 #include "platform/ui/gdi_sim.h"
 #include "platform/ui/wingdi.h"
 #include "platform/ui/x11/tests/x11_child.h"
+#include "platform/ui/x11/tests/x11_display.h"
 #include "tests/support/wait.h"
 
 // Xlib last: its macros (None, Bool, Status) would clash with the headers above.
@@ -29,16 +30,11 @@ uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | G
 class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    int n = FreeDisplay();
-    if (n < 0) GTEST_SKIP() << "no free display number";
-    display = ":" + std::to_string(n);
-    ASSERT_TRUE(xvfb.Start({"Xvfb", display, "-screen", "0", "640x400x24", "-nolisten", "tcp", "-noreset"}, "", false));
-    for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-      poll(nullptr, 0, 100);
-      dpy = XOpenDisplay(display.c_str());
-    }
-    if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE(screen.Start(640, 400));
+    display = screen.Name();
+    dpy = XOpenDisplay(display.c_str());
+    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
   }
   ~X11Test() override {
     if (dpy) XCloseDisplay(dpy);
@@ -52,7 +48,7 @@ class X11Test : public ::testing::Test {
   }
 
   sim::CScopedTestMachine machine;
-  CChild xvfb;
+  CTestDisplay screen;
   std::string display;
   Display* dpy = nullptr;
 };

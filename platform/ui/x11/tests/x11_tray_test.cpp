@@ -1,8 +1,8 @@
 // Tray icons under a real X server, with the presenter in this process. A fake system tray
 // (our own X connection owning the screen's tray selection) receives the dock request,
 // embeds the icon's window and sees it painted, clicked and destroyed; with no tray, or once
-// the tray is gone, the icon has its small window at the screen's corner. Skips when Xvfb or
-// xdotool is missing.
+// the tray is gone, the icon has its small window at the screen's corner. Skips when xdotool
+// is missing.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -15,7 +15,7 @@
 #include "platform/machine/machine.h"
 #include "platform/ui/shell/shellapi.h"
 #include "platform/ui/wingdi.h"
-#include "platform/ui/x11/tests/x11_child.h"
+#include "platform/ui/x11/tests/x11_display.h"
 #include "platform/ui/x11/x11.h"
 #include "tests/support/wait.h"
 
@@ -40,7 +40,7 @@ LRESULT CALLBACK OwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 class TrayX11Test : public ::testing::Test {
  protected:
   sim::CScopedTestMachine machine;
-  CChild xvfb;
+  CTestDisplay screen;
   std::string display;
   Display* dpy = nullptr;  // the test's own connection: the fake tray, and the checks
   HWND owner = nullptr;
@@ -48,18 +48,12 @@ class TrayX11Test : public ::testing::Test {
   std::vector<LPARAM> mouse;
 
   void SetUp() override {
-    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    int n = FreeDisplay();
-    if (n < 0) GTEST_SKIP() << "no free display number";
-    display = ":" + std::to_string(n);
+    if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     // The size of our screen, so the stand-in's corner is on it.
-    ASSERT_TRUE(
-        xvfb.Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, "", false));
-    for (int waited = 0; !dpy && waited < 10000; waited += 100) {
-      poll(nullptr, 0, 100);
-      dpy = XOpenDisplay(display.c_str());
-    }
-    if (!dpy) GTEST_SKIP() << "Xvfb did not start on " << display;
+    ASSERT_TRUE(screen.Start(1024, 768));
+    display = screen.Name();
+    dpy = XOpenDisplay(display.c_str());
+    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnerProc;
     wc.lpszClassName = "TrayX11Owner";
