@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ui/gdi_sim.h"
@@ -161,18 +160,18 @@ class CProgramOnDisplay {
   // Waits until the window's picture holds still (alike over kStillMs, and not blank), at
   // most ms: an animated show, or a page drawn after a click. False when it kept moving.
   bool Settle(int ms) const {
-    std::vector<uint32_t> last = Grab();
-    // Each look comes kStillMs after the one before: two grabs back to back are alike even
-    // while the window is still being drawn.
+    // Each look comes kStillMs after the one before (the wait's pace): two grabs back to back
+    // are alike even while the window is still being drawn. The first look has nothing to
+    // match yet.
+    std::vector<uint32_t> last;
     return WaitUntil(
         [&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(kStillMs));
           std::vector<uint32_t> now = Grab();
           bool still = !now.empty() && now == last && std::count(now.begin(), now.end(), now[0]) != (long)now.size();
           last = std::move(now);
           return still;
         },
-        ms, 0);
+        ms, kStillMs);
   }
   // After an action: waits until the picture differs from before and then holds still, at
   // most ms in all. False when it did not change or kept moving.

@@ -43,15 +43,18 @@ class SurveyOnDisplay : public wdtest::CMainDlgFixture {
   }
 
   // Waits until grab() answers other pixels than before, the same twice a moment apart
-  // (the page has painted), and keeps them.
+  // (the page has painted; the moment is the wait's pace), and keeps them.
   template <class Grab>
   static bool ShownAndSettled(Grab grab, const std::vector<uint32_t>& before, std::vector<uint32_t>* settled) {
-    return wdtest::WaitUntil([&] {
-      std::vector<uint32_t> a = grab();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      *settled = grab();
-      return !a.empty() && a == *settled && a != before;
-    });
+    std::vector<uint32_t> last;
+    return wdtest::WaitUntil(
+        [&] {
+          *settled = grab();
+          bool still = !settled->empty() && *settled == last && *settled != before;
+          last = *settled;
+          return still;
+        },
+        60000, 200);
   }
 
   // Measured on the headless run.
