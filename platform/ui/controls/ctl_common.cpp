@@ -167,7 +167,11 @@ void UiRegisterControls() {
     CtlRegisterButtonStatic();
     CtlRegisterEdit();
     CtlRegisterListCombo();
-    CtlRegisterCommon();
+    CtlRegisterTab();
+    CtlRegisterProgress();
+    CtlRegisterTrackbar();
+    CtlRegisterTooltip();
+    CtlRegisterHeader();
     CtlRegisterListView();
     CtlRegisterRichEdit();
     CtlRegisterScrollBar();

@@ -2,6 +2,7 @@
 // notifications to the parent, and the classic drawing pieces (3-D edges, system colours,
 // the control's font).
 #pragma once
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,8 @@ void CtlTextAsAsked(HDC dc, const std::string& text, RECT r, UINT format, bool e
 HFONT CtlFont(HFONT font);
 // Mouse position of a mouse message.
 inline POINT CtlPoint(LPARAM lParam) { return POINT{(short)LOWORD(lParam), (short)HIWORD(lParam)}; }
+// v held inside lo..hi; lo when the range is empty (hi below lo).
+inline int CtlClamp(int v, int lo, int hi) { return lo <= hi ? std::max(lo, std::min(v, hi)) : lo; }
 // Height of one text line in a control's font.
 int CtlLineHeight(HWND hwnd, HFONT font);
 // Width in pixels of a text in a control's font.
@@ -105,7 +108,11 @@ int CtlVScrollTarget(WPARAM wParam, int top, int page, int count);
 void CtlRegisterButtonStatic();
 void CtlRegisterEdit();
 void CtlRegisterListCombo();
-void CtlRegisterCommon();
+void CtlRegisterTab();
+void CtlRegisterProgress();
+void CtlRegisterTrackbar();
+void CtlRegisterTooltip();
+void CtlRegisterHeader();
 void CtlRegisterListView();
 void CtlRegisterScrollBar();
 
