@@ -421,13 +421,8 @@ const CForward kForward[] = {
     {CB_GETITEMDATA, LB_GETITEMDATA}, {CB_SETITEMDATA, LB_SETITEMDATA},   {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT},
 };
 
-LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  CCombo* c = g_combos.Get(h);
-  if (!c && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
-  if (c && c->list) {
-    for (const CForward& f : kForward)
-      if (f.cb == msg) return SendMessageA(c->list, f.lb, wp, lp);
-  }
+// Making the combo with its edit and list, and ending it.
+LRESULT ComboLifetime(HWND h, CCombo* c, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCREATE: {
       CCombo* made = g_combos.Create(h);
@@ -459,9 +454,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       c->list = nullptr;
       break;
     case WM_NCDESTROY: g_combos.Drop(h); break;
-    case WM_GETDLGCODE:
-      // While dropped, Enter and Escape close the list instead of pressing the dialog's buttons.
-      return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The font and the size: the closed box keeps its height, the rest is the dropped list's.
+LRESULT ComboLayout(HWND h, CCombo* c, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_SETFONT:
       c->font = (HFONT)wp;
       if (c->edit) SendMessageA(c->edit, WM_SETFONT, wp, lp);
@@ -485,6 +485,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_GETFONT: return (LRESULT)c->font;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The text and the CB_* messages that are more than their list box's twin.
+LRESULT ComboContents(HWND h, CCombo* c, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_SETTEXT:
       if (c->edit) SendMessageA(c->edit, WM_SETTEXT, 0, lp);
       DefWindowProcA(h, msg, wp, lp);
@@ -526,6 +534,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case CB_SETEXTENDEDUI:
     case CB_SETDROPPEDWIDTH: return 0;
     case CB_GETCOMBOBOXINFO: return GetComboBoxInfo(h, (PCOMBOBOXINFO)lp);
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// What the combo's edit and list tell it, and the list's colour request.
+LRESULT ComboChildren(HWND h, CCombo* c, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_CTLCOLORLISTBOX:
       // The dropped list's colour request goes on to the combo's parent, as on Windows.
       if (HWND target = CtlNotifyTarget(h))
@@ -552,6 +568,17 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         CtlCommand(h, CBN_SELCHANGE);
       }
       return 0;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The mouse and the keys: dropping and closing the list, and moving its selection.
+LRESULT ComboInput(HWND h, CCombo* c, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_GETDLGCODE:
+      // While dropped, Enter and Escape close the list instead of pressing the dialog's buttons.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
     case WM_LBUTTONDOWN: {
       POINT pt = CtlPoint(lp);
       RECT b = ButtonRect(h);
@@ -583,6 +610,14 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // The wheel goes to the focus, the combo; while dropped it scrolls the list.
       if (c->dropped) return SendMessageA(c->list, WM_MOUSEWHEEL, wp, lp);
       break;
+    default: break;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+// The focus, enabling and painting.
+LRESULT ComboFocusAndPaint(HWND h, CCombo* c, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
     case WM_SETFOCUS:
       if (c->edit) {
         SetFocus(c->edit);
@@ -610,6 +645,55 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     default: break;
   }
   return DefWindowProcA(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  CCombo* c = g_combos.Get(h);
+  if (!c && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+  if (c && c->list) {
+    for (const CForward& f : kForward)
+      if (f.cb == msg) return SendMessageA(c->list, f.lb, wp, lp);
+  }
+  // Which group of messages each one belongs to; each group's step handles its own.
+  switch (msg) {
+    case WM_NCCREATE:
+    case WM_CREATE:
+    case WM_DESTROY:
+    case WM_NCDESTROY: return ComboLifetime(h, c, msg, wp, lp);
+    case WM_SETFONT:
+    case WM_GETFONT:
+    case WM_WINDOWPOSCHANGING:
+    case WM_SIZE: return ComboLayout(h, c, msg, wp, lp);
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING:
+    case CB_RESETCONTENT:
+    case CB_LIMITTEXT:
+    case CB_GETEDITSEL:
+    case CB_SETEDITSEL:
+    case CB_SHOWDROPDOWN:
+    case CB_GETDROPPEDSTATE:
+    case CB_GETDROPPEDCONTROLRECT:
+    case CB_SETITEMHEIGHT:
+    case CB_SETEXTENDEDUI:
+    case CB_SETDROPPEDWIDTH:
+    case CB_GETCOMBOBOXINFO: return ComboContents(h, c, msg, wp, lp);
+    case WM_CTLCOLORLISTBOX:
+    case WM_COMMAND: return ComboChildren(h, c, msg, wp, lp);
+    case WM_GETDLGCODE:
+    case WM_LBUTTONDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYDOWN:
+    case WM_MOUSEWHEEL: return ComboInput(h, c, msg, wp, lp);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE:
+    case WM_ERASEBKGND:
+    case WM_PAINT: return ComboFocusAndPaint(h, c, msg, wp, lp);
+    default: return DefWindowProcA(h, msg, wp, lp);
+  }
 }
 
 }  // namespace
