@@ -47,7 +47,7 @@ struct BusState {
   std::thread::id receiverId;
 };
 
-BusState& S() {
+BusState& ProcessBus() {
   // Leaked on purpose: the receiver thread may still run while statics are destroyed.
   static BusState* s = new BusState;
   return *s;
@@ -55,7 +55,7 @@ BusState& S() {
 
 // A forked child has none of its parent's threads; start it with a clean bus.
 void AfterForkChild() {
-  BusState& s = S();
+  BusState& s = ProcessBus();
   new (&s.mutex) std::mutex;
   new (&s.dispatching) std::mutex;
   if (s.fd >= 0) close(s.fd);
@@ -84,7 +84,7 @@ bool MakeAddress(const std::string& path, sockaddr_un* addr, socklen_t* len) {
 }
 
 void Dispatch(const BusMessage& message) {
-  BusState& s = S();
+  BusState& s = ProcessBus();
   std::lock_guard<std::mutex> running(s.dispatching);
   std::vector<BusHandler> handlers;
   {
@@ -204,7 +204,7 @@ bool EnsureOpenLocked(BusState& s, std::unique_lock<std::mutex>& lock) {
 }
 
 void UnlinkAtExit() {
-  BusState& s = S();
+  BusState& s = ProcessBus();
   if (!s.path.empty()) unlink(s.path.c_str());
 }
 
@@ -220,7 +220,7 @@ int BusSubscribe(const std::string& topic, BusHandler handler) {
   InstallForkHandler();
   static bool atexitInstalled = (atexit(UnlinkAtExit), true);
   (void)atexitInstalled;
-  BusState& s = S();
+  BusState& s = ProcessBus();
   std::unique_lock<std::mutex> lock(s.mutex);
   if (!EnsureOpenLocked(s, lock)) return 0;
   int id = s.nextId++;
@@ -229,7 +229,7 @@ int BusSubscribe(const std::string& topic, BusHandler handler) {
 }
 
 void BusUnsubscribe(int subscription) {
-  BusState& s = S();
+  BusState& s = ProcessBus();
   bool onReceiver;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -244,7 +244,7 @@ void BusUnsubscribe(int subscription) {
 }
 
 void BusClose() {
-  BusState& s = S();
+  BusState& s = ProcessBus();
   std::unique_lock<std::mutex> lock(s.mutex);
   CloseLocked(s, lock);
 }
@@ -253,7 +253,7 @@ int BusPublish(const std::string& topic, const void* data, size_t len) {
   if (topic.size() > 0xFFFF || len > kBusMaxData || (len && !data)) return -1;
   {
     // Our own subscribers must hear this machine's messages even after a root switch.
-    BusState& s = S();
+    BusState& s = ProcessBus();
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!s.subs.empty()) EnsureOpenLocked(s, lock);
   }

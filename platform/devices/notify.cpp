@@ -39,7 +39,7 @@ struct Notify {
   sim::DeviceEventSink sink;
 };
 
-Notify& N() {
+Notify& Notifications() {
   static auto* n = new Notify;
   return *n;
 }
@@ -49,7 +49,7 @@ thread_local bool t_delivering = false;
 // After a removal: no delivery that still holds the old state is running (unless we are it).
 void WaitForDeliveries() {
   if (t_delivering) return;
-  std::lock_guard<std::mutex> wait(N().delivering);
+  std::lock_guard<std::mutex> wait(Notifications().delivering);
 }
 
 GUID LanClass() {
@@ -74,7 +74,7 @@ void Deliver(const sim::DeviceEvent& e) {
   std::vector<BYTE> wide = win9x ? ansi : sim::DeviceInterfaceRecordW(name);
   GUID lan = LanClass();
 
-  Notify& n = N();
+  Notify& n = Notifications();
   std::lock_guard<std::mutex> running(n.delivering);
   t_delivering = true;
   std::vector<Registration> targets;
@@ -144,8 +144,8 @@ std::vector<BYTE> sim::DeviceNodeRecord(DWORD devNode) {
 
 void sim::UiSetDeviceEventSink(DeviceEventSink sink) {
   {
-    std::lock_guard<std::mutex> lock(N().mutex);
-    N().sink = std::move(sink);
+    std::lock_guard<std::mutex> lock(Notifications().mutex);
+    Notifications().sink = std::move(sink);
   }
   WaitForDeliveries();
 }
@@ -176,7 +176,7 @@ HDEVNOTIFY RegisterDeviceNotificationA(HANDLE recipient, LPVOID filter, DWORD fl
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  Notify& n = N();
+  Notify& n = Notifications();
   if (!EnsureSubscribed(n)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
@@ -188,7 +188,7 @@ HDEVNOTIFY RegisterDeviceNotificationA(HANDLE recipient, LPVOID filter, DWORD fl
 }
 
 BOOL UnregisterDeviceNotification(HDEVNOTIFY handle) {
-  Notify& n = N();
+  Notify& n = Notifications();
   {
     std::lock_guard<std::mutex> lock(n.mutex);
     if (!handle || n.regs.erase(reinterpret_cast<uintptr_t>(handle)) == 0) {

@@ -68,7 +68,7 @@ struct State {
   bool damageNamed = false;
 };
 
-State& S() {
+State& MachineConnection() {
   static State* s = new State;  // lives until exit: threads may still touch it
   return *s;
 }
@@ -92,7 +92,7 @@ int64_t PagerVersion(sqlite3* db) {
 // may take a watched table's count back to a number this process already read other rows
 // at: it counts as an undo, which moves every CTablesStamp.
 void NoteTransactionEnd(sqlite3* db, bool rollback) {
-  State& s = S();
+  State& s = MachineConnection();
   int64_t changes = sqlite3_total_changes64(db);
   bool changedRows = changes != s.changesAtEnd;
   if (!rollback && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE) {
@@ -111,7 +111,7 @@ void NoteTransactionEnd(sqlite3* db, bool rollback) {
 // Every row this connection changes, before it changes (also a trigger's, and one a failing
 // statement then takes back: counted all the same).
 void NoteOwnRowChange(void*, sqlite3* db, int op, const char* schema, const char* table, sqlite3_int64, sqlite3_int64) {
-  State& s = S();
+  State& s = MachineConnection();
   if (strcmp(schema, "main") != 0) return;
   if (strcmp(table, kTableChanges) == 0) ++s.countWrites;
   if (op != SQLITE_INSERT) return;
@@ -134,7 +134,8 @@ int NoteSchemaStatement(void*, int action, const char* table, const char*, const
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
       // The schema written as rows (writable_schema) is a schema change too.
-      if (table && (!strcmp(table, "sqlite_master") || !strcmp(table, "sqlite_schema"))) ++S().schemaStatements;
+      if (table && (!strcmp(table, "sqlite_master") || !strcmp(table, "sqlite_schema")))
+        ++MachineConnection().schemaStatements;
       break;
     case SQLITE_SELECT:
     case SQLITE_READ:
@@ -143,7 +144,7 @@ int NoteSchemaStatement(void*, int action, const char* table, const char*, const
     case SQLITE_SAVEPOINT:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE: break;
-    default: ++S().schemaStatements;
+    default: ++MachineConnection().schemaStatements;
   }
   return SQLITE_OK;
 }
@@ -280,7 +281,7 @@ void CloseDb(State& s) {
 }
 
 void CloseLocked() {
-  State& s = S();
+  State& s = MachineConnection();
   CloseDb(s);
   ReleaseLock(s);
 }
@@ -288,14 +289,14 @@ void CloseLocked() {
 }  // namespace
 
 std::string MachineRoot() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   if (s.root.empty()) s.root = DefaultRoot();
   return s.root;
 }
 
 void SetMachineRoot(const std::string& root) {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   CloseLocked();
   s.root = root;
@@ -309,10 +310,10 @@ std::string MachineSubdir(const char* name) {
   return path;
 }
 
-std::recursive_mutex& MachineLock() { return S().mutex; }
+std::recursive_mutex& MachineLock() { return MachineConnection().mutex; }
 
 bool MachineRegisterSchema(const char* ddl) {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   Schemas().push_back(ddl);
   if (s.db) {
@@ -385,7 +386,7 @@ bool SameFile(const struct stat& a, const std::string& path) {
 }  // namespace
 
 sqlite3* MachineDb() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   if (s.db) return s.db;
   std::string root = MachineRoot();
@@ -462,7 +463,7 @@ namespace {
 // The stamp; `readJustNow`: a statement of this thread's just read the database, so the
 // pager's version is as of that read.
 uint64_t ChangeStamp(bool readJustNow) {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   sqlite3* db = MachineDb();
   if (!db) return ++s.stamp;  // no database: nothing read may be kept
@@ -500,15 +501,15 @@ uint64_t MachineChangeStamp() { return ChangeStamp(false); }
 uint64_t MachineChangeStampAfterRead() { return ChangeStamp(true); }
 
 bool MachineStampLookDue() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   return LookDue(s, RequestNow());
 }
 
 CMachineStampScope::CMachineStampScope() : m_lock(MachineLock()) {
-  if (S().scopes++ == 0) S().scopeLooked = false;
+  if (MachineConnection().scopes++ == 0) MachineConnection().scopeLooked = false;
 }
-CMachineStampScope::~CMachineStampScope() { --S().scopes; }
+CMachineStampScope::~CMachineStampScope() { --MachineConnection().scopes; }
 
 CMachineRequestScope::CMachineRequestScope() {
   if (t_request.depth++ == 0) t_request.looked = false;
@@ -521,14 +522,14 @@ uint64_t OutsideStamp(const State& s) { return s.outside + s.schemaStatements + 
 }  // namespace
 
 uint64_t MachineOutsideStamp() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   MachineDb();
   return OutsideStamp(s);
 }
 
 void MachineFollowOwnInserts(const char* table, int column, void (*inserted)(int64_t value)) {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   s.followed.push_back({table, column, inserted});
 }
@@ -536,14 +537,14 @@ void MachineFollowOwnInserts(const char* table, int column, void (*inserted)(int
 // Both stamps are of the connection the next statement runs on: one still to be opened (a
 // machine switched to) counts as opened now.
 uint64_t MachineUndoStamp() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   MachineDb();
   return s.undone + s.opens;  // both only grow
 }
 
 void MachineNoteWrite() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   ++s.txnEnds;
   ++s.undone;
@@ -610,7 +611,7 @@ bool MachineWatchTable(const char* table) {
 }
 
 uint64_t CTablesStamp::Current() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   uint64_t machineStamp = MachineChangeStamp();
   if (machineStamp == m_machineStamp && m_stamp) return m_stamp;
@@ -636,13 +637,13 @@ uint64_t CTablesStamp::Current() {
 }
 
 void MachineClose() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   CloseLocked();
 }
 
 std::string MachineLastError() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   return s.lastError;
 }
@@ -668,7 +669,7 @@ bool MachineCheckIntegrity(std::string* message) {
 }
 
 void MachineSetDamageHandler(MachineDamageHandler handler) {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   s.damageHandler = handler;
 }
@@ -678,7 +679,7 @@ std::string MachineDamagedLine(const std::string& why) {
 }
 
 bool MachineLockExclusive(std::string* holders) {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   CloseDb(s);
   std::string root = MachineRoot();
@@ -710,7 +711,7 @@ bool MachineLockExclusive(std::string* holders) {
 }
 
 bool MachineMarkComplete() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   return s.db && machinecheck::MarkComplete(s.db);
 }
@@ -718,7 +719,7 @@ bool MachineMarkComplete() {
 std::vector<int> MachineHolders() { return LockHolderPids(MachineRoot()); }
 
 bool MachineExists() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   std::string root = MachineRoot(), db = root + "/machine.db";
   // An init holds the lock exclusively while it replaces the database: wait for it. A root
@@ -732,7 +733,7 @@ bool MachineExists() {
 }
 
 void MachineUnlockExclusive() {
-  State& s = S();
+  State& s = MachineConnection();
   std::lock_guard<std::recursive_mutex> lock(s.mutex);
   if (s.exclusive && s.lockFd >= 0) flock(s.lockFd, LOCK_SH);
   s.exclusive = false;
@@ -750,7 +751,7 @@ bool MachineExec(const char* sql) {
   char* err = nullptr;
   int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
   sqlite3_free(err);
-  NoteResult(S(), rc);
+  NoteResult(MachineConnection(), rc);
   return rc == SQLITE_OK;
 }
 
@@ -763,7 +764,7 @@ CMachineTxn::CMachineTxn() : m_lock(MachineLock()), m_db(MachineDb()), m_ok(fals
          SQLITE_OK;
   // Its start read the database: another process's commit found there is counted now, before
   // this transaction's own rows make the stamp move.
-  if (m_ok && !m_nested) NoteVersion(S(), PagerVersion(m_db));
+  if (m_ok && !m_nested) NoteVersion(MachineConnection(), PagerVersion(m_db));
 }
 
 CMachineTxn::~CMachineTxn() {
@@ -784,7 +785,7 @@ bool CMachineTxn::Commit() {
   m_done = true;
   int rc = sqlite3_exec(m_db, m_nested ? "RELEASE machine_txn" : "COMMIT", nullptr, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
-  NoteResult(S(), rc);
+  NoteResult(MachineConnection(), rc);
   Undo();
   return false;
 }
@@ -806,7 +807,7 @@ CMachineReadTxn::~CMachineReadTxn() {
 }
 
 CMachineStmt::CMachineStmt(const char* sql) : m_stmt(nullptr) {
-  State& s = S();
+  State& s = MachineConnection();
   s.mutex.lock();  // held for the statement's life; released in the destructor
   sqlite3* db = MachineDb();
   if (!db) return;
@@ -831,9 +832,9 @@ CMachineStmt::~CMachineStmt() {
   if (m_stmt) {
     int rc = sqlite3_reset(m_stmt);  // the last step's result
     sqlite3_clear_bindings(m_stmt);
-    NoteResult(S(), rc);
+    NoteResult(MachineConnection(), rc);
   }
-  S().mutex.unlock();
+  MachineConnection().mutex.unlock();
 }
 
 CScopedTestMachine::CScopedTestMachine() {

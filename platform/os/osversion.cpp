@@ -91,21 +91,21 @@ struct Modules {
   std::map<std::string, Module*> byName;  // entries never freed: their address is the HMODULE
   Modules() { byName["kernel32"] = new Module{"kernel32", &Kernel32Export}; }
 };
-Modules& M() {
+Modules& LoadedModules() {
   static Modules* m = new Modules;
   return *m;
 }
 
 Module* FindModule(LPCSTR name) {
   if (!name) return nullptr;
-  Modules& m = M();
+  Modules& m = LoadedModules();
   std::lock_guard<std::mutex> lock(m.mutex);
   auto it = m.byName.find(CanonicalModuleName(name));
   return it == m.byName.end() ? nullptr : it->second;
 }
 
 Module* FromHandle(HMODULE h) {
-  Modules& m = M();
+  Modules& m = LoadedModules();
   std::lock_guard<std::mutex> lock(m.mutex);
   for (auto& kv : m.byName)
     if (reinterpret_cast<HMODULE>(kv.second) == h) return kv.second;
@@ -120,7 +120,7 @@ std::atomic<sim::ModuleFreeFn> g_free{nullptr};
 }  // namespace
 
 void sim::OsRegisterModule(const char* name, ModuleExportFn lookup) {
-  Modules& m = M();
+  Modules& m = LoadedModules();
   std::lock_guard<std::mutex> lock(m.mutex);
   std::string key = CanonicalModuleName(name);
   auto it = m.byName.find(key);

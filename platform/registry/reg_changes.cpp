@@ -93,13 +93,13 @@ struct Changes {
   }
 };
 
-Changes& C() {
+Changes& KnownChanges() {
   static auto* changes = new Changes;  // lives until exit, as the machine state does
   return *changes;
 }
 
 void NoteOwnMark(int64_t mark) {
-  Changes& c = C();
+  Changes& c = KnownChanges();
   if (c.own.size() < kMaxChangesPerLook)
     c.own.push_back(mark);
   else
@@ -181,7 +181,7 @@ void ReadHighest(Changes& c) {
 }  // namespace
 
 uint64_t LookForChanges() {
-  Changes& c = C();
+  Changes& c = KnownChanges();
   std::lock_guard<std::recursive_mutex> lock(MachineLock());
   uint64_t undoStamp = MachineUndoStamp();
   if (c.seq >= 0 && undoStamp == c.undoStamp && MachineStampLookDue()) {
@@ -217,14 +217,14 @@ uint64_t LookForChanges() {
 }
 
 bool HeldSince(KeyId key, KeyPart part, uint64_t moment) {
-  Changes& c = C();
+  Changes& c = KnownChanges();
   if (moment < c.droppedAt) return false;
   auto it = c.marks.find(Mark(key, part));
   return it == c.marks.end() || it->second <= moment;
 }
 
 bool DescriptorsHeldSince(uint64_t moment) {
-  Changes& c = C();
+  Changes& c = KnownChanges();
   if (moment < c.droppedAt) return false;
   auto it = c.marks.find(kDescriptorMark);
   return it == c.marks.end() || it->second <= moment;

@@ -49,7 +49,7 @@ struct Dispatcher {
   uintptr_t nextHandle = 0x5C0;
 };
 
-Dispatcher& D() {
+Dispatcher& ServiceDispatcher() {
   static auto* d = new Dispatcher;
   return *d;
 }
@@ -79,7 +79,7 @@ void Reply(const Item& item, DWORD result) {
 
 // Runs what is queued; false once the service has reported SERVICE_STOPPED.
 bool RunQueue() {
-  Dispatcher& d = D();
+  Dispatcher& d = ServiceDispatcher();
   for (;;) {
     Item item;
     LPHANDLER_FUNCTION_EX ex;
@@ -107,8 +107,8 @@ bool RunQueue() {
 
 void Enqueue(Item item) {
   {
-    std::lock_guard<std::mutex> lock(D().mutex);
-    D().queue.push_back(std::move(item));
+    std::lock_guard<std::mutex> lock(ServiceDispatcher().mutex);
+    ServiceDispatcher().queue.push_back(std::move(item));
   }
   Wake('Q');
 }
@@ -138,7 +138,7 @@ BOOL StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* table) {
   for (const SERVICE_TABLE_ENTRYA* e = table; e->lpServiceName; ++e)
     if (AnsiEqualNoCase(e->lpServiceName, row.name)) entry = e;
 
-  Dispatcher& d = D();
+  Dispatcher& d = ServiceDispatcher();
   int wake[2];
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -219,7 +219,7 @@ BOOL StartServiceCtrlDispatcherA(const SERVICE_TABLE_ENTRYA* table) {
 
 namespace {
 SERVICE_STATUS_HANDLE Register(LPCSTR name, LPHANDLER_FUNCTION_EX ex, LPHANDLER_FUNCTION plain, LPVOID context) {
-  Dispatcher& d = D();
+  Dispatcher& d = ServiceDispatcher();
   SERVICE_STATUS_HANDLE h;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -255,7 +255,7 @@ SERVICE_STATUS_HANDLE RegisterServiceCtrlHandlerA(LPCSTR name, LPHANDLER_FUNCTIO
 }
 
 BOOL SetServiceStatus(SERVICE_STATUS_HANDLE handle, LPSERVICE_STATUS status) {
-  Dispatcher& d = D();
+  Dispatcher& d = ServiceDispatcher();
   std::string name, token;
   {
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -296,15 +296,16 @@ bool sim::ServiceQueueControl(SERVICE_STATUS_HANDLE handle, DWORD control, DWORD
   item.eventType = eventType;
   if (data && length) item.data.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + length);
   {
-    std::lock_guard<std::mutex> lock(D().mutex);
-    if (!D().active || !handle || handle != D().handle || D().stopped) return false;
-    D().queue.push_back(std::move(item));
+    std::lock_guard<std::mutex> lock(ServiceDispatcher().mutex);
+    if (!ServiceDispatcher().active || !handle || handle != ServiceDispatcher().handle || ServiceDispatcher().stopped)
+      return false;
+    ServiceDispatcher().queue.push_back(std::move(item));
   }
   Wake('Q');
   return true;
 }
 
 bool sim::ServiceIsOwnStatusHandle(SERVICE_STATUS_HANDLE handle) {
-  std::lock_guard<std::mutex> lock(D().mutex);
-  return D().active && handle && handle == D().handle;
+  std::lock_guard<std::mutex> lock(ServiceDispatcher().mutex);
+  return ServiceDispatcher().active && handle && handle == ServiceDispatcher().handle;
 }

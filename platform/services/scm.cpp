@@ -137,7 +137,7 @@ struct Replies {
   std::string root;
   std::atomic<uint64_t> next{1};
 };
-Replies& R() {
+Replies& PendingReplies() {
   static auto* r = new Replies;
   return *r;
 }
@@ -145,7 +145,7 @@ Replies& R() {
 void OnReply(const sim::BusMessage& m) {
   std::vector<std::string> f = sim::svc::Split(m.data);
   if (f.size() < 3 || f[0] != std::to_string(getpid())) return;
-  Replies& rr = R();
+  Replies& rr = PendingReplies();
   std::lock_guard<std::mutex> l(rr.mutex);
   auto it = rr.waiting.find(strtoull(f[1].c_str(), nullptr, 10));
   if (it == rr.waiting.end()) return;
@@ -156,18 +156,18 @@ void OnReply(const sim::BusMessage& m) {
 void OnConnected(const sim::BusMessage& m) {
   std::vector<std::string> f = sim::svc::Split(m.data);
   if (f.size() < 2) return;
-  Replies& rr = R();
+  Replies& rr = PendingReplies();
   std::lock_guard<std::mutex> l(rr.mutex);
   auto it = rr.connecting.find(f[1]);
   if (it != rr.connecting.end()) SetEvent(it->second);
 }
 
-// Subscribes this process to the replies of the current machine. Not under R().mutex:
+// Subscribes this process to the replies of the current machine. Not under PendingReplies().mutex:
 // unsubscribing waits for a running handler, and the handlers take that mutex.
 void EnsureReplySubscription() {
   static std::mutex subscribing;
   std::lock_guard<std::mutex> once(subscribing);
-  Replies& r = R();
+  Replies& r = PendingReplies();
   std::string root = sim::MachineRoot();
   int oldReply, oldConnected;
   {
@@ -214,12 +214,12 @@ BOOL LaunchProgram(const Row& row, const std::string& token) {
   EnsureReplySubscription();
   HANDLE connected = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   {
-    std::lock_guard<std::mutex> lock(R().mutex);
-    R().connecting[token] = connected;
+    std::lock_guard<std::mutex> lock(PendingReplies().mutex);
+    PendingReplies().connecting[token] = connected;
   }
   auto forget = [&] {
-    std::lock_guard<std::mutex> lock(R().mutex);
-    R().connecting.erase(token);
+    std::lock_guard<std::mutex> lock(PendingReplies().mutex);
+    PendingReplies().connecting.erase(token);
     CloseHandle(connected);
   };
 
@@ -301,7 +301,7 @@ BOOL LaunchProgram(const Row& row, const std::string& token) {
 // Sends a control to a program service's process and waits for the handler's answer.
 DWORD SendControl(const Row& row, DWORD control) {
   EnsureReplySubscription();
-  Replies& r = R();
+  Replies& r = PendingReplies();
   uint64_t id = r.next++;
   HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   {
