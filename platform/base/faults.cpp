@@ -39,12 +39,6 @@ void FaultRemove(int id) {
   g_ruleCount = (int)g_rules.size();
 }
 
-void FaultClearAll() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_rules.clear();
-  g_ruleCount = 0;
-}
-
 bool FaultRulesActive() { return g_ruleCount.load(std::memory_order_relaxed) != 0; }
 
 bool FaultCheck(const char* call, const std::string& subject, DWORD* error) {

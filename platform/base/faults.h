@@ -12,7 +12,6 @@
 // Adds a rule; returns its id.
 int FaultInject(const char* call, const char* subjectContains, int nth, DWORD error);
 void FaultRemove(int id);
-void FaultClearAll();
 // True when a rule fires; *error receives its error code.
 bool FaultCheck(const char* call, const std::string& subject, DWORD* error);
 // Whether any rule exists: lets a hot call skip building its subject.

@@ -31,12 +31,6 @@ void CScriptedOidDriver::Forget(NDIS_OID oid) {
   m_echo.erase(oid);
 }
 
-void CScriptedOidDriver::SetDefaults(NDIS_STATUS unscriptedQuery, NDIS_STATUS unscriptedSet) {
-  std::lock_guard<std::recursive_mutex> lock(m_mutex);
-  m_defaultQuery = unscriptedQuery;
-  m_defaultSet = unscriptedSet;
-}
-
 void CScriptedOidDriver::SetEcho(bool on) {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   m_echoOn = on;

@@ -95,7 +95,6 @@ class CScriptedOidDriver : public IOidDriver {
   void Handle(NDIS_OID oid, OidHandler handler, OidDir dir = OidDir::Any);
   // Removes every reply and handler of the OID.
   void Forget(NDIS_OID oid);
-  void SetDefaults(NDIS_STATUS unscriptedQuery, NDIS_STATUS unscriptedSet);
   void SetEcho(bool on);
 
   std::vector<OidLogEntry> Log() const;

@@ -213,6 +213,3 @@ void CString::ReleaseBuffer(int newLength) {
     m_s.resize((size_t)std::min(newLength, GetLength()));
   m_buffered = false;
 }
-
-WString CStringToWide(const CString& s) { return AnsiToWide(s.Str()); }
-CString WideToCString(const char16_t* s, size_t length) { return CString(WideToAnsi(s, WideLength(s, length))); }

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/base/wintypes.h"
 
 class CString {
@@ -126,8 +127,3 @@ class CString {
   std::string m_s;
   bool m_buffered = false;
 };
-
-// CStringW's role: UTF-16 text for the NdisUIO bind, the WLAN API and the XML.
-#include "platform/base/text.h"
-WString CStringToWide(const CString& s);
-CString WideToCString(const char16_t* s, size_t length);

@@ -42,8 +42,6 @@ CDlgState* State(HWND h) {
   return it == States().end() ? nullptr : &it->second;
 }
 
-bool g_showOnIdle = true;
-
 // The top-left corner that centres a window of the size on its owner's window, or on the
 // screen when it has none; kept on the screen.
 POINT CentredOn(HWND owner, int width, int height) {
@@ -241,8 +239,6 @@ HWND DialogThatHolds(HWND dlg) {
 
 }  // namespace
 
-void UiSetDialogShowOnIdle(bool on) { g_showOnIdle = on; }
-
 void UiDialogBaseUnits(HFONT font, int* x, int* y) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
@@ -342,7 +338,7 @@ INT_PTR UiRunModal(HWND dlg, HWND owner, bool showOnIdle) {
   };
   while (!ended()) {
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (showOnIdle && g_showOnIdle && !IsWindowVisible(dlg)) {
+      if (showOnIdle && !IsWindowVisible(dlg)) {
         ShowWindow(dlg, SW_SHOWNORMAL);
         UpdateWindow(dlg);
       }

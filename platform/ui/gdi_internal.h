@@ -150,7 +150,4 @@ LOGFONTA GdiDcFont(const CDcObj& dc);
 // System colours (syscolor in gdi_objects.cpp).
 COLORREF GdiSysColor(int index);
 
-// Paint integration (paint.cpp): marks a window's frame for WM_NCPAINT at the next paint.
-void GdiFrameDirty(HWND hwnd);
-
 }  // namespace sim

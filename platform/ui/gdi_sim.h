@@ -40,7 +40,5 @@ HBITMAP GdiBitmapFromPixels(int width, int height, const std::vector<uint32_t>& 
 bool PngWrite(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels);
 bool PngRead(const std::string& path, int* width, int* height, std::vector<uint32_t>* pixels,
              std::vector<uint8_t>* alpha);
-bool PngReadMemory(const void* data, size_t size, int* width, int* height, std::vector<uint32_t>* pixels,
-                   std::vector<uint8_t>* alpha);
 
 }  // namespace sim

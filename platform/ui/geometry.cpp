@@ -58,25 +58,6 @@ RECT UiClientRect(const CWindowRec& w) {
   return RECT{0, 0, cw, ch};
 }
 
-POINT UiClientOriginInTop(HWND hwnd) {
-  std::lock_guard<std::recursive_mutex> lock(UiLock());
-  POINT p{0, 0};
-  CWindowRec* w = UiFind(hwnd);
-  bool first = true;
-  while (w) {
-    Insets in = NcInsets(w->style, w->exStyle);
-    p.x += in.l;
-    p.y += in.t;
-    if (IsTopLevel(w)) break;
-    p.x += w->rect.left;
-    p.y += w->rect.top;
-    w = UiFind(w->parent);
-    first = false;
-  }
-  (void)first;
-  return p;
-}
-
 void UiLeaveWindow(HWND hwnd) {
   CMsgQueue& q = UiMyQueue();
   auto inside = [&](HWND h) { return h && (h == hwnd || IsChild(hwnd, h)); };

@@ -59,18 +59,6 @@ const CPngFunctions& Png() {
 // What png_jmpbuf names, through the opened library.
 jmp_buf& JumpBuffer(png_structp png) { return *Png().png_set_longjmp_fn(png, longjmp, sizeof(jmp_buf)); }
 
-struct MemReader {
-  const unsigned char* data;
-  size_t size, pos;
-};
-
-void ReadMem(png_structp png, png_bytep out, png_size_t len) {
-  auto* r = static_cast<MemReader*>(Png().png_get_io_ptr(png));
-  if (r->pos + len > r->size) Png().png_error(png, "truncated");
-  memcpy(out, r->data + r->pos, len);
-  r->pos += len;
-}
-
 bool ReadPng(png_structp png, png_infop info, int* width, int* height, std::vector<uint32_t>* pixels,
              std::vector<uint8_t>* alpha) {
   Png().png_read_info(png, info);
@@ -149,21 +137,6 @@ bool PngRead(const std::string& path, int* width, int* height, std::vector<uint3
   }
   Png().png_destroy_read_struct(&png, &info, nullptr);
   fclose(f);
-  return ok;
-}
-
-bool PngReadMemory(const void* data, size_t size, int* width, int* height, std::vector<uint32_t>* pixels,
-                   std::vector<uint8_t>* alpha) {
-  if (!data || size < 8 || Png().png_sig_cmp((png_const_bytep)data, 0, 8) != 0) return false;
-  png_structp png = Png().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? Png().png_create_info_struct(png) : nullptr;
-  MemReader reader{(const unsigned char*)data, size, 0};
-  bool ok = false;
-  if (png && info && !setjmp(JumpBuffer(png))) {
-    Png().png_set_read_fn(png, &reader, ReadMem);
-    ok = ReadPng(png, info, width, height, pixels, alpha);
-  }
-  Png().png_destroy_read_struct(&png, &info, nullptr);
   return ok;
 }
 

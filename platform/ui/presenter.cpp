@@ -8,18 +8,9 @@
 namespace sim {
 namespace {
 std::atomic<IUiPresenter*> g_presenter{nullptr};
-std::vector<void (*)(HWND)>& SurfaceListeners() {
-  static auto* v = new std::vector<void (*)(HWND)>();
-  return *v;
-}
 }  // namespace
 
 void UiSetPresenter(IUiPresenter* presenter) { g_presenter.store(presenter); }
-
-void UiAddSurfaceListener(void (*fn)(HWND top)) {
-  std::lock_guard<std::recursive_mutex> lock(UiLock());
-  SurfaceListeners().push_back(fn);
-}
 
 bool UiSnapshot(HWND top, UiSurfaceView* out) {
   std::lock_guard<std::recursive_mutex> lock(UiLock());
@@ -38,12 +29,6 @@ bool UiSnapshot(HWND top, UiSurfaceView* out) {
 
 void UiNotifySurface(HWND top) {
   if (!top) return;
-  std::vector<void (*)(HWND)> listeners;
-  {
-    std::lock_guard<std::recursive_mutex> lock(UiLock());
-    listeners = SurfaceListeners();
-  }
-  for (auto fn : listeners) fn(top);
   IUiPresenter* p = g_presenter.load();
   if (!p) return;
   UiSurfaceView view;

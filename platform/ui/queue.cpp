@@ -88,18 +88,6 @@ void UiWakeThread(DWORD threadId) {
   q->wake.notify_all();
 }
 
-void UiWakeAll() {
-  std::vector<std::shared_ptr<CMsgQueue>> all;
-  {
-    std::lock_guard<std::mutex> lock(g_queuesLock);
-    for (auto& kv : Queues()) all.push_back(kv.second);
-  }
-  for (auto& q : all) {
-    std::lock_guard<std::mutex> lock(q->lock);
-    q->wake.notify_all();
-  }
-}
-
 bool UiPostKeep(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> keep) {
   DWORD tid;
   {

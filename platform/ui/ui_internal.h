@@ -166,15 +166,11 @@ struct CMsgQueue {
 std::recursive_mutex& UiLock();
 // The record of a live window, or nullptr. Hold UiLock() while using it.
 CWindowRec* UiFind(HWND hwnd);
-// All live windows, parents before their children, top-levels in creation order.
-std::vector<HWND> UiAllWindows();
 std::vector<HWND> UiTopLevels();
 // Client rectangle in the window's own coordinates / in screen coordinates.
 RECT UiClientRect(const CWindowRec& w);
-// The offset of the window's client origin from its top-level's window origin, and the
-// top-level itself.
+// The top-level window a window is in (itself when it is one).
 HWND UiTopLevelOf(HWND hwnd);
-POINT UiClientOriginInTop(HWND hwnd);
 // True when the window and all its ancestors are visible.
 bool UiIsReallyVisible(HWND hwnd);
 
@@ -189,7 +185,6 @@ void UiPostInput(DWORD threadId, const MSG& msg);
 void UiForgetWindow(DWORD threadId, HWND hwnd);
 // Wakes a thread's queue (paint requests, clock moves).
 void UiWakeThread(DWORD threadId);
-void UiWakeAll();
 // Calls a window procedure for a message (no lock held), running send hooks.
 LRESULT UiCallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -235,8 +230,6 @@ void UiNotifyActivated(HWND top);
 // A message box's icon (MB_ICONHAND, MB_ICONEXCLAMATION, MB_ICONQUESTION, MB_ICONASTERISK)
 // in the square at the rectangle's top-left (msgbox_icons.cpp).
 void UiDrawMessageBoxIcon(HDC dc, RECT r, UINT icon);
-// In-process listeners of surface changes (the snapshot writer).
-void UiAddSurfaceListener(void (*fn)(HWND top));
 
 // ---- scroll bars (scrollbar.cpp) ----
 // A window's WS_VSCROLL/WS_HSCROLL bars on its window DC; `client` is the client area in

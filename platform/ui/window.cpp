@@ -127,15 +127,6 @@ std::vector<HWND> UiTopLevels() {
   return d ? d->children : std::vector<HWND>();
 }
 
-std::vector<HWND> UiAllWindows() {
-  std::lock_guard<std::recursive_mutex> lock(UiLock());
-  std::vector<HWND> out;
-  CWindowRec* d = UiFind(EnsureDesktop());
-  if (d)
-    for (HWND top : d->children) CollectTree(top, &out);
-  return out;
-}
-
 HWND UiTopLevelOf(HWND hwnd) {
   std::lock_guard<std::recursive_mutex> lock(UiLock());
   CWindowRec* w = UiFind(hwnd);

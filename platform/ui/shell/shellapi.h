@@ -156,10 +156,6 @@ void UiSetMenuChooser(UiMenuChooser chooser);
 // (DISPLAY set, UI_HEADLESS not "1"); tests may force it either way.
 void UiSetMenuWindows(bool on);
 
-// A presenter's own tray (X11): it hears every change of the icon set.
-using UiTrayListener = std::function<void(const std::vector<UiTrayIcon>& icons)>;
-void UiSetTrayListener(UiTrayListener listener);
-
 // PlaySoundA calls, as "flags:name" (a memory sound's name is "<memory>").
 std::vector<std::string> UiSounds();
 

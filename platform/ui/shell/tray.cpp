@@ -16,7 +16,6 @@ std::mutex g_lock;
 std::vector<UiTrayIcon> g_icons;
 std::vector<std::string> g_log;
 std::vector<std::string> g_sounds;
-UiTrayListener g_listener;
 
 // The tip is at most the record's field, and always terminated inside it.
 std::string TipOf(const NOTIFYICONDATAA* d) {
@@ -96,16 +95,6 @@ void UpdateStandIn(HWND owner, UINT id, DWORD message) {
   InvalidateRect(it->second, nullptr, TRUE);
 }
 
-void Notify() {
-  UiTrayListener l;
-  std::vector<UiTrayIcon> icons;
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    l = g_listener;
-    icons = g_icons;
-  }
-  if (l) l(icons);
-}
 }  // namespace
 
 std::vector<std::string> UiTrayLog() {
@@ -137,14 +126,6 @@ bool UiTrayMouse(HWND hwnd, UINT id, UINT mouseMsg) {
 bool UiIsTrayStandIn(HWND hwnd) {
   char name[32] = {};
   return GetClassNameA(hwnd, name, (int)sizeof(name)) > 0 && strcmp(name, kStandInClass) == 0;
-}
-
-void UiSetTrayListener(UiTrayListener listener) {
-  {
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_listener = std::move(listener);
-  }
-  Notify();
 }
 
 std::vector<std::string> UiSounds() {
@@ -186,7 +167,6 @@ BOOL Shell_NotifyIconA(DWORD message, PNOTIFYICONDATAA d) {
                       "\"");
     }
   }
-  Notify();
   UpdateStandIn(d->hWnd, d->uID, message);
   return TRUE;
 }

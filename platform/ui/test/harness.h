@@ -62,7 +62,6 @@ class CUiHarness {
   std::vector<int> BlankListRows(HWND list) const;
 
  private:
-  void Pump1();
 };
 
 }  // namespace sim

@@ -10,7 +10,6 @@ namespace sim {
 bool UiX11Start(const char* display);
 // Removes the presenter, closes its windows and the connection.
 void UiX11Stop();
-bool UiX11Running();
 // The display the environment asks for (DISPLAY, unless UI_HEADLESS is "1"), or nullptr.
 const char* UiWantedDisplay();
 // The X11 presenter on UiWantedDisplay; false when none is wanted or it cannot be opened.

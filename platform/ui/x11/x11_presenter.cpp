@@ -791,11 +791,6 @@ void UiX11Stop() {
   g_x11 = nullptr;
 }
 
-bool UiX11Running() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return g_x11 != nullptr;
-}
-
 const char* UiWantedDisplay() {
   const char* headless = getenv("UI_HEADLESS");
   const char* display = getenv("DISPLAY");
