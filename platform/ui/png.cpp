@@ -30,9 +30,6 @@ constexpr png_uint_32 kMaxSide = 8192;
   F(png_set_longjmp_fn)       \
   F(png_error)                \
   F(png_init_io)              \
-  F(png_set_read_fn)          \
-  F(png_get_io_ptr)           \
-  F(png_sig_cmp)              \
   F(png_read_info)            \
   F(png_read_update_info)     \
   F(png_read_image)           \

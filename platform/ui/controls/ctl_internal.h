@@ -104,7 +104,7 @@ inline void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags) {
 // The first line a WM_VSCROLL asks for (callers clamp it); SB_ENDSCROLL keeps `top`.
 int CtlVScrollTarget(WPARAM wParam, int top, int page, int count);
 
-// Registration of each control family (register.cpp calls them).
+// Registration of each control family (UiRegisterControls in ctl_common.cpp calls them).
 void CtlRegisterButtonStatic();
 void CtlRegisterEdit();
 void CtlRegisterListCombo();
