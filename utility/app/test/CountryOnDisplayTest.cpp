@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/devices/device_table.h"
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 
 namespace {
 
@@ -29,13 +29,8 @@ struct MENU_ITEM_LOOK {
 };
 bool Dark(uint32_t c) { return ((c >> 16) & 0xFF) < 80 && ((c >> 8) & 0xFF) < 80 && (c & 0xFF) < 80; }
 
-class CountryOnDisplay : public wdtest::CMainDlgFixture {
+class CountryOnDisplay : public wdtest::CMainDlgOnDisplay {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CMainDlgFixture::SetUp();
-  }
-  bool StartDesktop() { return run.StartDisplay() && run.StartWindowManager(); }
   void SetDriverText(const char* name, const char* text) {
     ASSERT_EQ(0, Simhost(std::string("reg set ") + wdtest::ShellQuote(wdtest::kSeededDriverKey) + " " + name +
                          " REG_SZ " + wdtest::ShellQuote(text)));
@@ -97,8 +92,6 @@ class CountryOnDisplay : public wdtest::CMainDlgFixture {
     EXPECT_TRUE(wdtest::WaitUntil([&] { return run.Output(kMenuClass).empty(); }, 10000));
     return items;
   }
-
-  wdtest::CProgramOnDisplay run;
 };
 
 // The notification item is greyed and unchecked for the country "GB";

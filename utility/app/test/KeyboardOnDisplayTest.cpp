@@ -7,7 +7,7 @@
 // program run headless first on the same machine; the keys are real X key events.
 #include <algorithm>
 
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 #include "utility/pages/SettingsForm.h"
 #include "utility/pages/SiteSurveyPage.h"
 
@@ -17,32 +17,8 @@ const char kTitle[] = "^KORVANE KR740D Airminder$";
 const char kWizardTitle[] = "^KORVANE Wireless Adapter$";
 const char kOpenNetwork[] = "Harbour Cafe Guest";
 
-class KeyboardOnDisplay : public wdtest::CMainDlgFixture {
+class KeyboardOnDisplay : public wdtest::CMainDlgOnDisplay {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CMainDlgFixture::SetUp();
-  }
-  bool StartDesktop() { return run.StartDisplay() && run.StartWindowManager(); }
-
-  // A point of a window of the headless run, from the main window's top-left corner.
-  POINT FromMain(HWND hwnd, POINT client) const {
-    MapWindowPoints(hwnd, nullptr, &client, 1);
-    RECT main;
-    GetWindowRect(Main(), &main);
-    return {client.x - main.left, client.y - main.top};
-  }
-  POINT CentreOf(HWND hwnd) const {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    return FromMain(hwnd, {r.right / 2, r.bottom / 2});
-  }
-  RECT RectOf(HWND hwnd, int width = -1) const {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    POINT corner = FromMain(hwnd, {0, 0});
-    return {corner.x, corner.y, corner.x + (width < 0 ? r.right : width), corner.y + r.bottom};
-  }
   // The headless run's pixels of a window's left part, as the screen shows them.
   std::vector<uint32_t> PixelsOf(HWND hwnd, int width) const {
     UpdateWindow(hwnd);
@@ -56,21 +32,12 @@ class KeyboardOnDisplay : public wdtest::CMainDlgFixture {
   std::vector<uint32_t> OnScreen(const RECT& r) const {
     return run.GrabArea(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
-  void SelectTab(int index) {
-    HWND tab = Control(IDC_MAIN_TAB);
-    SendMessageA(tab, TCM_SETCURSEL, (WPARAM)index, 0);
-    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
-    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
-    ui.PumpUntilIdle();
-  }
   // Starts the program and waits for its main window to show, drawn.
   void ShowProgram() {
     ASSERT_TRUE(run.StartProgram(m_root));
     ASSERT_TRUE(run.FindWindow(kTitle)) << "the main window did not show";
     run.Settle(3000);
   }
-
-  wdtest::CProgramOnDisplay run;
 };
 
 // Alt+Z and Alt+K pressed while the Profile Name edit has the focus: the first opens the

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ const char kNotInserted[] = "^Wireless Airminder$";
 // The stand-in of the tray icon in the screen's corner (no system tray runs here).
 const int kTrayX = 1024 - 28 + 13, kTrayY = 768 - 28 + 13;
 
-class WindowsOnDisplay : public wdtest::CMainDlgFixture {
+class WindowsOnDisplay : public wdtest::CMainDlgOnDisplay {
  protected:
   void SetUp() override {
     if (!wdtest::CProgramOnDisplay::ToolsPresent() || !x11test::OnPath("xprop"))
       GTEST_SKIP() << "xdotool or xprop is missing";
-    CMainDlgFixture::SetUp();
-    if (!run.StartDisplay() || !run.StartWindowManager()) GTEST_SKIP() << "no display or window manager";
+    wdtest::CMainDlgOnDisplay::SetUp();
+    if (!StartDesktop()) GTEST_SKIP() << "no display or window manager";
   }
 
   // The first shown window that xdotool's search words find, or "".
@@ -68,8 +68,6 @@ class WindowsOnDisplay : public wdtest::CMainDlgFixture {
     view.ReadGeometry();
     return view;
   }
-
-  wdtest::CProgramOnDisplay run;
 };
 
 // No adapter: "WLanGetFirstAdapter failed!" and then the "not inserted" notice, each shown on

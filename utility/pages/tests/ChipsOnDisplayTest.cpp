@@ -6,7 +6,7 @@
 //
 // Where to click, where the strip's pictures lie and how the connected SSID label looks are
 // measured on the same program run headless first on the same machine.
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 #include "utility/app/test/StripPixels.h"
 #include "utility/pages/tests/SettingsPageFixture.h"
 
@@ -14,16 +14,13 @@ namespace {
 
 const char kNetwork[] = "Orchard Home";
 
-class ChipsOnDisplay : public wdtest::CSettingsPageFixture, public ::testing::WithParamInterface<const char*> {
+class ChipsOnDisplay : public wdtest::COnDisplayOf<wdtest::CSettingsPageFixture>,
+                       public ::testing::WithParamInterface<const char*> {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CSettingsPageFixture::SetUp();
-  }
   POINT PointOf(int id) const {
     RECT r;
     GetClientRect(Item(id), &r);
-    return wdtest::FromMainWindow(Item(id), {8, r.bottom > 24 ? 8 : r.bottom / 2}, Main());
+    return FromMain(Item(id), {8, r.bottom > 24 ? 8 : r.bottom / 2});
   }
   // The seeded network's BSSID as the strip writes it ("02-4B-...").
   std::string Bssid() const {
@@ -45,7 +42,7 @@ class ChipsOnDisplay : public wdtest::CSettingsPageFixture, public ::testing::Wi
     HWND apply = Control(IDC_TAB_BUTTON_APPLY);
     RECT r;
     GetClientRect(apply, &r);
-    at[IDC_TAB_BUTTON_APPLY] = wdtest::FromMainWindow(apply, {r.right / 2, r.bottom / 2}, Main());
+    at[IDC_TAB_BUTTON_APPLY] = FromMain(apply, {r.right / 2, r.bottom / 2});
     strip = wdtest::MeasureStrip(dlg->m_pStatusStrip, Main());
 
     std::string bssid = Bssid();
@@ -63,7 +60,7 @@ class ChipsOnDisplay : public wdtest::CSettingsPageFixture, public ::testing::Wi
     ASSERT_NE(ui.Text(label).find(kNetwork), std::string::npos) << ui.Text(label);
     RECT client;
     GetClientRect(label, &client);
-    POINT corner = wdtest::FromMainWindow(label, {0, 0}, Main());
+    POINT corner = FromMain(label, {0, 0});
     // The label's last row lies under the strip's border, drawn only on the screen.
     const int rows = client.bottom - 1;
     ssidArea = {corner.x, corner.y, corner.x + client.right, corner.y + rows};
@@ -72,16 +69,7 @@ class ChipsOnDisplay : public wdtest::CSettingsPageFixture, public ::testing::Wi
     Stop();
   }
 
-  void ClickAt(int id) {
-    std::vector<uint32_t> before = run.Grab();
-    ASSERT_TRUE(run.Click(at[id]));
-    run.SettleAfter(before, 300);
-  }
-  void Keys(const std::string& args) {
-    std::vector<uint32_t> before = run.Grab();
-    ASSERT_TRUE(run.Keys(args));
-    run.SettleAfter(before, 300);
-  }
+  void ClickAt(int id) { ClickAndSettle(at[id]); }
   wdtest::STRIP_LOOK Look() const {
     std::vector<uint32_t> pixels = run.Grab();
     return wdtest::ReadStrip(strip, [&](POINT p) -> COLORREF {
@@ -100,7 +88,6 @@ class ChipsOnDisplay : public wdtest::CSettingsPageFixture, public ::testing::Wi
   wdtest::STRIP_POINTS strip = {};
   RECT ssidArea = {};
   std::vector<uint32_t> ssidPixels;
-  wdtest::CProgramOnDisplay run;
 };
 
 TEST_P(ChipsOnDisplay, ConnectedFromSettingsTheStripShowsTheNetwork) {
@@ -120,16 +107,16 @@ TEST_P(ChipsOnDisplay, ConnectedFromSettingsTheStripShowsTheNetwork) {
   run.Settle(500);
 
   ClickAt(IDC_PROFILE_COMBO);
-  Keys("key ctrl+a BackSpace");
-  Keys("type --delay 20 Orchard");
+  KeysAndSettle("key ctrl+a BackSpace");
+  KeysAndSettle("type --delay 20 Orchard");
   ClickAt(IDC_SSID_COMBO);
-  Keys("key ctrl+a BackSpace");
-  Keys("type --delay 20 " + wdtest::ShellQuote(kNetwork));
+  KeysAndSettle("key ctrl+a BackSpace");
+  KeysAndSettle("type --delay 20 " + wdtest::ShellQuote(kNetwork));
   ClickAt(IDC_SECURITY_WPA);
   ClickAt(IDC_WPA_TYPE);
-  Keys("key Down Return");  // WPA2-PSK[AES]
+  KeysAndSettle("key Down Return");  // WPA2-PSK[AES]
   ClickAt(IDC_WPA_PASSPHRASE);
-  Keys("type --delay 20 orchard-apple-pie");
+  KeysAndSettle("type --delay 20 orchard-apple-pie");
   ClickAt(IDC_SAVE_PROFILE);
   ClickAt(IDC_TAB_BUTTON_APPLY);
 

@@ -6,17 +6,13 @@
 // Settings dialog behave as on a desktop. Every wait is bounded and every process is ended.
 #include <map>
 
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 #include "utility/pages/tests/SettingsPageFixture.h"
 
 namespace {
 
-class SettingsProgramOnDisplay : public wdtest::CSettingsPageFixture {
+class SettingsProgramOnDisplay : public wdtest::COnDisplayOf<wdtest::CSettingsPageFixture> {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CSettingsPageFixture::SetUp();
-  }
   // Where to click each control: a point near its top-left corner, relative to the main
   // window's top-left, measured on the headless run.
   void MeasureControls(std::initializer_list<int> ids) {
@@ -32,16 +28,7 @@ class SettingsProgramOnDisplay : public wdtest::CSettingsPageFixture {
     }
   }
   // A click or keys, then the wait for the window to show what they did.
-  void ClickAt(int id) {
-    std::vector<uint32_t> before = run.Grab();
-    ASSERT_TRUE(run.Click(at[id]));
-    run.SettleAfter(before, 300);
-  }
-  void Keys(const std::string& args) {
-    std::vector<uint32_t> before = run.Grab();
-    ASSERT_TRUE(run.Keys(args));
-    run.SettleAfter(before, 300);
-  }
+  void ClickAt(int id) { ClickAndSettle(at[id]); }
 
   // A control's rectangle relative to the main window's top-left, measured on the headless run.
   void MeasureAreas(std::initializer_list<int> ids) {
@@ -60,7 +47,6 @@ class SettingsProgramOnDisplay : public wdtest::CSettingsPageFixture {
     return p.empty() ? 0 : p[0];
   }
 
-  wdtest::CProgramOnDisplay run;
   std::map<int, POINT> at;
   std::map<int, RECT> area;
 };
@@ -121,7 +107,7 @@ TEST_F(SettingsProgramOnDisplay, EnterInTheDroppedProfileListStaysInTheList) {
   ASSERT_TRUE(run.Click(POINT{combo.left + 8, (combo.top + combo.bottom) / 2}));    // into the name
   ASSERT_TRUE(run.Click(POINT{combo.right - 10, (combo.top + combo.bottom) / 2}));  // the arrow
   ASSERT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) != closed; }, 10000)) << "the list did not drop";
-  Keys("key Return");
+  KeysAndSettle("key Return");
   EXPECT_TRUE(wdtest::WaitUntil([&] { return PixelAt(lx, ly) == closed; }, 10000)) << "Enter left the list open";
   // What must not happen has no condition to wait on: a fixed time for it to show.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -143,16 +129,16 @@ TEST_F(SettingsProgramOnDisplay, TypedWpa2ProfileSavedAndAppliedConnects) {
   run.Settle(500);
 
   ClickAt(IDC_PROFILE_COMBO);
-  Keys("key ctrl+a BackSpace");
-  Keys("type --delay 20 Orchard");
+  KeysAndSettle("key ctrl+a BackSpace");
+  KeysAndSettle("type --delay 20 Orchard");
   ClickAt(IDC_SSID_COMBO);
-  Keys("key ctrl+a BackSpace");
-  Keys("type --delay 20 'Orchard Home'");
+  KeysAndSettle("key ctrl+a BackSpace");
+  KeysAndSettle("type --delay 20 'Orchard Home'");
   ClickAt(IDC_SECURITY_WPA);
   ClickAt(IDC_WPA_TYPE);
-  Keys("key Down Return");
+  KeysAndSettle("key Down Return");
   ClickAt(IDC_WPA_PASSPHRASE);
-  Keys("type --delay 20 orchard-apple-pie");
+  KeysAndSettle("type --delay 20 orchard-apple-pie");
   EXPECT_TRUE(run.Save("settings-x11"));
   ClickAt(IDC_SAVE_PROFILE);
   ClickAt(IDC_TAB_BUTTON_APPLY);

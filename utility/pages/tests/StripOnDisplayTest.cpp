@@ -12,7 +12,7 @@
 #include "utility/app/test/StripPixels.h"
 #include "utility/pages/SettingsPage.h"
 #include "utility/pages/SiteSurveyPage.h"
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 #include "utility/app/test/TextInk.h"
 
 namespace {
@@ -20,24 +20,8 @@ namespace {
 const char kOpenNetwork[] = "Harbour Cafe Guest";
 const char kWpa2Network[] = "Orchard Home";
 
-class StripOnDisplay : public wdtest::CMainDlgFixture {
+class StripOnDisplay : public wdtest::CMainDlgOnDisplay {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CMainDlgFixture::SetUp();
-  }
-  POINT CentreOf(HWND hwnd) const {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    return wdtest::FromMainWindow(hwnd, {r.right / 2, r.bottom / 2}, Main());
-  }
-  void SelectTab(int index) {
-    HWND tab = Control(IDC_MAIN_TAB);
-    SendMessageA(tab, TCM_SETCURSEL, (WPARAM)index, 0);
-    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
-    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
-    ui.PumpUntilIdle();
-  }
   POINT RowOf(const char* ssid) {
     CSortableList& list = dlg->m_pNetworksPage->NetworkList();
     for (int i = 0; i < list.GetItemCount(); ++i) {
@@ -301,7 +285,6 @@ class StripOnDisplay : public wdtest::CMainDlgFixture {
   RECT status = {}, advanced = {};
   std::vector<uint32_t> completed, advancedShown;
   wdtest::STRIP_POINTS strip = {};
-  wdtest::CProgramOnDisplay run;
 };
 
 TEST_F(StripOnDisplay, TheStripShowsTheSignalThePadlockAndTheUnpluggedAdapter) {

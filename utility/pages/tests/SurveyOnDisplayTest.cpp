@@ -10,38 +10,14 @@
 
 #include "utility/pages/SiteSurveyPage.h"
 #include "utility/pages/StatisticsPage.h"
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 
 namespace {
 
 const char kOpenNetwork[] = "Harbour Cafe Guest";
 
-class SurveyOnDisplay : public wdtest::CMainDlgFixture {
+class SurveyOnDisplay : public wdtest::CMainDlgOnDisplay {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CMainDlgFixture::SetUp();
-  }
-  // A point of a window of the headless run, from the main window's top-left corner.
-  POINT FromMain(HWND hwnd, POINT client) const {
-    MapWindowPoints(hwnd, nullptr, &client, 1);
-    RECT main;
-    GetWindowRect(Main(), &main);
-    return {client.x - main.left, client.y - main.top};
-  }
-  POINT CentreOf(HWND hwnd) const {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    return FromMain(hwnd, {r.right / 2, r.bottom / 2});
-  }
-  void SelectTab(int index) {
-    HWND tab = Control(IDC_MAIN_TAB);
-    SendMessageA(tab, TCM_SETCURSEL, (WPARAM)index, 0);
-    NMHDR nm = {tab, (UINT_PTR)IDC_MAIN_TAB, (UINT)TCN_SELCHANGE};
-    SendMessageA(Main(), WM_NOTIFY, IDC_MAIN_TAB, (LPARAM)&nm);
-    ui.PumpUntilIdle();
-  }
-
   // Waits until grab() answers other pixels than before, the same twice a moment apart
   // (the page has painted; the moment is the wait's pace), and keeps them.
   template <class Grab>
@@ -107,7 +83,6 @@ TEST_F(SurveyOnDisplay, TheUserConnectsToTheOpenNetworkAndTheCountersMove) {
   Stop();
   TurnOffInternetNotice();
 
-  wdtest::CProgramOnDisplay run;
   ASSERT_TRUE(run.StartDisplay());
   ASSERT_TRUE(run.StartProgram(m_root));
   ASSERT_TRUE(run.FindWindow("^KORVANE KR740D Airminder$")) << "the main window did not show";

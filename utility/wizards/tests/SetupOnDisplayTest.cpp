@@ -13,7 +13,7 @@
 // the build tree.
 #include <algorithm>
 
-#include "utility/app/test/ProgramOnDisplay.h"
+#include "utility/app/test/MainDlgOnDisplay.h"
 #include "utility/wizards/ConnectWizard.h"
 #include "utility/wizards/KeyPages.h"
 #include "utility/wizards/ProfilePages.h"
@@ -29,12 +29,8 @@ const char kPassphrase[] = "orchard-apple-pie";
 const char kProfileName[] = "Orchard Wizard";
 const int kRow = 1;  // its row in the wizard's list
 
-class SetupOnDisplay : public wdtest::CMainDlgFixture {
+class SetupOnDisplay : public wdtest::CMainDlgOnDisplay {
  protected:
-  void SetUp() override {
-    if (!wdtest::CProgramOnDisplay::ToolsPresent()) GTEST_SKIP() << "xdotool is missing";
-    CMainDlgFixture::SetUp();
-  }
   // A point of a wizard window, from the frame's top-left corner.
   static POINT FromFrame(HWND frame, HWND hwnd, POINT client) {
     MapWindowPoints(hwnd, nullptr, &client, 1);
@@ -171,7 +167,6 @@ class SetupOnDisplay : public wdtest::CMainDlgFixture {
   POINT next = {}, row = {}, passphrase = {}, name = {}, noSave = {};
   RECT saveStep = {}, reviewStep = {}, summary = {};
   std::vector<POINT> values;  // the review's profile, SSID and security
-  wdtest::CProgramOnDisplay run;
 };
 
 TEST_F(SetupOnDisplay, FirstRunThenTheConnectionWizardJoinsTheWpa2Network) {
