@@ -80,16 +80,11 @@ class X11ControlsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(screen.Start(1024, 768));
+    ASSERT_TRUE(screen.StartConnected(1024, 768, &dpy));
     display = screen.Name();
-    dpy = XOpenDisplay(display.c_str());
-    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
     if (!screen.StartWindowManager()) GTEST_SKIP() << "openbox is not installed";
   }
-  ~X11ControlsTest() override {
-    demo.Stop();
-    if (dpy) XCloseDisplay(dpy);
-  }
+  ~X11ControlsTest() override { demo.Stop(); }
 
   // Starts a scene of the demo and reads what it says up to "ready".
   void StartScene(const std::string& scene) {

@@ -43,16 +43,11 @@ class DesktopTest : public ::testing::Test {
   void SetUp() override {
     if (!OnPath("xdotool") || !OnPath("xwininfo") || !OnPath("xprop"))
       GTEST_SKIP() << "xdotool, xwininfo or xprop is not installed";
-    ASSERT_TRUE(screen.Start(1280, 1024));
+    ASSERT_TRUE(screen.StartConnected(1280, 1024, &dpy));
     display = screen.Name();
-    dpy = XOpenDisplay(display.c_str());
-    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
     if (WithWindowManager() && !screen.StartWindowManager()) GTEST_SKIP() << "openbox is not installed";
   }
-  ~DesktopTest() override {
-    demo.Stop();
-    if (dpy) XCloseDisplay(dpy);
-  }
+  ~DesktopTest() override { demo.Stop(); }
 
   void StartDemo(const std::string& mode) {
     ASSERT_TRUE(demo.Start({std::string(WD_BINARY_DIR) + "/tests/ui_x11_demo", mode}, display, true));

@@ -88,6 +88,15 @@ bool CTestDisplay::Start(int width, int height) {
   return true;
 }
 
+bool CTestDisplay::StartConnected(int width, int height, Display** connection) {
+  *connection = nullptr;
+  if (!Start(width, height)) return false;
+  m_connection = XOpenDisplay(m_name.c_str());
+  if (!m_connection) return NotStarted("no connection to " + m_name, "");
+  *connection = m_connection;
+  return true;
+}
+
 bool CTestDisplay::StartWindowManager() {
   if (!OnPath("openbox")) return false;
   m_wm.errPath = ArtefactPath(".openbox.stderr");
@@ -101,6 +110,8 @@ bool CTestDisplay::StartWindowManager() {
 }
 
 void CTestDisplay::Stop() {
+  if (m_connection) XCloseDisplay(m_connection);
+  m_connection = nullptr;
   m_wm.Stop();
   m_xvfb.Stop();
 }

@@ -7,6 +7,8 @@
 
 #include "platform/ui/x11/tests/x11_child.h"
 
+typedef struct _XDisplay Display;
+
 namespace x11test {
 
 // A display number with no server and no lock file, claimed for this process: display
@@ -26,12 +28,16 @@ class CTestDisplay {
   // Xvfb on a free display at width x height x 24, once it answers X clients; its standard
   // error goes to <test>.xvfb.stderr beside the snapshots.
   bool Start(int width, int height);
+  // Start, then a connection of the test's own to the server (to read the screen, or to
+  // stand in for a desktop's parts), closed as the server ends; false (the test has failed)
+  // when either cannot be had.
+  bool StartConnected(int width, int height, Display** connection);
   // openbox on the display (Start first), once it has finished starting: it runs its
   // start-up command after it has taken the screen and managed the windows already there,
   // and a window mapped before then may never be managed. False without a failure when
   // openbox is not installed, so the test can skip.
   bool StartWindowManager();
-  // The window manager, then the server.
+  // The connection, the window manager, then the server.
   void Stop();
 
   // ":N", or "" before Start.
@@ -39,6 +45,7 @@ class CTestDisplay {
 
  private:
   std::string m_name;
+  Display* m_connection = nullptr;
   CChild m_xvfb;
   CChild m_wm;
 };

@@ -31,13 +31,8 @@ class X11Test : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    ASSERT_TRUE(screen.Start(640, 400));
+    ASSERT_TRUE(screen.StartConnected(640, 400, &dpy));
     display = screen.Name();
-    dpy = XOpenDisplay(display.c_str());
-    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
-  }
-  ~X11Test() override {
-    if (dpy) XCloseDisplay(dpy);
   }
   // The screen's colour at a point (0xRRGGBB), 0 when it cannot be read.
   uint32_t Pixel(int x, int y) const {

@@ -50,10 +50,8 @@ class TrayX11Test : public ::testing::Test {
   void SetUp() override {
     if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     // The size of our screen, so the stand-in's corner is on it.
-    ASSERT_TRUE(screen.Start(1024, 768));
+    ASSERT_TRUE(screen.StartConnected(1024, 768, &dpy));
     display = screen.Name();
-    dpy = XOpenDisplay(display.c_str());
-    ASSERT_NE(dpy, nullptr) << "no connection to " << display;
     WNDCLASSA wc{};
     wc.lpfnWndProc = OwnerProc;
     wc.lpszClassName = "TrayX11Owner";
@@ -84,8 +82,7 @@ class TrayX11Test : public ::testing::Test {
     sim::UiX11Stop();
     if (owner) DestroyWindow(owner);
     if (icon) DestroyIcon(icon);
-    if (dpy) XCloseDisplay(dpy);
-    // Xvfb ends as the fixture goes.
+    // The connection and Xvfb end as the fixture goes.
   }
 
   NOTIFYICONDATAA Data() {
