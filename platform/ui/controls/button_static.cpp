@@ -420,15 +420,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void CtlRegisterButtonStatic() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ButtonProc;
-  wc.lpszClassName = WC_BUTTONA;
-  UiRegisterSystemClass(wc);
-  wc.style = CS_PARENTDC;
-  wc.lpfnWndProc = StaticProc;
-  wc.lpszClassName = WC_STATICA;
-  UiRegisterSystemClass(wc);
+  CtlRegisterClass(WC_BUTTONA, ButtonProc);
+  CtlRegisterClass(WC_STATICA, StaticProc, CS_PARENTDC);
 }
 
 }  // namespace sim

@@ -160,6 +160,14 @@ int CtlVScrollTarget(WPARAM wParam, int top, int page, int count) {
   }
 }
 
+void CtlRegisterClass(const char* name, WNDPROC proc, UINT style) {
+  WNDCLASSA wc{};
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = name;
+  UiRegisterSystemClass(wc);
+}
+
 void UiRegisterControls() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -104,6 +104,9 @@ inline void CtlSetVertBar(HWND hwnd, int count, int page, int top, UINT flags) {
 // The first line a WM_VSCROLL asks for (callers clamp it); SB_ENDSCROLL keeps `top`.
 int CtlVScrollTarget(WPARAM wParam, int top, int page, int count);
 
+// One system class of a control: the style all but the static control share.
+void CtlRegisterClass(const char* name, WNDPROC proc, UINT style = CS_DBLCLKS | CS_PARENTDC);
+
 // Registration of each control family (UiRegisterControls in ctl_common.cpp calls them).
 void CtlRegisterButtonStatic();
 void CtlRegisterEdit();

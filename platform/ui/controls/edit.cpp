@@ -499,12 +499,6 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterEdit() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = EditProc;
-  wc.lpszClassName = WC_EDITA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterEdit() { CtlRegisterClass(WC_EDITA, EditProc); }
 
 }  // namespace sim

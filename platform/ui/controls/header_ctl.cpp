@@ -145,12 +145,6 @@ LRESULT CALLBACK HeaderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterHeader() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = HeaderProc;
-  wc.lpszClassName = WC_HEADERA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterHeader() { CtlRegisterClass(WC_HEADERA, HeaderProc); }
 
 }  // namespace sim

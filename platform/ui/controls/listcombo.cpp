@@ -699,16 +699,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void CtlRegisterListCombo() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ListProc;
-  wc.lpszClassName = WC_LISTBOXA;
-  UiRegisterSystemClass(wc);
-  wc.lpszClassName = WC_COMBOLBOXA;
-  UiRegisterSystemClass(wc);
-  wc.lpfnWndProc = ComboProc;
-  wc.lpszClassName = WC_COMBOBOXA;
-  UiRegisterSystemClass(wc);
+  CtlRegisterClass(WC_LISTBOXA, ListProc);
+  CtlRegisterClass(WC_COMBOLBOXA, ListProc);
+  CtlRegisterClass(WC_COMBOBOXA, ComboProc);
 }
 
 }  // namespace sim

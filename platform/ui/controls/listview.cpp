@@ -484,12 +484,6 @@ LRESULT CALLBACK ViewProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterListView() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ViewProc;
-  wc.lpszClassName = WC_LISTVIEWA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterListView() { CtlRegisterClass(WC_LISTVIEWA, ViewProc); }
 
 }  // namespace sim

@@ -99,12 +99,6 @@ LRESULT CALLBACK ProgressProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterProgress() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ProgressProc;
-  wc.lpszClassName = PROGRESS_CLASSA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterProgress() { CtlRegisterClass(PROGRESS_CLASSA, ProgressProc); }
 
 }  // namespace sim

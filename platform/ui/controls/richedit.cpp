@@ -301,13 +301,7 @@ LRESULT CALLBACK RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 void CtlRegisterRichEdit() {
-  for (const char* name : {RICHEDIT_CLASSA, RICHEDIT_CLASS10A}) {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS | CS_PARENTDC;
-    wc.lpfnWndProc = RichProc;
-    wc.lpszClassName = name;
-    UiRegisterSystemClass(wc);
-  }
+  for (const char* name : {RICHEDIT_CLASSA, RICHEDIT_CLASS10A}) CtlRegisterClass(name, RichProc);
 }
 
 }  // namespace sim

@@ -41,12 +41,6 @@ LRESULT CALLBACK ScrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterScrollBar() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = ScrollBarProc;
-  wc.lpszClassName = WC_SCROLLBARA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterScrollBar() { CtlRegisterClass(WC_SCROLLBARA, ScrollBarProc); }
 
 }  // namespace sim

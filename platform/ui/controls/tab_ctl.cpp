@@ -203,12 +203,6 @@ LRESULT CALLBACK TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterTab() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = TabProc;
-  wc.lpszClassName = WC_TABCONTROLA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterTab() { CtlRegisterClass(WC_TABCONTROLA, TabProc); }
 
 }  // namespace sim

@@ -83,12 +83,6 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterTooltip() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = TipProc;
-  wc.lpszClassName = TOOLTIPS_CLASSA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterTooltip() { CtlRegisterClass(TOOLTIPS_CLASSA, TipProc); }
 
 }  // namespace sim

@@ -261,12 +261,6 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void CtlRegisterTrackbar() {
-  WNDCLASSA wc{};
-  wc.style = CS_DBLCLKS | CS_PARENTDC;
-  wc.lpfnWndProc = TrackProc;
-  wc.lpszClassName = TRACKBAR_CLASSA;
-  UiRegisterSystemClass(wc);
-}
+void CtlRegisterTrackbar() { CtlRegisterClass(TRACKBAR_CLASSA, TrackProc); }
 
 }  // namespace sim
